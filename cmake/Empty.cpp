@@ -1,0 +1,1 @@
+// Gives the targets that only precompile headers something to compile.

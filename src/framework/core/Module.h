@@ -1,0 +1,70 @@
+// Unit modules, settings records and the preferences file that holds the records between runs.
+//
+// A unit has one module, made on first use by a function with the unit's name:
+//     CModule& UChannel() { static CChannelModule module; return module; }
+// src/app/Units.def lists these functions, and so fixes the order in which units start. A record joins the
+// preferences file when it is constructed, so a unit's further records (the posers of its dialogs) are
+// members of its module.
+#pragma once
+
+#include <span>
+
+#include "platform/base/FourCC.h"
+
+namespace kv {
+
+class TReadStream;
+class TWriteStream;
+
+class CPrefsObject {
+public:
+    // A record with the blank code is not stored. An oldest version of 0 means the current one.
+    explicit CPrefsObject(FourCC code = kBlankCode, int version = 1, int oldestVersion = 0);
+    CPrefsObject(const CPrefsObject&) = delete;
+    virtual ~CPrefsObject();
+
+    // The stream holds just this record, little-endian; null means "take the defaults". Nothing in it can
+    // be trusted: check it, and clamp or raise kErrBadData.
+    virtual void ReadSettings(TReadStream* /*stream*/) {}
+    virtual void WriteSettings(TWriteStream& /*stream*/) {}
+
+    FourCC Code() const { return code; }
+    int VersionFound() const { return versionFound; }
+
+private:
+    friend class PreferencesFile;
+
+    FourCC code;
+    int version;
+    int oldestVersion;
+    int versionFound = 0;
+    bool loaded = false;
+};
+
+class CModule : public CPrefsObject {
+public:
+    using CPrefsObject::CPrefsObject;
+
+    virtual void InitializeModule() {}
+    virtual void TerminateModule() {}
+
+private:
+    friend void InitializeModuleOnce(CModule& module);
+    friend void TerminateModuleSafely(CModule& module);
+
+    bool initialized = false;
+};
+
+// The modules of all units, in the order of the table.
+std::span<CModule* const> Modules();
+
+void InitializeModuleOnce(CModule& module);
+void TerminateModuleSafely(CModule& module);
+
+// Start-up: reads the preferences file and initialises the modules.
+void LoadPreferences();
+// Quitting: a failure leaves the old file as it was, and says nothing.
+void SavePreferences();
+void TerminateModules();
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+// Every error code of the program. What the user reads for each is in resources/platform/errors.res.
+#pragma once
+
+namespace kv {
+
+using ErrorCode = int;
+
+constexpr ErrorCode kNoError = 0;    // as an answer
+constexpr ErrorCode kErrSilent = 0;  // raised: stops the work without an alert
+constexpr ErrorCode kErrGeneral = -1;
+constexpr ErrorCode kErrMemoryFull = -108;
+constexpr ErrorCode kErrUserCancelled = -128;  // from a plug-in; silent too
+constexpr ErrorCode kErrResourceNotFound = -192;
+constexpr ErrorCode kErrNotImplemented = -32767;
+
+// Files
+constexpr ErrorCode kErrDiskFull = -34;
+constexpr ErrorCode kErrPathNotFound = -35;
+constexpr ErrorCode kErrInputOutput = -36;
+constexpr ErrorCode kErrBadRequest = -37;
+constexpr ErrorCode kErrEndOfFile = -39;
+constexpr ErrorCode kErrFileMemory = -41;
+constexpr ErrorCode kErrTooManyOpen = -42;
+constexpr ErrorCode kErrFileNotFound = -43;
+constexpr ErrorCode kErrWriteProtected = -44;
+constexpr ErrorCode kErrFileBusy = -45;
+constexpr ErrorCode kErrBadFileHandle = -51;
+constexpr ErrorCode kErrAccessDenied = -5000;
+constexpr ErrorCode kErrFileChanged = -20002;
+constexpr ErrorCode kErrFilesDiffer = -20003;
+constexpr ErrorCode kErrBadData = -25050;
+constexpr ErrorCode kErrDamagedPreferences = -25330;
+constexpr ErrorCode kErrNoFormat = -25600;
+
+// The engine
+constexpr ErrorCode kErrScratchFull = -25010;
+constexpr ErrorCode kErrSecondScratchFull = -25020;
+constexpr ErrorCode kErrRegionTooLarge = -25430;
+constexpr ErrorCode kErrCannotTransform = -25670;
+constexpr ErrorCode kErrBadPackedRow = -25700;
+
+// Documents
+
+// Formats and plug-ins
+
+// Painting
+
+// Selections
+
+// Adjustments and transforms
+
+// Colour
+
+// Printing
+constexpr ErrorCode kErrNoPageToPrint = -20000;
+constexpr ErrorCode kErrNoPrinter = -20005;
+constexpr ErrorCode kErrForeignPostScript = -25510;
+constexpr ErrorCode kErrCannotPrintImage = -25640;
+
+}  // namespace kv
