@@ -87,8 +87,9 @@ protected:
     RefBase() = default;
     explicit RefBase(const TObject* object) : line(object ? object->lifeline : nullptr) { Hold(); }
     RefBase(const RefBase& other) : line(other.line) { Hold(); }
-    RefBase& operator=(RefBase other) noexcept {
-        std::swap(line, other.line);
+    RefBase& operator=(const RefBase& other) noexcept {
+        RefBase copy(other);
+        std::swap(line, copy.line);
         return *this;
     }
     ~RefBase() {
