@@ -1,0 +1,31 @@
+// The frame: the one desktop window, with the menu bar, the document windows and the info box.
+#pragma once
+
+#include "host/Types.h"
+
+namespace kv {
+
+void CreateMainWindow();
+void DestroyMainWindow();
+
+host::HWND FrameWindow();
+host::HWND MdiClientWindow();
+
+// False while another program of the desktop is in front.
+bool ApplicationActiveFlag();
+
+enum class ScreenMode { standard, fullWithMenuBar, fullWithoutMenuBar };
+
+// Of the frame, and of the active document window.
+void SetScreenMode(ScreenMode mode);
+ScreenMode CurrentScreenMode();
+
+// The palettes that follow the frame's activation and are disabled under a modal dialog. Whoever makes one
+// records it.
+enum class RecordedPalette { tools, brushes, channels, colors, info, paths };
+constexpr int kRecordedPaletteCount = 6;
+
+void RecordPaletteWindow(RecordedPalette palette, host::HWND window);
+host::HWND RecordedPaletteWindow(RecordedPalette palette);  // none once the window is gone
+
+}  // namespace kv

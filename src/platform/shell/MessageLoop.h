@@ -1,0 +1,52 @@
+// The main message loop, the way of a key into the target chain, and the idle timer.
+#pragma once
+
+#include <cstdint>
+
+#include "host/Types.h"
+
+namespace host {
+struct MSG;
+}
+
+namespace kv {
+
+class TToolboxEvent;
+
+// Until the quit message, whose code it answers.
+int RunMessageLoop();
+int GetExitCode();
+
+// Offers a button or key message to the application's behaviours. False when one of them took it.
+bool FilterMessage(const host::MSG& message);
+bool FilterWindowMessage(host::HWND window, unsigned message, host::WPARAM wParam, host::LPARAM lParam);
+
+// Hands a key-down to the target chain, and lets the view under the pointer choose its cursor anew.
+void RouteKeyMessage(unsigned message, host::WPARAM wParam, host::LPARAM lParam);
+int KeyCodeFromVirtualKey(int virtualKey);
+
+// Runs the events and commands that were posted to the application.
+void ProcessQueuedEvents();
+
+// The two events that are used again for every message: mouse presses and control notifications travel in
+// the first, keys in the second.
+TToolboxEvent& FilterEvent();
+TToolboxEvent& KeyEvent();
+
+void StartIdleTimer(int milliseconds);
+void StopIdleTimer();
+void IdleTick();
+
+// In ticks of 16 ms.
+uint32_t LastMessageTick();
+void NoteMessageTime(const host::MSG& message);
+
+// The left button, as the messages taken from the queue have shown it.
+bool IsQueuedButtonDown();
+void SetQueuedButtonDown(bool down);
+void TrackQueuedButton(unsigned message, host::LPARAM lParam);
+
+// Throws away waiting key presses up to an Escape, and says whether there was one.
+bool EscapeKeyQueued();
+
+}  // namespace kv

@@ -1,0 +1,27 @@
+// What the desktop's clipboard holds, as far as the program can use it.
+#pragma once
+
+#include "platform/base/Bytes.h"
+
+namespace kv {
+
+// The host's numbers for our two formats.
+unsigned PrivateClipboardFormat();
+unsigned VectorClipboardFormat();
+
+// The best one that is there, or 0: our own, vector paths, a picture.
+unsigned ClipboardFormatToRead();
+// True once for each time that another program puts something there.
+bool SystemClipboardChanged();
+bool ClipboardHasForeignData();
+
+enum class ClipboardKind { vectorPaths, picture };
+
+// A picture comes as a packed device-independent bitmap. Empty when there is nothing of the kind.
+Bytes ReadClipboardData(ClipboardKind kind);
+
+void ReleaseClipboardOnQuit();
+// The frame has lost the clipboard.
+void ClipboardDestroyed();
+
+}  // namespace kv

@@ -1,0 +1,62 @@
+// What the shell needs of the folders above it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/FourCC.h"
+#include "platform/base/Geometry.h"
+#include "platform/shell/FileDialogs.h"
+#include "platform/shell/InfoBox.h"
+
+namespace kv {
+
+class TDocument;
+class TWindow;
+
+// Defined in dialogs
+
+// A control of a floating window has something to report. False when no view is bound to its id.
+bool RouteControlNotification(TWindow& window, int controlId, host::LPARAM lParam);
+// OK was pressed: false when an entry is not valid.
+bool ViewAcceptsOk(TWindow& window);
+void ShowDialogHelp(TWindow& window);
+void NoteWindowFolded(TWindow& window, bool folded);
+void RunGammaDialog();
+// Hides the palettes while another program is in front, and brings them back.
+void ShowPalettesForActivation(bool activated);
+// The size pane of the info box was pressed.
+void InfoBoxStatusClick(Point onScreen);
+// The tool for the keys now held picks colours, and the pointer is in the window if one is given.
+bool EffectiveToolSamplesColor(host::HWND window);
+
+// Defined in document
+
+// Builds the application and runs it until the user quits.
+void StartApplication();
+// The window's image, fitted into a square of this many pixels; null when it has none. The caller owns it.
+host::HBITMAP MakeWindowThumbnail(TWindow& window, int size);
+// The window need not draw what it still has to: it is being minimised.
+void WindowMinimising(TWindow& window);
+
+// Defined in formats
+
+// All formats, by index. With a document, for saving it; without, for opening.
+std::vector<ImageFormatEntry> ListImageFormats(TDocument* toSave);
+// The index of the format that takes such a file, or -1.
+int FindFormatForFile(FourCC type, FourCC creator, const std::string& path);
+// The format of the document's file, or -1.
+int FindFormatOfDocument(TDocument& document);
+
+// Defined in paint
+
+ToolHintSource CurrentToolHintSource();
+// The installed fonts have changed.
+void RebuildFontMenu();
+
+// Defined in transform
+
+// Ends an interactive scale, rotation or distortion.
+void EndEffectMode();
+
+}  // namespace kv

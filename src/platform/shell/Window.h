@@ -1,0 +1,57 @@
+// The objects behind the host's windows of our own classes.
+#pragma once
+
+#include "framework/core/Object.h"
+#include "platform/base/Geometry.h"
+
+namespace kv {
+
+// One message to a window.
+struct WindowMessage {
+    host::HWND window{};
+    unsigned id = 0;
+    host::WPARAM wParam = 0;
+    host::LPARAM lParam = 0;
+};
+
+class Window : public TObject {
+public:
+    // Null for a window that is not one of ours, or has lost its object.
+    static Window* FromHandle(host::HWND window);
+
+    host::HWND Handle() const { return handle; }
+    Rect ScreenBounds() const;  // with frame and caption
+    Point GetSize() const { return ScreenBounds().Size(); }
+    Point GetPosition() const { return ScreenBounds().TopLeft(); }
+    Point ClientSize() const;
+
+    // The procedure of all our window classes. It is an entry guard.
+    static host::LRESULT Dispatch(host::HWND window, unsigned message, host::WPARAM wParam,
+                                  host::LPARAM lParam);
+
+    // Where the window was before it was folded or a screen mode moved it; empty otherwise.
+    Rect savedPlacement;
+
+protected:
+    // Names this object as the owner of the next window that is made.
+    class [[nodiscard]] Creation {
+    public:
+        explicit Creation(Window& object);
+        Creation(const Creation&) = delete;
+        ~Creation();
+    };
+
+    virtual host::LRESULT WindowProc(const WindowMessage& message);
+    void Destroy() override;
+
+    // F1, Shift+F1, and Escape in context-help mode.
+    static void HandleHelpKey(int virtualKey);
+
+private:
+    void Attach(host::HWND window);
+    void Detach();
+
+    host::HWND handle{};
+};
+
+}  // namespace kv
