@@ -1,0 +1,28 @@
+// The desktop's clipboard. It needs no opening. When another program takes it over from us, the
+// frame is posted WM_DESTROYCLIPBOARD; our own changes post nothing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "host/Messages.h"
+
+namespace host {
+
+// CF_TEXT is UTF-8. CF_DIB is a packed bitmap: a 40-byte header, its colours, its rows from the bottom
+// up. Every picture another program offers arrives as a CF_DIB of 24 bits, laid over white.
+enum : UINT { CF_TEXT = 1, CF_DIB = 8 };
+
+UINT RegisterClipboardFormat(std::string_view name);  // travels as a MIME type made from the name
+
+void EmptyClipboard();
+// Adds to what we put there before, or replaces what another program did.
+void SetClipboardData(UINT format, std::vector<uint8_t> data);
+bool IsClipboardFormatAvailable(UINT format);
+std::vector<uint8_t> GetClipboardData(UINT format);  // empty when it is not to be had
+
+HWND GetClipboardOwner();               // the frame while the contents are ours
+uint32_t GetClipboardSequenceNumber();  // changes whenever the contents do
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// Where the host's windows and its drawing meet.
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+#include <QRegion>
+
+#include "host/Types.h"
+
+namespace host {
+
+// Makes the application object and sets the theme, once. The dialog font is then QApplication::font().
+void StartQt();
+
+// The client area of a window of one of the program's classes. Children lie over it, not in it.
+struct Surface {
+    QImage pixels;       // Format_RGB32, never null; replaced when the window changes size
+    QRegion update;      // still to be painted: WM_PAINT comes while this is not empty
+    bool erase = false;  // the class's background is wanted under the next paint
+    QRect drawn;         // changed since the screen last showed it
+
+    void MarkDrawn(const QRect& area) { drawn |= area; }
+};
+
+// Null for a standard control and for a window that has gone, so look it up for each use.
+Surface* SurfaceOf(HWND window);
+
+// For BeginPaint: empties the update region, erases it when that was asked for, and answers it.
+QRegion BeginUpdate(HWND window);
+
+// Shows the cursor until it is set again or the pointer moves over a window that has its own.
+void ShowCursorShape(const QCursor& cursor);
+
+// The screen as the user sees it, with every window.
+QImage GrabScreen(const QRect& area);
+
+}  // namespace host
