@@ -1,0 +1,23 @@
+// What Qt's own controls need of the drawing objects.
+#pragma once
+
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+
+#include "host/Graphics.h"
+
+namespace host {
+
+inline QColor ToQColor(COLORREF color) {
+    return {GetRValue(color), GetGValue(color), GetBValue(color)};
+}
+
+const QFont& ToQFont(HFONT font);  // null: the font of dialogs and controls
+QCursor ToQCursor(HCURSOR cursor);
+
+// With a transparent ground; a null image when there is no such file.
+QImage RenderIcon(std::string_view path, QSize size, COLORREF ink = GetSysColor(COLOR_BTNTEXT));
+
+}  // namespace host

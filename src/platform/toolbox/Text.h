@@ -1,0 +1,96 @@
+// Text in the current port, in UTF-8, and the fonts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Geometry.h"
+
+namespace kv {
+
+// The first three are all drawn in the face of the program's dialogs.
+constexpr int kSystemFont = 0;
+constexpr int kApplicationFont = 3;
+constexpr int kSansFont = 21;
+constexpr int kFixedFont = 4;
+constexpr int kUnknownFont = 1;  // stands for the first installed font
+constexpr int kFirstInstalledFont = 5000;
+
+enum TextStyle : int {
+    kStylePlain = 0,
+    kStyleBold = 1,
+    kStyleItalic = 2,
+    kStyleUnderline = 4,
+    kStyleOutline = 8,
+    kStyleStrikeOut = 16,
+    kStyleCondensed = 32,
+    kStyleExtended = 64,
+};
+
+constexpr int kDialogTextSize = 12;
+constexpr int kVerticalTextAngle = 2700;
+
+struct TextSettings {
+    int font = kSystemFont;
+    int style = kStylePlain;
+    int size = kDialogTextSize;  // pixels
+    int angle = 0;               // tenths of a degree, counterclockwise
+};
+
+// The first three also set the angle to 0.
+void SetPortFontNumber(int font);
+void SetPortTextStyle(int style);
+void SetPortTextSize(int pixels);
+void SetPortTextAngle(int tenthsOfDegree);
+void SetPortFont(int font, int pixels, int style = kStylePlain);
+
+// With the baseline at the pen, which moves on by the width.
+void DrawStringAtPen(std::string_view text);
+int DrawCharAtPen(char32_t character);  // answers the width; the only call that draws kStyleOutline
+
+enum Justification : int { kJustifyLeft = 0, kJustifyCenter = 1, kJustifyRight = -1 };
+
+// From the top of the box, and clipped to it.
+void DrawTextInRect(std::string_view text, const Rect& box, Justification justification = kJustifyLeft,
+                    bool wrap = true, bool erase = false);
+// One line, halfway down the box, ending in an ellipsis when it is too long.
+void DrawLabel(std::string_view text, const Rect& box, Justification justification = kJustifyLeft);
+
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int widest = 0;
+    int leading = 0;
+
+    int LineHeight() const { return ascent + descent + leading; }
+};
+
+FontMetrics GetPortFontMetrics();
+int MeasureStringWidth(std::string_view text);
+int MeasureCharWidth(char32_t character);
+int MeasureWrappedHeight(std::string_view text, int width);
+
+// For setting type, in 16.16 pixels: how far a character advances, and what to add between two.
+int32_t GetCharAdvance(char32_t character);
+int32_t GetPairKerning(char32_t first, char32_t second);
+
+// Sorted; the first has the number kFirstInstalledFont.
+std::span<const std::string> InstalledFontNames();
+void RescanInstalledFonts();
+std::string GetFontName(int font);                             // of an installed font or kUnknownFont
+int FontNumberByName(std::string_view name);                   // an installed font, else kUnknownFont
+std::optional<int> FontNumberFromName(std::string_view name);  // one of the fixed numbers
+
+// Dialogs are never set in a double-byte character set here: all text is UTF-8.
+constexpr bool UsesDoubleByteFont() {
+    return false;
+}
+
+enum class DialogFont { normal, bold };
+host::HFONT GetDialogFont(DialogFont kind = DialogFont::normal);
+int DialogLineHeight();
+
+}  // namespace kv
