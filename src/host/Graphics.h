@@ -42,6 +42,9 @@ enum SysColor {
     COLOR_APPWORKSPACE,  // behind the document windows
     COLOR_ACTIVECAPTION,
     COLOR_INACTIVECAPTION,
+    COLOR_WINDOWTEXT = COLOR_BTNTEXT,
+    COLOR_CAPTIONTEXT = COLOR_BTNTEXT,
+    COLOR_ACTIVEBORDER = COLOR_WINDOWFRAME,
 };
 
 constexpr COLORREF GetSysColor(SysColor color) {
@@ -90,7 +93,6 @@ struct OwnedDC : std::unique_ptr<DeviceContext, DCDeleter> {
 
 // A context may outlive its window, and then draws nothing. That of HWND{}, the screen, only measures.
 OwnedDC GetDC(HWND window);
-OwnedDC GetWindowDC(HWND window);  // the whole window with its frame, from the frame's top-left
 
 // A context with a black bitmap of its own, of black and white only or with the screen's colours.
 OwnedDC CreateCompatibleDC(int width, int height, bool monochrome = false);
@@ -102,6 +104,9 @@ struct PAINTSTRUCT {
     Region region;
 };
 PAINTSTRUCT BeginPaint(HWND window);
+
+Region GetUpdateRgn(HWND window);
+void InvalidateRgn(HWND window, const Region& region, bool erase);
 
 // Moves the pixels inside the area (null: all), and invalidates what is uncovered.
 void ScrollWindow(HWND window, int dx, int dy, const RECT* area = nullptr);

@@ -214,7 +214,7 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
 LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
 bool TranslateMDISysAccel(HWND client, const MSG& message);  // Ctrl+F4, Ctrl+F6 and Ctrl+Tab
 
-// Measures and colours of the theme
+// Measures of the theme; its colours are in host/Graphics.h
 
 enum : int {
     SM_CXSCREEN,
@@ -240,24 +240,5 @@ enum : int {
     SM_CYMINTRACK,
 };
 int GetSystemMetrics(int index);
-
-enum : int {
-    COLOR_BTNFACE,  // of dialogs and palettes
-    COLOR_BTNSHADOW,
-    COLOR_BTNHIGHLIGHT,
-    COLOR_BTNTEXT,
-    COLOR_GRAYTEXT,
-    COLOR_WINDOW,  // white, as in fields and lists
-    COLOR_WINDOWTEXT,
-    COLOR_WINDOWFRAME,
-    COLOR_HIGHLIGHT,
-    COLOR_HIGHLIGHTTEXT,
-    COLOR_APPWORKSPACE,
-    COLOR_ACTIVECAPTION,
-    COLOR_INACTIVECAPTION,
-    COLOR_CAPTIONTEXT,
-    COLOR_ACTIVEBORDER,
-};
-COLORREF GetSysColor(int index);
 
 }  // namespace host
