@@ -1,0 +1,50 @@
+// Between the pixels of an image and those of a view. A positive magnification m shows an image pixel as m
+// screen pixels; a negative one shows -m image pixels as one. 0 is not a magnification.
+#pragma once
+
+#include <numeric>
+
+#include "platform/base/Geometry.h"
+
+namespace kv {
+
+// Division truncates toward zero.
+constexpr VPoint ImageToViewPoint(VPoint point, int magnification, bool ceiling = false) {
+    if (magnification > 0) return {point.v * magnification, point.h * magnification};
+    const int divisor = -magnification;
+    const int bias = ceiling ? divisor - 1 : 0;
+    return {(point.v + bias) / divisor, (point.h + bias) / divisor};
+}
+
+constexpr VPoint ViewToImagePoint(VPoint point, int magnification, bool ceiling = false) {
+    return ImageToViewPoint(point, -magnification, ceiling);
+}
+
+constexpr VRect ImageToViewRect(const VRect& rect, int magnification) {
+    const VPoint first = ImageToViewPoint(rect.TopLeft(), magnification, true);
+    const VPoint end = ImageToViewPoint(rect.BottomRight(), magnification, true);
+    return {first.v, first.h, end.v, end.h};
+}
+
+// An image pixel that is partly covered counts.
+constexpr VRect ViewToImageRect(const VRect& rect, int magnification) {
+    const VPoint first = ViewToImagePoint(rect.TopLeft(), magnification);
+    const VPoint last = ViewToImagePoint(rect.BottomRight() - VPoint{1, 1}, magnification);
+    return {first.v, first.h, last.v + 1, last.h + 1};
+}
+
+constexpr VPoint TransposeVPoint(VPoint point) {
+    return {point.h, point.v};
+}
+
+constexpr VRect TransposeVRect(const VRect& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+constexpr void ReduceRatio(int& a, int& b) {
+    const int divisor = std::max(1, std::gcd(a, b));
+    a /= divisor;
+    b /= divisor;
+}
+
+}  // namespace kv
