@@ -1,0 +1,140 @@
+// The plain items of dialogs and palettes: texts, buttons, check boxes, radio buttons and clusters.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/Notices.h"
+#include "framework/views/View.h"
+#include "host/Types.h"
+
+namespace kv {
+
+enum HiliteState { kControlActive, kControlInactive };
+
+// A view that the user operates. A click on a plain one sends its notice number.
+class TControl : public TView {
+public:
+    void MouseDownInView(VPoint where, TToolboxEvent& event) override;
+    void SetShown(bool shown, bool redraw) override;
+    void SetEnabled(bool enabled) override;
+
+    // Dimming and disabling are one thing; a cluster dims all that it holds.
+    void SetHiliteState(int state) { SetEnabled(state == kControlActive); }
+    bool IsInactive() const;
+
+    // A label or unit text that is shown, hidden and dimmed with this control.
+    void AddCompanion(TView& companion);
+
+    int noticeNumber = kNoticeControlHit;
+
+private:
+    std::vector<Ref<TView>> companions;
+};
+
+class TSmallIcon : public TControl {
+public:
+    TSmallIcon() { noticeNumber = kNoticeIcon; }
+};
+
+// A control that draws all of its extent, which is erased before each Draw.
+class TBufferedControl : public TControl {
+public:
+    void DrawAll(const VRect& area) override;
+    // What the control shows has changed.
+    virtual void MarkStale();
+};
+
+class TDeepBufferedControl : public TBufferedControl {};
+
+// Holds other items.
+class TCluster : public TControl {
+public:
+    void MouseDownInView(VPoint, TToolboxEvent&) override {}
+
+    // Of a group, which is a cluster in a frame.
+    void SetTitle(std::string_view title);
+    std::string GetTitle();
+
+    static constexpr FourCC kGroupBoxKey = "<gb>"_cc;
+};
+
+class TRadioCluster : public TCluster {
+public:
+    void SetButtonsEnabled(bool enabled);
+};
+
+// A control that the host draws and operates. It has a window from the moment the builder binds it.
+class TCtlMgr : public TControl {
+public:
+    void BindControl(host::HWND window);
+    host::HWND ControlWindow() const { return control; }
+
+    std::string GetText() const;
+    virtual void SetText(std::string_view text);
+
+    void TakeFocus();
+    bool HasFocus() const;
+
+    void MouseDownInView(VPoint, TToolboxEvent&) override {}
+    void NativeStateChanged() override;
+    // The host's control reported this notification code.
+    virtual void ControlNotified(int /*code*/, TToolboxEvent* /*event*/) {}
+
+protected:
+    void Destroy() override;
+
+private:
+    host::HWND control{};
+};
+
+class TStaticText : public TCtlMgr {};
+
+// Shows a number of bytes, as in "1.25M".
+class TSizeText : public TStaticText {
+public:
+    // A negative size is an unknown one.
+    void SetSize(int64_t bytes);
+    void ClearSize() { SetSize(-1); }
+};
+
+class TButton : public TCtlMgr {
+public:
+    TButton() { noticeNumber = kNoticeButton; }
+    void ControlNotified(int code, TToolboxEvent* event) override;
+};
+
+class TCheckBox : public TCtlMgr {
+public:
+    bool IsChecked() const;
+    void SetChecked(bool checked);
+    void ControlNotified(int code, TToolboxEvent* event) override;
+};
+
+class TRadio : public TCtlMgr {
+public:
+    bool IsOn() const { return on; }
+    // Turning one on turns the others of its cluster off.
+    void SetOn(bool turnOn);
+    void ControlNotified(int code, TToolboxEvent* event) override;
+
+private:
+    void ShowState(bool turnOn);
+
+    bool on = false;
+};
+
+// Radio buttons count from 1, in the order of the description; 0 is none.
+std::vector<TRadio*> RadiosInView(TView& view);
+void SelectRadioByIndex(TView& view, int index);
+int GetSelectedRadioIndex(TView& view);
+TRadio* GetRadioByIndex(TView& view, int index);
+
+void SetViewShownAndEnabled(TView& view, bool on);
+
+// These take the view's ancestors into account.
+bool IsViewVisible(const TView& view);
+bool IsViewOperable(const TView& view);
+
+}  // namespace kv

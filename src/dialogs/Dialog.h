@@ -1,0 +1,119 @@
+// Modal dialogs, and posing them where the user left them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "dialogs/Notices.h"
+#include "dialogs/ViewClasses.h"
+#include "framework/core/Module.h"
+
+namespace kv {
+
+class TButton;
+
+constexpr FourCC kLoadKey = "load"_cc;
+constexpr FourCC kSaveKey = "save"_cc;
+constexpr FourCC kPreviewKey = "prev"_cc;
+constexpr FourCC kHelpKey = "help"_cc;
+
+// The content view of a described window: everything else lies in it.
+class TDialogView : public TView {};
+
+class TKVDialog : public TWindow {
+public:
+    // Sets the items up. A subclass calls it first and then looks its items up.
+    void CompleteSetup() override;
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
+    void IdleWork(IdlePhase phase) override;
+    // Answers the key of the button that closed the dialog; Escape and the close box count as Cancel.
+    FourCC RunModal() override;
+
+    // Raises kErrMemoryFull when there is none. Item<T> answers it with its class.
+    TView& GetItem(FourCC key) { return Item(*this, key); }
+
+    // From now on Cancel is Reset while Alt is held, and the dialog has idle time every 6 ticks.
+    void EnableReset();
+    virtual void ResetValues() {}
+    // The dialog was cancelled, and is still on the screen.
+    virtual void CancelChanges() {}
+
+    // Called whenever Alt goes down or up.
+    virtual void ShowResetCaption(bool altHeld);
+    void UpdateAltState();
+    bool AltHeld() const { return altHeld; }
+
+    // For a dialog that shows colours, on a screen with a palette.
+    void UseStandardPalette();
+
+protected:
+    static constexpr int kAltPollTicks = 6;
+
+private:
+    TButton* cancelButton = nullptr;
+    std::string cancelCaption;
+    FourCC dismisser = 0;
+    bool allowsReset = false;
+    bool altHeld = false;
+};
+
+// A dialog with Load and Save buttons. With Alt they stand for the unit's default settings.
+class TLSDDialog : public TKVDialog {
+public:
+    void CompleteSetup() override;
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
+    void ShowResetCaption(bool altHeld) override;
+
+    // While this is off, the subclass handles the two buttons as any others.
+    void EnableLoadSave(bool on);
+    virtual void Load(bool /*altHeld*/) {}
+    // Only called when the entries are valid.
+    virtual void Save(bool /*altHeld*/) {}
+
+private:
+    TButton* loadButton = nullptr;
+    TButton* saveButton = nullptr;
+    std::string loadCaption;
+    std::string saveCaption;
+    bool loadSaveEnabled = false;
+};
+
+// Keeps a dialog's place in the preferences file. Make it a member of the unit's module.
+class CKVDialogPoser : public CPrefsObject {
+public:
+    explicit CKVDialogPoser(FourCC code, int version = 1) : CPrefsObject(code, version) {}
+
+    void ReadSettings(TReadStream* stream) override;
+    void WriteSettings(TWriteStream& stream) override;
+
+    std::optional<Point> position;  // of the window's frame; none until it was first posed
+};
+
+// Runs the dialog and answers the key of the item that closed it. Its items can still be read afterwards.
+FourCC PoseDialog(TKVDialog& dialog, CKVDialogPoser& poser);
+// Any close but OK raises the silent failure.
+void PoseDialogOrFail(TKVDialog& dialog, CKVDialogPoser& poser);
+
+// Makes the dialog of a view id, and closes it when the scope is left.
+template <class T = TKVDialog>
+class ScopedDialog {
+public:
+    explicit ScopedDialog(int viewId) : dialog(MakeWindow<T>(viewId)) {}
+    ScopedDialog(const ScopedDialog&) = delete;
+    ~ScopedDialog() {
+        if (dialog) CatchFailure([&] { dialog->CloseByUser(); });
+    }
+
+    T& operator*() const { return *dialog; }
+    T* operator->() const { return dialog.get(); }
+
+    template <class ItemClass = TView>
+    ItemClass& Item(FourCC key) const {
+        return kv::Item<ItemClass>(*dialog, key);
+    }
+
+private:
+    Owned<T> dialog;
+};
+
+}  // namespace kv

@@ -1,0 +1,107 @@
+// A number field with a popup of units beside it. Units count from 1, as the popup's items do.
+#pragma once
+
+#include "dialogs/Fields.h"
+#include "dialogs/Popup.h"
+#include "platform/base/Fixed.h"
+
+namespace kv {
+
+// The limits are scaled by the decimals.
+struct UnitFormat {
+    int decimals = 0;
+    int minimum = 0;
+    int maximum = 30000;
+};
+
+// base value = shown value * factor + offset
+struct UnitFactor {
+    double factor = 1;
+    double offset = 0;
+    // Units with different numbers here (pixels and inches) cannot be converted into each other.
+    int base = 0;
+};
+
+// When the user chooses another unit, a value that was not typed is shown in it if it can be converted,
+// and a typed one keeps its digits; then the cluster sends kNoticeUnitChanged.
+class TUnitsCluster : public TCluster {
+public:
+    void CompleteSetup() override;
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
+
+    virtual UnitFormat GetUnitFormat(int /*unit*/) const { return {}; }
+    virtual UnitFactor GetUnitFactor(int /*unit*/) const { return {}; }
+
+    // Set the unit before the value. One that the popup lacks is taken as the nearest.
+    void SetUnit(int newUnit);
+    int GetUnit() const { return unit; }
+
+    // In the base unit. A value that the user left alone comes back exactly; a blank or bad field gives 0.
+    void SetFieldValue(double value);
+    double GetFieldValue() const;
+    void SetFieldFixed(Fixed value);
+    Fixed GetFieldFixed() const;
+
+    TFixedPoint& Field() const { return *field; }
+
+protected:
+    // For a subclass whose formats have changed.
+    void ApplyUnitFormat();
+
+private:
+    bool ShowsSetValue() const;
+    void UnitChosen(TToolboxEvent* event);
+
+    TFixedPoint* field = nullptr;
+    TPopup* popup = nullptr;
+    int unit = 1;
+    std::optional<double> setValue;
+    std::string setText;
+};
+
+// Percent, pixels and columns are there if the description asks for them. The base unit is the inch, except
+// that percent and pixels stand for themselves.
+class TImageSizeUnit : public TUnitsCluster {
+public:
+    enum Kind { kPercent = -1, kPixels, kInches, kCentimeters, kPoints, kPicas, kColumns };
+
+    UnitFormat GetUnitFormat(int unit) const override;
+    UnitFactor GetUnitFactor(int unit) const override;
+    Kind KindOfUnit(int unit) const;
+
+    // The pixels that make 100 percent; the limits of that unit follow from it.
+    void SetPercentReference(int pixels);
+
+    bool hasPercent = false;
+    bool hasPixels = false;
+
+private:
+    int percentReference = 100;
+};
+
+// 1 is per inch, which is the base unit, and 2 per centimetre.
+class TImageResUnit : public TUnitsCluster {
+public:
+    UnitFormat GetUnitFormat(int unit) const override;
+    UnitFactor GetUnitFactor(int unit) const override;
+
+    // The lowest resolution keeps so many pixels within the greatest length.
+    void SetPixelCount(int count);
+
+private:
+    int pixelCount = 0;
+};
+
+// 1 is lines per inch, which is the base unit, and 2 lines per centimetre.
+class TScreenFreqUnit : public TUnitsCluster {
+public:
+    UnitFormat GetUnitFormat(int unit) const override;
+    UnitFactor GetUnitFactor(int unit) const override;
+};
+
+// "640 pixels", "8.889 inches". The unit is a RulerUnit.
+std::string FormatPixelsInUnit(int pixels, Fixed resolution, int unit);
+// "72 pixels/inch", "28.346 pixels/cm", from pixels per inch and a resolution unit.
+std::string FormatLengthWithUnit(Fixed resolution, int unit);
+
+}  // namespace kv
