@@ -1,8 +1,8 @@
 // The resource library: the *.res files under resources/, and the pictures and help pages beside them.
 //
-// A .res file is an outline. A line is a row of words, quoted where they hold blanks (\n, \t, \" and \\
-// work inside quotes); a line indented under another is its child; # starts a comment. A line at the
-// margin is a resource: its first word is its type and its second its id.
+// A .res file is an outline. A line is a row of words, quoted where they hold blanks (inside quotes a
+// backslash escapes as in C); a line indented under another is its child; # starts a comment. A line at
+// the margin is a resource: its first word is its type and its second its id.
 //
 //     string 68 "Show Info Box"
 //     list 1001                  # a list may be continued in other files

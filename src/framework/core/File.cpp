@@ -1,0 +1,98 @@
+#include "framework/core/File.h"
+
+namespace kv {
+namespace {
+
+int64_t GetFileModificationTime(const std::string& path) {
+    return host::GetFileStatus(path).value_or(host::FileStatus{}).modified;
+}
+
+}  // namespace
+
+void TFile::InitFile(FourCC newType, FourCC newCreator) {
+    type = newType;
+    creator = newCreator;
+}
+
+void TFile::Destroy() {
+    CloseFile();
+    TObject::Destroy();
+}
+
+void TFile::SetSpecification(const std::string& newPath) {
+    path = host::AbsolutePath(newPath);
+}
+
+ErrorCode TFile::OpenFile() {
+    return IsDataOpen() ? kNoError : MapFileError(data.Open(path, false));
+}
+
+ErrorCode TFile::BeginReplacement() {
+    return MapFileError(replacement.Begin(path, data));
+}
+
+ErrorCode TFile::CommitReplacement() {
+    return MapFileError(replacement.Commit(data));
+}
+
+ErrorCode TFile::CreateOnDisk() {
+    CloseFile();
+    return MapFileError(data.Create(path));
+}
+
+ErrorCode TFile::CloseFile() {
+    replacement.Abandon();
+    return MapFileError(data.Close());
+}
+
+ErrorCode TFile::DeleteFile() {
+    modificationTime = 0;
+    const ErrorCode error = MapFileError(host::RemoveFile(path));
+    return error == kErrFileNotFound ? kNoError : error;
+}
+
+ErrorCode TFile::ReadData(int64_t offset, void* buffer, int64_t count) const {
+    return MapFileError(data.ReadAt(offset, buffer, count));
+}
+
+ErrorCode TFile::WriteData(int64_t offset, const void* buffer, int64_t count) const {
+    return MapFileError(data.WriteAt(offset, buffer, count));
+}
+
+ErrorCode TFile::SetLength(int64_t length) {
+    int64_t current = 0;
+    if (length < 0) return kErrDiskFull;
+    if (const ErrorCode error = GetDataLength(current)) return error;
+    if (length <= current) return MapFileError(data.SetLength(length));
+    if (data.Allocate(current, length - current) == host::FileError::none) return kNoError;
+    data.SetLength(current);
+    return kErrDiskFull;
+}
+
+ErrorCode TFile::GetDataLength(int64_t& length) const {
+    if (IsDataOpen()) return MapFileError(data.GetLength(length));
+    const std::optional<host::FileStatus> status = host::GetFileStatus(path);
+    length = status ? status->size : 0;
+    return status ? kNoError : kErrFileNotFound;
+}
+
+ErrorCode TFile::GetFreeSpace(int64_t& bytes) const {
+    return MapFileError(host::GetFreeBytes(FolderOfPath(path), bytes));
+}
+
+void TFile::RecordModificationTime() {
+    modificationTime = GetFileModificationTime(path);
+}
+
+bool TFile::HasChangedSinceRecorded() const {
+    return GetFileModificationTime(path) > modificationTime;
+}
+
+Owned<TFile> NewFileObject(const std::string& path, FourCC type, FourCC creator) {
+    Owned<TFile> file = New<TFile>();
+    file->InitFile(type, creator);
+    file->SetSpecification(path);
+    return file;
+}
+
+}  // namespace kv

@@ -1,0 +1,300 @@
+#include "host/Files.h"
+
+#include <fcntl.h>
+#include <mntent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <utility>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+FileError FromErrno(int number = errno) {
+    switch (number) {
+        case 0: return FileError::none;
+        case ENOENT: return FileError::fileNotFound;
+        case ENOTDIR:
+        case ELOOP: return FileError::pathNotFound;
+        case EMFILE:
+        case ENFILE: return FileError::tooManyOpen;
+        case EROFS: return FileError::writeProtected;
+        case EACCES:
+        case EPERM: return FileError::accessDenied;
+        case EBUSY:
+        case ETXTBSY: return FileError::busy;
+        case EBADF: return FileError::badHandle;
+        case ENOMEM: return FileError::noMemory;
+        case EINVAL:
+        case EISDIR:
+        case ENAMETOOLONG: return FileError::badRequest;
+        case EIO: return FileError::inputOutput;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return FileError::diskFull;
+        default: return FileError::other;
+    }
+}
+
+FileError Check(int result) {
+    return result < 0 ? FromErrno() : FileError::none;
+}
+
+// When a file is being made, what is missing is its folder.
+FileError CheckCreation(int result) {
+    // A limit on the size of files must come back as an error, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return result < 0 && errno == ENOENT ? FileError::pathNotFound : Check(result);
+}
+
+// Creates a file that did not exist, under a name nobody can foresee.
+int CreateUnique(const fs::path& folder, mode_t mode, std::string& path) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder / ("~KVT" + std::to_string(random()) + ".tmp");
+        const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor >= 0) return descriptor;
+        if (errno != EEXIST) break;
+    }
+    path.clear();
+    return -1;
+}
+
+// The file at the end of a chain of links, which need not exist.
+fs::path FollowLinks(fs::path path) {
+    constexpr int kMaxLinks = 40;
+    std::error_code error;
+    for (int link = 0; link < kMaxLinks && fs::is_symlink(path, error); ++link)
+        path = path.parent_path() / fs::read_symlink(path, error);
+    return path;
+}
+
+std::string UserFolder(const char* variable, const char* underHome) {
+    const char* base = std::getenv(variable);
+    const fs::path folder =
+        (base && *base ? fs::path(base) : fs::path(HomeFolder()) / underHome) / "kelvandor";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept {
+    *this = std::move(other);
+}
+
+File& File::operator=(File&& other) noexcept {
+    std::swap(descriptor, other.descriptor);
+    std::swap(willBeFlushed, other.willBeFlushed);
+    return *this;
+}
+
+FileError File::Open(const std::string& path, bool writable) {
+    Close();
+    // Without O_NONBLOCK a named pipe would hang the program before it could be refused.
+    descriptor = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return FromErrno();
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) return FileError::none;
+    Close();
+    return FileError::badRequest;
+}
+
+FileError File::Create(const std::string& path) {
+    Close();
+    descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return CheckCreation(descriptor);
+}
+
+FileError File::CreateScratch(const std::string& folder) {
+    Close();
+    std::string path;
+    descriptor = CreateUnique(folder, 0600, path);
+    if (descriptor >= 0) unlink(path.c_str());
+    return CheckCreation(descriptor);
+}
+
+FileError File::Close() {
+    willBeFlushed = false;
+    return IsOpen() ? Check(close(std::exchange(descriptor, -1))) : FileError::none;
+}
+
+FileError File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
+    for (int64_t done = 0; done < count;) {
+        const ssize_t got = pread(descriptor, static_cast<char*>(buffer) + done, count - done, offset + done);
+        if (got == 0) return FileError::endOfFile;
+        if (got < 0 && errno != EINTR) return FromErrno();
+        done += std::max<ssize_t>(got, 0);
+    }
+    return FileError::none;
+}
+
+FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const {
+    for (int64_t done = 0; done < count;) {
+        const ssize_t put =
+            pwrite(descriptor, static_cast<const char*>(buffer) + done, count - done, offset + done);
+        if (put == 0) return FileError::diskFull;
+        if (put < 0 && errno != EINTR) return FromErrno();
+        done += std::max<ssize_t>(put, 0);
+    }
+    // Letting the disk start now leaves little for the flush to wait for.
+    constexpr int64_t kWorthStarting = 256 * 1024;
+    if (willBeFlushed && count >= kWorthStarting)
+        sync_file_range(descriptor, offset, count, SYNC_FILE_RANGE_WRITE);
+    return FileError::none;
+}
+
+FileError File::GetLength(int64_t& length) const {
+    struct stat status {};
+    const FileError error = Check(fstat(descriptor, &status));
+    length = status.st_size;
+    return error;
+}
+
+FileError File::SetLength(int64_t length) const {
+    return Check(ftruncate(descriptor, length));
+}
+
+FileError File::Allocate(int64_t offset, int64_t count) const {
+    return count > 0 ? FromErrno(posix_fallocate(descriptor, offset, count)) : FileError::none;
+}
+
+FileError File::Flush() const {
+    // Some file systems cannot flush, and say so with EINVAL.
+    return fdatasync(descriptor) < 0 && errno != EINVAL ? FromErrno() : FileError::none;
+}
+
+FileError FileReplacement::Begin(const std::string& path, File& successor) {
+    Abandon();
+    successor.Close();
+    target = FollowLinks(AbsolutePath(path));
+    struct stat old;
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return FromErrno();
+    if (exists && !S_ISREG(old.st_mode)) return FileError::badRequest;
+    // Renaming would succeed over a file that its owner has protected.
+    if (exists && access(target.c_str(), W_OK) < 0) return FromErrno();
+
+    successor.descriptor = CreateUnique(fs::path(target).parent_path(), exists ? 0600 : 0666, temporary);
+    if (!successor.IsOpen()) return CheckCreation(successor.descriptor);
+    successor.willBeFlushed = true;
+    if (exists) {
+        // Only root may give a file away, but the group can often be kept.
+        [[maybe_unused]] const bool kept = fchown(successor.descriptor, old.st_uid, old.st_gid) == 0 ||
+                                           fchown(successor.descriptor, -1, old.st_gid) == 0;
+        fchmod(successor.descriptor, old.st_mode & 0777);
+    }
+    return CheckCreation(successor.descriptor);
+}
+
+FileError FileReplacement::Commit(File& successor) {
+    FileError error = successor.Flush();
+    if (const FileError closing = successor.Close(); error == FileError::none) error = closing;
+    if (error == FileError::none) error = Check(rename(temporary.c_str(), target.c_str()));
+    if (error == FileError::none) temporary.clear();
+    Abandon();
+    return error;
+}
+
+void FileReplacement::Abandon() {
+    if (!temporary.empty()) unlink(std::exchange(temporary, {}).c_str());
+}
+
+FileError ReadFileContents(const std::string& path, std::string& contents) {
+    File file;
+    int64_t length = 0;
+    FileError error = file.Open(path, false);
+    if (error == FileError::none) error = file.GetLength(length);
+    contents.resize(length);
+    return error == FileError::none ? file.ReadAt(0, contents.data(), length) : error;
+}
+
+FileError ReplaceFileContents(const std::string& path, std::string_view contents) {
+    File file;
+    FileReplacement replacement;
+    FileError error = replacement.Begin(path, file);
+    if (error == FileError::none) error = file.WriteAt(0, contents.data(), contents.size());
+    return error == FileError::none ? replacement.Commit(file) : error;
+}
+
+std::optional<FileStatus> GetFileStatus(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) < 0) return std::nullopt;
+    return FileStatus{status.st_size, status.st_mtim.tv_sec * 1'000'000'000 + status.st_mtim.tv_nsec,
+                      status.st_dev, status.st_ino, S_ISDIR(status.st_mode)};
+}
+
+FileError RemoveFile(const std::string& path) {
+    return Check(unlink(path.c_str()));
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileError GetFreeBytes(const std::string& folder, int64_t& bytes) {
+    struct statvfs volume {};
+    const FileError error = CheckCreation(statvfs(folder.c_str(), &volume));
+    bytes = int64_t(volume.f_bavail) * int64_t(volume.f_frsize);
+    return error;
+}
+
+bool IsWritableFolder(const std::string& folder) {
+    const std::optional<FileStatus> status = GetFileStatus(folder);
+    return status && status->isFolder && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string SettingsFolder() {
+    return UserFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string DefaultScratchFolder() {
+    const std::string folder = UserFolder("XDG_CACHE_HOME", ".cache");
+    return IsWritableFolder(folder) ? folder : "/var/tmp";
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/";
+}
+
+std::vector<std::string> ScratchVolumes() {
+    std::vector<std::string> folders{DefaultScratchFolder(), "/var/tmp"};
+    if (FILE* mounts = setmntent("/proc/mounts", "r")) {
+        while (const mntent* mount = getmntent(mounts))
+            if (std::string_view(mount->mnt_fsname).starts_with("/dev/")) folders.push_back(mount->mnt_dir);
+        endmntent(mounts);
+    }
+    std::set<uint64_t> disks;
+    std::vector<std::string> volumes;
+    for (const std::string& folder : folders) {
+        const std::optional<FileStatus> status = GetFileStatus(folder);
+        if (status && IsWritableFolder(folder) && disks.insert(status->device).second)
+            volumes.push_back(folder);
+    }
+    return volumes;
+}
+
+}  // namespace host

@@ -1,0 +1,110 @@
+// Files and folders. Paths are UTF-8, of any length, with slashes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+enum class FileError {
+    none,
+    fileNotFound,
+    pathNotFound,
+    tooManyOpen,
+    writeProtected,
+    accessDenied,
+    busy,
+    badHandle,
+    noMemory,
+    badRequest,
+    inputOutput,
+    diskFull,
+    endOfFile,
+    other,
+};
+
+// An open file. It has no position: reads and writes say where, and may come from several threads at once.
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File() { Close(); }
+
+    // Only ordinary files open.
+    FileError Open(const std::string& path, bool writable);
+    // Makes the file empty, whether it existed or not.
+    FileError Create(const std::string& path);
+    // A private file without a name, which goes when it is closed.
+    FileError CreateScratch(const std::string& folder);
+    FileError Close();
+    bool IsOpen() const { return descriptor >= 0; }
+
+    // All of the bytes, or an error.
+    FileError ReadAt(int64_t offset, void* buffer, int64_t count) const;
+    FileError WriteAt(int64_t offset, const void* buffer, int64_t count) const;
+
+    FileError GetLength(int64_t& length) const;
+    FileError SetLength(int64_t length) const;
+    // Claims the disk space for a range, so that writing there cannot find the disk full.
+    FileError Allocate(int64_t offset, int64_t count) const;
+    // Waits until what was written is on the disk.
+    FileError Flush() const;
+
+private:
+    friend class FileReplacement;
+
+    int descriptor = -1;
+    bool willBeFlushed = false;
+};
+
+// Writes the successor of a file beside it. The old file stays as it is until Commit, and without a Commit
+// nothing is left behind. The successor keeps the old file's permissions, and a link is followed.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement&) = delete;
+    ~FileReplacement() { Abandon(); }
+
+    FileError Begin(const std::string& path, File& successor);
+    // Flushes and closes the successor, and gives it the name.
+    FileError Commit(File& successor);
+    void Abandon();
+
+private:
+    std::string target;
+    std::string temporary;
+};
+
+FileError ReadFileContents(const std::string& path, std::string& contents);
+FileError ReplaceFileContents(const std::string& path, std::string_view contents);
+
+struct FileStatus {
+    int64_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool isFolder = false;
+};
+
+std::optional<FileStatus> GetFileStatus(const std::string& path);
+FileError RemoveFile(const std::string& path);
+std::string AbsolutePath(const std::string& path);
+
+// Names, sorted; none when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
+FileError GetFreeBytes(const std::string& folder, int64_t& bytes);
+bool IsWritableFolder(const std::string& folder);
+
+// These two are made when they are missing.
+std::string SettingsFolder();
+std::string DefaultScratchFolder();
+std::string HomeFolder();
+
+// Writable folders that can take scratch files, one for each disk, the default one first.
+std::vector<std::string> ScratchVolumes();
+
+}  // namespace host

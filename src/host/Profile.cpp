@@ -1,0 +1,84 @@
+#include "host/Profile.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "host/Files.h"
+
+namespace host {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string PathOf(std::string_view fileName) {
+    return SettingsFolder() + "/" + std::string(fileName);
+}
+
+Lines ReadLines(std::string_view fileName) {
+    std::string text;
+    ReadFileContents(PathOf(fileName), text);
+    Lines lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool IsName(std::string_view text, std::string_view name) {
+    while (text.ends_with(' ') || text.ends_with('\r')) text.remove_suffix(1);
+    return text.size() == name.size() && strncasecmp(text.data(), name.data(), name.size()) == 0;
+}
+
+// The line that holds a key, or the place where it would go.
+struct Place {
+    Lines::iterator line;
+    bool found = false;
+};
+
+Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
+    const std::string heading = "[" + std::string(section) + "]";
+    auto line = std::find_if(lines.begin(), lines.end(), [&](auto& text) { return IsName(text, heading); });
+    if (line == lines.end()) line = lines.insert(line, heading);
+    for (++line; line != lines.end() && !line->starts_with('['); ++line) {
+        const size_t equals = line->find('=');
+        if (equals != std::string::npos && IsName(std::string_view(*line).substr(0, equals), key))
+            return {line, true};
+    }
+    return {line, false};
+}
+
+}  // namespace
+
+std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
+                                                   std::string_view fileName) {
+    Lines lines = ReadLines(fileName);
+    const Place place = FindKey(lines, section, key);
+    if (!place.found) return std::nullopt;
+    std::string value = place.line->substr(place.line->find('=') + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    if (value.ends_with('\r')) value.pop_back();
+    return value;
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::optional<std::string_view> value, std::string_view fileName) {
+    // A line end in a value, as a file name may hold, would write further keys.
+    if (value && value->find_first_of("\r\n") != std::string_view::npos) return false;
+
+    Lines lines = ReadLines(fileName);
+    const Place place = FindKey(lines, section, key);
+    const std::string line = std::string(key) + "=" + std::string(value.value_or(""));
+    if (place.found ? value && *place.line == line : !value) return true;
+    const auto next = place.found ? lines.erase(place.line) : place.line;
+    if (value) lines.insert(next, line);
+
+    std::string text;
+    for (const std::string& each : lines) text += each + "\n";
+    return ReplaceFileContents(PathOf(fileName), text) == FileError::none;
+}
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "platform/base/Resources.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "host/EmbeddedFiles.h"
+#include "platform/base/Failure.h"
+#include "platform/base/Strings.h"
+
+namespace kv {
+namespace {
+
+// A word ends at a blank outside quotes, so that label="Two words" is one.
+void SplitWords(std::string_view text, ResourceNode& node) {
+    for (size_t at = text.find_first_not_of(' '); at < text.size() && text[at] != '#';
+         at = text.find_first_not_of(' ', at)) {
+        std::string& word = node.words.emplace_back();
+        bool quoted = false;
+        for (; at < text.size() && (quoted || text[at] != ' '); ++at) {
+            if (text[at] == '"') {
+                quoted = !quoted;
+            } else if (quoted && text[at] == '\\' && at + 1 < text.size()) {
+                const char escaped = text[++at];
+                word += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+            } else {
+                word += text[at];
+            }
+        }
+        if (quoted) node.Reject("a quote is not closed");
+    }
+}
+
+class Library {
+public:
+    Library() {
+        for (const host::EmbeddedFile& file : host::EmbeddedFiles())
+            if (file.path.ends_with(".res")) files.push_back(ParseResourceText(file.text, file.path));
+        for (const std::vector<ResourceNode>& file : files)
+            for (const ResourceNode& node : file) byType[node.Word(0)].push_back(&node);
+        for (auto& [type, nodes] : byType) std::ranges::stable_sort(nodes, {}, &ResourceNode::Id);
+    }
+
+    std::span<const ResourceNode* const> OfType(std::string_view type) const {
+        const auto found = byType.find(type);
+        if (found == byType.end()) return {};
+        return found->second;
+    }
+
+    // More than one only for a list that is continued in several files.
+    std::span<const ResourceNode* const> WithId(std::string_view type, int id) const {
+        return std::ranges::equal_range(OfType(type), id, {}, &ResourceNode::Id);
+    }
+
+private:
+    std::vector<std::vector<ResourceNode>> files;
+    std::map<std::string_view, std::vector<const ResourceNode*>> byType;
+};
+
+const Library& TheLibrary() {
+    static const Library library;
+    return library;
+}
+
+}  // namespace
+
+const std::string& ResourceNode::Word(size_t index) const {
+    if (index >= words.size()) Reject("a word is missing");
+    return words[index];
+}
+
+int ResourceNode::Integer(size_t index) const {
+    const std::optional<int64_t> value = ParseInteger(Word(index));
+    if (!value) Reject(Word(index) + " is not an integer");
+    return int(*value);
+}
+
+double ResourceNode::Real(size_t index) const {
+    const std::optional<double> value = ParseReal(Word(index));
+    if (!value) Reject(Word(index) + " is not a number");
+    return *value;
+}
+
+const ResourceNode* ResourceNode::FindChild(std::string_view firstWord) const {
+    for (const ResourceNode& child : children)
+        if (child.words.front() == firstWord) return &child;
+    return nullptr;
+}
+
+const ResourceNode& ResourceNode::Child(std::string_view firstWord) const {
+    const ResourceNode* child = FindChild(firstWord);
+    if (!child) Reject("a line for " + std::string(firstWord) + " is missing");
+    return *child;
+}
+
+void ResourceNode::Reject(std::string_view reason) const {
+    std::fprintf(stderr, "resources/%s:%d: %s\n", std::string(file).c_str(), line,
+                 std::string(reason).c_str());
+    RaiseFailure(kErrResourceNotFound);
+}
+
+std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_view file) {
+    struct OpenLine {
+        int indent;
+        ResourceNode* node;
+    };
+    ResourceNode root;
+    std::vector<OpenLine> open{{-1, &root}};
+    for (int number = 1; !text.empty(); ++number) {
+        const std::string_view line = text.substr(0, text.find('\n'));
+        text.remove_prefix(std::min(line.size() + 1, text.size()));
+
+        ResourceNode node{.file = file, .line = number};
+        SplitWords(line, node);
+        if (node.words.empty()) continue;
+        const int indent = int(line.find_first_not_of(' '));
+        while (open.back().indent >= indent) open.pop_back();
+        open.push_back({indent, &open.back().node->children.emplace_back(std::move(node))});
+    }
+    return std::move(root.children);
+}
+
+const ResourceNode* FindResource(std::string_view type, int id) {
+    const auto found = TheLibrary().WithId(type, id);
+    return found.empty() ? nullptr : found.front();
+}
+
+const ResourceNode& GetResource(std::string_view type, int id) {
+    return *FailIfNullResource(FindResource(type, id));
+}
+
+std::span<const ResourceNode* const> GetResourcesOfType(std::string_view type) {
+    return TheLibrary().OfType(type);
+}
+
+const ResourceNode* FindNamedResource(std::string_view type, std::string_view name) {
+    for (const ResourceNode* node : GetResourcesOfType(type))
+        if (node->words.size() > 2 && EqualIgnoringCase(node->Name(), name)) return node;
+    return nullptr;
+}
+
+std::string_view GetResourceFile(std::string_view path) {
+    const std::optional<std::string_view> text = host::FindEmbeddedFile(path);
+    if (!text) RaiseFailure(kErrResourceNotFound);
+    return *text;
+}
+
+std::string LoadString(StringId id) {
+    const ResourceNode* string = FindResource("string", id.id);
+    return string ? string->Word(2) : std::string();
+}
+
+std::string GetIndexedString(IndexedString id) {
+    const std::string index = std::to_string(id.index);
+    for (const ResourceNode* list : TheLibrary().WithId("list", id.list))
+        if (const ResourceNode* entry = list->FindChild(index)) return entry->Word(1);
+    return {};
+}
+
+}  // namespace kv

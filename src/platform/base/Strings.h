@@ -1,0 +1,27 @@
+// Texts are UTF-8 in standard strings. A length byte exists only in streams.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// These two know only the ASCII letters.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+std::string Uppercase(std::string_view text);
+
+std::string_view TrimBlanks(std::string_view text);
+
+// At most so many bytes, without cutting a character in two.
+std::string_view CutToBytes(std::string_view text, size_t bytes);
+
+// What was put in is not searched again.
+std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view replacement);
+
+// The whole text as a number, with a full stop whatever the locale. Integers may be hexadecimal after 0x.
+std::optional<int64_t> ParseInteger(std::string_view text);
+std::optional<double> ParseReal(std::string_view text);
+
+}  // namespace kv
