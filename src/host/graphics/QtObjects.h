@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 
 #include "host/Graphics.h"
 
@@ -13,6 +14,13 @@ namespace host {
 inline QColor ToQColor(COLORREF color) {
     return {GetRValue(color), GetGValue(color), GetBValue(color)};
 }
+
+inline QRect ToQRect(const RECT& rect) {
+    return {rect.left, rect.top, rect.Width(), rect.Height()};
+}
+
+QRegion ToQRegion(const Region& region);
+Region FromQRegion(const QRegion& region);
 
 const QFont& ToQFont(HFONT font);  // null: the font of dialogs and controls
 QCursor ToQCursor(HCURSOR cursor);

@@ -1,0 +1,133 @@
+// Fonts and text, through Qt.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+#include <map>
+
+#include "host/graphics/DeviceContext.h"
+#include "host/graphics/QtObjects.h"
+#include "host/qt/Surface.h"
+
+namespace host {
+namespace {
+
+QFont MakeFont(const LOGFONT& description) {
+    QFont font = description.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    if (!description.face.empty()) font = QFont(QString::fromStdString(description.face));
+    font.setPixelSize(std::max(description.height, 1));
+    font.setBold(description.bold);
+    font.setItalic(description.italic);
+    font.setUnderline(description.underline);
+    font.setStrikeOut(description.strikeOut);
+    if (description.stretch != 100) font.setStretch(description.stretch);
+    // Coloured fringes would be wrong once the image is scaled or read back as a mask.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
+
+QFont Unhinted(QFont font) {
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+int TextFlags(unsigned format) {
+    int flags = format & DT_CENTER ? Qt::AlignHCenter : format & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= format & DT_VCENTER ? Qt::AlignVCenter : format & DT_BOTTOM ? Qt::AlignBottom : Qt::AlignTop;
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (format & DT_PREFIX) flags |= Qt::TextShowMnemonic;
+    return flags;
+}
+
+}  // namespace
+
+struct FontObject {
+    explicit FontObject(const LOGFONT& description)
+        : font(MakeFont(description)), metrics(font), escapement(description.escapement) {}
+
+    // Rounded up, so that a box of this width holds the text.
+    int Width(const QString& text) const { return int(std::ceil(metrics.horizontalAdvance(text))); }
+
+    QFont font;
+    QFontMetricsF metrics;
+    int escapement;
+};
+
+static const FontObject& Resolve(HFONT font) {
+    return *(font ? font : CreateFontIndirect({}));
+}
+
+HFONT CreateFontIndirect(const LOGFONT& description) {
+    if (!qApp) StartQt();
+    // Never destroyed: a font must not be touched after the application object has gone.
+    static auto& fonts = *new std::map<LOGFONT, FontObject>;
+    return &fonts.try_emplace(description, description).first->second;
+}
+
+const QFont& ToQFont(HFONT font) {
+    return Resolve(font).font;
+}
+
+std::vector<std::string> EnumFonts() {
+    StartQt();
+    std::vector<std::string> faces;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family)) faces.push_back(family.toStdString());
+    return faces;
+}
+
+TEXTMETRIC GetTextMetrics(HFONT font) {
+    const QFontMetricsF& metrics = Resolve(font).metrics;
+    return {qRound(metrics.ascent()), qRound(metrics.descent()), std::max(qRound(metrics.leading()), 0),
+            qRound(metrics.maxWidth()), qRound(metrics.averageCharWidth())};
+}
+
+int GetTextExtent(HFONT font, std::string_view text) {
+    return Resolve(font).Width(FromUtf8(text));
+}
+
+double GetTextAdvance(HFONT font, std::string_view text) {
+    return QFontMetricsF(Unhinted(ToQFont(font))).horizontalAdvance(FromUtf8(text));
+}
+
+void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color) {
+    const FontObject& face = Resolve(font);
+    const QString string = FromUtf8(text);
+    QTransform place = QTransform::fromTranslate(baseline.x, baseline.y);
+    place.rotate(-face.escapement / 10.0);
+
+    // Accents and italics reach beyond the cell.
+    const int margin = face.font.pixelSize();
+    const QRect r = place.mapRect(QRect(-margin, -2 * margin, face.Width(string) + 2 * margin, 3 * margin));
+    PaintOn(dc, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, [&](QPainter& painter) {
+        painter.setTransform(place, true);
+        painter.setFont(face.font);
+        painter.setPen(ToQColor(color));
+        painter.drawText(QPointF(), string);
+    });
+}
+
+void DrawText(HDC dc, std::string_view text, const RECT& box, unsigned format, HFONT font, COLORREF color) {
+    const FontObject& face = Resolve(font);
+    const int flags = TextFlags(format);
+    QString string = FromUtf8(text);
+    if (format & DT_END_ELLIPSIS)
+        string = face.metrics.elidedText(string, Qt::ElideRight, box.Width(), flags & Qt::TextShowMnemonic);
+    PaintOn(dc, box, [&](QPainter& painter) {
+        painter.setFont(face.font);
+        painter.setPen(ToQColor(color));
+        painter.drawText(ToQRect(box), flags, string);
+    });
+}
+
+POINT MeasureText(HFONT font, std::string_view text, unsigned format, int widthLimit) {
+    const QRectF bounds = Resolve(font).metrics.boundingRect(QRectF(0, 0, widthLimit, 0), TextFlags(format), FromUtf8(text));
+    return {int(std::ceil(bounds.width())), int(std::ceil(bounds.height()))};
+}
+
+}  // namespace host

@@ -1,0 +1,122 @@
+// Icons and cursors, rendered from the embedded SVG files.
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "host/EmbeddedFiles.h"
+#include "host/graphics/DeviceContext.h"
+#include "host/graphics/QtObjects.h"
+#include "host/qt/Surface.h"
+
+namespace host {
+
+struct CursorObject {
+    QCursor cursor;
+};
+
+namespace {
+
+HCURSOR currentCursor = nullptr;
+
+// The caches are never destroyed: Qt's objects must not be touched after the application object has gone.
+template <class Key, class Value, class Make>
+Value& Cached(Key key, Make make) {
+    static auto& cache = *new std::map<Key, Value>;
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    if (!qApp) StartQt();
+    return cache.emplace(std::move(key), make()).first->second;
+}
+
+// Empty when there is no such file.
+QByteArray SvgText(std::string_view path) {
+    const std::string_view text = FindEmbeddedFile(path).value_or("");
+    return {text.data(), qsizetype(text.size())};
+}
+
+QPoint HotSpot(const QByteArray& svg, QPoint byDefault) {
+    QXmlStreamReader reader(svg);
+    reader.readNextStartElement();
+    const QStringList numbers = reader.attributes().value(u"data-hotspot").toString().simplified().split(' ');
+    return numbers.size() == 2 ? QPoint(numbers[0].toInt(), numbers[1].toInt()) : byDefault;
+}
+
+Qt::CursorShape ShapeOf(StockCursor cursor) {
+    switch (cursor) {
+        case IDC_ARROW: break;
+        case IDC_WAIT: return Qt::WaitCursor;
+        case IDC_IBEAM: return Qt::IBeamCursor;
+        case IDC_CROSS: return Qt::CrossCursor;
+        case IDC_HAND: return Qt::OpenHandCursor;
+        case IDC_HELP: return Qt::WhatsThisCursor;
+        case IDC_SIZEALL: return Qt::SizeAllCursor;
+        case IDC_SIZEWE: return Qt::SizeHorCursor;
+        case IDC_SIZENS: return Qt::SizeVerCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+QImage RenderIcon(std::string_view path, QSize size, COLORREF ink) {
+    using Key = std::tuple<std::string, int, int, COLORREF>;
+    return Cached<Key, QImage>({std::string(path), size.width(), size.height(), ink}, [&] {
+        QByteArray svg = SvgText(path);
+        if (svg.isEmpty() || size.isEmpty()) return QImage();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QSvgRenderer(svg.replace("currentColor", ToQColor(ink).name().toLatin1())).render(&painter);
+        painter.end();
+        return image;
+    });
+}
+
+POINT GetIconSize(std::string_view path) {
+    return Cached<std::string, POINT>(std::string(path), [&] {
+        const QByteArray svg = SvgText(path);
+        const QSize size = svg.isEmpty() ? QSize() : QSvgRenderer(svg).defaultSize();
+        return size.isEmpty() ? POINT{} : POINT{size.width(), size.height()};
+    });
+}
+
+void DrawIcon(HDC dc, std::string_view path, const RECT& rect, COLORREF ink, double opacity) {
+    PaintOn(dc, rect, [&](QPainter& painter) {
+        painter.setOpacity(opacity);
+        painter.drawImage(rect.left, rect.top, RenderIcon(path, ToQRect(rect).size(), ink));
+    });
+}
+
+HCURSOR LoadCursor(StockCursor cursor) {
+    return &Cached<StockCursor, CursorObject>(cursor, [&] { return CursorObject{ShapeOf(cursor)}; });
+}
+
+HCURSOR LoadCursor(std::string_view path) {
+    const POINT size = GetIconSize(path);
+    if (size == POINT{}) return nullptr;
+    return &Cached<std::string, CursorObject>(std::string(path), [&] {
+        const qreal density = qApp->devicePixelRatio();
+        QPixmap picture = QPixmap::fromImage(RenderIcon(path, QSize(size.x, size.y) * density, RGB(0, 0, 0)));
+        picture.setDevicePixelRatio(density);
+        const QPoint hot = HotSpot(SvgText(path), {size.x / 2, size.y / 2});
+        return CursorObject{QCursor(picture, hot.x(), hot.y())};
+    });
+}
+
+QCursor ToQCursor(HCURSOR cursor) {
+    return cursor ? cursor->cursor : QCursor(Qt::ArrowCursor);
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    ShowCursorShape(ToQCursor(cursor));
+    return std::exchange(currentCursor, cursor);
+}
+
+HCURSOR GetCursor() {
+    return currentCursor;
+}
+
+}  // namespace host

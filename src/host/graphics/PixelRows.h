@@ -1,0 +1,36 @@
+// Rows of pixels, between the forms of a DIB and that of every raster target: opaque 0xFFRRGGBB words.
+#pragma once
+
+#include "host/Graphics.h"
+
+namespace host {
+
+using Pixel = uint32_t;
+constexpr Pixel kOpaque = 0xFF000000;
+
+constexpr Pixel ToPixel(COLORREF color) {
+    return kOpaque | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+}
+constexpr COLORREF ToColorRef(Pixel pixel) {
+    return RGB(int(pixel >> 16), int(pixel >> 8), int(pixel));
+}
+
+// Changes the pixels to their nearest colours. An empty palette leaves them.
+void SnapToPalette(std::span<Pixel> pixels, std::span<const COLORREF> palette);
+void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op);
+
+// Gives the rows of a DIB in the colours of a palette, or in their own when that is empty.
+class DIBRowReader {
+public:
+    DIBRowReader(const DIB& dib, std::span<const COLORREF> palette);
+    void Read(int y, int left, int count, Pixel* out) const;
+
+private:
+    DIB dib;
+    std::span<const COLORREF> palette;
+    std::array<Pixel, 256> colors;
+};
+
+void WriteDIBRow(const DIB& dib, int y, int left, int count, const Pixel* pixels);
+
+}  // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "host/graphics/DeviceContext.h"
+
+namespace host {
+
+// A device whose pixels lie in an image of Format_RGB32. At a depth below 32 only colours of that depth's
+// palette are put into it.
+class RasterContext : public DeviceContext {
+public:
+    RECT Extent() const override;
+    void Fill(const RECT& area, const Brush& brush, RasterOp op) override;
+    void Put(const RECT& area, const PlacedDIB& source, RasterOp op) override;
+    void Paint(const Region& area, const PaintAction& action) override;
+
+protected:
+    // The image, for a change inside the area. Called only while Pixels() is not null.
+    virtual QImage& PixelsToChange(const RECT& area) = 0;
+};
+
+}  // namespace host

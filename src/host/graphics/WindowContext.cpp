@@ -1,0 +1,92 @@
+// Drawing into the backing image of a window.
+#include <cstring>
+
+#include "host/Windows.h"
+#include "host/graphics/PixelRows.h"
+#include "host/graphics/QtObjects.h"
+#include "host/graphics/RasterContext.h"
+#include "host/qt/Surface.h"
+
+namespace host {
+namespace {
+
+class WindowContext final : public RasterContext {
+public:
+    explicit WindowContext(HWND window) : window(window) {}
+
+    int Depth() const override { return ScreenBitsPerPixel(); }
+
+    const QImage* Pixels() const override {
+        const Surface* surface = window == HWND{} ? nullptr : SurfaceOf(window);
+        return surface ? &surface->pixels : nullptr;
+    }
+
+private:
+    QImage& PixelsToChange(const RECT& area) override {
+        Surface& surface = *SurfaceOf(window);
+        surface.MarkDrawn(ToQRect(area));
+        return surface.pixels;
+    }
+
+    HWND window;
+};
+
+// Fills `to` from where it lay before a move by dx and dy. The two places may overlap.
+void MovePixels(QImage& image, const RECT& to, int dx, int dy) {
+    for (int i = 0; i < to.Height(); ++i) {
+        const int y = dy > 0 ? to.bottom - 1 - i : to.top + i;
+        std::memmove(image.scanLine(y) + to.left * sizeof(Pixel),
+                     image.scanLine(y - dy) + (to.left - dx) * sizeof(Pixel), to.Width() * sizeof(Pixel));
+    }
+}
+
+}  // namespace
+
+QRegion ToQRegion(const Region& region) {
+    QRegion converted;
+    for (const RECT& rect : region.Rects()) converted += ToQRect(rect);
+    return converted;
+}
+
+Region FromQRegion(const QRegion& region) {
+    Region converted;
+    for (const QRect& r : region) converted |= RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    return converted;
+}
+
+OwnedDC GetDC(HWND window) {
+    return OwnedDC(new WindowContext(window));
+}
+
+PAINTSTRUCT BeginPaint(HWND window) {
+    PAINTSTRUCT paint{GetDC(window), {}, FromQRegion(BeginUpdate(window))};
+    paint.rcPaint = paint.region.Bounds();
+    paint.hdc->paintRegion = paint.region;
+    return paint;
+}
+
+Region GetUpdateRgn(HWND window) {
+    const Surface* surface = SurfaceOf(window);
+    return surface ? FromQRegion(surface->update) : Region();
+}
+
+void InvalidateRgn(HWND window, const Region& region, bool erase) {
+    for (const RECT& rect : region.Rects()) InvalidateRect(window, &rect, erase);
+}
+
+void ScrollWindow(HWND window, int dx, int dy, const RECT* area) {
+    Surface* surface = SurfaceOf(window);
+    if (!surface) return;
+    const RECT whole{0, 0, surface->pixels.width(), surface->pixels.height()};
+    const RECT scrolled = area ? IntersectRect(*area, whole) : whole;
+    const RECT kept = IntersectRect(OffsetRect(scrolled, dx, dy), scrolled);
+    MovePixels(surface->pixels, kept, dx, dy);
+    surface->MarkDrawn(ToQRect(kept));
+
+    // Pixels that were waiting to be painted still do so at their new place.
+    Region stale = FromQRegion(surface->update);
+    stale.Offset(dx, dy);
+    InvalidateRgn(window, (stale & kept) | (Region(scrolled) - kept), false);
+}
+
+}  // namespace host
