@@ -40,7 +40,7 @@ QByteArray SvgText(std::string_view path) {
 QPoint HotSpot(const QByteArray& svg, QPoint byDefault) {
     QXmlStreamReader reader(svg);
     reader.readNextStartElement();
-    const QStringList numbers = reader.attributes().value(u"data-hotspot").toString().simplified().split(' ');
+    const QStringList numbers = reader.attributes().value("data-hotspot").toString().simplified().split(' ');
     return numbers.size() == 2 ? QPoint(numbers[0].toInt(), numbers[1].toInt()) : byDefault;
 }
 
