@@ -118,6 +118,7 @@ private:
     friend TCommand* GetLastCommand();
 
     void Quit();
+    void ReleaseUserData();
 
     TEventList eventQueue;
     Owned<TCommand> lastCommand;
@@ -133,7 +134,7 @@ private:
 TApplication& Application();
 bool ApplicationExists();
 
-// Starts the toolbox, the menus and the clipboard manager. The frame window exists; the application does not.
+// Starts the toolbox and the menus. The frame window exists; the application does not.
 void InitFramework();
 
 // Has every window painted again, after the colours of the screen have changed.

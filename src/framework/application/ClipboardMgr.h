@@ -64,7 +64,7 @@ private:
 };
 
 TClipboardMgr& ClipboardMgr();
-// The manager before it ends. Null at shut-down.
+// Ends the manager before it. With null, a plain one is made when it is next needed.
 void InstallClipboardMgr(Owned<TClipboardMgr> manager);
 
 }  // namespace kv

@@ -42,6 +42,8 @@ public:
     // 0 when there is nothing to save.
     int ChangeCount() const { return changeCount; }
     void SetChangeCount(int count) { changeCount = count; }
+    // No file holds the contents any longer, and no Undo leads back to one that does.
+    void MarkUnsaved();
 
     // The title is kept with its folder, and answered without.
     std::string GetTitle() const;

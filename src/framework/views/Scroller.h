@@ -52,6 +52,7 @@ public:
 
 private:
     VPoint ClampOrigin(VPoint wanted) const;
+    void KeepWithinLimits();
     void ShowScrollPosition();
     void ScrollPixels(VPoint amount);
 

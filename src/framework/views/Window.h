@@ -57,14 +57,13 @@ public:
     void PlatformWindowChanged();
     virtual void DrawUpdate(const VRect& area);
 
-    // The caption shows a title without its folder.
     void SetTitle(std::string title);
     std::string GetTitle() const;
-    // Puts the document's new name into the title, between the texts that SetDocumentTitle gave.
-    void RetitleForDocument(const std::string& name);
+    // The title becomes the name, without its folder, and the suffix. A new name keeps the suffix.
     void SetDocumentTitle(const std::string& name, std::string suffix);
+    void RetitleForDocument(const std::string& name);
 
-    // Of the content area.
+    // Of the content area; 0 sets no bound.
     void SetResizeLimits(Point minimum, Point maximum);
 
     // The handler that gets keys and commands first while this window is active.

@@ -1,0 +1,38 @@
+#include "framework/utilities/FileChoosing.h"
+
+#include "framework/core/File.h"
+#include "platform/shell/FileDialogs.h"
+
+namespace kv {
+namespace {
+
+template <class Choice>
+Choice UnlessCancelled(std::optional<Choice> answer) {
+    if (!answer) RaiseSilentFailure();
+    return std::move(*answer);
+}
+
+}  // namespace
+
+Owned<TFile> ChooseFileToOpen(std::span<const FourCC> types) {
+    const StandardFileReply reply = UnlessCancelled(GetFile(types));
+    Owned<TFile> file = NewFileObject(reply.path, reply.type);
+    FailOnError(file->OpenFile());
+    return file;
+}
+
+Owned<TFile> ChooseFileToOpenOfType(FourCC type) {
+    return ChooseFileToOpen({&type, 1});
+}
+
+Owned<TFile> ChooseFileToSave(FourCC type, const std::string& defaultName) {
+    Owned<TFile> file = NewFileObject(UnlessCancelled(PutFile(type, defaultName)), type);
+    FailOnError(file->BeginReplacement());
+    return file;
+}
+
+std::string ChooseFolder(const std::string& start, const std::string& prompt) {
+    return UnlessCancelled(GetFolder(prompt, start));
+}
+
+}  // namespace kv

@@ -1,0 +1,46 @@
+#include "framework/views/Adorner.h"
+
+#include "framework/views/View.h"
+#include "platform/toolbox/DrawPort.h"
+
+namespace kv {
+
+void TAdorner::InvalidateView(TView& view) {
+    view.InvalidateView();
+}
+
+void TDrawAdorner::DrawAdornment(TView& view, const VRect& area) {
+    ResetPen();
+    view.Draw(area);
+}
+
+void TFrameAdorner::DrawAdornment(TView& view, const VRect&) {
+    const Rect outline = view.GetViewExtent().Inset(-penSize);
+    const ScopedClip restore;
+    ClipDrawPortToRect(outline);
+    SetPenSize(penSize.h, penSize.v);
+    OutlineRect(outline);
+}
+
+void TFrameAdorner::InvalidateView(TView& view) {
+    if (view.IsShown()) view.InvalidateViewRect(view.GetViewExtent().Inset(-penSize));
+}
+
+void TCompatibilityAdorner::DrawAdornment(TView& view, const VRect&) {
+    const auto drawEdge = [&](ViewEdge edge, Point from, Point to) {
+        if (!(edges & edge)) return;
+        MovePenTo(from);
+        DrawLineTo(to);
+    };
+    const auto [top, left, bottom, right] = view.GetViewExtent();
+    drawEdge(kTopEdge, {top, left}, {top, right});
+    drawEdge(kLeftEdge, {top, left}, {bottom, left});
+    drawEdge(kBottomEdge, {bottom - 1, left}, {bottom - 1, right});
+    drawEdge(kRightEdge, {top, right - 1}, {bottom, right - 1});
+}
+
+void TSelectionAdorner::HighlightAdornment(TView& view, const VRect&, Highlight from, Highlight to) {
+    view.DrawAfterSubviews(from, to);
+}
+
+}  // namespace kv

@@ -1,0 +1,181 @@
+#include "framework/views/Modal.h"
+
+#include "framework/Upcalls.h"
+#include "framework/core/Progress.h"
+#include "framework/views/Window.h"
+#include "host/Controls.h"
+#include "host/Windows.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/MainWindow.h"
+#include "platform/shell/MessageLoop.h"
+#include "platform/shell/WindowHelpers.h"
+#include "platform/toolbox/Cursors.h"
+
+namespace kv {
+namespace {
+
+// The adjustments and the composite controls, which let the user sample and scroll the image under them.
+constexpr int kDialogsOverLiveImage[] = {1630, 1760, 1770, 1780, 1790, 1791, 1800, 1801};
+
+struct ModalRun {
+    Ref<TWindow> window;
+    std::optional<int> result;  // set to end the loop
+};
+
+ModalRun* innermostRun = nullptr;
+int modalDepth = 0;
+host::HWND modalOwner{};
+
+// The tools palette is not among them: it goes with the frame.
+void EnableAuxiliaryWindows(bool enable) {
+    using enum RecordedPalette;
+    for (const RecordedPalette palette : {brushes, channels, colors, info, paths})
+        host::EnableWindow(RecordedPaletteWindow(palette), enable);
+}
+
+void EnableFrame(bool enable) {
+    host::EnableWindow(FrameWindow(), enable);
+    host::EnableWindow(RecordedPaletteWindow(RecordedPalette::tools), enable);
+}
+
+// Makes a dialog the modal owner, and keeps the dialog under it out of the user's reach.
+class [[nodiscard]] ModalOwnership {
+public:
+    explicit ModalOwnership(host::HWND dialog) : outer(SetModalOwner(dialog)) {
+        host::SetWindowOwner(dialog, outer);
+        if (outer != FrameWindow()) host::EnableWindow(outer, false);
+    }
+    ModalOwnership(const ModalOwnership&) = delete;
+    ~ModalOwnership() {
+        SetModalOwner(outer);
+        if (outer != FrameWindow()) host::EnableWindow(outer, true);
+    }
+
+private:
+    host::HWND outer;
+};
+
+bool IsKeyDown(const host::MSG& message, int virtualKey) {
+    return message.message == host::WM_KEYDOWN && int(message.wParam) == virtualKey;
+}
+
+bool IsCancelKey(const host::MSG& message) {
+    return IsKeyDown(message, host::VK_ESCAPE) ||
+           (message.message == host::WM_SYSKEYDOWN && message.wParam == host::VK_F4);
+}
+
+// The keys that type nothing, and the space bar, are shown to the target chain before the dialog gets them.
+bool IsKeyForTargetChain(const host::MSG& message) {
+    const bool isKey = message.message == host::WM_KEYDOWN || message.message == host::WM_KEYUP ||
+                       message.message == host::WM_SYSKEYDOWN;
+    return isKey && message.wParam <= host::VK_DELETE;
+}
+
+// Over the image the space bar chooses a tool, and must not press the button that has the focus.
+bool IsSpaceForTool(const host::MSG& message, host::HWND dialog) {
+    return message.wParam == host::VK_SPACE && host::IsWindowEnabled(FrameWindow()) &&
+           !CursorInWindow(dialog) && ModifierToolAvailable();
+}
+
+void HandleModalMessage(const host::MSG& message, host::HWND dialog) {
+    if (!FilterMessage(message)) return;
+    NoteMessageTime(message);
+    if (IsKeyForTargetChain(message)) {
+        RouteKeyMessage(message.message, message.wParam, message.lParam);
+        if (IsSpaceForTool(message, dialog)) return;
+    }
+    if (IsCancelKey(message)) {
+        EndModalLoop(kModalCancel);
+    } else if (IsKeyDown(message, host::VK_F1)) {
+        host::SendMessage(dialog, message.message, message.wParam, message.lParam);
+    } else if (!host::IsDialogMessage(dialog, message)) {
+        host::TranslateMessage(message);
+        host::DispatchMessage(message);
+    }
+}
+
+// A dialog that is destroyed, or outlasted by the program, counts as cancelled.
+int RunModalLoop(const ModalRun& run) {
+    host::MSG message;
+    while (!run.result && run.window) {
+        if (!host::GetMessage(message)) {
+            host::PostQuitMessage(int(message.wParam));  // for the loops further out
+            break;
+        }
+        if (run.window) HandleModalMessage(message, run.window->FrameHandle());
+    }
+    return run.window ? run.result.value_or(kModalCancel) : kModalCancel;
+}
+
+FourCC AnswerForResult(int result) {
+    switch (result) {
+        case kModalOK: return kOKKey;
+        case kModalCancel: return kCancelKey;
+        case kModalYes: return kYesKey;
+        case kModalNo: return kNoKey;
+        default: return kBlankCode;
+    }
+}
+
+}  // namespace
+
+void EndModalLoop(int result) {
+    if (!innermostRun) return;
+    innermostRun->result = result;
+    host::PostMessage(FrameWindow(), host::WM_NULL);  // the loop may be waiting for a message
+}
+
+int ModalDepth() {
+    return modalDepth;
+}
+
+TWindow* CurrentModalWindow() {
+    return innermostRun ? innermostRun->window.get() : nullptr;
+}
+
+host::HWND GetModalOwner() {
+    return host::IsWindow(modalOwner) ? modalOwner : FrameWindow();
+}
+
+host::HWND SetModalOwner(host::HWND owner) {
+    const host::HWND previous = GetModalOwner();
+    modalOwner = owner;
+    return previous;
+}
+
+ModalScope::ModalScope(bool keepFrameEnabled) : frameWasEnabled(host::IsWindowEnabled(FrameWindow())) {
+    SetContextHelpMode(false);
+    FinishBusyPeriod();
+    EnableAuxiliaryWindows(false);
+    EnableFrame(keepFrameEnabled);
+    ++modalDepth;
+}
+
+ModalScope::~ModalScope() {
+    if (--modalDepth == 0) EnableAuxiliaryWindows(true);
+    EnableFrame(frameWasEnabled);
+}
+
+FourCC TWindow::RunModal() {
+    const DeferredDeletion deferred;
+    const ModalScope scope(std::ranges::count(kDialogsOverLiveImage, viewId) != 0);
+    ModalRun run{this, {}};
+    const ScopedValue innermost(innermostRun, &run);
+    const ModalOwnership ownership(FrameHandle());
+    Open();
+    const OnExit deactivate([&] {
+        if (run.window) CatchFailure([&] { Activate(false); });
+    });
+    if (run.window) Activate(true);
+    return AnswerForResult(RunModalLoop(run));
+}
+
+void TWindow::EndModal() {
+    EndModalLoop(kModalEnded);
+}
+
+bool TWindow::IsModalRunning() const {
+    return innermostRun && !innermostRun->result;
+}
+
+}  // namespace kv
