@@ -13,6 +13,8 @@ namespace kv {
 
 // Colour
 
+void MonitorAfterLoad() {}
+
 // Transforms
 
 // Printing

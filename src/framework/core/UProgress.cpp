@@ -33,7 +33,6 @@ struct Display {
 
 struct BusyState {
     bool running = false;
-    bool cursorShown = false;
     bool inEvent = false;
     int cancelBlocks = 0;
     int64_t nextCursorTime = 0;
@@ -64,7 +63,7 @@ void ShowTitle(std::string_view title) {
 class CProgressModule : public CModule {
     void InitializeModule() override {
         hasUser = true;
-        feedback::ShowBusyCursor(true);
+        feedback::ShowBusyCursor();
     }
     void TerminateModule() override { hasUser = false; }
 };
@@ -141,10 +140,7 @@ ProgressSuspension::~ProgressSuspension() {
 
 void PollAbort(bool mayCancel) {
     const int64_t now = Ticks();
-    if (!std::exchange(busy.running, true)) {
-        busy.nextCursorTime = busy.nextCheckTime = now;
-        busy.cursorShown = false;
-    }
+    if (!std::exchange(busy.running, true)) busy.nextCursorTime = busy.nextCheckTime = now;
 
     const bool cancellable = mayCancel && busy.cancelBlocks == 0;
     if (hasUser && cancellable && now >= busy.nextCheckTime) {
@@ -158,7 +154,7 @@ void PollAbort(bool mayCancel) {
     if (BusyBehavior()) BusyBehavior()->ShowBusy(cancellable && !busy.inEvent);
     if (now >= busy.nextCursorTime) {
         busy.nextCursorTime = now + kCursorInterval;
-        if (hasUser && !BusyBehavior()) feedback::ShowBusyCursor(!std::exchange(busy.cursorShown, true));
+        if (hasUser && !BusyBehavior()) feedback::ShowBusyCursor();
         StartBusyTimer();
     }
 }

@@ -17,9 +17,8 @@ namespace feedback {
 
 void ShowProgressTitle(std::string_view title);  // empty hides the display
 void ShowProgress(int percent);
-void ShowBusyCursor(bool first);
-void ShowStartupStep(StringId text);
-void ShowStartupGoesOn();
+void ShowBusyCursor();
+void ShowStartupStep(IndexedString text);
 void AnnounceLongWorkDone();
 
 bool IsEscapeKeyDown();

@@ -1,0 +1,83 @@
+// Points and rectangles with real coordinates.
+#pragma once
+
+#include <cmath>
+
+#include "platform/base/Fixed.h"
+#include "platform/base/Geometry.h"
+
+namespace kv {
+
+struct RealPoint {
+    double v = 0;
+    double h = 0;
+
+    constexpr double& operator[](Axis axis) { return axis == kVertical ? v : h; }
+    constexpr double operator[](Axis axis) const { return axis == kVertical ? v : h; }
+
+    constexpr RealPoint operator+(RealPoint other) const { return {v + other.v, h + other.h}; }
+    constexpr RealPoint operator-(RealPoint other) const { return {v - other.v, h - other.h}; }
+    constexpr RealPoint operator-() const { return {-v, -h}; }
+    constexpr RealPoint operator*(double factor) const { return {v * factor, h * factor}; }
+    constexpr RealPoint& operator+=(RealPoint other) { return *this = *this + other; }
+    constexpr RealPoint& operator-=(RealPoint other) { return *this = *this - other; }
+    bool operator==(const RealPoint&) const = default;
+
+    constexpr double Dot(RealPoint other) const { return v * other.v + h * other.h; }
+    double Length() const { return std::sqrt(Dot(*this)); }
+};
+
+struct RealRect {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+
+    constexpr RealPoint TopLeft() const { return {top, left}; }
+    constexpr RealPoint BottomRight() const { return {bottom, right}; }
+    constexpr bool IsEmpty() const { return bottom <= top || right <= left; }
+
+    constexpr RealRect operator+(RealPoint by) const {
+        return {top + by.v, left + by.h, bottom + by.v, right + by.h};
+    }
+    constexpr RealRect operator-(RealPoint by) const { return *this + -by; }
+    bool operator==(const RealRect&) const = default;
+};
+
+constexpr RealPoint PointToRealPoint(Point p) {
+    return {double(p.v), double(p.h)};
+}
+
+constexpr RealRect RectToRealRect(const Rect& r) {
+    return {double(r.top), double(r.left), double(r.bottom), double(r.right)};
+}
+
+// Halves go away from zero.
+inline VPoint RealPointToVPoint(RealPoint p) {
+    const auto nearest = [](double c) { return X2LONG(c < 0 ? c - 0.5 : c + 0.5); };
+    return {nearest(p.v), nearest(p.h)};
+}
+
+// The smallest rectangle that encloses it.
+inline VRect RealRectToVRect(const RealRect& r) {
+    return {X2LONG(std::floor(r.top)), X2LONG(std::floor(r.left)), X2LONG(std::ceil(r.bottom)),
+            X2LONG(std::ceil(r.right))};
+}
+
+constexpr RealRect RealRectFromRealPoints(RealPoint a, RealPoint b) {
+    return {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+}
+
+constexpr RealRect ComputeRealRectUnion(const RealRect& a, const RealRect& b) {
+    return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+            std::max(a.right, b.right)};
+}
+
+// Rectangles that do not overlap give one of no size.
+constexpr RealRect ComputeRealRectIntersection(const RealRect& a, const RealRect& b) {
+    const RealRect common{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                          std::min(a.right, b.right)};
+    return common.IsEmpty() ? RealRect{common.top, common.left, common.top, common.left} : common;
+}
+
+}  // namespace kv

@@ -1,0 +1,430 @@
+// The conversion suite: its tables, and the routines between colour spaces.
+#include "engine/suites/ConversionSuite.h"
+#include "engine/suites/DisplaySuite.h"
+#include "engine/suites/Luminosity.h"
+#include "engine/suites/PixelLoop.h"
+
+namespace kv {
+
+KV_SUITE_TABLE(ConversionSuite);
+
+namespace {
+
+constinit ConversionState state;
+
+}  // namespace
+
+const ConversionState& ConversionTables() {
+    return state;
+}
+
+namespace ConversionSuite {
+namespace {
+
+using Triple = std::array<int, 3>;
+
+// Converts packed pixels in place; a run of equal pixels is converted once.
+template <class Convert>
+void ConvertPacked(uint8_t* pixels, int64_t count, Convert convert) {
+    CoreSuite::LoopHook();
+    Levels<4> previous{}, result{};
+    for (int64_t index = 0; index < count; ++index, pixels += 4) {
+        if (index == 0 || std::memcmp(pixels, previous.data(), 4) != 0) {
+            std::memcpy(previous.data(), pixels, 4);
+            const Triple color = convert(previous);
+            result = {0, uint8_t(color[0]), uint8_t(color[1]), uint8_t(color[2])};
+        }
+        std::memcpy(pixels, result.data(), 4);
+    }
+}
+
+template <class Convert>
+void ConvertPlanes(const ConstPlanes<3>& source, const Planes<3>& destination, Convert convert) {
+    ForEachPixel(
+        [=](uint8_t& first, uint8_t& second, uint8_t& third, uint8_t a, uint8_t b, uint8_t c) {
+            const Triple color = convert(a, b, c);
+            first = uint8_t(color[0]);
+            second = uint8_t(color[1]);
+            third = uint8_t(color[2]);
+        },
+        destination[0], destination[1], destination[2], source[0], source[1], source[2]);
+}
+
+// Grids
+
+// From one node toward the next, halves rounded away from the first.
+template <int spacing>
+uint8_t Between(uint8_t from, uint8_t to, uint8_t fraction) {
+    const uint8_t distance = std::max(from, to) - std::min(from, to);
+    const uint8_t step = uint8_t(uint16_t(distance * fraction + spacing / 2) / spacing);
+    return uint8_t(to >= from ? from + step : from - step);
+}
+
+// Where three levels lie in a grid with so many nodes a side.
+template <int side, int spacing>
+struct GridPlace {
+    GridPlace(int first, int second, int third) {
+        const Triple levels{first, second, third};
+        for (int axis = 0; axis < 3; ++axis) {
+            const int cell = std::min(levels[axis] / spacing, side - 2);
+            node = node * side + cell;
+            fraction[axis] = uint8_t(levels[axis] - cell * spacing);
+        }
+    }
+
+    int Interpolate(const uint8_t* grid) const {
+        const auto line = [&](const uint8_t* at) { return Between<spacing>(at[0], at[1], fraction[2]); };
+        const auto plane = [&](const uint8_t* at) {
+            return Between<spacing>(line(at), line(at + side), fraction[1]);
+        };
+        return Between<spacing>(plane(grid + node), plane(grid + node + side * side), fraction[0]);
+    }
+
+    int node = 0;
+    Levels<3> fraction{};
+};
+
+using Place16 = GridPlace<16, 17>;
+using Place33 = GridPlace<33, 8>;
+
+// The places of a stretch of pixels in a 33-grid. Fetching the nodes of all of them first leaves the
+// interpolation, which is most of the work, to a loop that vectorises.
+class Stretch33 {
+public:
+    static constexpr int kLength = 256;
+
+    Stretch33(const uint8_t* first, const uint8_t* second, const uint8_t* third, int count) : count(count) {
+        for (int i = 0; i < count; ++i) {
+            nodes[i] = uint16_t((first[i] >> 3) * kPlane + (second[i] >> 3) * kLine + (third[i] >> 3));
+            fractions[0][i] = first[i] & 7;
+            fractions[1][i] = second[i] & 7;
+            fractions[2][i] = third[i] & 7;
+        }
+    }
+
+    void Interpolate(const uint8_t* grid, uint8_t* destination) const {
+        uint8_t pairs[4][kLength][2];
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* at = grid + nodes[i];
+            std::memcpy(pairs[0][i], at, 2);
+            std::memcpy(pairs[1][i], at + kLine, 2);
+            std::memcpy(pairs[2][i], at + kPlane, 2);
+            std::memcpy(pairs[3][i], at + kPlane + kLine, 2);
+        }
+        for (int i = 0, end = count; i < end; ++i) {
+            const auto line = [&](int k) {
+                return Between<8>(pairs[k][i][0], pairs[k][i][1], fractions[2][i]);
+            };
+            const auto plane = [&](int k) { return Between<8>(line(k), line(k + 1), fractions[1][i]); };
+            destination[i] = Between<8>(plane(0), plane(2), fractions[0][i]);
+        }
+    }
+
+private:
+    static constexpr int kLine = 33;
+    static constexpr int kPlane = 33 * 33;
+
+    int count;
+    uint16_t nodes[kLength];
+    uint8_t fractions[3][kLength];
+};
+
+Triple UnderBlack(const Triple& color, int black) {
+    const uint8_t factor = state.grid16[3 * kGrid16Nodes + black];
+    return {Product(factor, color[0]), Product(factor, color[1]), Product(factor, color[2])};
+}
+
+// Hue
+
+// How much of a gun a hue holds, for a gun whose own hue is 0.
+constexpr LookUpTable kHueShape = [] {
+    constexpr int kFirstFalling = 44;
+    constexpr uint8_t kFalling[] = {244, 237, 231, 224, 218, 211, 205, 199, 193, 187, 182, 176, 170, 165,
+                                    159, 153, 148, 142, 137, 132, 126, 121, 115, 110, 104, 99,  93,  88,
+                                    82,  76,  71,  65,  59,  53,  47,  40,  34,  28,  21,  14,  7};
+    LookUpTable shape{};
+    for (int hue = 0; hue < kFirstFalling + std::ssize(kFalling); ++hue)
+        shape[hue] = shape[uint8_t(-hue)] = hue < kFirstFalling ? 255 : kFalling[hue - kFirstFalling];
+    return shape;
+}();
+
+Triple ColorOfHue(int hue, int chroma, int base) {
+    const auto gun = [&](int ownHue) { return base + Product(chroma, kHueShape[uint8_t(hue - ownHue)]); };
+    return {gun(0), gun(85), gun(171)};
+}
+
+// Lab
+
+int RoundShift(int64_t value, int bits) {
+    return int((value + (1 << (bits - 1))) >> bits);
+}
+
+Triple Transform(const ColorMatrix& matrix, const Triple& color, int bits) {
+    Triple result;
+    for (int row = 0; row < 3; ++row) {
+        int64_t sum = 0;
+        for (int column = 0; column < 3; ++column) sum += int64_t{matrix[3 * row + column]} * color[column];
+        result[row] = RoundShift(sum, bits);
+    }
+    return result;
+}
+
+int ClampLight(int light) {
+    return std::clamp(light, 0, kLinearOne);
+}
+
+Triple ScaleByWhite(Triple xyz, const int32_t* scales) {
+    const int64_t scale = scales[ClampLight(xyz[1])];
+    for (int& light : xyz) light = RoundShift(light * scale, 14);
+    return xyz;
+}
+
+Triple LightOf(int red, int green, int blue) {
+    return Transform(*state.matrix, {state.linear[red], state.linear[green], state.linear[blue]}, 14);
+}
+
+Triple EncodeLab(const Triple& xyz) {
+    const int x = state.f[ClampLight(xyz[0])], y = state.f[ClampLight(xyz[1])],
+              z = state.f[ClampLight(xyz[2])];
+    return {ClampLevel(RoundShift(y, 4)), ClampLevel(RoundShift((x - y) * 27694 >> 16, 2) + 128),
+            ClampLevel(RoundShift((y - z) * 22156 >> 16, 3) + 128)};
+}
+
+Triple DecodeLab(int lightness, int a, int b, int lastIndex) {
+    const int y = 16 * lightness;
+    const int x = std::clamp(y + RoundShift((a - 128) * 19386, 11), 0, lastIndex);
+    const int z = std::clamp(y - RoundShift((b - 128) * 24232, 10), 0, lastIndex);
+    return {state.inverseF[x], state.inverseF[y], state.inverseF[z]};
+}
+
+// Squeezes a colour that the monitor cannot show, keeping its hue.
+Triple FitGamut(Triple rgb) {
+    const int low = std::min({rgb[0], rgb[1], rgb[2]}), high = std::max({rgb[0], rgb[1], rgb[2]});
+    if (low >= 0 && high <= kLinearOne) return rgb;
+    for (int& light : rgb) {
+        if (high <= 0 || low >= kLinearOne) {
+            light = ClampLight(light);
+        } else if (low >= 0) {
+            light = low + (light - low) * (kLinearOne - low) / (high - low);
+        } else if (high <= kLinearOne) {
+            light = high + (light - high) * high / (high - low);
+        } else {
+            light = (light - low) * kLinearOne / (high - low);
+        }
+    }
+    return rgb;
+}
+
+Triple LabToRGB(int lightness, int a, int b) {
+    Triple xyz = DecodeLab(lightness, a, b, kLastInverseF);
+    if (const int most = std::max(xyz[0], xyz[2]); most > kLinearOne)
+        for (int& light : xyz) light = light * kLinearOne / most;
+    Triple rgb = FitGamut(Transform(*state.inverseMatrix, ScaleByWhite(xyz, state.inverseWhiteScale), 12));
+    for (int& light : rgb) light = state.output[light];
+    return rgb;
+}
+
+// Black ink scales the light of the three others by that of its own lightness.
+Triple AddBlack(const Triple& lab, int black) {
+    const int lightness = state.blackLightness[black];
+    if (lightness == 255) return lab;
+    Triple xyz = DecodeLab(lab[0], lab[1], lab[2], 16 * 255);
+    for (int& light : xyz) light = RoundShift(light * state.inverseF[16 * lightness], 12);
+    return EncodeLab(xyz);
+}
+
+}  // namespace
+
+void builtin::SetLinearTables(const uint16_t* linear, const uint8_t* output) {
+    state.linear = linear;
+    state.output = output;
+}
+
+void builtin::SetGrid16(const uint8_t* grid) {
+    state.grid16 = grid;
+}
+
+void builtin::SetMatrixTables(const ColorMatrix* matrix, const ColorMatrix* inverse,
+                              const int32_t* whiteScale, const int32_t* inverseWhiteScale) {
+    state.matrix = matrix;
+    state.inverseMatrix = inverse;
+    state.whiteScale = whiteScale;
+    state.inverseWhiteScale = inverseWhiteScale;
+}
+
+void builtin::SetLabTables(const uint16_t* inverseF, const uint16_t* f) {
+    state.inverseF = inverseF;
+    state.f = f;
+}
+
+void builtin::SetInkValueTable(const uint8_t* values) {
+    state.inkValues = values;
+}
+
+void builtin::SetGrid33Tables(std::array<const uint8_t*, 4> grids) {
+    state.inkGrids = grids;
+}
+
+void builtin::SetInkLabGrids(std::array<const uint8_t*, 3> grids, const uint8_t* blackLightness) {
+    state.labGrids = grids;
+    state.blackLightness = blackLightness;
+}
+
+void builtin::SetDisplayGrid(std::array<const uint8_t*, 3> grids) {
+    state.displayGrids = grids;
+}
+
+void builtin::SetCoarseCMYKTables(const uint8_t* tables) {
+    state.coarseCMYK = tables;
+}
+
+void builtin::SetPixelByteTable(const LookUpTable& bytes) {
+    state.pixelBytes = bytes;
+}
+
+void builtin::SetScreenTables(const uint8_t* tables) {
+    for (LookUpTable& gun : SharedDisplayLookUps().screen) {
+        std::copy_n(tables, gun.size(), gun.begin());
+        tables += gun.size();
+    }
+}
+
+void builtin::SetGrayDisplayTables(const uint8_t* screenToGray, const uint8_t* grayToScreen) {
+    state.screenToGray = screenToGray;
+    std::copy_n(grayToScreen, 256, SharedDisplayLookUps().grayToScreen.begin());
+}
+
+void builtin::CMYKPixelsToRGB(uint8_t* pixels, int64_t count) {
+    ConvertPacked(pixels, count, [](const Levels<4>& inks) {
+        const Place16 place(inks[0], inks[1], inks[2]);
+        const auto gun = [&](int plane) { return place.Interpolate(state.grid16 + plane * kGrid16Nodes); };
+        return UnderBlack({gun(0), gun(1), gun(2)}, inks[3]);
+    });
+}
+
+void builtin::CMYKPixelsToRGBCoarse(uint8_t* pixels, int64_t count) {
+    constexpr int kPlaneBytes = 64 * 64 * 32;
+    ConvertPacked(pixels, count, [](const Levels<4>& inks) {
+        const uint8_t* node = state.coarseCMYK + (inks[0] >> 2 << 11 | inks[1] >> 2 << 5 | inks[2] >> 3);
+        return UnderBlack({node[0], node[kPlaneBytes], node[2 * kPlaneBytes]}, inks[3]);
+    });
+}
+
+void builtin::RGBPixelsToGray(const uint8_t* pixels, uint8_t* destination, int64_t count) {
+    CoreSuite::LoopHook();
+    for (; count > 0; --count, pixels += 4) *destination++ = Luminosity(pixels[1], pixels[2], pixels[3]);
+}
+
+void builtin::HSBPixelsToRGB(uint8_t* pixels, int64_t count) {
+    ConvertPacked(pixels, count, [](const Levels<4>& hsb) {
+        const int chroma = Product(hsb[2], hsb[3]);
+        return ColorOfHue(hsb[1], chroma, hsb[3] - chroma);
+    });
+}
+
+void builtin::HSLPixelsToRGB(uint8_t* pixels, int64_t count) {
+    ConvertPacked(pixels, count, [](const Levels<4>& hsl) {
+        const int chroma = hsl[2] * 2 * std::min<int>(hsl[3], 255 - hsl[3]) / 254;
+        return ColorOfHue(hsl[1], chroma, (chroma == 255 ? 127 : hsl[3]) - chroma / 2);
+    });
+}
+
+void builtin::MapPixelsThroughGrid(uint8_t* pixels, int64_t count) {
+    ConvertPacked(pixels, count, [](const Levels<4>& pixel) {
+        const Place33 place(pixel[1], pixel[2], pixel[3]);
+        const auto gun = [&](int plane) { return place.Interpolate(state.displayGrids[plane]); };
+        return Triple{gun(0), gun(1), gun(2)};
+    });
+}
+
+void builtin::MapPixelBytes(uint8_t* pixels, int64_t count) {
+    CoreSuite::LoopHook();
+    for (uint8_t& byte : std::span(pixels, 4 * count)) byte = state.pixelBytes[byte];
+}
+
+void builtin::MapPixelsThroughTables(uint8_t* pixels, int64_t count) {
+    CoreSuite::LoopHook();
+    for (const auto& screen = SharedDisplayLookUps().screen; count > 0; --count, pixels += 4)
+        for (int gun = 0; gun < 3; ++gun) pixels[gun + 1] = screen[gun][pixels[gun + 1]];
+}
+
+void builtin::MultiplyPixelsByFourth(uint8_t* pixels, int64_t count) {
+    ConvertPacked(pixels, count, [](const Levels<4>& pixel) {
+        return Triple{Product(pixel[3], pixel[0]), Product(pixel[3], pixel[1]), Product(pixel[3], pixel[2])};
+    });
+}
+
+void builtin::RGBPlanesToGray(const ConstPlanes<3>& source, Block destination) {
+    ForEachPixel(
+        [](uint8_t& gray, uint8_t red, uint8_t green, uint8_t blue) {
+            gray = state.screenToGray[state.output[ClampLight(LightOf(red, green, blue)[1])]];
+        },
+        destination, source[0], source[1], source[2]);
+}
+
+void builtin::RGBPlanesToGrayWeighted(const ConstPlanes<3>& source, Block destination) {
+    ForEachPixel(
+        [](uint8_t& gray, uint8_t red, uint8_t green, uint8_t blue) { gray = Luminosity(red, green, blue); },
+        destination, source[0], source[1], source[2]);
+}
+
+void builtin::RGBPlanesToGrayMasked(const ConstPlanes<4>& source, Block destination) {
+    ForEachPixel([](uint8_t& gray, uint8_t red, uint8_t green, uint8_t blue,
+                    uint8_t mask) { gray = Product(Luminosity(red, green, blue), mask); },
+                 destination, source[0], source[1], source[2], source[3]);
+}
+
+KV_PIXEL_LOOP void builtin::RGBPlanesToLab(const ConstPlanes<3>& source, const Planes<3>& destination) {
+    ConvertPlanes(source, destination, [](int red, int green, int blue) {
+        return EncodeLab(ScaleByWhite(LightOf(red, green, blue), state.whiteScale));
+    });
+}
+
+KV_PIXEL_LOOP void builtin::LabPlanesToRGB(const ConstPlanes<3>& source, const Planes<3>& destination) {
+    ConvertPlanes(source, destination, [](int lightness, int a, int b) { return LabToRGB(lightness, a, b); });
+}
+
+KV_PIXEL_LOOP void builtin::PlanesThroughGrid33(const ConstPlanes<3>& source, const Planes<4>& inks,
+                                                bool mapInks) {
+    CoreSuite::LoopHook();
+    for (Point at; at.v < inks[0].rows; ++at.v) {
+        for (at.h = 0; at.h < inks[0].columns; at.h += Stretch33::kLength) {
+            const int count = std::min(Stretch33::kLength, inks[0].columns - at.h);
+            const Stretch33 stretch(source[0].At(at), source[1].At(at), source[2].At(at), count);
+            for (size_t ink = 0; ink < inks.size(); ++ink)
+                stretch.Interpolate(state.inkGrids[ink], inks[ink].At(at));
+        }
+    }
+    if (!mapInks) return;
+    for (Block ink : inks)
+        ForEachPixel([values = state.inkValues](uint8_t& level) { level = values[level]; }, ink);
+}
+
+KV_PIXEL_LOOP void builtin::CMYKPlanesToLab(const ConstPlanes<4>& inks, const Planes<3>& destination,
+                                            bool mapInks) {
+    const uint8_t* values = mapInks ? state.inkValues : IdentityByteTable.data();
+    ForEachPixel(
+        [=](uint8_t& lightness, uint8_t& a, uint8_t& b, uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
+            const Place33 place(values[c], values[m], values[y]);
+            const auto axis = [&](int plane) { return place.Interpolate(state.labGrids[plane]); };
+            const Triple lab = AddBlack({axis(0), axis(1), axis(2)}, values[k]);
+            lightness = uint8_t(lab[0]);
+            a = uint8_t(lab[1]);
+            b = uint8_t(lab[2]);
+        },
+        destination[0], destination[1], destination[2], inks[0], inks[1], inks[2], inks[3]);
+}
+
+KV_PIXEL_LOOP void builtin::CMYKPlanesToLightness(const ConstPlanes<4>& inks, Block destination,
+                                                  bool mapInks) {
+    const uint8_t* values = mapInks ? state.inkValues : IdentityByteTable.data();
+    ForEachPixel(
+        [=](uint8_t& lightness, uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
+            const int ofThree = Place33(values[c], values[m], values[y]).Interpolate(state.labGrids[0]);
+            lightness = uint8_t(AddBlack({ofThree, 128, 128}, values[k])[0]);
+        },
+        destination, inks[0], inks[1], inks[2], inks[3]);
+}
+
+}  // namespace ConversionSuite
+}  // namespace kv

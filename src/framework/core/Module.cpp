@@ -1,0 +1,197 @@
+#include "framework/core/Module.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "framework/core/File.h"
+#include "framework/core/Progress.h"
+#include "framework/core/Streams.h"
+#include "framework/core/Upcalls.h"
+#include "platform/base/Resources.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrPreferencesFileName{1005, 1};
+constexpr IndexedString kStrReadingPreferencesFailed{1001, 83};
+constexpr IndexedString kStrInitializing{1002, 50};
+constexpr IndexedString kStrReadingPreferences{1002, 54};
+constexpr IndexedString kStrPreparingColors{1002, 56};
+
+constexpr FourCC kGeneralRecord = "pref"_cc;
+// The other records may rely on these, in this order.
+constexpr FourCC kLeadingRecords[] = {kGeneralRecord, "moni"_cc, "inks"_cc, "sepa"_cc, "tool"_cc};
+
+bool preferencesLoaded = false;
+
+std::vector<CPrefsObject*>& Records() {
+    static std::vector<CPrefsObject*> records;
+    return records;
+}
+
+std::vector<CPrefsObject*> RecordsLeadersFirst() {
+    std::vector<CPrefsObject*> records = Records();
+    std::ranges::stable_sort(records, {}, [](const CPrefsObject* record) {
+        return std::ranges::find(kLeadingRecords, record->Code());
+    });
+    return records;
+}
+
+std::string PreferencesPath() {
+    return JoinPath(LookUpFolderByCode(kPreferencesFolder), GetIndexedString(kStrPreferencesFileName));
+}
+
+// Whether a failure to read a record says something about the file, and not about the machine.
+bool BlamesFile(const Failure& failure) {
+    return !failure.IsSilent() && failure.code != kErrMemoryFull && failure.code != kErrScratchFull &&
+           failure.code != kErrSecondScratchFull;
+}
+
+}  // namespace
+
+// A tag and a version, big-endian; then, little-endian, a directory and the records' data.
+class PreferencesFile {
+public:
+    // A file that is missing, foreign or of another version holds no records.
+    explicit PreferencesFile(const std::string& path) : file(NewFileObject(path)) {
+        if (CatchFailure([&] { ReadDirectory(); })) directory.clear();
+    }
+
+    // A record that cannot be read removes the file, so that the next start works.
+    void LoadSettingsRecord(CPrefsObject& record) {
+        if (std::exchange(record.loaded, true)) return;
+        const auto entry = directory.find(record.code);
+        if (entry != directory.end()) record.versionFound = entry->second.version;
+        if (record.versionFound < record.oldestVersion || record.versionFound > record.version)
+            return record.ReadSettings(nullptr);
+
+        const std::optional<Failure> failure = CatchFailure([&] { ReadRecord(record, entry->second); });
+        if (!failure) return;
+        if (!BlamesFile(*failure)) throw *failure;
+        file->DeleteFile();
+        RaiseFailure(kErrDamagedPreferences);
+    }
+
+    static void Write(TWriteStream& stream) {
+        std::vector<CPrefsObject*> records = RecordsLeadersFirst();
+        std::erase_if(records, [](const CPrefsObject* record) { return record->code == kBlankCode; });
+        stream.WriteZeros(kHeaderBytes + kEntryBytes * std::ssize(records));
+
+        std::map<const CPrefsObject*, Entry> entries;
+        for (CPrefsObject* record : records) {
+            stream.WriteZeros(-stream.GetPosition() & 3);
+            const int64_t offset = stream.GetPosition();
+            stream.SetByteOrder(ByteOrder::littleEndian);
+            record->WriteSettings(stream);
+            entries[record] = {record->version, offset, stream.GetPosition() - offset};
+        }
+
+        stream.SetPosition(0);
+        stream.SetByteOrder(ByteOrder::bigEndian);
+        stream.WriteLong(kTag);
+        stream.WriteShort(kVersion);
+        stream.SetByteOrder(ByteOrder::littleEndian);
+        stream.WriteShort(int(records.size()));
+        for (const CPrefsObject* record : Records()) {
+            if (!entries.contains(record)) continue;
+            stream.WriteLong(record->code);
+            stream.WriteShort(entries[record].version);
+            stream.WriteLong(entries[record].offset);
+            stream.WriteLong(entries[record].length);
+        }
+    }
+
+private:
+    static constexpr FourCC kTag = "win "_cc;
+    static constexpr int kVersion = 21;
+    static constexpr int kHeaderBytes = 8;
+    static constexpr int kEntryBytes = 14;
+
+    struct Entry {
+        int version = 0;
+        int64_t offset = 0;
+        int64_t length = 0;
+    };
+
+    void ReadDirectory() {
+        FailOnError(file->OpenFile());
+        stream = MakeFileReadStream(*file);
+        if (stream->ReadULong() != kTag || stream->ReadShort() != kVersion) return;
+        stream->SetByteOrder(ByteOrder::littleEndian);
+        for (int count = stream->ReadShort(); count > 0; --count) {
+            const FourCC code = stream->ReadULong();
+            directory[code] = {stream->ReadShort(), stream->ReadULong(), stream->ReadULong()};
+        }
+        directory.erase(kBlankCode);
+    }
+
+    void ReadRecord(CPrefsObject& record, const Entry& entry) {
+        stream->SetPosition(entry.offset);
+        const Bytes data = stream->ReadBlock(entry.length);
+        const Owned<TReadStream> recordStream = MakeHandleReadStream(data);
+        recordStream->SetByteOrder(ByteOrder::littleEndian);
+        record.ReadSettings(recordStream.get());
+    }
+
+    Owned<TFile> file;
+    Owned<TReadStream> stream;
+    std::map<FourCC, Entry> directory;
+};
+
+CPrefsObject::CPrefsObject(FourCC code, int version, int oldestVersion)
+    : code(code), version(version), oldestVersion(oldestVersion != 0 ? oldestVersion : version) {
+    Records().push_back(this);
+}
+
+CPrefsObject::~CPrefsObject() {
+    std::erase(Records(), this);
+}
+
+std::span<CModule* const> Modules() {
+    return GetUnitTable().modules;
+}
+
+void InitializeModuleOnce(CModule& module) {
+    if (module.initialized) return;
+    module.InitializeModule();
+    module.initialized = true;
+}
+
+void TerminateModuleSafely(CModule& module) {
+    if (std::exchange(module.initialized, false)) CatchFailure([&] { module.TerminateModule(); });
+}
+
+void LoadPreferences() {
+    WithFailureMessage(kStrReadingPreferencesFailed, [] {
+        const CancelBlock uncancellable;
+        const ProgressSuspension noProgress;
+        const UnitTable units = GetUnitTable();
+        for (CModule* module : units.modules.first(units.beforeSettings)) InitializeModuleOnce(*module);
+
+        feedback::ShowStartupStep(kStrReadingPreferences);
+        PreferencesFile file(PreferencesPath());
+        for (CPrefsObject* record : RecordsLeadersFirst())
+            if (record->Code() == kGeneralRecord) file.LoadSettingsRecord(*record);
+
+        feedback::ShowStartupStep(kStrInitializing);
+        for (CModule* module : units.modules) InitializeModuleOnce(*module);
+
+        feedback::ShowStartupStep(kStrPreparingColors);
+        for (CPrefsObject* record : RecordsLeadersFirst()) file.LoadSettingsRecord(*record);
+    });
+    MonitorAfterLoad();
+    preferencesLoaded = true;
+}
+
+void SavePreferences() {
+    if (!preferencesLoaded) return;
+    const CancelBlock uncancellable;
+    CatchFailure([] { WriteStreamFile(PreferencesPath(), PreferencesFile::Write); });
+}
+
+void TerminateModules() {
+    for (CModule* module : Modules()) TerminateModuleSafely(*module);
+}
+
+}  // namespace kv
