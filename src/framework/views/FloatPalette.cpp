@@ -26,7 +26,7 @@ VRect WithHeight(const VRect& frame, int height) {
 
 // With caption and border, and at the size that it has when it is not folded.
 Rect UnfoldedBounds(const DocWindow& window) {
-    return Rect::At(window.GetPosition(), window.IsFolded() ? window.savedPlacement.Size() : window.GetSize());
+    return window.UnfoldedBounds();
 }
 
 // Only a palette that the user can size takes the stored size: any other is as large as its contents.

@@ -3,6 +3,7 @@
 // controls of a floating window are its children too, and lie above the view window.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/shell/MainWindow.h"
@@ -11,15 +12,14 @@
 namespace kv {
 
 class TWindow;
+struct DrawPort;
 
 // The framework counts this much into a document window's size for each scroll bar, whether it shows or not.
 constexpr int kScrollBarAllowance = 15;
 
-// What the caption of a palette has.
+// What a palette has besides its title, and the button for its menu.
 enum PaletteStyle : unsigned {
-    kPaletteCloseBox = 0x0001,  // opens the palette's menu when there is one
-    kPaletteTitle = 0x0004,
-    kPaletteVerticalCaption = 0x0008,
+    kPaletteCloseBox = 0x0001,
     kPaletteZoomBox = 0x0010,  // folds the palette
     kPaletteSizable = 0x0100,
 };
@@ -28,8 +28,6 @@ enum PaletteStyle : unsigned {
 constexpr int kControlOK = 1;
 constexpr int kControlCancel = 2;
 constexpr int kControlGamma = 1677;
-constexpr int kPaletteCloseCommand = 2000;
-constexpr int kPaletteFoldCommand = 2001;
 
 struct DocWindowOptions {
     enum Kind { document, palette, dialog };
@@ -37,7 +35,7 @@ struct DocWindowOptions {
     Kind kind = document;
     bool verticalBar = false;
     bool horizontalBar = false;
-    unsigned paletteStyle = kPaletteCloseBox | kPaletteTitle | kPaletteZoomBox;
+    unsigned paletteStyle = kPaletteCloseBox | kPaletteZoomBox;
 };
 
 class DocViewWindow : public Window {
@@ -87,14 +85,17 @@ public:
 
     // Palettes
     unsigned GetPaletteStyle() const { return paletteStyle; }
-    void SetPaletteStyle(unsigned style);
-    host::HMENU GetPaletteMenu() const { return paletteMenu; }
     void SetPaletteMenu(host::HMENU menu);  // the window does not own it
     bool IsFolded() const { return IsFloating() && !savedPlacement.IsEmpty(); }
     void ToggleFolded();
+    Rect UnfoldedBounds() const;  // of the whole window, on the screen
 
     // Document windows. A maximised window counts as fullWithMenuBar.
     ScreenMode screenMode = ScreenMode::standard;
+    // Lets the view cover the frame's whole document area, or gives the window its place back.
+    void FillDocumentArea();
+    void LeaveDocumentArea();
+    bool FillsDocumentArea() const { return !IsFloating() && !savedPlacement.IsEmpty(); }
 
 protected:
     host::LRESULT WindowProc(const WindowMessage& message) override;
@@ -107,19 +108,28 @@ private:
         bool shown = false;
     };
 
+    uint32_t FloatingStyle() const;
     void CreateNativeWindow();
     void CreateScrollBar(Axis axis);
     host::LRESULT DocumentMessage(const WindowMessage& message);
     host::LRESULT FloatingMessage(const WindowMessage& message);
-    host::LRESULT CommonMessage(const WindowMessage& message);
+    host::LRESULT DefaultMessage(const WindowMessage& message) const;
+    void Activated(bool active);
+    void Minimize();
+    void PaintThumbnail();
+    void CloseFloating();
+    void NoteGeometry();
+    void RestoreIfNeeded();
     void ControlCommand(host::WPARAM command, host::LPARAM lParam);
     void Scroll(Axis axis, const WindowMessage& message);
     void FollowClientSize();
     void LayoutDocWindow();
-    void FitAroundView(Point viewSize);
+    bool WantsBar(Axis axis) const;
+    void ShowBarsAsNeeded();
+    void SizeAroundView(Point viewSize);
     Point BarSpace() const;
     Point Allowance() const;
-    Point WindowSizeForContent(Point content) const;
+    Point WindowSizeForView(Point viewSize) const;
 
     Kind kind = Kind::document;
     Owned<DocViewWindow> viewWindow;
@@ -129,21 +139,9 @@ private:
     Point minimumContent;
     Point maximumContent;
     unsigned paletteStyle = 0;
-    host::HMENU paletteMenu{};
-    host::HWND lastFocus{};
-    bool followingClientSize = false;  // scroll bars that come or go take their room from the view
-    bool placing = false;              // the window is being sized from its content
-};
-
-// The window of the tools palette. It acts on the screen-mode buttons itself.
-class ToolDocWindow : public DocWindow {
-public:
-    static constexpr int kFirstScreenModeButton = 21;  // three of them, in the order of ScreenMode
-    static constexpr int kSelectionModeButton = 26;
-    static constexpr int kMaskModeButton = 27;
-
-protected:
-    host::LRESULT WindowProc(const WindowMessage& message) override;
+    std::shared_ptr<DrawPort> thumbnail;  // while it is minimised
+    Rect savedPlacement;                  // while it is folded or fills the document area; else empty
+    bool arranging = false;               // changes of size and range are our own doing, and are followed up
 };
 
 // All that exist, oldest first.

@@ -19,7 +19,7 @@ struct FileFilter {
     std::string name;
     std::vector<std::string> extensions;  // without the dot; the first is given to new files
 
-    bool Holds(std::string_view extension) const;  // ignores case
+    bool Holds(std::string_view extension) const;  // with or without the dot; ignores case
 };
 
 // The folder that the dialogs start in is kept between runs.
@@ -50,7 +50,7 @@ int ChosenOpenFormat();
 void SetChosenOpenFormat(int format);
 int ChosenSaveFormat();
 
-// Settings files and art to place. A `filetype CODE "Name" EXTENSION...` resource describes each type.
+// Settings files and art to place. resources/platform/filetypes.res describes each type.
 
 struct StandardFileReply {
     std::string path;

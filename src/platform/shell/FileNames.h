@@ -7,10 +7,7 @@
 
 namespace kv {
 
-std::string DirectoryOfPath(std::string_view path);  // with its closing "/"; empty for a bare name
-std::string NameOfPath(std::string_view path);
-std::string ExtensionOfPath(std::string_view path);  // without the dot
-std::string WithExtension(std::string_view path, std::string_view extension);
+std::string WithExtension(std::string_view path, std::string_view extension);  // given without its dot
 
 // "Portrait.tif" and "1" give "Portrait_1.tif".
 std::string MakeSuffixedName(std::string_view path, std::string_view suffix);

@@ -11,6 +11,7 @@
 namespace kv {
 
 void CreateInfoBox(host::HWND frame);
+void DestroyInfoBox();
 host::HWND InfoBoxWindow();
 // Puts it at the bottom of the frame, and gives the document windows the rest.
 void DockInfoBox();
@@ -22,7 +23,7 @@ std::string InfoBoxSizeText(int64_t bytes);
 
 // A hidden box shows while it has a message. An empty text ends the message.
 void ShowInfoBoxMessage(std::string_view text);
-void ShowInfoBoxProgress(int percent);  // a bar behind the message
+void ShowInfoBoxProgress(int percent);  // a bar beside the message; 0 shows none
 void ShowInfoBoxHint(std::string_view text);
 
 // The same for long operations: the bar appears only after half a second.

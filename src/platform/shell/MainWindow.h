@@ -3,6 +3,10 @@
 
 #include "host/Types.h"
 
+namespace host {
+struct MSG;
+}
+
 namespace kv {
 
 void CreateMainWindow();
@@ -10,6 +14,8 @@ void DestroyMainWindow();
 
 host::HWND FrameWindow();
 host::HWND MdiClientWindow();
+// True when the message was the shortcut of a menu item, and has been dealt with.
+bool TranslateFrameAccelerator(const host::MSG& message);
 
 // False while another program of the desktop is in front.
 bool ApplicationActiveFlag();
@@ -18,7 +24,7 @@ enum class ScreenMode { standard, fullWithMenuBar, fullWithoutMenuBar };
 
 // Of the frame, and of the active document window.
 void SetScreenMode(ScreenMode mode);
-ScreenMode CurrentScreenMode();
+ScreenMode CurrentScreenMode();  // of the frame
 
 // The palettes that follow the frame's activation and are disabled under a modal dialog. Whoever makes one
 // records it.

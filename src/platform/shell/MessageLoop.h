@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "host/Types.h"
 
@@ -37,13 +38,18 @@ void StartIdleTimer(int milliseconds);
 void StopIdleTimer();
 void IdleTick();
 
+// True while a command, a click, a key or idle work is being handled. Messages that arrive then come from a
+// nested loop, and must not start anything that would pull the work's documents away.
+bool IsHandlingEvent();
+
+// The entry guard of such work. True when the work ran to its end.
+bool HandleEventGuarded(const std::function<void()>& work);
+
 // In ticks of 16 ms.
 uint32_t LastMessageTick();
 void NoteMessageTime(const host::MSG& message);
 
-// The left button, as the messages taken from the queue have shown it.
-bool IsQueuedButtonDown();
-void SetQueuedButtonDown(bool down);
+// Keeps ButtonDownFlag in step with a message that was taken from the queue.
 void TrackQueuedButton(unsigned message, host::LPARAM lParam);
 
 // Throws away waiting key presses up to an Escape, and says whether there was one.

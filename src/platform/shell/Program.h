@@ -3,13 +3,17 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/base/ResourceIds.h"
 
 namespace kv {
 
-// Runs the program from start to quit, and answers its exit code.
-int WinMain(int argumentCount, char** arguments);
+constexpr StringId kStrProgramName{10002};
+
+// Runs the program from start to quit, and answers its exit code. The arguments are without the program's
+// name.
+int WinMain(std::vector<std::string> arguments);
 
 struct CommandLine {
     std::vector<std::string> files;
@@ -20,6 +24,5 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(std::span<const std::string> arguments);
 const CommandLine& GetCommandLine();
-bool IsTabletMode();
 
 }  // namespace kv

@@ -7,9 +7,9 @@
 
 namespace kv {
 
-class RegionRecord;
+class Region;
 
 // The pieces do not overlap, but small ones may reach beyond the region.
-void ForEachRegionPiece(const RegionRecord& region, const std::function<void(const Rect&)>& visit);
+void ForEachRegionPiece(const Region& region, const std::function<void(const Rect&)>& visit);
 
 }  // namespace kv

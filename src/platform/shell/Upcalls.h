@@ -8,6 +8,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/InfoBox.h"
+#include "platform/toolbox/DrawPort.h"
 
 namespace kv {
 
@@ -34,8 +35,8 @@ bool EffectiveToolSamplesColor(host::HWND window);
 
 // Builds the application and runs it until the user quits.
 void StartApplication();
-// The window's image, fitted into a square of this many pixels; null when it has none. The caller owns it.
-host::HBITMAP MakeWindowThumbnail(TWindow& window, int size);
+// The window's image, fitted into a square of this many pixels; null when it has none.
+OwnedPort MakeWindowThumbnail(TWindow& window, int size);
 // The window need not draw what it still has to: it is being minimised.
 void WindowMinimising(TWindow& window);
 
@@ -47,6 +48,11 @@ std::vector<ImageFormatEntry> ListImageFormats(TDocument* toSave);
 int FindFormatForFile(FourCC type, FourCC creator, const std::string& path);
 // The format of the document's file, or -1.
 int FindFormatOfDocument(TDocument& document);
+
+// Defined in print
+
+// A job is being sent to the printer.
+bool IsPrintDocumentOpen();
 
 // Defined in paint
 

@@ -11,7 +11,7 @@ class TWindow;
 
 // Points are in the view window.
 void ViewMouseDown(TWindow& window, Point point, int clickCount);
-void ViewMouseMoved(TWindow& window, Point point);
+void ViewMouseMoved(DocViewWindow& viewWindow, Point point);
 void PaintViewWindow(DocViewWindow& viewWindow);
 void ScrollViewTo(TWindow& window, Axis axis, int position);
 

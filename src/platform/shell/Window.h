@@ -25,32 +25,18 @@ public:
     Point GetPosition() const { return ScreenBounds().TopLeft(); }
     Point ClientSize() const;
 
-    // The procedure of all our window classes. It is an entry guard.
+    // The procedure of all our window classes, and an entry guard. A window is made with its object as the
+    // creation parameter.
     static host::LRESULT Dispatch(host::HWND window, unsigned message, host::WPARAM wParam,
                                   host::LPARAM lParam);
 
-    // Where the window was before it was folded or a screen mode moved it; empty otherwise.
-    Rect savedPlacement;
-
 protected:
-    // Names this object as the owner of the next window that is made.
-    class [[nodiscard]] Creation {
-    public:
-        explicit Creation(Window& object);
-        Creation(const Creation&) = delete;
-        ~Creation();
-    };
-
     virtual host::LRESULT WindowProc(const WindowMessage& message);
-    void Destroy() override;
+    void Destroy() override;  // with the host's window
 
-    // F1, Shift+F1, and Escape in context-help mode.
-    static void HandleHelpKey(int virtualKey);
+    void* CreationParameter() { return this; }
 
 private:
-    void Attach(host::HWND window);
-    void Detach();
-
     host::HWND handle{};
 };
 

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "platform/base/Geometry.h"
+#include "platform/toolbox/DrawPort.h"
 
 namespace kv {
 
@@ -24,7 +24,6 @@ void UncheckAllMenuItems(host::HMENU menu);
 
 // Places and sizes. Rectangles of windows include frame and caption.
 
-Rect ScreenRect();
 Rect WindowBounds(host::HWND window);   // on the screen
 Rect ClientBounds(host::HWND window);   // from 0, 0
 Point ClientOrigin(host::HWND window);  // on the screen

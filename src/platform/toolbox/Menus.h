@@ -8,9 +8,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/base/ResourceIds.h"
+
+namespace host {
+struct ACCEL;
+}
 
 namespace kv {
 
@@ -31,6 +36,8 @@ struct MenuItemPlace {
 };
 
 constexpr int kMenuBarId = -2;
+constexpr int kFileMenuId = 2;
+constexpr int kWindowMenuId = 8;
 constexpr int kMaxDocumentWindows = 30;
 
 // The menu table
@@ -86,6 +93,7 @@ int AppendMenuItem(MenuInfoRecord& menu, std::string_view text);
 int InsertMenuItemAfter(MenuInfoRecord& menu, std::string_view text, int item);
 void RemoveMenuItemAt(MenuInfoRecord& menu, int item);
 void RemoveAllMenuItems(MenuInfoRecord& menu);
+void AddFontsToMenu(MenuInfoRecord& menu);               // in the order of InstalledFontNames
 void EnableMenuItemAt(MenuInfoRecord& menu, int item);   // item 0 sets wholeEnabled
 void DisableMenuItemAt(MenuInfoRecord& menu, int item);  // item 0 grays every item
 void CheckMenuItemAt(MenuInfoRecord& menu, int item, bool check);
@@ -99,6 +107,9 @@ void AttachSubmenuToItem(MenuInfoRecord& menu, int item, int submenuId);
 
 // The choice arrives later, as a menu command.
 void PopUpMenuAt(const MenuInfoRecord& menu, Point onScreen);
+
+// The shortcuts of the menu bar, and the further keys of the `accelerators` resource.
+std::vector<host::ACCEL> LoadAccelerators();
 
 // Texts
 
@@ -119,7 +130,7 @@ void GrayMenuItems(host::HMENU menu);  // also unchecks, and goes down into subm
 void GrayMenuOfRecord(const MenuInfoRecord& menu);
 void GrayMenuExceptLast(int menuId);
 void EnableSubmenuHolders(host::HMENU menu);
-void SetAllMenuItemsState(host::HMENU menu, bool enabled);
+void SetAllMenuItemsState(host::HMENU menu, bool enabled);  // in its submenus too
 
 // Asks for a menu set-up before the next menu drops down or the next idle time.
 void MarkMenusDirty();

@@ -1,0 +1,273 @@
+#include "platform/shell/MessageLoop.h"
+
+#include <chrono>
+
+#include "framework/application/Application.h"
+#include "framework/core/EntryGuard.h"
+#include "framework/core/Progress.h"
+#include "framework/views/Modal.h"
+#include "host/Windows.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/DocWindow.h"
+#include "platform/shell/MenuCommands.h"
+#include "platform/shell/Upcalls.h"
+#include "platform/shell/ViewEvents.h"
+#include "platform/shell/WindowHelpers.h"
+#include "platform/toolbox/Cursors.h"
+#include "platform/toolbox/Input.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+
+using namespace host;
+
+namespace {
+
+constexpr UINT kIdleTimerId = 0;
+constexpr int kMaxIdleCycles = 14;
+// A cycle that is over this soon had nothing to do, and another would find no more.
+constexpr std::chrono::microseconds kEmptyCycle{200};
+// Without a document or a dialog, the timer rests after this many ticks until the next message.
+constexpr int kTicksBeforeRest = 20;
+
+struct IdleState {
+    int period = 0;  // milliseconds; 0 while stopped
+    int quietTicks = 0;
+    bool running = false;
+};
+
+IdleState idle;
+int exitCode = 0;
+int eventDepth = 0;
+uint32_t lastMessageTime = 0;
+
+void WakeIdleTimer() {
+    if (std::exchange(idle.quietTicks, 0) >= kTicksBeforeRest && idle.period > 0)
+        SetTimer(FrameWindow(), kIdleTimerId, idle.period, IdleTick);
+}
+
+void RestIdleTimerIfQuiet() {
+    if (CountDocumentWindows() > 0 || eventDepth > 0 || ModalDepth() > 0) return WakeIdleTimer();
+    if (++idle.quietTicks == kTicksBeforeRest) KillTimer(FrameWindow(), kIdleTimerId);
+}
+
+bool IsInputWaiting() {
+    return GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_TIMER) != 0;
+}
+
+void RunIdleCycles() {
+    for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
+        const auto start = std::chrono::steady_clock::now();
+        FinishBusyPeriod();
+        Application().RunIdleCycle(std::exchange(Application().idlePhase, kIdleContinue));
+        if (std::chrono::steady_clock::now() - start < kEmptyCycle) break;
+    }
+}
+
+std::optional<ToolboxEventRecord> RecordForMessage(const MSG& message) {
+    const Point point = FromHost(MAKEPOINT(message.lParam));
+    const auto button = [](EventKind kind, Point where) {
+        return ToolboxEventRecord{.kind = kind, .where = where};
+    };
+    switch (message.message) {
+        case WM_PARENTNOTIFY:
+            if (message.wParam != WM_LBUTTONDOWN) return std::nullopt;
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: return button(kMouseDownEvent, point + ClientOrigin(message.hwnd));
+        case WM_LBUTTONUP: return button(kMouseUpEvent, point + ClientOrigin(message.hwnd));
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: return button(kMouseDownEvent, point);
+        case WM_NCLBUTTONUP: return button(kMouseUpEvent, point);
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            return ToolboxEventRecord{
+                .kind = kKeyDownEvent, .message = KeyCodeFromVirtualKey(int(message.wParam)), .where = {}};
+        default: return std::nullopt;
+    }
+}
+
+bool IsKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+bool IsCharacterKey(UINT message, int key) {
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return false;
+    return message == WM_KEYDOWN || (message == WM_SYSKEYDOWN && key != VK_TAB);
+}
+
+void SendKeyToTarget(int virtualKey) {
+    TToolboxEvent& event = KeyEvent();
+    event.character = KeyCodeFromVirtualKey(virtualKey);
+    event.record = {
+        .kind = kKeyDownEvent, .message = event.character, .time = LastMessageTick(), .where = {}};
+    if (KeyIsDown(VK_SHIFT)) event.record.modifiers |= kShiftModifier;
+    if (KeyIsDown(VK_MENU)) event.record.modifiers |= kAltModifier;
+    if (KeyIsDown(VK_CONTROL)) event.record.modifiers |= kControlModifier;
+
+    MarkMenusDirty();
+    if (KeyIsDown(VK_CONTROL))
+        Application().GetTarget()->HandleCharacter(event);
+    else
+        Application().GetTarget()->ProcessKey(event);
+}
+
+void RefreshCursorUnderPointer() {
+    const POINT pointer = GetCursorPos();
+    if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(WindowFromPoint(pointer))))
+        ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
+}
+
+// What is typed into a field of a palette is not meant for the image.
+bool IsTypingInControl(const MSG& message) {
+    return GetClassName(message.hwnd) == "edit";
+}
+
+void HandleMessage(const MSG& message) {
+    if (message.message != WM_TIMER) WakeIdleTimer();
+    if (!FilterMessage(message)) return;
+    NoteMessageTime(message);
+    if (TranslateMDISysAccel(MdiClientWindow(), message) || TranslateFrameAccelerator(message)) return;
+    TrackQueuedButton(message.message, message.lParam);
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode())
+        return SetContextHelpMode(false);
+
+    TranslateMessage(message);
+    if (IsKeyMessage(message.message) && !IsTypingInControl(message)) {
+        RouteKeyMessage(message.message, message.wParam, message.lParam);
+        if (message.wParam == VK_TAB) return;
+    }
+    DispatchMessage(message);
+}
+
+}  // namespace
+
+int RunMessageLoop() {
+    MSG message;
+    while (GetMessage(message)) RunEntryGuarded([&] { HandleMessage(message); });
+    return exitCode = int(message.wParam);
+}
+
+int GetExitCode() {
+    return exitCode;
+}
+
+bool FilterMessage(const MSG& message) {
+    const std::optional<ToolboxEventRecord> record = RecordForMessage(message);
+    TBehavior* behavior = record && ApplicationExists() ? Application().FirstEnabledBehavior() : nullptr;
+    if (!behavior) return true;
+
+    bool passes = false;
+    HandleEventGuarded([&] {
+        const Owned<TToolboxEvent> event = New<TToolboxEvent>();
+        event->InitFromRecord(&Application(), *record);
+        passes = !behavior->FilterEvent(*event) && event->record.kind == record->kind;
+    });
+    return passes;
+}
+
+bool FilterWindowMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) {
+    return FilterMessage({window, message, wParam, lParam, 0, {}});
+}
+
+void RouteKeyMessage(unsigned message, WPARAM wParam, LPARAM /*lParam*/) {
+    if (GetCapture() != HWND{}) return;
+    HandleEventGuarded([&] {
+        if (IsCharacterKey(message, int(wParam))) SendKeyToTarget(int(wParam));
+        RefreshCursorUnderPointer();
+        ProcessQueuedEvents();
+    });
+}
+
+int KeyCodeFromVirtualKey(int virtualKey) {
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return '0' + virtualKey - VK_NUMPAD0;
+    switch (virtualKey) {
+        case VK_UP: return kUpArrowKey;
+        case VK_DOWN: return kDownArrowKey;
+        case VK_LEFT: return kLeftArrowKey;
+        case VK_RIGHT: return kRightArrowKey;
+        case VK_PRIOR: return kPageUpKey;
+        case VK_NEXT: return kPageDownKey;
+        default: return virtualKey;
+    }
+}
+
+void ProcessQueuedEvents() {
+    while (ApplicationExists()) {
+        Owned<TEvent> event = Application().DequeueEvent();
+        if (!event) return;
+        if (event->runWhenQueued)
+            Application().ProcessQueuedEvent(std::move(event));
+        else
+            DisposeEvent(std::move(event));
+    }
+}
+
+TToolboxEvent& FilterEvent() {
+    static const Owned<TToolboxEvent> event = New<TToolboxEvent>();
+    return *event;
+}
+
+TToolboxEvent& KeyEvent() {
+    static const Owned<TToolboxEvent> event = New<TToolboxEvent>();
+    return *event;
+}
+
+void StartIdleTimer(int milliseconds) {
+    idle = {.period = milliseconds};
+    SetTimer(FrameWindow(), kIdleTimerId, milliseconds, IdleTick);
+}
+
+void StopIdleTimer() {
+    idle.period = 0;
+    KillTimer(FrameWindow(), kIdleTimerId);
+}
+
+void IdleTick() {
+    if (idle.running || ViewHasMouseCapture() || IsPrintDocumentOpen() || !ApplicationExists()) return;
+    if (KeyIsDown(VK_LBUTTON)) return;
+    RestIdleTimerIfQuiet();
+    const ScopedValue running(idle.running, true);
+    HandleEventGuarded([] {
+        SetUpMenusIfDirty();
+        ProcessQueuedEvents();
+        RunIdleCycles();
+    });
+}
+
+bool IsHandlingEvent() {
+    return eventDepth > 0;
+}
+
+bool HandleEventGuarded(const std::function<void()>& work) {
+    const ScopedCount handling(eventDepth);
+    const OnExit restore([before = SetInEvent(true)] { SetInEvent(before); });
+    return RunEntryGuarded(work);
+}
+
+uint32_t LastMessageTick() {
+    return lastMessageTime >> 4;
+}
+
+void NoteMessageTime(const MSG& message) {
+    lastMessageTime = message.time;
+}
+
+void TrackQueuedButton(unsigned message, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: ButtonDownFlag = true; break;
+        case WM_LBUTTONUP: ButtonDownFlag = false; break;
+        case WM_MENUSELECT: ButtonDownFlag = lParam != MAKELPARAM(0xFFFF, 0); break;
+    }
+}
+
+bool EscapeKeyQueued() {
+    if (IsPrintDocumentOpen()) return false;
+    MSG message;
+    while (GetQueueStatus(QS_KEY) != 0 && PeekMessage(message, {}, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return true;
+    return false;
+}
+
+}  // namespace kv

@@ -1,0 +1,65 @@
+#include "platform/shell/Program.h"
+
+#include <cstdio>
+
+#include "framework/core/EntryGuard.h"
+#include "host/Windows.h"
+#include "platform/base/MemoryBudget.h"
+#include "platform/base/Resources.h"
+#include "platform/shell/MainWindow.h"
+#include "platform/shell/MessageLoop.h"
+#include "platform/shell/Upcalls.h"
+#include "platform/toolbox/Input.h"
+
+namespace kv {
+namespace {
+
+constexpr StringId kStrNoDisplay{10004};
+constexpr int kExitFailure = 1;
+
+CommandLine& TheCommandLine() {
+    static CommandLine commandLine;
+    return commandLine;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string> arguments) {
+    CommandLine commandLine;
+    for (const std::string& argument : arguments) {
+        if (argument == "-t")
+            commandLine.tabletMode = true;
+        else if (!argument.empty())
+            commandLine.files.push_back(argument);
+    }
+    return commandLine;
+}
+
+const CommandLine& GetCommandLine() {
+    return TheCommandLine();
+}
+
+int WinMain(std::vector<std::string> arguments) {
+    if (!host::IsDisplayAvailable()) {
+        std::fprintf(stderr, "%s\n", LoadString(kStrNoDisplay).c_str());
+        return kExitFailure;
+    }
+    TheCommandLine() = ParseCommandLine(arguments);
+    TabletMode = GetCommandLine().tabletMode;
+
+    bool ready = false;
+    RunEntryGuarded([&] {
+        if (!CheckMemoryAtStartup()) return;
+        CreateMainWindow();
+        ready = true;
+    });
+    // Not inside an entry guard, which would keep the memory of every ended object until the program quits.
+    const std::optional<Failure> failure = ready ? CatchFailure(StartApplication) : std::nullopt;
+    RunEntryGuarded([&] {
+        if (failure) DeliverFailure(*failure);
+        DestroyMainWindow();
+    });
+    return ready && !failure ? GetExitCode() : kExitFailure;
+}
+
+}  // namespace kv

@@ -1,0 +1,90 @@
+#include "platform/shell/RecentFiles.h"
+
+#include "host/Menus.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Failure.h"
+#include "platform/base/Files.h"
+#include "platform/base/Settings.h"
+#include "platform/shell/Upcalls.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr size_t kLongestWholePath = 20;
+constexpr int kItemsAfterRecentFiles = 2;  // a separator, and Quit
+
+std::vector<std::string>& Paths() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+std::string KeyOfEntry(size_t entry) {
+    return "FILE" + std::to_string(entry + 1);
+}
+
+}  // namespace
+
+void ReadRecentFiles() {
+    Paths().clear();
+    while (Paths().size() < kRecentFileCount) {
+        std::string path = GetSettingString(KeyOfEntry(Paths().size()));
+        if (path.empty()) return;
+        Paths().push_back(std::move(path));
+    }
+}
+
+void WriteRecentFiles() {
+    for (size_t entry = 0; entry < kRecentFileCount; ++entry) {
+        if (entry < Paths().size())
+            SetSettingString(KeyOfEntry(entry), Paths()[entry]);
+        else
+            DeleteSetting(KeyOfEntry(entry));
+    }
+}
+
+std::span<const std::string> RecentFiles() {
+    return Paths();
+}
+
+void AddRecentFile(const std::string& path) {
+    if (std::ranges::find(Paths(), path) != Paths().end()) return;
+    Paths().insert(Paths().begin(), path);
+    if (Paths().size() > kRecentFileCount) Paths().pop_back();
+}
+
+void RebuildRecentFilesMenu() {
+    using namespace host;
+    const HMENU menu = MenuHandleOfId(kFileMenuId);
+    const auto end = [&] { return GetMenuItemCount(menu) - kItemsAfterRecentFiles; };
+
+    bool hadItems = false;
+    for (int command = kCmdFirstRecentFile; command <= kCmdLastRecentFile; ++command)
+        hadItems |= RemoveMenu(menu, command, MF_BYCOMMAND);
+    if (hadItems) RemoveMenu(menu, end() - 1, MF_BYPOSITION);
+
+    if (!Paths().empty()) InsertMenu(menu, end(), MF_BYPOSITION | MF_SEPARATOR);
+    for (int entry = 0; const std::string& path : Paths()) {
+        const std::string text =
+            "&" + std::to_string(entry + 1) + " " + EscapeMenuText(ShortenPathForMenu(path));
+        InsertMenu(menu, end(), MF_BYPOSITION, kCmdFirstRecentFile + entry++, text);
+    }
+}
+
+// The top folder stands in for the drive.
+std::string ShortenPathForMenu(std::string_view path) {
+    const size_t first = path.find('/', 1);
+    const size_t last = path.rfind('/');
+    if (path.size() <= kLongestWholePath || first == std::string_view::npos || first == last)
+        return std::string(path);
+    return std::string(path.substr(0, first)).append("/...").append(path.substr(last));
+}
+
+int CheckFileOpenable(const std::string& path) {
+    if (!host::GetFileStatus(path)) RaiseFailure(kErrFileNotFound);
+    const int format = FindFormatForFile(kBlankCode, kBlankCode, path);
+    if (format < 0) RaiseFailure(kErrNoFormat);
+    return format;
+}
+
+}  // namespace kv

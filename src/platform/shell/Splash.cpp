@@ -1,0 +1,149 @@
+#include "platform/shell/Splash.h"
+
+#include "framework/views/Modal.h"
+#include "host/Windows.h"
+#include "platform/base/Resources.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/MainWindow.h"
+#include "platform/shell/Program.h"
+#include "platform/shell/Window.h"
+#include "platform/shell/WindowClasses.h"
+#include "platform/shell/WindowHelpers.h"
+
+namespace kv {
+
+using namespace host;
+
+namespace {
+
+constexpr StringId kStrPurpose{10075};
+constexpr StringId kStrVersion{10076};
+constexpr StringId kStrClickToClose{10077};
+constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
+
+constexpr POINT kBoxSize{500, 230};
+constexpr int kMargin = 32;
+constexpr int kIconSize = 120;
+constexpr int kStatusHeight = 40;
+constexpr int kInkStripeHeight = 4;
+constexpr COLORREF kInks[] = {RGB(34, 184, 236), RGB(236, 63, 149), RGB(255, 213, 48), RGB(35, 40, 47)};
+
+class SplashBox : public Window {
+public:
+    void InitSplashBox(std::string firstStatus);
+    void SetStatus(std::string text);
+
+protected:
+    LRESULT WindowProc(const WindowMessage& message) override;
+
+private:
+    void Draw(HDC dc) const;
+
+    std::string status;
+};
+
+Owned<SplashBox>& TheSplashBox() {
+    static Owned<SplashBox> box;
+    return box;
+}
+
+HFONT FontOfSize(int pixels, bool bold = false) {
+    LOGFONT font;
+    font.height = pixels;
+    font.bold = bold;
+    return CreateFontIndirect(font);
+}
+
+void SplashBox::InitSplashBox(std::string firstStatus) {
+    CreateWindow(kSplashClass, {}, WS_POPUP | WS_BORDER, {0, 0, kBoxSize.x, kBoxSize.y}, FrameWindow(), 0,
+                 CreationParameter());
+    CenterOnScreen(Handle());
+    ShowWindow(Handle(), SW_SHOW);
+    SetStatus(std::move(firstStatus));
+}
+
+void SplashBox::SetStatus(std::string text) {
+    status = std::move(text);
+    // Palettes come up during start-up, and the desktop may still be sizing the frame.
+    CenterOnScreen(Handle());
+    BringWindowToTop(Handle());
+    InvalidateRect(Handle());
+    UpdateWindow(Handle());
+    GetQueueStatus(QS_PAINT);  // lets the desktop show it
+}
+
+LRESULT SplashBox::WindowProc(const WindowMessage& message) {
+    if (message.id != WM_PAINT) return Window::WindowProc(message);
+    Draw(BeginPaint(Handle()).hdc);
+    return 0;
+}
+
+void SplashBox::Draw(HDC dc) const {
+    constexpr COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    constexpr COLORREF faint = GetSysColor(COLOR_WINDOWFRAME);
+    const RECT box = GetClientRect(Handle());
+    const int statusTop = box.bottom - kStatusHeight;
+    FillRect(dc, box, GetSysColor(COLOR_WINDOW));
+    FillRect(dc, {0, statusTop, box.right, box.bottom}, GetSysColor(COLOR_BTNFACE));
+
+    const int inks = int(std::size(kInks));
+    for (int i = 0; i < inks; ++i)
+        FillRect(dc,
+                 {box.right * i / inks, statusTop - kInkStripeHeight, box.right * (i + 1) / inks, statusTop},
+                 kInks[i]);
+
+    const int left = kMargin + kIconSize + 24;
+    DrawIcon(dc, kProgramIcon, {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize});
+    TextOut(dc, {left, kMargin + 50}, LoadString(kStrProgramName), FontOfSize(40, true), ink);
+    TextOut(dc, {left + 2, kMargin + 78}, LoadString(kStrPurpose), FontOfSize(15), ink);
+    TextOut(dc, {left + 2, kMargin + 102}, LoadString(kStrVersion), GetDialogFont(), faint);
+    DrawText(dc, status, {kMargin, statusTop, box.right - kMargin, box.bottom}, DT_VCENTER | DT_END_ELLIPSIS,
+             GetDialogFont(), faint);
+}
+
+// A click anywhere or any key ends it, and does nothing else.
+void RunAboutBox() {
+    const ModalScope modal(true);
+    const OnExit close(CloseSplash);
+    MSG message;
+    while (GetMessage(message)) {
+        switch (message.message) {
+            case WM_LBUTTONDOWN:
+            case WM_NCLBUTTONDOWN:
+            case WM_KEYDOWN: return;
+            default: DispatchMessage(message);
+        }
+    }
+    PostQuitMessage(int(message.wParam));
+}
+
+}  // namespace
+
+void ShowSplash(bool modeless) {
+    if (FrameWindow() == HWND{}) return;
+    TheSplashBox() = New<SplashBox>();
+    TheSplashBox()->InitSplashBox(modeless ? std::string() : LoadString(kStrClickToClose));
+    if (!modeless) RunAboutBox();
+}
+
+void ShowStartupSplash() {
+    ShowSplash(true);
+}
+
+void CloseSplash() {
+    TheSplashBox().reset();
+}
+
+void CloseSplashBox() {
+    CloseSplash();
+}
+
+void SetSplashStatus(std::string_view text) {
+    if (TheSplashBox()) TheSplashBox()->SetStatus(std::string(text));
+}
+
+void ShowStartupStatus(IndexedString text, std::string_view detail) {
+    if (TheSplashBox()) SetSplashStatus(GetIndexedString(text).append(detail));
+}
+
+}  // namespace kv

@@ -1,0 +1,66 @@
+#include "platform/shell/SystemClipboard.h"
+
+#include <optional>
+
+#include "framework/application/Application.h"
+#include "framework/application/ClipboardMgr.h"
+#include "host/Clipboard.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+std::optional<uint32_t> sequenceSeen;
+
+bool IsOurs() {
+    return host::GetClipboardOwner() != host::HWND{};
+}
+
+}  // namespace
+
+unsigned PrivateClipboardFormat() {
+    static const unsigned format = host::RegisterClipboardFormat("KELVANDORFMT");
+    return format;
+}
+
+unsigned VectorClipboardFormat() {
+    static const unsigned format = host::RegisterClipboardFormat("TOLKA VX3");
+    return format;
+}
+
+unsigned ClipboardFormatToRead() {
+    if (IsOurs() && host::IsClipboardFormatAvailable(PrivateClipboardFormat()))
+        return PrivateClipboardFormat();
+    for (const unsigned format : {VectorClipboardFormat(), unsigned{host::CF_DIB}})
+        if (host::IsClipboardFormatAvailable(format)) return format;
+    return 0;
+}
+
+bool SystemClipboardChanged() {
+    const uint32_t sequence = host::GetClipboardSequenceNumber();
+    return std::exchange(sequenceSeen, sequence) != sequence && !IsOurs();
+}
+
+bool ClipboardHasForeignData() {
+    const unsigned format = ClipboardFormatToRead();
+    return format != 0 && format != PrivateClipboardFormat();
+}
+
+Bytes ReadClipboardData(ClipboardKind kind) {
+    return host::GetClipboardData(kind == ClipboardKind::picture ? unsigned{host::CF_DIB}
+                                                                 : VectorClipboardFormat());
+}
+
+void ReleaseClipboardOnQuit() {
+    if (IsOurs()) host::EmptyClipboard();
+}
+
+void ClipboardDestroyed() {
+    // The message may have waited in the queue while the user copied something again.
+    if (!ApplicationExists() || IsOurs()) return;
+    CatchFailure([] { ClipboardMgr().ClipboardChanged(); });
+    sequenceSeen.reset();
+    MarkMenusDirty();
+}
+
+}  // namespace kv

@@ -1,0 +1,147 @@
+#include "platform/shell/WindowHelpers.h"
+
+#include "host/Menus.h"
+#include "host/Windows.h"
+
+namespace kv {
+
+using namespace host;
+
+namespace {
+
+constexpr UINT kPlaceOnly = SWP_NOZORDER | SWP_NOACTIVATE;
+
+// From the screen to the coordinates in which the window is placed.
+Point ToPlacement(HWND window, Point onScreen) {
+    return GetWindowStyle(window) & WS_CHILD ? onScreen - ClientOrigin(GetParent(window)) : onScreen;
+}
+
+}  // namespace
+
+void DispatchPendingMessages() {
+    MSG message;
+    while (PeekMessage(message, {}, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return PostQuitMessage(int(message.wParam));
+        DispatchMessage(message);
+    }
+}
+
+void DiscardMessages(HWND window, unsigned id) {
+    MSG message;
+    while (PeekMessage(message, window, id, id, PM_REMOVE)) {
+    }
+}
+
+bool KeyIsDown(int virtualKey) {
+    return GetKeyState(virtualKey) < 0;
+}
+
+bool KeyIsToggled(int virtualKey) {
+    return GetKeyState(virtualKey) & 1;
+}
+
+bool ButtonIsDown(int virtualKey) {
+    return GetAsyncKeyState(virtualKey) < 0;
+}
+
+void TrackPopupAtPoint(HWND owner, HMENU menu, const Rect& anchor) {
+    TrackPopupMenu(menu, {anchor.left, anchor.bottom}, owner);
+}
+
+void UncheckAllMenuItems(HMENU menu) {
+    for (int position = GetMenuItemCount(menu); position-- > 0;)
+        CheckMenuItem(menu, position, MF_BYPOSITION | MF_UNCHECKED);
+}
+
+Rect WindowBounds(HWND window) {
+    return FromHost(GetWindowRect(window));
+}
+
+Rect ClientBounds(HWND window) {
+    return FromHost(GetClientRect(window));
+}
+
+Point ClientOrigin(HWND window) {
+    return window == HWND{} ? Point{} : FromHost(ClientToScreen(window, {}));
+}
+
+Rect GetWindowBorders(HWND window) {
+    const Rect outer = WindowBounds(window);
+    const Rect inner = ClientBounds(window) + ClientOrigin(window);
+    return {inner.top - outer.top, inner.left - outer.left, outer.bottom - inner.bottom,
+            outer.right - inner.right};
+}
+
+Rect ClampRectToArea(const Rect& area, const Rect& rect, Point kept) {
+    // Where the area is too small for both edges, the top and the left win.
+    const int left = std::max(std::min(rect.left, area.right - kept.h), area.left + kept.h - rect.Width());
+    const int top = std::max(std::min(rect.top, area.bottom - kept.v), area.top);
+    return Rect::At({top, left}, rect.Size());
+}
+
+void KeepWindowOnScreen(HWND window, bool whole) {
+    const Rect bounds = WindowBounds(window);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const Rect kept = ClampRectToArea(ScreenRect(), bounds, whole ? bounds.Size() : Point{caption, caption});
+    if (kept != bounds) MoveWindowTo(window, kept.TopLeft());
+}
+
+void CenterOnScreen(HWND window) {
+    const Point room = ScreenRect().Size() - WindowBounds(window).Size();
+    MoveWindowTo(window, {std::max(room.v / 2, 0), std::max(room.h / 2, 0)});
+}
+
+void SetWindowBounds(HWND window, const Rect& onScreen) {
+    const Point place = ToPlacement(window, onScreen.TopLeft());
+    SetWindowPos(window, place.h, place.v, onScreen.Width(), onScreen.Height(), kPlaceOnly);
+}
+
+void MoveWindowTo(HWND window, Point onScreen) {
+    const Point place = ToPlacement(window, onScreen);
+    SetWindowPos(window, place.h, place.v, 0, 0, kPlaceOnly | SWP_NOSIZE);
+}
+
+void MoveWindowBy(HWND window, Point distance) {
+    MoveWindowTo(window, WindowBounds(window).TopLeft() + distance);
+}
+
+void SizeWindow(HWND window, Point size) {
+    const Point present = WindowBounds(window).Size();
+    SetWindowPos(window, 0, 0, size.h < 0 ? present.h : size.h, size.v < 0 ? present.v : size.v,
+                 kPlaceOnly | SWP_NOMOVE);
+}
+
+Rect MapRectBetweenWindows(const Rect& rect, HWND from, HWND to) {
+    return rect + ClientOrigin(from) - ClientOrigin(to);
+}
+
+bool PointInClient(HWND window, Point onScreen) {
+    return ClientBounds(window).Contains(onScreen - ClientOrigin(window));
+}
+
+bool CursorInWindow(HWND window) {
+    return WindowBounds(window).Contains(FromHost(GetCursorPos()));
+}
+
+HWND TopLevelWindowOf(HWND window) {
+    while (GetWindowStyle(window) & WS_CHILD) window = GetParent(window);
+    return window;
+}
+
+void EnableDialogItems(HWND dialog, bool enable, std::initializer_list<int> items) {
+    for (const int item : items) EnableWindow(GetDlgItem(dialog, item), enable);
+}
+
+void ShowDialogItems(HWND dialog, bool show, std::initializer_list<int> items) {
+    for (const int item : items) ShowWindow(GetDlgItem(dialog, item), show ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+Rect GetDialogItemRect(HWND dialog, int item) {
+    return MapRectBetweenWindows(WindowBounds(GetDlgItem(dialog, item)), {}, dialog);
+}
+
+void SetDialogItemRect(HWND dialog, int item, const Rect& rect) {
+    MoveWindow(GetDlgItem(dialog, item), ToHost(rect));
+}
+
+}  // namespace kv
