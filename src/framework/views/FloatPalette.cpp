@@ -24,11 +24,6 @@ VRect WithHeight(const VRect& frame, int height) {
     return VRect::At(frame.TopLeft(), {height, frame.Width()});
 }
 
-// With caption and border, and at the size that it has when it is not folded.
-Rect UnfoldedBounds(const DocWindow& window) {
-    return window.UnfoldedBounds();
-}
-
 // Only a palette that the user can size takes the stored size: any other is as large as its contents.
 void PlaceWindow(DocWindow& window, const Rect& bounds, bool folded) {
     MoveWindowTo(window.Handle(), bounds.TopLeft());
@@ -113,7 +108,7 @@ void TFloatPalette::ToggleZoom() {
 void TFloatPalette::WriteState(TWriteStream& stream) const {
     stream.WriteBoolean(wanted);
     stream.WriteBoolean(zoomed);
-    stream.WriteRect(placed && PlatformWindow() ? UnfoldedBounds(*PlatformWindow()) : Rect{});
+    stream.WriteRect(placed && PlatformWindow() ? PlatformWindow()->UnfoldedBounds() : Rect{});
     stream.WriteRect(rememberedFrame);
     stream.WriteRect(alternateFrame);
 }
