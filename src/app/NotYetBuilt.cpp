@@ -2,6 +2,8 @@
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
 #include "platform/shell/Upcalls.h"
+#include "dialogs/Upcalls.h"
+#include "platform/base/Failure.h"
 
 namespace kv {
 
@@ -13,6 +15,9 @@ int FindFormatForFile(FourCC, FourCC, const std::string&) {
 
 std::vector<ImageFormatEntry> ListImageFormats(TDocument*) {
     return {};
+bool& EmbedProfileTags() {
+    static bool embed = false;
+    return embed;
 }
 
 // Painting
@@ -30,6 +35,13 @@ ToolHintSource CurrentToolHintSource() {
 // Colour
 
 void MonitorAfterLoad() {}
+bool PickPatchColor(int, ColorValue&, bool) {
+    RaiseNotImplemented();
+}
+
+bool InksAllowFastComposites() {
+    return true;
+}
 
 // Transforms
 

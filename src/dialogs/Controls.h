@@ -76,6 +76,7 @@ public:
 
     void TakeFocus();
     bool HasFocus() const;
+    bool IsTabStop() const;
 
     void MouseDownInView(VPoint, TToolboxEvent&) override {}
     void NativeStateChanged() override;
@@ -125,7 +126,18 @@ private:
     bool on = false;
 };
 
-// Radio buttons count from 1, in the order of the description; 0 is none.
+// The views of a class below this one, in the order of the description.
+template <class T>
+std::vector<T*> ItemsOfClass(const TView& view) {
+    std::vector<T*> found;
+    for (TView* subview : view.Subviews()) {
+        if (T* const item = dynamic_cast<T*>(subview)) found.push_back(item);
+        std::ranges::copy(ItemsOfClass<T>(*subview), std::back_inserter(found));
+    }
+    return found;
+}
+
+// Radio buttons count from 1; 0 is none. Those of a radio cluster inside the view's own are passed over.
 std::vector<TRadio*> RadiosInView(TView& view);
 void SelectRadioByIndex(TView& view, int index);
 int GetSelectedRadioIndex(TView& view);

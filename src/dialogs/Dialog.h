@@ -4,13 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/Notices.h"
+#include "dialogs/Controls.h"
 #include "dialogs/ViewClasses.h"
 #include "framework/core/Module.h"
 
 namespace kv {
-
-class TButton;
 
 constexpr FourCC kLoadKey = "load"_cc;
 constexpr FourCC kSaveKey = "save"_cc;
@@ -26,6 +24,7 @@ public:
     void CompleteSetup() override;
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
     void IdleWork(IdlePhase phase) override;
+    void Open() override;
     // Answers the key of the button that closed the dialog; Escape and the close box count as Cancel.
     FourCC RunModal() override;
 
@@ -45,6 +44,9 @@ public:
 
     // For a dialog that shows colours, on a screen with a palette.
     void UseStandardPalette();
+
+    // Takes the keyboard when the dialog opens; by default the first field does.
+    Ref<TCtlMgr> firstFocus;
 
 protected:
     static constexpr int kAltPollTicks = 6;

@@ -9,5 +9,6 @@
 #include "dialogs/Popup.h"
 #include "dialogs/Ramps.h"
 #include "dialogs/Sliders.h"
+#include "dialogs/Tracking.h"
 #include "dialogs/Units.h"
 #include "dialogs/ViewClasses.h"

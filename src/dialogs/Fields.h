@@ -36,7 +36,6 @@ protected:
 
 private:
     bool changed = false;
-    bool setting = false;
 };
 
 // A decimal number. Unless it is hidden or disabled, a bad entry keeps its dialog open.
@@ -48,6 +47,7 @@ public:
     void SetTrimZeros(bool flag) { style.trimZeros = flag; }
     void SetShowPlus(bool flag) { style.showPlus = flag; }
     int Decimals() const { return decimals; }
+    NumberStyle Style() const { return style; }
     int Minimum() const { return minimum; }
     int Maximum() const { return maximum; }
 

@@ -38,6 +38,7 @@ public:
 
 private:
     bool HasItem(int item) const { return item >= 1 && item <= CountItems(); }
+    void AddEntry(const PopupItem& item);
     void LoadCombo();
 
     std::vector<PopupItem> items;

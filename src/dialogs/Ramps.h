@@ -51,9 +51,11 @@ protected:
     void FillRamp(std::span<RampPixel> pixels, Point size) override;
 
 private:
+    static constexpr int kGrays = -1;  // as a channel
+
     RampPixel ColorAtLevel(uint8_t level) const;
 
-    int channel = -1;
+    int channel = kGrays;
     std::optional<RampPixel> baseColor;
     bool ascending = true;
     bool followsColor = false;

@@ -40,6 +40,7 @@ public:
     int Position() const { return position; }
     int TrackLength() const;
     TSliderSet& Track() const { return *track; }
+    TView* LinkedText() const { return linkedText; }
 
 protected:
     void PlaceThumb(int newPosition);
@@ -90,6 +91,8 @@ public:
 class TSliderSet : public TBufferedControl {
 public:
     static constexpr int kEndMargin = 5;  // the half of a thumb that stands out at each end
+    static constexpr int kBareThickness = 11;
+    static constexpr int kThickness = 13;
 
     void Draw(const VRect& area) override;
     // Drags the nearest thumb, and answers when the button is up.
@@ -120,14 +123,18 @@ protected:
 private:
     friend class TSlider;
 
+    // The depth runs from the edge that the thumbs point at.
+    VPoint PointAt(int position, int depth) const;
     int PositionOfPoint(VPoint where) const;
     TSlider* NearestSlider(int position) const;
+    void DragThumb(TSlider& slider, VPoint start);
+    void MoveAndNotify(TSlider& slider, int position);
     void DragTo(TSlider& slider, int position, bool& apart);
     void DrawThumb(const TSlider& slider);
 
     TOwningList<TSlider> sliders;
     TSlider* dragged = nullptr;
-    Shade lineShade = Shade::gray;
+    std::optional<Shade> lineShade;
 };
 
 // Gives a slider to the track for which it was initialised.

@@ -29,6 +29,8 @@ public:
     void CompleteSetup() override;
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
 
+    // For the popup, unless the description names them.
+    virtual std::vector<std::string> UnitNames() const { return {}; }
     virtual UnitFormat GetUnitFormat(int /*unit*/) const { return {}; }
     virtual UnitFactor GetUnitFactor(int /*unit*/) const { return {}; }
 
@@ -65,6 +67,7 @@ class TImageSizeUnit : public TUnitsCluster {
 public:
     enum Kind { kPercent = -1, kPixels, kInches, kCentimeters, kPoints, kPicas, kColumns };
 
+    std::vector<std::string> UnitNames() const override;
     UnitFormat GetUnitFormat(int unit) const override;
     UnitFactor GetUnitFactor(int unit) const override;
     Kind KindOfUnit(int unit) const;
@@ -74,6 +77,7 @@ public:
 
     bool hasPercent = false;
     bool hasPixels = false;
+    bool hasColumns = false;
 
 private:
     int percentReference = 100;
@@ -82,6 +86,7 @@ private:
 // 1 is per inch, which is the base unit, and 2 per centimetre.
 class TImageResUnit : public TUnitsCluster {
 public:
+    std::vector<std::string> UnitNames() const override;
     UnitFormat GetUnitFormat(int unit) const override;
     UnitFactor GetUnitFactor(int unit) const override;
 
@@ -95,6 +100,7 @@ private:
 // 1 is lines per inch, which is the base unit, and 2 lines per centimetre.
 class TScreenFreqUnit : public TUnitsCluster {
 public:
+    std::vector<std::string> UnitNames() const override;
     UnitFormat GetUnitFormat(int unit) const override;
     UnitFactor GetUnitFactor(int unit) const override;
 };

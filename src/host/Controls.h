@@ -73,6 +73,8 @@ void Edit_SetModify(HWND edit, bool modified);
 // Entries count from 0, and -1 is no selection. These serve list boxes as well.
 void ComboBox_ResetContent(HWND box);
 int ComboBox_AddString(HWND box, std::string_view text);
+void ComboBox_AddSeparator(HWND box);  // it counts as an entry
+void ComboBox_EnableItem(HWND box, int index, bool enable);
 int ComboBox_GetCount(HWND box);
 std::string ComboBox_GetLBText(HWND box, int index);
 int ComboBox_GetCurSel(HWND box);

@@ -1,0 +1,197 @@
+#include "dialogs/Controls.h"
+
+#include "dialogs/Dialog.h"
+#include "framework/utilities/Texts.h"
+#include "host/Controls.h"
+#include "platform/base/Resources.h"
+#include "platform/toolbox/Shapes.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrUnknownSize{1011, 4};
+
+// The nearest radio cluster, and without one the superview.
+TView* RadioGroupOf(const TRadio& radio) {
+    for (TView* view = radio.Superview(); view; view = view->Superview())
+        if (dynamic_cast<TRadioCluster*>(view)) return view;
+    return radio.Superview();
+}
+
+void InvalidateFrame(TView& view) {
+    if (TView* const superview = view.Superview()) superview->InvalidateViewRect(view.GetViewFrame());
+}
+
+}  // namespace
+
+void TControl::MouseDownInView(VPoint, TToolboxEvent& event) {
+    DeliverNotice(noticeNumber, this, &event);
+}
+
+void TControl::SetShown(bool shown, bool redraw) {
+    if (shown != IsShown()) InvalidateFrame(*this);
+    TView::SetShown(shown, redraw);
+    for (TView* companion : companions)
+        if (companion) companion->SetShown(shown, redraw);
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled != IsEnabled()) InvalidateView();
+    TView::SetEnabled(enabled);
+    for (TView* companion : companions)
+        if (companion) companion->SetEnabled(enabled);
+}
+
+bool TControl::IsInactive() const {
+    return !IsEnabled();
+}
+
+void TControl::AddCompanion(TView& companion) {
+    companions.emplace_back(&companion);
+}
+
+void TBufferedControl::DrawAll(const VRect& area) {
+    if (IsShown() && Focus()) FillRectWithBackColor(area);
+    TControl::DrawAll(area);
+}
+
+void TBufferedControl::MarkStale() {
+    InvalidateView();
+}
+
+void TCluster::SetTitle(std::string_view title) {
+    for (TView* subview : Subviews())
+        if (subview->identifier == kGroupBoxKey) static_cast<TCtlMgr*>(subview)->SetText(title);
+}
+
+std::string TCluster::GetTitle() {
+    for (TView* subview : Subviews())
+        if (subview->identifier == kGroupBoxKey) return static_cast<TCtlMgr*>(subview)->GetText();
+    return {};
+}
+
+void TRadioCluster::SetButtonsEnabled(bool enabled) {
+    for (TRadio* radio : RadiosInView(*this)) radio->SetEnabled(enabled);
+}
+
+void TCtlMgr::BindControl(host::HWND window) {
+    control = window;
+    controlId = host::GetDlgCtrlID(window);
+    NativeStateChanged();
+}
+
+std::string TCtlMgr::GetText() const {
+    return host::GetWindowText(control);
+}
+
+void TCtlMgr::SetText(std::string_view text) {
+    if (text != GetText()) host::SetWindowText(control, text);
+}
+
+void TCtlMgr::TakeFocus() {
+    auto* const dialog = dynamic_cast<TKVDialog*>(GetWindow());
+    if (dialog && !dialog->IsShown())
+        dialog->firstFocus = this;
+    else if (host::IsWindowVisible(control))
+        host::SetFocus(control);
+}
+
+bool TCtlMgr::HasFocus() const {
+    return host::GetFocus() == control;
+}
+
+bool TCtlMgr::IsTabStop() const {
+    return host::GetWindowStyle(control) & host::WS_TABSTOP;
+}
+
+void TCtlMgr::NativeStateChanged() {
+    const TWindow* const window = GetWindow();
+    if (!window || control == host::HWND{}) return;
+    const host::POINT onScreen = host::ClientToScreen(window->ViewHandle(), ToHost(LocalToRoot(Origin())));
+    const Point place = FromHost(host::ScreenToClient(window->FrameHandle(), onScreen));
+    host::MoveWindow(control, ToHost(Rect::At(place, Size())));
+    host::EnableWindow(control, IsViewOperable(*this));
+    host::ShowWindow(control, IsViewVisible(*this) ? host::SW_SHOWNOACTIVATE : host::SW_HIDE);
+}
+
+void TCtlMgr::Destroy() {
+    host::DestroyWindow(std::exchange(control, host::HWND{}));
+    TControl::Destroy();
+}
+
+void TSizeText::SetSize(int64_t bytes) {
+    SetText(bytes < 0 ? GetIndexedString(kStrUnknownSize) : FormatByteSize(bytes));
+}
+
+void TButton::ControlNotified(int code, TToolboxEvent* event) {
+    if (code == host::BN_CLICKED) DeliverNotice(noticeNumber, this, event);
+}
+
+bool TCheckBox::IsChecked() const {
+    return host::SendMessage(ControlWindow(), host::BM_GETCHECK) != 0;
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    host::SendMessage(ControlWindow(), host::BM_SETCHECK, checked);
+}
+
+void TCheckBox::ControlNotified(int code, TToolboxEvent* event) {
+    if (code == host::BN_CLICKED) DeliverNotice(kNoticeCheckBox, this, event);
+}
+
+void TRadio::SetOn(bool turnOn) {
+    if (TView* const group = turnOn ? RadioGroupOf(*this) : nullptr)
+        for (TRadio* other : RadiosInView(*group)) other->ShowState(false);
+    ShowState(turnOn);
+}
+
+void TRadio::ShowState(bool turnOn) {
+    on = turnOn;
+    host::SendMessage(ControlWindow(), host::BM_SETCHECK, on);
+}
+
+void TRadio::ControlNotified(int code, TToolboxEvent* event) {
+    if (code != host::BN_CLICKED) return;
+    SetOn(true);
+    DeliverNotice(kNoticeRadio, this, event);
+}
+
+std::vector<TRadio*> RadiosInView(TView& view) {
+    std::vector<TRadio*> radios = ItemsOfClass<TRadio>(view);
+    const auto isOwn = [&](const TRadio* radio) { return RadioGroupOf(*radio) == &view; };
+    if (std::ranges::any_of(radios, isOwn)) std::erase_if(radios, std::not_fn(isOwn));
+    return radios;
+}
+
+void SelectRadioByIndex(TView& view, int index) {
+    int number = 0;
+    for (TRadio* radio : RadiosInView(view)) radio->SetOn(++number == index);
+}
+
+int GetSelectedRadioIndex(TView& view) {
+    const std::vector<TRadio*> radios = RadiosInView(view);
+    const auto on = std::ranges::find_if(radios, &TRadio::IsOn);
+    return on == radios.end() ? 0 : int(on - radios.begin()) + 1;
+}
+
+TRadio* GetRadioByIndex(TView& view, int index) {
+    const std::vector<TRadio*> radios = RadiosInView(view);
+    return index >= 1 && index <= std::ssize(radios) ? radios[index - 1] : nullptr;
+}
+
+void SetViewShownAndEnabled(TView& view, bool on) {
+    if (on != view.IsShown()) InvalidateFrame(view);
+    view.SetShown(on, true);
+    view.SetEnabled(on);
+}
+
+// The window itself does not count: its items are set up while it is hidden.
+bool IsViewVisible(const TView& view) {
+    return !view.Superview() || (view.IsShown() && IsViewVisible(*view.Superview()));
+}
+
+bool IsViewOperable(const TView& view) {
+    return !view.Superview() || (view.IsEnabled() && IsViewOperable(*view.Superview()));
+}
+
+}  // namespace kv

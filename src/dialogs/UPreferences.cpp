@@ -1,0 +1,255 @@
+#include "dialogs/UPreferences.h"
+
+#include "dialogs/Dialogs.h"
+#include "dialogs/Upcalls.h"
+#include "framework/core/Streams.h"
+#include "framework/utilities/FileChoosing.h"
+#include "host/Files.h"
+#include "host/System.h"
+#include "platform/base/Files.h"
+#include "platform/base/MemoryBudget.h"
+#include "platform/base/Resources.h"
+#include "platform/shell/WindowHelpers.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewGeneralPreferences = 1200;
+constexpr int kViewUnitsPreferences = 1220;
+constexpr int kViewScratchPreferences = 1230;
+constexpr IndexedString kStrPlugInFolderPrompt{1011, 6};
+
+constexpr int kVolumeNameField = 256;  // bytes after the length byte
+constexpr int64_t kMemoryFloorKilobytes = 1024;
+
+class TColumnWidUnit : public TImageSizeUnit {
+public:
+    UnitFormat GetUnitFormat(int unit) const override {
+        constexpr int kMaxima[] = {8000, 2000, 6000, 5000};
+        UnitFormat format = TImageSizeUnit::GetUnitFormat(unit);
+        format.maximum = kMaxima[KindOfUnit(unit) - kInches];
+        return format;
+    }
+};
+
+class TColumnGutUnit : public TColumnWidUnit {
+public:
+    UnitFormat GetUnitFormat(int unit) const override {
+        UnitFormat format = TColumnWidUnit::GetUnitFormat(unit);
+        format.minimum = 0;
+        return format;
+    }
+};
+
+// The first item, which the description gives, stands for the empty name.
+class TVolumePopup : public TPopup {
+public:
+    void ShowVolume(const std::string& name) {
+        RemoveItemsAfter(1);
+        for (const std::string& volume : host::ScratchVolumes()) AppendItem(volume);
+        const auto found = std::ranges::find(Items(), name, &PopupItem::text);
+        SetCurrentItem(found == Items().end() ? 1 : int(found - Items().begin()) + 1);
+    }
+
+    std::string ChosenVolume() const { return GetCurrentItem() == 1 ? "" : GetItemText(GetCurrentItem()); }
+};
+
+// Shows how much memory the chosen share is.
+class TScratchDialog : public TKVDialog {
+public:
+    void CompleteSetup() override {
+        TKVDialog::CompleteSetup();
+        available = std::max<int64_t>(GetMemoryBudgetFigures().netKilobytes, 1);
+        Item<TSizeText>(*this, "avai"_cc).SetSize(available * 1024);
+        const int64_t least = (kMemoryFloorKilobytes * 100 + available - 1) / available;
+        Usage().SetRange(int(std::min<int64_t>(least, 100)), 100);
+        Usage().SetValue(GetMemoryUsagePercent());
+        Usage().SetEnabled(available > kMemoryFloorKilobytes);
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticeSliderSet)
+            Item<TSizeText>(*this, "used"_cc).SetSize(available * Usage().GetValue() / 100 * 1024);
+        TKVDialog::RespondToNotice(notice, source, event);
+    }
+
+    TEditSlider& Usage() { return Item<TEditSlider>(*this, "perc"_cc); }
+
+private:
+    int64_t available = 1;  // kilobytes
+};
+
+GeneralPreferences DefaultPreferences() {
+    GeneralPreferences defaults;
+    if (host::GetNumberFormat().metric) defaults.rulerUnits = kRulerCentimeters;
+    return defaults;
+}
+
+class CPreferencesModule : public CModule {
+public:
+    CPreferencesModule() : CModule("pref"_cc, 1, 1) {
+        RegisterViewClass<TColumnWidUnit>("TColumnWidUnit");
+        RegisterViewClass<TColumnGutUnit>("TColumnGutUnit");
+        RegisterViewClass<TVolumePopup>("TVolumePopup");
+        RegisterViewClass<TScratchDialog>("TScratchDialog");
+    }
+
+    void ReadSettings(TReadStream* stream) override {
+        Preferences() = stream ? ReadGeneralPreferences(*stream) : DefaultPreferences();
+        const bool sameScreen = stream && stream->ReadRect() == ScreenRect();
+        keepPositions = Preferences().rememberLocations && sameScreen;
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        WriteGeneralPreferences(stream, Preferences());
+        stream.WriteRect(ScreenRect());
+        stream.WriteLong(0);
+    }
+
+    CKVDialogPoser generalPoser{"genp"_cc};
+    CKVDialogPoser unitsPoser{"unit"_cc};
+    CKVDialogPoser scratchPoser{"vmpr"_cc};
+};
+
+CPreferencesModule& Module() {
+    static CPreferencesModule module;
+    return module;
+}
+
+void TakeIfWithin(int& field, int value, int lowest, int highest) {
+    if (value >= lowest && value <= highest) field = value;
+}
+
+}  // namespace
+
+CModule& UPreferences() {
+    return Module();
+}
+
+GeneralPreferences ReadGeneralPreferences(TReadStream& stream) {
+    constexpr Fixed kWidestColumn = 9 * kFixedOne;
+    GeneralPreferences record = DefaultPreferences();
+    TakeIfWithin(record.colorPicker, stream.ReadShort(), kSystemPicker, kOwnPicker);
+    TakeIfWithin(record.interpolation, stream.ReadShort(), kNearestNeighbor, kBicubic);
+    TakeIfWithin(record.sampleMargin, stream.ReadShort(), 0, 2);
+    for (bool* flag :
+         {&record.channelsInColor, &record.fastComposites, &record.useSystemPalette, &record.diffusionDither,
+          &record.useVideoTable, &record.beepWhenDone, &record.rememberLocations, &record.reservedFlags[0],
+          &record.reservedFlags[1], &record.antiAliasPostScript})
+        *flag = stream.ReadBoolean();
+    TakeIfWithin(record.rulerUnits, stream.ReadShort(), kRulerPixels, kRulerPicas);
+    record.traditionalPoints = stream.ReadBoolean();
+    record.shortBookNames = stream.ReadBoolean();
+    TakeIfWithin(record.columnWidth, stream.ReadLong(), 1, kWidestColumn);
+    TakeIfWithin(record.columnWidthUnit, stream.ReadShort(), kRulerInches, kRulerPicas);
+    TakeIfWithin(record.gutter, stream.ReadLong(), 0, kWidestColumn);
+    TakeIfWithin(record.gutterUnit, stream.ReadShort(), kRulerInches, kRulerPicas);
+    record.primaryScratch = stream.ReadCountedString(kVolumeNameField);
+    record.secondaryScratch = stream.ReadCountedString(kVolumeNameField);
+    return record;
+}
+
+void WriteGeneralPreferences(TWriteStream& stream, const GeneralPreferences& record) {
+    for (const int value : {record.colorPicker, record.interpolation, record.sampleMargin})
+        stream.WriteShort(value);
+    for (const bool flag :
+         {record.channelsInColor, record.fastComposites, record.useSystemPalette, record.diffusionDither,
+          record.useVideoTable, record.beepWhenDone, record.rememberLocations, record.reservedFlags[0],
+          record.reservedFlags[1], record.antiAliasPostScript})
+        stream.WriteBoolean(flag);
+    stream.WriteShort(record.rulerUnits);
+    stream.WriteBoolean(record.traditionalPoints);
+    stream.WriteBoolean(record.shortBookNames);
+    stream.WriteLong(record.columnWidth);
+    stream.WriteShort(record.columnWidthUnit);
+    stream.WriteLong(record.gutter);
+    stream.WriteShort(record.gutterUnit);
+    stream.WriteCountedString(record.primaryScratch, kVolumeNameField);
+    stream.WriteCountedString(record.secondaryScratch, kVolumeNameField);
+}
+
+void ApplyPreferencesChange(const GeneralPreferences& changed) {
+    const GeneralPreferences old = std::exchange(Preferences(), changed);
+    if (changed.channelsInColor != old.channelsInColor || changed.fastComposites != old.fastComposites ||
+        changed.useSystemPalette != old.useSystemPalette || changed.diffusionDither != old.diffusionDither)
+        RefreshAllViewDisplays();
+    if (changed.traditionalPoints != old.traditionalPoints || changed.rulerUnits != old.rulerUnits)
+        InvalidateAllRulers();
+}
+
+void GeneralPreferencesDialog() {
+    GeneralPreferences record = Preferences();
+    const std::pair<FourCC, bool*> checkBoxes[] = {
+        {"csep"_cc, &record.channelsInColor},     {"sysp"_cc, &record.useSystemPalette},
+        {"diff"_cc, &record.diffusionDither},     {"vlut"_cc, &record.useVideoTable},
+        {"anti"_cc, &record.antiAliasPostScript}, {"bknm"_cc, &record.shortBookNames},
+        {"beep"_cc, &record.beepWhenDone},        {"wloc"_cc, &record.rememberLocations},
+        {"mcts"_cc, &EmbedProfileTags()}};
+    const bool compositeChoice = InksAllowFastComposites();
+
+    const ScopedDialog<> dialog(kViewGeneralPreferences);
+    auto& picker = dialog.Item<TPopup>("pick"_cc);
+    auto& interpolation = dialog.Item<TPopup>("intp"_cc);
+    TView& composites = dialog.Item("cmyk"_cc);
+    picker.SetCurrentItem(record.colorPicker);
+    interpolation.SetCurrentItem(record.interpolation + 1);
+    SelectRadioByIndex(composites, compositeChoice && record.fastComposites ? 1 : 2);
+    dialog.Item("fast"_cc).SetEnabled(compositeChoice);
+    for (const auto& [key, flag] : checkBoxes) dialog.Item<TCheckBox>(key).SetChecked(*flag);
+
+    PoseDialogOrFail(*dialog, Module().generalPoser);
+
+    record.colorPicker = picker.GetCurrentItem();
+    record.interpolation = interpolation.GetCurrentItem() - 1;
+    if (compositeChoice) record.fastComposites = GetSelectedRadioIndex(composites) == 1;
+    for (const auto& [key, flag] : checkBoxes) *flag = dialog.Item<TCheckBox>(key).IsChecked();
+    ApplyPreferencesChange(record);
+}
+
+void UnitsPreferencesDialog() {
+    GeneralPreferences record = Preferences();
+    const ScopedDialog<> dialog(kViewUnitsPreferences);
+    auto& rulers = dialog.Item<TPopup>("rule"_cc);
+    auto& width = dialog.Item<TUnitsCluster>("widU"_cc);
+    auto& gutter = dialog.Item<TUnitsCluster>("gutU"_cc);
+    TView& pointSize = dialog.Item("ptsz"_cc);
+    rulers.SetCurrentItem(record.rulerUnits + 1);
+    SelectRadioByIndex(pointSize, record.traditionalPoints ? 2 : 1);
+    width.SetUnit(record.columnWidthUnit);
+    width.SetFieldFixed(record.columnWidth);
+    gutter.SetUnit(record.gutterUnit);
+    gutter.SetFieldFixed(record.gutter);
+
+    PoseDialogOrFail(*dialog, Module().unitsPoser);
+
+    record.rulerUnits = rulers.GetCurrentItem() - 1;
+    record.traditionalPoints = GetSelectedRadioIndex(pointSize) == 2;
+    record.columnWidthUnit = width.GetUnit();
+    record.columnWidth = width.GetFieldFixed();
+    record.gutterUnit = gutter.GetUnit();
+    record.gutter = gutter.GetFieldFixed();
+    ApplyPreferencesChange(record);
+}
+
+void ScratchDiskPreferencesDialog() {
+    GeneralPreferences record = Preferences();
+    const ScopedDialog<TScratchDialog> dialog(kViewScratchPreferences);
+    auto& primary = dialog.Item<TVolumePopup>("priV"_cc);
+    auto& secondary = dialog.Item<TVolumePopup>("secV"_cc);
+    primary.ShowVolume(record.primaryScratch);
+    secondary.ShowVolume(record.secondaryScratch);
+
+    PoseDialogOrFail(*dialog, Module().scratchPoser);
+
+    WriteMemoryUsage(dialog->Usage().GetValue());
+    record.primaryScratch = primary.ChosenVolume();
+    record.secondaryScratch = secondary.ChosenVolume();
+    ApplyPreferencesChange(record);
+}
+
+void ChoosePluginFolder() {
+    SetPlugInFolder(
+        ChooseFolder(LookUpFolderByCode(kPlugInFolder), GetIndexedString(kStrPlugInFolderPrompt)));
+}
+
+}  // namespace kv

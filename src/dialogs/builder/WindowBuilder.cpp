@@ -1,0 +1,147 @@
+// Gives a blueprint its window, and its items their places and controls.
+#include "dialogs/Controls.h"
+#include "dialogs/ItemLookup.h"
+#include "dialogs/ViewClasses.h"
+#include "dialogs/builder/Blueprint.h"
+#include "framework/views/Scroller.h"
+#include "host/Controls.h"
+#include "platform/shell/DocWindow.h"
+#include "platform/shell/WindowHelpers.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr int kFirstControlId = 100;
+
+// The view ids of the palettes, in the order of RecordedPalette.
+constexpr int kRecordedViewIds[kRecordedPaletteCount] = {1320, 1330, 1310, 1590, 1710, 2090};
+
+class WindowBuilder {
+public:
+    explicit WindowBuilder(Blueprint blueprint) : plan(std::move(blueprint)) {}
+
+    Owned<TWindow> Build();
+
+private:
+    void MakePlatformWindow();
+    Point FirstPlace() const;
+    bool Stretches(const LayoutBox& box) const;
+    void Attach(const LayoutBox& box, TView& superview, Point superviewCorner);
+    TView& AttachView(const LayoutBox& box, TView& superview, Point location);
+    void CreateControl(TCtlMgr& view, const HostControl& control);
+
+    Blueprint plan;
+    int nextControlId = kFirstControlId;
+    const TView* lastRadioHolder = nullptr;
+};
+
+Owned<TWindow> WindowBuilder::Build() {
+    LayOut(plan.root);
+    MakePlatformWindow();
+    std::vector<TView*> views;
+    for (const PlannedItem& item : plan.items) views.push_back(item.view.get());
+    Attach(plan.root, *plan.window, {});
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (plan.items[i].finish) plan.items[i].finish();
+        if (plan.items[i].hidden) views[i]->SetShown(false, false);
+        if (plan.items[i].disabled) views[i]->SetEnabled(false);
+    }
+    return std::move(plan.window);
+}
+
+void WindowBuilder::MakePlatformWindow() {
+    DocWindowOptions options;
+    options.kind = plan.isPalette ? DocWindowOptions::palette : DocWindowOptions::dialog;
+    options.verticalBar = plan.hasScrollBar;
+    if (plan.sizable) options.paletteStyle |= kPaletteSizable;
+    Owned<DocWindow> platformWindow = New<DocWindow>();
+    platformWindow->InitDocWindow(options);
+    if (plan.menuId) platformWindow->SetPaletteMenu(GetMenuById(plan.menuId).handle);
+
+    TWindow& window = *plan.window;
+    window.InitWindow(nullptr, std::move(platformWindow));
+    window.SetTitle(plan.title);
+    window.SetResizeLimits(plan.root.size, {});
+    window.SetFrame(Rect::At(FirstPlace(), plan.root.size), false);
+}
+
+// A dialog stands a little above the middle of the screen.
+Point WindowBuilder::FirstPlace() const {
+    const Point spare = ScreenRect().Size() - plan.root.size;
+    Point place = plan.place.value_or(Point{std::max(spare.v / 3, 0), std::max(spare.h / 2, 0)});
+    for (const Axis axis : kBothAxes)
+        if (place[axis] < 0) place[axis] += spare[axis];
+    return place;
+}
+
+bool WindowBuilder::Stretches(const LayoutBox& box) const {
+    return &box == &plan.root || (box.item >= 0 && plan.items[box.item].stretches) ||
+           std::ranges::any_of(box.children, [&](const LayoutBox& child) { return Stretches(child); });
+}
+
+void WindowBuilder::Attach(const LayoutBox& box, TView& superview, Point superviewCorner) {
+    const bool hasView = box.item >= 0;
+    TView& holder = hasView ? AttachView(box, superview, box.frame.TopLeft() - superviewCorner) : superview;
+    for (const LayoutBox& child : box.children)
+        Attach(child, holder, hasView ? box.frame.TopLeft() : superviewCorner);
+    if (auto* const scroller = hasView ? dynamic_cast<TScroller*>(&holder) : nullptr)
+        scroller->SyncScrollBars();
+}
+
+TView& WindowBuilder::AttachView(const LayoutBox& box, TView& superview, Point location) {
+    PlannedItem& item = plan.items[box.item];
+    const SizeRule rule = Stretches(box) ? SizeRule::followSuperview : SizeRule::variable;
+    const bool besideBar = item.stretches && plan.hasScrollBar;
+    if (besideBar)
+        plan.window->PlatformWindow()->SetScrollBarMargins(box.frame.top,
+                                                           plan.root.size.v - box.frame.bottom);
+    if (auto* const scroller = dynamic_cast<TScroller*>(item.view.get()))
+        scroller->InitScroller(nullptr, location, box.frame.Size(), rule, rule, {.vertical = besideBar});
+    else
+        item.view->InitView(nullptr, location, box.frame.Size(), rule, rule);
+
+    TView& view = superview.AddSubview(std::move(item.view));
+    if (!item.control.className.empty()) CreateControl(static_cast<TCtlMgr&>(view), item.control);
+    return view;
+}
+
+// The arrow keys move within a group: a run of radio buttons, or any other control alone.
+void WindowBuilder::CreateControl(TCtlMgr& view, const HostControl& control) {
+    const TView* const radioHolder = dynamic_cast<TRadio*>(&view) ? view.Superview() : nullptr;
+    const bool continuesGroup = radioHolder && radioHolder == lastRadioHolder;
+    lastRadioHolder = radioHolder;
+
+    const uint32_t style = control.style | host::WS_CHILD | (continuesGroup ? 0 : uint32_t{host::WS_GROUP});
+    const int id = view.identifier == kOKKey ? kControlOK : nextControlId++;
+    view.BindControl(
+        host::CreateWindow(control.className, control.text, style, {}, plan.window->FrameHandle(), id));
+}
+
+const ResourceNode& DescriptionOf(int viewId) {
+    const ResourceNode* description = FindResource("dialog", viewId);
+    if (!description) description = FindResource("palette", viewId);
+    if (!description) RaiseNotImplemented();
+    return *description;
+}
+
+}  // namespace
+
+Owned<TWindow> BuildWindow(const ResourceNode& description, Fidelity fidelity) {
+    Owned<TWindow> window = WindowBuilder(ReadDescription(description, fidelity)).Build();
+    window->CompleteSetup();
+    return window;
+}
+
+Owned<TWindow> MakeDescribedWindow(int viewId) {
+    Owned<TWindow> window = BuildWindow(DescriptionOf(viewId), Fidelity::real);
+    if (const int* const id = std::ranges::find(kRecordedViewIds, viewId); id != std::end(kRecordedViewIds))
+        RecordPaletteWindow(RecordedPalette(id - kRecordedViewIds), window->FrameHandle());
+    return window;
+}
+
+Owned<TWindow> MakeSampleWindow(int viewId) {
+    return BuildWindow(DescriptionOf(viewId), Fidelity::sample);
+}
+
+}  // namespace kv
