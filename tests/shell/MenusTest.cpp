@@ -1,0 +1,112 @@
+#include "platform/toolbox/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "host/Menus.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Failure.h"
+#include "platform/shell/MenuCommands.h"
+#include "platform/shell/RecentFiles.h"
+
+namespace kv {
+namespace {
+
+class Menus : public testing::Test {
+protected:
+    void SetUp() override { BuildMenuList(); }
+    void TearDown() override { ReleaseMenus(); }
+
+    static std::vector<std::string> LastItems(int menuId, int count) {
+        const MenuInfoRecord& menu = GetMenuById(menuId);
+        std::vector<std::string> texts;
+        for (int item = CountItemsInMenu(menu) - count + 1; item <= CountItemsInMenu(menu); ++item)
+            texts.push_back(ReadMenuItemText(menu, item));
+        return texts;
+    }
+};
+
+TEST_F(Menus, CommandsLeadToTheirItemsAndBack) {
+    for (const int command : {kCmdNew, kCmdQuit, kCmdLevels, kCmdAdjustMenu, kCmdPencil}) {
+        const MenuItemPlace place = FindCommandMenuItem(command);
+        EXPECT_EQ(GetMenuItemCommand(place.menuId, place.item), command);
+    }
+    EXPECT_EQ(FindCommandMenuItem(-1795), (MenuItemPlace{7, 3}));
+    EXPECT_THROW(FindCommandMenuItem(4242), Failure);
+}
+
+TEST_F(Menus, ItemsBeyond255KeepTheirMenu) {
+    MenuInfoRecord& fonts = NewMenu(2399);
+    for (int i = 1; i <= 600; ++i) AppendMenuItem(fonts, "Font " + std::to_string(i));
+    for (const int item : {1, 255, 256, 600}) {
+        EXPECT_EQ(FindCommandMenuItem(GetMenuItemCommand(2399, item)), (MenuItemPlace{2399, item}));
+    }
+}
+
+TEST_F(Menus, SetUpGraysAllButTheStandingCommands) {
+    EnableAndCheckCommand(kCmdLevels, true, true);
+    DisableAllCommands();
+    EnableStandingCommands();
+    EXPECT_FALSE(IsCommandEnabled(kCmdLevels));
+    EXPECT_FALSE(host::GetMenuState(MenuHandleOfId(kMenuBarId), kCmdLevels, host::MF_BYCOMMAND) &
+                 host::MF_CHECKED);
+    EXPECT_TRUE(IsCommandEnabled(kCmdAdjustMenu));
+    EXPECT_TRUE(IsCommandEnabled(kCmdHelpGlossary));
+
+    EnableCommand(MakeSyntheticCommand(FindCommandMenuItem(kCmdLevels).menuId, 0));
+    EXPECT_TRUE(IsCommandEnabled(kCmdCurves));
+}
+
+TEST_F(Menus, ANewTextKeepsShortcutAndState) {
+    EnableCommand(kCmdUndo, false);
+    SetCommandItemText(kCmdUndo, "&Undo Fill");
+    EXPECT_EQ(GetCommandItemText(kCmdUndo), "&Undo Fill\tCtrl+Z");
+    EXPECT_FALSE(IsCommandEnabled(kCmdUndo));
+    EXPECT_EQ(PlainMenuText("Black && &White...\tCtrl+B"), "Black & White");
+}
+
+TEST_F(Menus, AnItemKeepsItsCommandThroughASubmenu) {
+    MenuItemPlace place;
+    MenuInfoRecord& menu = *GetCommandMenuRecord(kCmdTrap, place);
+    AppendMenuItem(NewMenu(90), "One");
+    AttachSubmenuToItem(menu, place.item, 90);
+    EXPECT_EQ(host::GetSubMenu(menu.handle, place.item - 1), MenuHandleOfId(90));
+    EXPECT_EQ(FindCommandMenuItem(kCmdTrap), place);
+
+    DisposeMenuById(90);
+    EXPECT_EQ(host::GetMenuItemID(menu.handle, place.item - 1), kCmdTrap);
+}
+
+TEST_F(Menus, NoTwoCommandsShareAShortcut) {
+    std::set<std::pair<unsigned, int>> keys;
+    for (const host::ACCEL& accelerator : LoadAccelerators()) {
+        const bool isNew = keys.emplace(accelerator.modifiers, accelerator.key).second;
+        // Ctrl++ and Ctrl+= are one key on many keyboards.
+        EXPECT_TRUE(isNew || accelerator.command == kCmdZoomIn) << accelerator.command;
+    }
+    EXPECT_TRUE(keys.contains({host::FCONTROL, 'Z'}));
+    EXPECT_TRUE(keys.contains({0, host::VK_DELETE}));
+}
+
+TEST_F(Menus, RecentFilesStandBeforeQuitNewestFirst) {
+    const int plainCount = CountItemsInMenu(GetMenuById(kFileMenuId));
+    for (const char* path :
+         {"/a.tif", "/b.tif", "/c&d.tif", "/home/ann/scans/beach.tif", "/b.tif", "/e.tif"}) {
+        AddRecentFile(path);
+        RebuildRecentFilesMenu();
+    }
+    EXPECT_EQ(CountItemsInMenu(GetMenuById(kFileMenuId)), plainCount + 5);
+    EXPECT_EQ(LastItems(kFileMenuId, 6),
+              (std::vector<std::string>{"&1 /e.tif", "&2 /home/.../beach.tif", "&3 /c&&d.tif", "&4 /b.tif",
+                                        "", "&Quit\tCtrl+Q"}));
+}
+
+TEST_F(Menus, RunTimeItemsHaveTheHelpOfTheirMenu) {
+    EXPECT_EQ(HelpContextForCommand(MakeSyntheticCommand(103, 2)), 50181);
+    EXPECT_EQ(HelpContextForCommand(kCmdFirstListedWindow + 3), 53255);
+    EXPECT_EQ(HelpContextForCommand(MakeSyntheticCommand(90, 1)), 0);
+}
+
+}  // namespace
+}  // namespace kv
