@@ -4,6 +4,7 @@
 #include "platform/shell/Upcalls.h"
 #include "dialogs/Upcalls.h"
 #include "platform/base/Failure.h"
+#include "platform/toolbox/Upcalls.h"
 
 namespace kv {
 
@@ -15,6 +16,8 @@ int FindFormatForFile(FourCC, FourCC, const std::string&) {
 
 std::vector<ImageFormatEntry> ListImageFormats(TDocument*) {
     return {};
+}
+
 bool& EmbedProfileTags() {
     static bool embed = false;
     return embed;
@@ -43,6 +46,12 @@ bool InksAllowFastComposites() {
     return true;
 }
 
+MonitorValues GetMonitorValues() {
+    return DefaultMonitorValues();
+}
+
+void RebuildScreenTablesAndRedraw() {}
+
 // Transforms
 
 void EndEffectMode() {}
@@ -50,6 +59,10 @@ void EndEffectMode() {}
 // Printing
 
 bool IsPrintDocumentOpen() {
+    return false;
+}
+
+bool PollPrintingAbort() {
     return false;
 }
 

@@ -73,6 +73,8 @@ void SimulateScreenDepth(int bitsPerPixel);
 
 // 2, 16 or 256 colours. The 32-bit screen answers the 20 static ones.
 std::span<const COLORREF> GetSystemPaletteEntries();
+// The first and the last ten colours that an 8-bit screen starts with.
+std::span<const COLORREF, 20> StaticColors();
 // Gives an 8-bit screen these colours, for what is drawn from now on. Other screens keep theirs.
 void RealizePalette(std::span<const COLORREF> palette);
 int GetNearestPaletteIndex(std::span<const COLORREF> palette, COLORREF color);
@@ -150,6 +152,7 @@ void PatBlt(HDC dc, const RECT& rect, const Brush& brush, RasterOp op);
 void FillRect(HDC dc, const RECT& rect, const Brush& brush);
 void FrameRect(HDC dc, const RECT& rect, const Brush& brush);  // one pixel, inside the rectangle
 void InvertRect(HDC dc, const RECT& rect);
+void BlendRect(HDC dc, const RECT& rect, COLORREF color, double opacity);
 void FillRgn(HDC dc, const Region& region, const Brush& brush, RasterOp op = PATCOPY);
 
 // Leaves out the end point and touches no pixel twice, so inverted lines can be joined and undone.

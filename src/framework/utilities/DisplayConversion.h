@@ -27,7 +27,7 @@ void ConvertPixelsForDisplay(PixelMap& map, uint8_t* source, ImageMode mode, int
 
 // Sets the bits of a 1-bit map that lie on the edge of the mask as a view shows it. `position` is where the
 // map's coordinates (0, 0) lie in the view. The edge runs at level 127, or for a faint mask at 0.
-void RenderMaskOutline(const PixelMap& destination, VPoint position, TVMArray& mask, bool faint,
+void RenderMaskOutline(const PixelMap& destination, VPoint position, const TVMArray& mask, bool faint,
                        const VRect& maskBounds, int magnification);
 
 }  // namespace kv

@@ -147,6 +147,13 @@ void PaintOn(HDC dc, const RECT& bounds, const PaintAction& action) {
     });
 }
 
+void BlendRect(HDC dc, const RECT& rect, COLORREF color, double opacity) {
+    PaintOn(dc, rect, [&](QPainter& painter) {
+        painter.setOpacity(opacity);
+        painter.fillRect(ToQRect(rect), ToQColor(color));
+    });
+}
+
 void RoundRect(HDC dc, const RECT& rect, int radius, COLORREF fill, COLORREF outline) {
     PaintOn(dc, rect, [&](QPainter& painter) {
         SetFillAndOutline(painter, fill, outline);

@@ -14,7 +14,6 @@ constexpr COLORREF kPlanarColors[] = {
     RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-// The first and the last ten of an 8-bit screen.
 constexpr COLORREF kStaticColors[] = {
     RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
@@ -48,6 +47,10 @@ std::span<const COLORREF> PaletteOfDepth(int depth) {
 
 std::span<const COLORREF> GetSystemPaletteEntries() {
     return screenDepth > 8 ? kStaticColors : PaletteOfDepth(screenDepth);
+}
+
+std::span<const COLORREF, 20> StaticColors() {
+    return kStaticColors;
 }
 
 std::span<const COLORREF> PlanarColors() {

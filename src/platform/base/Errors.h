@@ -50,6 +50,7 @@ constexpr ErrorCode kErrBadPackedRow = -25700;
 // Adjustments and transforms
 
 // Colour
+constexpr ErrorCode kErrBadMonitorValues = -25270;
 
 // Printing
 constexpr ErrorCode kErrNoPageToPrint = -20000;

@@ -30,6 +30,11 @@ using ColorTableRef = std::shared_ptr<ColorTable>;
 // 256 red levels, then 256 green, then 256 blue.
 using ColorPlanes = std::span<const uint8_t, 768>;
 
+// 0 to 255.
+constexpr int ColorLuminance(const RGBColor& color) {
+    return (30 * (color.red >> 8) + 59 * (color.green >> 8) + 11 * (color.blue >> 8) + 50) / 100;
+}
+
 int NextColorTableSeed();
 void PrepareColorTableForDisplay(DisplayKind kind, ColorTable& table);
 

@@ -67,6 +67,8 @@ std::vector<host::COLORREF> MakeGdiPalette(const PaletteRecord& record);
 // The port keeps a copy, and a window's becomes the screen's palette. Null brings the default one back.
 void SetPortPaletteRecord(DrawPort* port, const PaletteRecord* record);
 
+// For the toolbox's start: makes the default palette, the colour cube, and gives it to the screen.
+void InitScreenPalette();
 // Gives the screen the program's palette again.
 void RealizeScreenPaletteFull();
 bool ScreenHasDefaultPalette();

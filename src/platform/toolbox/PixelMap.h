@@ -27,6 +27,9 @@ struct PixelMap {
     uint8_t* Row(int fromTop) const { return pixels + int64_t{fromTop} * rowBytes; }
 };
 
+// Whole 32-bit words, and at depth 4 whole 16-bit words for each plane.
+int PixelMapRowBytes(int width, int depth);
+
 // One bit a pixel in rows of whole 32-bit words; a set bit is black.
 PixelMap InitBitMapRecord(const Rect& bounds, uint8_t* pixels);
 
@@ -52,6 +55,10 @@ void TransferBitmap(const PixelMap& source, const PixelMap& destination, const R
 // Copies where the 1-bit mask is set. The source is left as it was.
 void TransferMaskedBitmap(const PixelMap& source, const PixelMap& mask, const PixelMap& destination,
                           const Rect& sourceRect, const Rect& maskRect, const Rect& destinationRect);
+
+// Between a device and a map's memory. The map's bounds are the device's drawing coordinates.
+void CopyPixelsToDevice(const PixelMap& map, host::HDC device);
+void CopyPixelsFromDevice(const PixelMap& map, host::HDC device, const Rect& area);
 
 // A packed 24-bit device-independent bitmap, as the clipboard takes it.
 Bytes BitmapToDIB(const PixelMap& source);

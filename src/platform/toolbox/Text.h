@@ -49,7 +49,8 @@ void SetPortFont(int font, int pixels, int style = kStylePlain);
 
 // With the baseline at the pen, which moves on by the width.
 void DrawStringAtPen(std::string_view text);
-int DrawCharAtPen(char32_t character);  // answers the width; the only call that draws kStyleOutline
+// Answers the width. The only call that draws kStyleOutline: a rim of foreground around background.
+int DrawCharAtPen(char32_t character);
 
 enum Justification : int { kJustifyLeft = 0, kJustifyCenter = 1, kJustifyRight = -1 };
 
