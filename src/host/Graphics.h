@@ -42,8 +42,8 @@ enum SysColor {
     COLOR_APPWORKSPACE,  // behind the document windows
     COLOR_ACTIVECAPTION,
     COLOR_INACTIVECAPTION,
+    COLOR_CAPTIONTEXT,  // on the active caption
     COLOR_WINDOWTEXT = COLOR_BTNTEXT,
-    COLOR_CAPTIONTEXT = COLOR_BTNTEXT,
     COLOR_ACTIVEBORDER = COLOR_WINDOWFRAME,
 };
 
@@ -60,8 +60,9 @@ constexpr COLORREF GetSysColor(SysColor color) {
         case COLOR_HIGHLIGHT: return RGB(58, 114, 184);
         case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
         case COLOR_APPWORKSPACE: return RGB(128, 128, 128);
-        case COLOR_ACTIVECAPTION: return RGB(208, 208, 208);
-        case COLOR_INACTIVECAPTION: return RGB(228, 228, 228);
+        case COLOR_ACTIVECAPTION: return RGB(76, 76, 76);
+        case COLOR_INACTIVECAPTION: return RGB(208, 208, 208);
+        case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
     }
     return 0;
 }

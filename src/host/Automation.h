@@ -1,0 +1,58 @@
+// Lets a script stand in for the user. Input given here goes through the same queue as a person's,
+// each event once the program has seen the one before.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Menus.h"
+
+namespace host::automation {
+
+// The handler is called in place of sleeping, whenever the program has nothing left to do: in its
+// message loops, in an open menu, and in a message box or file dialog. While there is a handler,
+// timers reach GetMessage only through FireTimers.
+void OnWaiting(std::function<void()> handler);
+void FireTimers();
+uint32_t DrawingCount();  // changes when a window has been drawn in
+
+// Modifiers are FSHIFT, FCONTROL and FALT; points are on the screen.
+struct Gesture {
+    std::vector<POINT> path;  // pressed at the first, released at the last
+    UINT modifiers = 0;
+    HWND aim{};  // receives it even where it is covered
+    int clicks = 1;
+    int pressure = -1;
+};
+
+void Drag(const Gesture& gesture);
+void Hover(POINT where);
+void Wheel(POINT where, int notches);  // positive is away from the user
+// A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other.
+bool PressKey(std::string_view name, UINT modifiers = 0);
+void Type(std::string_view text);
+void DropFile(const std::string& path);
+void ResizeFrame(int width, int height);
+
+// The calls that answer a text answer what stood in the way, or nothing when they did it.
+using Obstacle = std::string;
+
+// Looks in the popup menu that is open, else in the menu bar and the menus of the shown palettes.
+Obstacle ChooseMenuItem(const std::function<bool(int id, const std::string& text)>& wanted);
+Obstacle ChooseEntry(HWND comboOrList, int index);
+
+enum class Box { kNone, kMessage, kFile, kOther };
+Box FrontBox();
+std::string MessageBoxText();
+Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser takes IDCANCEL
+Obstacle AnswerFileDialog(const std::string& path);
+
+std::string HelpWindowText();  // empty while it is not shown
+
+// The frame with every menu and box that lies over it, as a PNG.
+bool SaveScreenshot(const std::string& path);
+COLORREF ScreenPixel(POINT where);
+
+}  // namespace host::automation

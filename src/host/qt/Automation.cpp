@@ -1,0 +1,279 @@
+#include "host/Automation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTextBrowser>
+#include <QWheelEvent>
+
+#include "host/qt/ControlWidgets.h"
+#include "host/qt/Desktop.h"
+#include "host/qt/Input.h"
+#include "host/qt/Menu.h"
+#include "host/qt/ModalBox.h"
+
+namespace host::automation {
+namespace {
+
+struct ModifierKey {
+    UINT flag;
+    Qt::KeyboardModifier modifier;
+    Qt::Key key;
+};
+
+constexpr ModifierKey kModifierKeys[] = {{FSHIFT, Qt::ShiftModifier, Qt::Key_Shift},
+                                         {FCONTROL, Qt::ControlModifier, Qt::Key_Control},
+                                         {FALT, Qt::AltModifier, Qt::Key_Alt}};
+
+struct NamedKey {
+    std::string_view name;
+    Qt::Key key;
+    const char* text = "";
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", Qt::Key_Return, "\r"},
+    {"escape", Qt::Key_Escape, "\x1B"},
+    {"tab", Qt::Key_Tab, "\t"},
+    {"backspace", Qt::Key_Backspace, "\b"},
+    {"space", Qt::Key_Space, " "},
+    {"delete", Qt::Key_Delete},
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"home", Qt::Key_Home},
+    {"end", Qt::Key_End},
+    {"pageup", Qt::Key_PageUp},
+    {"pagedown", Qt::Key_PageDown},
+    {"capslock", Qt::Key_CapsLock},
+};
+
+// Holds modifier keys down for as long as it lives.
+class Hand {
+public:
+    explicit Hand(UINT flags) : flags(flags) { Move(Input::kKeyDown); }
+    ~Hand() { Move(Input::kKeyUp); }
+
+    void Add(Input input) const {
+        input.modifiers = held;
+        input.scripted = true;
+        AddInput(std::move(input));
+    }
+
+    void Tap(int key, const QString& text) const {
+        for (const Input::Kind kind : {Input::kKeyDown, Input::kKeyUp})
+            Add({.kind = kind, .qtKey = key, .text = flags & FCONTROL ? "" : text});
+    }
+
+private:
+    void Move(Input::Kind kind) {
+        for (const ModifierKey& key : kModifierKeys) {
+            if (!(flags & key.flag)) continue;
+            held.setFlag(key.modifier, kind == Input::kKeyDown);
+            Add({.kind = kind, .qtKey = key.key});
+        }
+    }
+
+    UINT flags;
+    Qt::KeyboardModifiers held;
+};
+
+struct MenuMatch {
+    std::optional<int> id;
+    bool grayed = false;  // an item matched that cannot be chosen
+};
+
+using Wanted = std::function<bool(int, const std::string&)>;
+
+void Search(HMENU menu, bool reachable, const Wanted& wanted, MenuMatch& match) {
+    for (const MenuItem& item : ItemsOf(menu)) {
+        if (match.id) return;
+        if (item.submenu != HMENU{}) {
+            Search(item.submenu, reachable && item.IsEnabled(), wanted, match);
+        } else if (!(item.state & MF_SEPARATOR) && wanted(item.id, item.text)) {
+            if (reachable && item.IsEnabled()) match.id = item.id;
+            match.grayed = !match.id;
+        }
+    }
+}
+
+void SearchMenuOf(HWND window, const Wanted& wanted, MenuMatch& match) {
+    const HMENU menu = GetMenu(window);
+    if (match.id || menu == HMENU{} || !IsWindowVisible(window)) return;
+    const bool bar = window == GetFrameWindow();
+    const HWND owner = bar ? window : GetParent(window);
+    if (IsWindowEnabled(window)) SendMessage(owner, WM_INITMENU, WPARAM(menu));
+    if (bar) {  // whose titles are never grayed
+        for (const MenuItem& title : ItemsOf(menu))
+            Search(title.submenu, IsWindowEnabled(window), wanted, match);
+    } else {
+        Search(menu, IsWindowEnabled(window), wanted, match);
+    }
+    if (match.id) PostMessage(owner, WM_COMMAND, WPARAM(*match.id));
+}
+
+// Boxes first, and menus over them.
+QList<QWidget*> WindowsOverFrame() {
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    windows.removeIf([](QWidget* window) { return !window->isVisible() || window == FrameWidget(); });
+    std::ranges::sort(windows, {}, [](QWidget* window) {
+        int depth = window->windowType() == Qt::Popup ? 100 : 0;
+        while ((window = window->parentWidget())) ++depth;
+        return depth;
+    });
+    return windows;
+}
+
+}  // namespace
+
+void OnWaiting(std::function<void()> handler) {
+    WaitingHandler() = std::move(handler);
+}
+
+void FireTimers() {
+    MakeTimersDue();
+}
+
+uint32_t DrawingCount() {
+    ShowWhatWasDrawn();
+    return host::DrawingCount();
+}
+
+void Drag(const Gesture& gesture) {
+    const Hand hand(gesture.modifiers);
+    const auto add = [&](Input::Kind kind, POINT where, bool doubleClick = false) {
+        hand.Add({.kind = kind,
+                  .where = where,
+                  .pressure = gesture.pressure,
+                  .doubleClick = doubleClick,
+                  .aim = gesture.aim});
+    };
+    add(Input::kMove, gesture.path.front());
+    for (int click = 1; click <= gesture.clicks; ++click) {
+        add(Input::kPress, gesture.path.front(), click == 2);
+        for (const POINT where : std::span(gesture.path).subspan(1)) add(Input::kMove, where);
+        add(Input::kRelease, gesture.path.back());
+    }
+}
+
+void Hover(POINT where) {
+    Hand(0).Add({.where = where});
+}
+
+void Wheel(POINT where, int notches) {
+    const HWND window = WindowFromPoint(where);
+    if (TakesInput(window)) TurnWheel(window, {0, notches * QWheelEvent::DefaultDeltasPerStep});
+}
+
+bool PressKey(std::string_view name, UINT modifiers) {
+    QString text = ToQt(name);
+    int key = text.size() == 1 ? text[0].toUpper().unicode() : 0;
+    if (const int number = text.mid(1).toInt(); text.startsWith('f') && number >= 1 && number <= 24) {
+        key = Qt::Key_F1 + number - 1;
+        text.clear();
+    }
+    for (const NamedKey& named : kNamedKeys) {
+        if (named.name != name) continue;
+        key = named.key;
+        text = named.text;
+    }
+    if (key) Hand(modifiers).Tap(key, modifiers & FSHIFT ? text.toUpper() : text);
+    return key;
+}
+
+void Type(std::string_view text) {
+    const Hand hand(0);
+    for (const char32_t character : ToQt(text).toUcs4())
+        hand.Tap(character == '\n' ? Qt::Key_Return : int(QChar::toUpper(character)),
+                 QString::fromUcs4(&character, 1));
+}
+
+void DropFile(const std::string& path) {
+    PostDrop({path});
+}
+
+void ResizeFrame(int width, int height) {
+    if (FrameWidget()) FrameWidget()->resize(width, height);
+}
+
+Obstacle ChooseMenuItem(const Wanted& wanted) {
+    MenuMatch match;
+    if (QApplication::activePopupWidget()) {
+        const HMENU popup = TrackedPopupMenu();
+        Search(popup != HMENU{} ? popup : GetMenu(GetFrameWindow()), true, wanted, match);
+        if (match.id) ChooseFromOpenMenu(*match.id);
+    } else {
+        SearchMenuOf(GetFrameWindow(), wanted, match);
+        for (const HWND palette : WindowsInZOrder({})) SearchMenuOf(palette, wanted, match);
+    }
+    return match.id ? "" : match.grayed ? "the menu item is grayed" : "there is no such menu item";
+}
+
+Obstacle ChooseEntry(HWND box, int index) {
+    if (index < 0 || index >= ComboBox_GetCount(box)) return "there is no such entry";
+    if (auto* combo = WidgetOf<QComboBox>(box)) {
+        if (!(combo->model()->index(index, 0).flags() & Qt::ItemIsEnabled)) return "the entry is grayed";
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else {
+        WidgetOf<QListWidget>(box)->setCurrentRow(index);
+    }
+    return "";
+}
+
+Box FrontBox() {
+    if (dynamic_cast<QMessageBox*>(FrontModalBox())) return Box::kMessage;
+    if (dynamic_cast<QFileDialog*>(FrontModalBox())) return Box::kFile;
+    return FrontModalBox() ? Box::kOther : Box::kNone;
+}
+
+std::string MessageBoxText() {
+    const auto* box = dynamic_cast<QMessageBox*>(FrontModalBox());
+    return box ? box->text().toStdString() : "";
+}
+
+Obstacle AnswerBox(int id) {
+    const Box box = FrontBox();
+    if (box == Box::kNone) return "no message box is up";
+    if (box == Box::kMessage) return PressMessageBoxButton(id) ? "" : "the box has no such button";
+    if (id != IDCANCEL && (id != IDOK || box == Box::kFile)) return "the box has no such button";
+    FrontModalBox()->done(id == IDOK ? QDialog::Accepted : QDialog::Rejected);
+    return "";
+}
+
+Obstacle AnswerFileDialog(const std::string& path) {
+    return TypeIntoFileDialog(path);
+}
+
+std::string HelpWindowText() {
+    for (QWidget* window : WindowsOverFrame())
+        if (const auto* browser = window->findChild<QTextBrowser*>())
+            return browser->toPlainText().toStdString();
+    return "";
+}
+
+bool SaveScreenshot(const std::string& path) {
+    if (!FrameWidget()) return false;
+    Pump();
+    QPixmap picture = FrameWidget()->grab();
+    QPainter painter(&picture);
+    for (QWidget* window : WindowsOverFrame()) {
+        const QRect place(FrameWidget()->mapFromGlobal(window->mapToGlobal(QPoint())), window->size());
+        if (window->windowType() != Qt::Popup)  // in place of the desktop's own border
+            painter.fillRect(place.adjusted(-2, -2, 2, 2), ToQColor(GetSysColor(COLOR_WINDOWFRAME)));
+        painter.drawPixmap(place.topLeft(), window->grab());
+    }
+    painter.end();
+    return picture.save(ToQt(path), "png");
+}
+
+COLORREF ScreenPixel(POINT where) {
+    const QColor color = GrabScreen({where.x, where.y, 1, 1}).pixelColor(0, 0);
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+}  // namespace host::automation

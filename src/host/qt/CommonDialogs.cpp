@@ -1,0 +1,118 @@
+// Message boxes and the colour chooser.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "host/qt/Desktop.h"
+#include "host/qt/Input.h"
+#include "host/qt/ModalBox.h"
+
+namespace host {
+namespace {
+
+QDialog* frontBox = nullptr;
+
+constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
+    {IDOK, QMessageBox::Ok},       {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort},
+    {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},
+    {IDNO, QMessageBox::No},
+};
+
+QMessageBox::StandardButton ButtonOf(int id) {
+    for (const auto& [known, button] : kButtons)
+        if (known == id) return button;
+    return QMessageBox::NoButton;
+}
+
+std::vector<int> AnswersOf(UINT style) {
+    switch (style & 0xF) {
+        case MB_OKCANCEL: return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO: return {IDYES, IDNO};
+        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+        default: return {IDOK};
+    }
+}
+
+QMessageBox::Icon IconOf(UINT style) {
+    switch (style & 0xF0) {
+        case MB_ICONSTOP: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+int RunModalBox(QDialog& box) {
+    ReleaseCapture();
+    // What was typed or clicked before the box appeared must not answer it, nor follow it.
+    TakeAllInput();
+    AddInput({.kind = Input::kAllReleased, .silent = true});
+    ShowCursorShape(Qt::ArrowCursor);
+    QDialog* const outer = std::exchange(frontBox, &box);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    while (box.isVisible()) WaitForDesktop();
+    frontBox = outer;
+    if (FrameWidget()) FrameWidget()->activateWindow();
+    AdmitSilentInput();
+    return box.result();
+}
+
+QDialog* FrontModalBox() {
+    return frontBox;
+}
+
+int MessageBox(std::string_view text, std::string_view caption, UINT style) {
+    const std::vector<int> answers = AnswersOf(style);
+    if (!qApp && !IsDisplayAvailable()) {
+        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+        return answers.back();
+    }
+    StartQt();
+    QMessageBox box(IconOf(style), ToQt(caption), {}, QMessageBox::NoButton, FrameWidget());
+    box.setTextFormat(Qt::PlainText);  // the text may quote a file's name
+    box.setText(ToQt(text));
+    for (const int id : answers) box.addButton(ButtonOf(id));
+    box.setDefaultButton(ButtonOf(answers[std::min<size_t>(style >> 8 & 3, answers.size() - 1)]));
+    RunModalBox(box);
+    for (const int id : answers)
+        if (box.clickedButton() == box.button(ButtonOf(id))) return id;
+    return answers.back();
+}
+
+bool PressMessageBoxButton(int id) {
+    const auto* box = dynamic_cast<QMessageBox*>(frontBox);
+    QAbstractButton* button = box ? box->button(ButtonOf(id)) : nullptr;
+    if (button) button->click();
+    return button;
+}
+
+void MessageBeep() {
+    StartQt();
+    QApplication::beep();
+}
+
+bool ChooseColor(COLORREF& color, std::array<COLORREF, 16>& customColors) {
+    StartQt();
+    const auto fromQt = [](QColor chosen) { return RGB(chosen.red(), chosen.green(), chosen.blue()); };
+    for (int index = 0; index < int(customColors.size()); ++index)
+        QColorDialog::setCustomColor(index, ToQColor(customColors[index]));
+    QColorDialog box(FrameWidget());
+    box.setOption(QColorDialog::DontUseNativeDialog);
+    box.setCurrentColor(ToQColor(color));
+    const bool accepted = RunModalBox(box) == QDialog::Accepted;
+    for (int index = 0; index < int(customColors.size()); ++index)
+        customColors[index] = fromQt(QColorDialog::customColor(index));
+    if (accepted) color = fromQt(box.currentColor());
+    return accepted;
+}
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// Qt's widgets, held to the manners of the standard controls.
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "host/Controls.h"
+#include "host/qt/Window.h"
+
+namespace host {
+
+// The control's widget when it is of that class, else null.
+template <class Widget>
+Widget* WidgetOf(HWND control) {
+    const WindowRef window = Lookup(control);
+    return window && window->IsControl() ? dynamic_cast<Widget*>(window->widget) : nullptr;
+}
+
+// A check box or radio button whose mark a click does not change; the control does that.
+template <class Button>
+class MarkButton : public Button {
+public:
+    using Button::Button;
+
+private:
+    void nextCheckState() override {}
+    bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
+};
+
+// Reports what the user asks for, and leaves the position to the program.
+class ScrollBar : public QScrollBar {
+public:
+    ScrollBar(HWND control, Qt::Orientation orientation, QWidget* parent);
+
+    void Report(int code);
+    void SetPosition(int to);
+
+    int position = 0;
+    int trackPosition = 0;
+
+private:
+    void OnAction(int action);
+
+    HWND control;
+};
+
+}  // namespace host

@@ -1,0 +1,399 @@
+// Buttons, labels, edit fields, combo boxes and lists.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include "host/qt/ControlWidgets.h"
+#include "host/qt/Input.h"
+
+namespace host {
+namespace {
+
+constexpr int kNarrowestButton = 76;
+constexpr int kGroupMargin = 10;
+constexpr int kLimitOfTextBox = 32767;
+
+HWND pressedControl{};
+
+QPointer<QWidget>& PressedWidget() {
+    static QPointer<QWidget> widget;
+    return widget;
+}
+
+void Notify(HWND control, int code) {
+    PostMessage(GetParent(control), WM_COMMAND, WPARAM(GetDlgCtrlID(control)), MAKELPARAM(control, code));
+}
+
+void NotifyEdited(HWND edit) {
+    Notify(edit, EN_UPDATE);
+    Notify(edit, EN_CHANGE);
+}
+
+int LabelFlags(uint32_t style) {
+    const int alignment = style & SS_RIGHT    ? Qt::AlignRight
+                          : style & SS_CENTER ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+    return alignment | (style & SS_NOPREFIX ? 0 : Qt::TextShowMnemonic) |
+           (style & SS_WORDWRAP ? Qt::TextWordWrap : 0);
+}
+
+class Label : public QWidget {
+public:
+    Label(const Window& window, QWidget* parent) : QWidget(parent), window(window) {}
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (window.Has(SS_ETCHEDHORZ))
+            return painter.fillRect(0, height() / 2, width(), 1,
+                                    palette().color(QPalette::Window).darker(125));
+        const QString text = ToQt(window.text);
+        const bool oneLine = !text.contains('\n') &&
+                             (!window.Has(SS_WORDWRAP) || fontMetrics().horizontalAdvance(text) <= width());
+        painter.drawText(rect(), LabelFlags(window.style) | (oneLine ? Qt::AlignVCenter : Qt::AlignTop),
+                         text);
+    }
+
+    const Window& window;
+};
+
+// A thin rounded outline, broken for the title. It is not filled, so views show through it.
+class GroupBox : public QWidget {
+public:
+    GroupBox(const Window& window, QWidget* parent) : QWidget(parent), window(window) {}
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QString text = ToQt(window.text);
+        const QRect title({kGroupMargin, 0}, fontMetrics().size(Qt::TextShowMnemonic, text));
+        painter.drawText(title, Qt::TextShowMnemonic | Qt::TextDontClip, text);
+        if (!text.isEmpty()) painter.setClipRegion(QRegion(rect()) - title.adjusted(-4, 0, 4, 0));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(palette().color(QPalette::Window).darker(130));
+        const int top = text.isEmpty() ? 0 : title.height() / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, top + 0.5, -0.5, -0.5), 3, 3);
+    }
+
+    const Window& window;
+};
+
+void Clicked(HWND control) {
+    auto* button = WidgetOf<QAbstractButton>(control);
+    const uint32_t type = GetWindowStyle(control) & BS_TYPEMASK;
+    if (type == BS_AUTOCHECKBOX) button->setChecked(!button->isChecked());
+    if (type == BS_AUTORADIOBUTTON) {
+        for (const HWND other : GetDlgGroup(control))
+            if (auto* radio = WidgetOf<QRadioButton>(other)) radio->setChecked(other == control);
+    }
+    Notify(control, BN_CLICKED);
+}
+
+QAbstractButton* NewButton(uint32_t style, QWidget* parent) {
+    const uint32_t type = style & BS_TYPEMASK;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) return new MarkButton<QCheckBox>(parent);
+    if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+        auto* radio = new MarkButton<QRadioButton>(parent);
+        radio->setAutoExclusive(false);
+        return radio;
+    }
+    auto* button = new QPushButton(parent);
+    button->setDefault(type == BS_DEFPUSHBUTTON);
+    return button;
+}
+
+QWidget* NewEdit(const Window& window, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(window.Has(ES_READONLY));
+    if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QObject::connect(edit, &QLineEdit::textEdited, [control = window.handle] { NotifyEdited(control); });
+    return edit;
+}
+
+QWidget* NewTextBox(const Window& window, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setReadOnly(window.Has(ES_READONLY));
+    box->setProperty("limit", kLimitOfTextBox);
+    QObject::connect(box, &QPlainTextEdit::textChanged, [box, control = window.handle] {
+        const QSignalBlocker blocker(box);
+        const int excess = box->document()->characterCount() - 1 - box->property("limit").toInt();
+        for (int count = 0; count < excess; ++count) box->textCursor().deletePreviousChar();
+        NotifyEdited(control);
+    });
+    return box;
+}
+
+QWidget* NewCombo(HWND control, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setMaxVisibleItems(24);
+    QObject::connect(combo, &QComboBox::activated, [=] { Notify(control, CBN_SELCHANGE); });
+    return combo;
+}
+
+QWidget* NewList(HWND control, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, [=] { Notify(control, LBN_SELCHANGE); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, [=] { Notify(control, LBN_DBLCLK); });
+    return list;
+}
+
+ControlKind KindOfClass(std::string_view className, uint32_t style) {
+    const QString name = ToQt(className).toLower();
+    if (name == "button")
+        return (style & BS_TYPEMASK) == BS_GROUPBOX ? ControlKind::kGroupBox : ControlKind::kButton;
+    if (name == "edit") return style & ES_MULTILINE ? ControlKind::kTextBox : ControlKind::kEdit;
+    if (name == "static") return ControlKind::kLabel;
+    if (name == "combobox") return ControlKind::kCombo;
+    if (name == "listbox") return ControlKind::kList;
+    return name == "scrollbar" ? ControlKind::kScrollBar : ControlKind::kNone;
+}
+
+QWidget* NewWidget(const Window& window, QWidget* parent) {
+    switch (window.control) {
+        case ControlKind::kButton: {
+            QAbstractButton* button = NewButton(window.style, parent);
+            QObject::connect(button, &QAbstractButton::clicked,
+                             [control = window.handle] { Clicked(control); });
+            return button;
+        }
+        case ControlKind::kGroupBox: return new GroupBox(window, parent);
+        case ControlKind::kLabel: return new Label(window, parent);
+        case ControlKind::kEdit: return NewEdit(window, parent);
+        case ControlKind::kTextBox: return NewTextBox(window, parent);
+        case ControlKind::kCombo: return NewCombo(window.handle, parent);
+        case ControlKind::kList: return NewList(window.handle, parent);
+        case ControlKind::kScrollBar:
+            return new ScrollBar(window.handle, window.Has(SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+        default: return nullptr;
+    }
+}
+
+void HandOverMouse(const Window& control, UINT message, POINT point) {
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+    if (press) {
+        QWidget* inner = control.widget->childAt(ToQt(point));
+        PressedWidget() = inner ? inner : control.widget;
+        pressedControl = control.handle;
+    }
+    QWidget* widget = PressedWidget();
+    if (!widget || pressedControl != control.handle) return;
+    const QEvent::Type type = message == WM_MOUSEMOVE       ? QEvent::MouseMove
+                              : message == WM_LBUTTONUP     ? QEvent::MouseButtonRelease
+                              : message == WM_LBUTTONDBLCLK ? QEvent::MouseButtonDblClick
+                                                            : QEvent::MouseButtonPress;
+    const QPoint global = control.widget->mapToGlobal(ToQt(point));
+    QMouseEvent event(type, widget->mapFromGlobal(global), global,
+                      message == WM_MOUSEMOVE ? Qt::NoButton : Qt::LeftButton,
+                      message == WM_LBUTTONUP ? Qt::NoButton : Qt::LeftButton, LastTaken().modifiers);
+    if (message == WM_LBUTTONUP) pressedControl = {};
+    QApplication::sendEvent(widget, &event);
+}
+
+void HandOverKey(const Window& control, int virtualKey) {
+    const Input& input = LastTaken();
+    if (!input.IsKey() || VirtualKeyOf(input.qtKey, input.modifiers) != virtualKey || virtualKey == VK_TAB)
+        return;
+    QKeyEvent event(input.kind == Input::kKeyDown ? QEvent::KeyPress : QEvent::KeyRelease, input.qtKey,
+                    input.modifiers, input.text, input.repeat);
+    QApplication::sendEvent(control.widget, &event);
+}
+
+QFontMetrics Metrics() {
+    StartQt();
+    return QFontMetrics(QApplication::font());
+}
+
+}  // namespace
+
+bool MakeControl(Window& window, QWidget* parent) {
+    window.control = KindOfClass(window.windowClass.name, window.style);
+    window.widget = window.clientWidget = NewWidget(window, parent);
+    if (!window.widget) return false;
+    window.windowClass.procedure = ControlProc;
+    window.windowClass.style = CS_DBLCLKS;
+    if (window.control == ControlKind::kLabel || window.control == ControlKind::kGroupBox)
+        window.widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetControlText(window);
+    return true;
+}
+
+HWND PressedControl() {
+    return IsWindowVisible(pressedControl) ? pressedControl : HWND{};
+}
+
+void ForgetPressedControl() {
+    pressedControl = {};
+}
+
+LRESULT ControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowRef control = Lookup(handle);
+    if (!control) return 0;
+    auto* button = WidgetOf<QAbstractButton>(handle);
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK: HandOverMouse(*control, message, MAKEPOINT(lParam)); return 0;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP: HandOverKey(*control, int(wParam)); return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_DOWN || wParam == VK_UP) HandOverKey(*control, int(wParam));
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            if (control->windowClass.name == "edit")
+                Notify(handle, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+            return 0;
+        case BM_GETCHECK: return button && button->isChecked();
+        case BM_SETCHECK:
+            if (button) button->setChecked(wParam);
+            return 0;
+        case BM_CLICK:
+            if (button) button->click();
+            return 0;
+        default: return DefWindowProc(handle, message, wParam, lParam);
+    }
+}
+
+std::string ControlText(const Window& control) {
+    if (auto* edit = WidgetOf<QLineEdit>(control.handle)) return edit->text().toStdString();
+    if (auto* box = WidgetOf<QPlainTextEdit>(control.handle)) return box->toPlainText().toStdString();
+    if (control.control == ControlKind::kCombo || control.control == ControlKind::kList)
+        return ComboBox_GetLBText(control.handle, ComboBox_GetCurSel(control.handle));
+    return control.text;
+}
+
+void SetControlText(Window& control) {
+    const QString text = ToQt(control.text);
+    const QSignalBlocker blocker(control.widget);
+    if (auto* button = dynamic_cast<QAbstractButton*>(control.widget)) button->setText(text);
+    if (auto* box = dynamic_cast<QPlainTextEdit*>(control.widget)) box->setPlainText(text);
+    if (auto* edit = dynamic_cast<QLineEdit*>(control.widget)) {
+        // The same text again must not move the caret under the user's hands.
+        if (edit->text() != text) edit->setText(text);
+        edit->setModified(false);
+    }
+    control.widget->update();
+}
+
+POINT PreferredControlSize(std::string_view className, uint32_t style, std::string_view text) {
+    const QFontMetrics metrics = Metrics();
+    const QSize label = metrics.size(LabelFlags(style & SS_NOPREFIX), text.empty() ? " " : ToQt(text));
+    const int fieldHeight = metrics.height() + 9;
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    switch (KindOfClass(className, style)) {
+        case ControlKind::kButton:
+            if ((style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON)
+                return {std::max(kNarrowestButton, label.width() + 20), fieldHeight + 2};
+            return {label.width() + 24, std::max(label.height(), 16) + 4};
+        case ControlKind::kGroupBox: return {label.width() + 2 * kGroupMargin + 4, label.height()};
+        case ControlKind::kLabel:
+            return style & SS_ETCHEDHORZ ? POINT{1, 1} : POINT{label.width() + 1, label.height()};
+        case ControlKind::kEdit: return {label.width() + 12, fieldHeight};
+        case ControlKind::kCombo: return {label.width() + 34, fieldHeight};
+        case ControlKind::kTextBox:
+        case ControlKind::kList: return {label.width() + bar + 12, label.height() + 12};
+        case ControlKind::kScrollBar: return style & SBS_VERT ? POINT{bar, 3 * bar} : POINT{3 * bar, bar};
+        default: return {};
+    }
+}
+
+int WrappedLabelHeight(std::string_view text, int width) {
+    return Metrics().boundingRect(0, 0, width, 0, LabelFlags(SS_WORDWRAP), ToQt(text)).height();
+}
+
+RECT GroupBoxInsets(bool titled) {
+    return {kGroupMargin, titled ? Metrics().height() + 6 : kGroupMargin, kGroupMargin, kGroupMargin};
+}
+
+void Edit_SetSel(HWND control, int start, int end) {
+    const int length = int(ToQt(GetWindowText(control)).size());
+    start = std::clamp(start, 0, length);
+    end = end < 0 ? length : std::min(end, length);
+    if (auto* edit = WidgetOf<QLineEdit>(control)) edit->setSelection(start, end - start);
+    if (auto* box = WidgetOf<QPlainTextEdit>(control)) {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+    }
+}
+
+void Edit_LimitText(HWND control, int characters) {
+    if (auto* edit = WidgetOf<QLineEdit>(control)) edit->setMaxLength(characters);
+    if (auto* box = WidgetOf<QPlainTextEdit>(control)) box->setProperty("limit", characters);
+}
+
+bool Edit_GetModify(HWND control) {
+    if (auto* edit = WidgetOf<QLineEdit>(control)) return edit->isModified();
+    auto* box = WidgetOf<QPlainTextEdit>(control);
+    return box && box->document()->isModified();
+}
+
+void Edit_SetModify(HWND control, bool modified) {
+    if (auto* edit = WidgetOf<QLineEdit>(control)) edit->setModified(modified);
+    if (auto* box = WidgetOf<QPlainTextEdit>(control)) box->document()->setModified(modified);
+}
+
+void ComboBox_ResetContent(HWND box) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) combo->clear();
+    if (auto* list = WidgetOf<QListWidget>(box)) {
+        const QSignalBlocker blocker(list);
+        list->clear();
+    }
+}
+
+int ComboBox_AddString(HWND box, std::string_view text) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) combo->addItem(ToQt(text));
+    if (auto* list = WidgetOf<QListWidget>(box)) list->addItem(ToQt(text));
+    return ComboBox_GetCount(box) - 1;
+}
+
+void ComboBox_AddSeparator(HWND box) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) combo->insertSeparator(combo->count());
+}
+
+void ComboBox_EnableItem(HWND box, int index, bool enable) {
+    auto* combo = WidgetOf<QComboBox>(box);
+    if (!combo) return;
+    if (QStandardItem* item = static_cast<QStandardItemModel*>(combo->model())->item(index))
+        item->setEnabled(enable);
+}
+
+int ComboBox_GetCount(HWND box) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) return combo->count();
+    auto* list = WidgetOf<QListWidget>(box);
+    return list ? list->count() : 0;
+}
+
+std::string ComboBox_GetLBText(HWND box, int index) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) return combo->itemText(index).toStdString();
+    auto* list = WidgetOf<QListWidget>(box);
+    return list && list->item(index) ? list->item(index)->text().toStdString() : "";
+}
+
+int ComboBox_GetCurSel(HWND box) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) return combo->currentIndex();
+    auto* list = WidgetOf<QListWidget>(box);
+    return list && !list->selectedItems().empty() ? list->currentRow() : -1;
+}
+
+void ComboBox_SetCurSel(HWND box, int index) {
+    if (auto* combo = WidgetOf<QComboBox>(box)) combo->setCurrentIndex(index);
+    if (auto* list = WidgetOf<QListWidget>(box)) {
+        const QSignalBlocker blocker(list);
+        list->setCurrentRow(index);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,208 @@
+#include "host/qt/Desktop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+
+#include "host/qt/Input.h"
+#include "host/qt/Menu.h"
+
+namespace host {
+namespace {
+
+constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
+constexpr QSize kSizeWithoutDisplay{1600, 1000};
+constexpr QSize kSmallestFrame{480, 360};
+
+class Frame : public QWidget {
+public:
+    explicit Frame(Window& window) : window(window), bar(new QMenuBar(this)) {
+        bar->setNativeMenuBar(false);
+        window.clientWidget = MakeClientWidget(window, this);
+        window.clientWidget->setFocusPolicy(Qt::ClickFocus);
+        setMinimumSize(kSmallestFrame);
+    }
+
+    void LayOut() {
+        const int top = bar->isHidden() ? 0 : GetSystemMetrics(SM_CYMENU);
+        bar->setGeometry(0, 0, width(), top);
+        window.clientWidget->setGeometry(0, top, width(), height() - top);
+        const QSize size = window.clientWidget->size();
+        if (size == window.bounds.size()) return;
+        window.bounds = QRect({0, 0}, size);
+        InvalidateRect(window.handle);
+        MSG stale;
+        TakePosted(stale, window.handle, WM_SIZE);
+        PostMessage(window.handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
+    }
+
+    Window& window;
+    QMenuBar* bar;
+
+private:
+    void resizeEvent(QResizeEvent*) override { LayOut(); }
+
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (IsWindowEnabled(window.handle) && GetActiveWindow() == window.handle)
+            PostMessage(window.handle, WM_CLOSE);
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!event->mimeData()->hasUrls() || GetActiveWindow() != window.handle) return;
+        event->setDropAction(Qt::CopyAction);  // a move would let the sender delete its file
+        event->accept();
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        std::vector<std::string> paths;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        PostDrop(std::move(paths));
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+
+    bool focusNextPrevChild(bool) override { return false; }
+};
+
+Frame* TheFrame() {
+    const WindowRef frame = Lookup(GetFrameWindow());
+    return frame ? static_cast<Frame*>(frame->widget) : nullptr;
+}
+
+bool HasNoDisplay() {
+    return QGuiApplication::platformName() == "offscreen";
+}
+
+void ApplicationStateChanged(Qt::ApplicationState state) {
+    const bool active = state == Qt::ApplicationActive;
+    if (HasNoDisplay()) return;
+    if (!active) AddInput({.kind = Input::kAllReleased, .silent = true});
+    PostMessage(GetFrameWindow(), WM_ACTIVATEAPP, active);
+}
+
+}  // namespace
+
+bool IsDisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+void StartQt() {
+    if (qApp) return;
+    static char name[] = "kelvandor";
+    static char* arguments[] = {name, nullptr};
+    static int count = 1;
+    // The object is never destroyed: windows and drawing objects may be freed as late as exit.
+    new QApplication(count, arguments);
+    // A stroke needs every sample. The platform switches this on while it starts.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName("kelvandor");
+    QApplication::setWindowIcon(QPixmap::fromImage(RenderIcon(kProgramIcon, {128, 128})));
+    ApplyTheme();
+    InstallInputFilter();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);
+    QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged,
+                     [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
+}
+
+void MakeFrameWidgets(Window& frame) {
+    auto* widget = new Frame(frame);
+    frame.widget = widget;
+    widget->setGeometry(HasNoDisplay() ? QRect({0, 0}, kSizeWithoutDisplay)
+                                       : widget->screen()->availableGeometry());
+    widget->setWindowTitle(ToQt(frame.text));
+    widget->LayOut();
+}
+
+void ShowFrame(Window& frame, bool show) {
+    QWidget& widget = *frame.widget;
+    if (!show) return widget.hide();
+    if (widget.isVisible()) return widget.setWindowState(widget.windowState() & ~Qt::WindowMinimized);
+    RefreshMenuBar();
+    if (HasNoDisplay()) {
+        widget.show();
+        PostMessage(frame.handle, WM_ACTIVATEAPP, true);
+    } else {
+        widget.showMaximized();
+    }
+    widget.activateWindow();
+}
+
+QWidget* FrameWidget() {
+    return TheFrame();
+}
+
+QWidget* ScreenWidget() {
+    return TheFrame() ? TheFrame()->window.clientWidget : nullptr;
+}
+
+QMenuBar* MenuBarWidget() {
+    return TheFrame() ? TheFrame()->bar : nullptr;
+}
+
+void SetFrameMode(FrameMode mode) {
+    Frame* frame = TheFrame();
+    if (!frame) return;
+    frame->bar->setHidden(mode == FrameMode::kFullScreenWithoutMenu);
+    if (!HasNoDisplay())
+        frame->setWindowState(frame->windowState().setFlag(Qt::WindowFullScreen, mode != FrameMode::kNormal));
+    frame->LayOut();
+}
+
+void DragAcceptFiles(HWND window, bool accept) {
+    if (const WindowRef frame = Lookup(window)) frame->widget->setAcceptDrops(accept);
+}
+
+void ShowCursorShape(const QCursor& cursor) {
+    if (QWidget* screen = ScreenWidget()) screen->setCursor(cursor);
+}
+
+QImage GrabScreen(const QRect& area) {
+    if (!ScreenWidget()) return {};
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ScreenWidget()->render(&picture, {}, area);
+    return picture;
+}
+
+void Pump() {
+    StartQt();
+    ShowWhatWasDrawn();
+    QCoreApplication::processEvents();
+}
+
+void WaitForDesktop(int milliseconds) {
+    RefreshMenuBar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (WaitingHandler()) {
+        Pump();
+        return WaitingHandler()();
+    }
+    ShowWhatWasDrawn();
+    QTimer alarm;
+    alarm.setTimerType(Qt::PreciseTimer);
+    if (milliseconds >= 0) alarm.start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void WakeUp() {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+std::function<void()>& WaitingHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace host

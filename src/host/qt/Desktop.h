@@ -1,0 +1,29 @@
+// The frame's widget and Qt's event loop.
+#pragma once
+
+#include <functional>
+
+#include "host/qt/Window.h"
+
+class QMenuBar;
+
+namespace host {
+
+void ApplyTheme();
+
+void MakeFrameWidgets(Window& frame);
+void ShowFrame(Window& frame, bool show);
+QWidget* FrameWidget();   // null while there is no frame
+QWidget* ScreenWidget();  // its client area
+QMenuBar* MenuBarWidget();
+
+// Shows what was drawn and takes in the desktop's events, without waiting.
+void Pump();
+// The same, but sleeps until something happens or the time is up; -1 is no limit.
+void WaitForDesktop(int milliseconds = -1);
+void WakeUp();
+
+// What stands in for the user, when the program is driven by a script.
+std::function<void()>& WaitingHandler();
+
+}  // namespace host

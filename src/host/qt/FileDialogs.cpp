@@ -1,0 +1,126 @@
+// The dialogs that ask for a file or a folder.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "host/qt/Desktop.h"
+#include "host/qt/ModalBox.h"
+
+namespace host {
+namespace {
+
+QStringList PatternsOf(const FileFilter& filter) {
+    QStringList patterns = ToQt(filter.patterns).toLower().remove(' ').split(';', Qt::SkipEmptyParts);
+    return patterns.replaceInStrings("*.*", "*");
+}
+
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(const OPENFILENAME& request, AcceptMode accept, FileMode mode)
+        : QFileDialog(FrameWidget(), ToQt(request.title)), request(request) {
+        setOptions(DontUseNativeDialog | HideNameFilterDetails | DontConfirmOverwrite);
+        setAcceptMode(accept);
+        setFileMode(mode);
+        setOption(ShowDirsOnly, mode == Directory);
+        resize(760, 480);
+
+        QStringList filters;
+        for (const FileFilter& filter : request.filters)
+            filters << ToQt(filter.label) + " (" + PatternsOf(filter).join(' ') + ")";
+        if (!filters.empty()) {
+            setNameFilters(filters);
+            SelectFilter(std::clamp(request.filterIndex, 0, int(filters.size()) - 1));
+        }
+
+        const QFileInfo offered(ToQt(request.file));
+        const QString folder = offered.isAbsolute() ? offered.path() : ToQt(request.initialDir);
+        setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
+        if (!request.file.empty()) selectFile(offered.fileName());
+    }
+
+    int FilterIndex() const { return FilterBox().currentIndex(); }
+
+    void SelectFilter(int index) {
+        FilterBox().setCurrentIndex(index);
+        emit FilterBox().activated(index);
+    }
+
+    // With the filter's first extension, when a name to save under has none.
+    QString ChosenPath() const {
+        const QString path = QDir::cleanPath(selectedFiles().value(0));
+        if (acceptMode() != AcceptSave || request.filters.empty() || QFileInfo(path).fileName().contains('.'))
+            return path;
+        const QString extension = PatternsOf(request.filters[FilterIndex()]).value(0).mid(1);
+        return extension.contains('*') ? path : path + extension;
+    }
+
+    std::string Type(const QString& path) {
+        const QFileInfo file(path);
+        if (acceptMode() == AcceptSave ? !file.dir().exists() || file.isDir() : !file.exists())
+            return "the file dialog does not accept " + path.toStdString();
+        const auto holds = [&](const FileFilter& filter) {
+            return PatternsOf(filter).contains("*." + file.suffix().toLower());
+        };
+        const auto found = std::ranges::find_if(request.filters, holds);
+        if (found != request.filters.end() && !holds(request.filters[FilterIndex()]))
+            SelectFilter(int(found - request.filters.begin()));
+        findChild<QLineEdit*>("fileNameEdit")->setText(file.absoluteFilePath());
+        replaceUnasked = true;
+        accept();
+        return isVisible() ? "the file dialog does not accept " + path.toStdString() : "";
+    }
+
+    bool replaceUnasked = false;
+
+private:
+    QComboBox& FilterBox() const { return *findChild<QComboBox*>("fileTypeCombo"); }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_F1) return QFileDialog::keyPressEvent(event);
+        if (request.helpContext) WinHelp(HELP_CONTEXT, request.helpContext);
+    }
+
+    const OPENFILENAME& request;
+};
+
+bool MayWrite(const FileDialog& dialog, const std::string& caption) {
+    const QFileInfo file(dialog.ChosenPath());
+    if (!file.exists() || dialog.replaceUnasked) return true;
+    return MessageBox("\"" + file.fileName().toStdString() + "\" already exists. Do you want to replace it?",
+                      caption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+bool AskForPath(OPENFILENAME& request, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    StartQt();
+    FileDialog dialog(request, accept, mode);
+    do {
+        if (RunModalBox(dialog) != QDialog::Accepted || dialog.selectedFiles().empty()) return false;
+    } while (accept == QFileDialog::AcceptSave && !MayWrite(dialog, request.title));
+    request.file = dialog.ChosenPath().toStdString();
+    if (!request.filters.empty()) request.filterIndex = dialog.FilterIndex();
+    return true;
+}
+
+}  // namespace
+
+bool GetOpenFileName(OPENFILENAME& request) {
+    return AskForPath(request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+}
+
+bool GetSaveFileName(OPENFILENAME& request) {
+    return AskForPath(request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialDir) {
+    OPENFILENAME request{.title = std::string(title), .initialDir = std::string(initialDir)};
+    if (!AskForPath(request, QFileDialog::AcceptOpen, QFileDialog::Directory)) return {};
+    return request.file;
+}
+
+std::string TypeIntoFileDialog(const std::string& path) {
+    auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
+    return dialog ? dialog->Type(ToQt(path)) : "no file dialog is up";
+}
+
+}  // namespace host

@@ -1,0 +1,120 @@
+// The help window: a desktop window of its own, so that it can stand beside the work.
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include "host/EmbeddedFiles.h"
+#include "host/qt/Desktop.h"
+#include "host/qt/HelpPages.h"
+#include "host/qt/ModalBox.h"
+
+namespace host {
+namespace {
+
+QList<HelpPage> LoadPages() {
+    QList<HelpPage> pages;
+    for (const EmbeddedFile& file : EmbeddedFiles())
+        if (file.path.starts_with("help/") && file.path.ends_with(".md"))
+            pages += ParseHelpPages(ToQt(file.text));
+    return pages;
+}
+
+class HelpWindow : public QWidget {
+public:
+    explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+        setWindowTitle("Kelvandor Help");
+        resize(620, 640);
+        auto* contents = new QPushButton("&Contents");
+        auto* search = new QLineEdit;
+        search->setPlaceholderText("Search");
+        browser->setOpenLinks(false);
+        browser->document()->setDocumentMargin(16);
+        browser->document()->setIndentWidth(20);
+
+        auto* bar = new QHBoxLayout;
+        for (QWidget* widget : std::initializer_list<QWidget*>{back, contents, search})
+            bar->addWidget(widget);
+        auto* column = new QVBoxLayout(this);
+        column->addLayout(bar);
+        column->addWidget(browser);
+        browser->setFocus();
+
+        connect(back, &QPushButton::clicked, [this] { GoBack(); });
+        connect(contents, &QPushButton::clicked, [this] { Go(""); });
+        connect(search, &QLineEdit::returnPressed, [this, search] { Go("find:" + search->text()); });
+        connect(browser, &QTextBrowser::anchorClicked, [this](const QUrl& link) { Go(link.toString()); });
+    }
+
+    void Go(const QString& address) {
+        if (history.empty() || history.last() != address) history << address;
+        back->setEnabled(history.size() > 1);
+        browser->setMarkdown(HelpText(pages, address));
+        SpaceParagraphs();
+    }
+
+private:
+    void GoBack() {
+        history.removeLast();
+        Go(history.takeLast());
+    }
+
+    // Qt sets Markdown solid.
+    void SpaceParagraphs() {
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+            QTextCursor cursor(block);
+            if (cursor.currentTable()) continue;
+            QTextBlockFormat format = block.blockFormat();
+            format.setTopMargin(format.headingLevel() > 0 && block.position() > 0 ? 14 : 0);
+            format.setBottomMargin(block.textList() ? 4 : 9);
+            cursor.setBlockFormat(format);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) close();
+    }
+
+    const QList<HelpPage> pages = LoadPages();
+    QStringList history;
+    QPushButton* back = new QPushButton("&Back");
+    QTextBrowser* browser = new QTextBrowser;
+};
+
+QPointer<HelpWindow>& TheHelpWindow() {
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+void ShowHelp(const QString& address) {
+    StartQt();
+    // A modal box shuts out every window but its own.
+    QWidget* parent = FrontModalBox() ? FrontModalBox() : FrameWidget();
+    QPointer<HelpWindow>& window = TheHelpWindow();
+    if (window && window->parentWidget() != parent) delete window;
+    if (!window) window = new HelpWindow(parent);
+    window->Go(address);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+void WinHelp(UINT command, int context) {
+    switch (command) {
+        case HELP_QUIT: delete TheHelpWindow(); break;
+        case HELP_CONTEXT: ShowHelp("#" + QString::number(context)); break;
+        case HELP_HELPONHELP: ShowHelp("usage:"); break;
+        default: ShowHelp(""); break;
+    }
+}
+
+void WinHelp(UINT, std::string_view keyword) {
+    ShowHelp("find:" + ToQt(keyword));
+}
+
+}  // namespace host

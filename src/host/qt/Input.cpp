@@ -1,0 +1,217 @@
+#include "host/qt/Input.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <bitset>
+
+#include "host/qt/Desktop.h"
+
+namespace host {
+namespace {
+
+// A tracker has gone once round its loop when it has asked for the button this often; a loop that
+// never asks for it, after this many polls of any kind.
+constexpr int kButtonLooksPerPass = 3;
+constexpr int kPollsPerPass = 48;
+
+constexpr int kSpinningPolls = 6;            // of the pointer, within one pump
+constexpr qint64 kPumpInterval = 1'000'000;  // nanoseconds
+constexpr qint64 kShowInterval = 8'000'000;
+
+struct State {
+    std::deque<Input> arrivals;
+    std::deque<Input> admitted;
+    std::bitset<256> down;
+    std::bitset<256> wentDown;
+    bool capsLock = false;
+    bool escapeLatched = false;
+    POINT pointer;
+    int pressure = -1;
+    std::function<void(const PointerSample&)> hook;
+
+    int buttonLooks = 0;  // since the state last changed
+    int polls = 0;
+    int pointerPolls = 0;  // since the last pump
+    QElapsedTimer sincePump;
+    QElapsedTimer sinceShow;
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+void SetKey(State& state, int key, bool down) {
+    if (down && !state.down[key]) state.wentDown[key] = true;
+    state.down[key] = down;
+}
+
+void Apply(State& state, const Input& input) {
+    if (input.kind == Input::kAllReleased) state.down.reset();
+    SetKey(state, VK_SHIFT, input.modifiers & Qt::ShiftModifier);
+    SetKey(state, VK_CONTROL, input.modifiers & Qt::ControlModifier);
+    SetKey(state, VK_MENU, input.modifiers & Qt::AltModifier);
+    if (input.IsKey()) {
+        const int key = VirtualKeyOf(input.qtKey, input.modifiers);
+        if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
+            SetKey(state, key, input.kind == Input::kKeyDown);
+        if (input.kind == Input::kKeyDown) state.wentDown[key] = true;
+        if (key == VK_CAPITAL && input.kind == Input::kKeyDown) state.capsLock = !state.capsLock;
+    } else if (input.kind != Input::kAllReleased) {
+        if (input.kind != Input::kMove)
+            SetKey(state, VK_LBUTTON, input.kind == Input::kPress && !input.silent);
+        state.pointer = input.where;
+        if (input.kind != Input::kRelease) state.pressure = input.pressure;
+        if (input.kind == Input::kMove && state.down[VK_LBUTTON] && state.hook)
+            state.hook({input.time, input.where, input.pressure});
+    }
+    if (input.silent && !state.down[VK_LBUTTON]) ForgetPressedControl();
+}
+
+bool IsPersonsMove(const Input& input) {
+    return input.kind == Input::kMove && !input.scripted;
+}
+
+bool IsDue(const QElapsedTimer& timer, qint64 interval) {
+    return !timer.isValid() || timer.nsecsElapsed() >= interval;
+}
+
+void PumpWhenDue(State& state, bool forPointer) {
+    if (forPointer && ++state.pointerPolls > kSpinningPolls && state.arrivals.empty()) QThread::usleep(1000);
+    if (!IsDue(state.sincePump, kPumpInterval)) return;
+    StartQt();
+    if (IsDue(state.sinceShow, kShowInterval)) {
+        ShowWhatWasDrawn();
+        state.sinceShow.start();
+    }
+    QCoreApplication::processEvents();
+    state.sincePump.start();
+    state.pointerPolls = 0;
+}
+
+}  // namespace
+
+void AddInput(Input input) {
+    State& state = TheState();
+    if (input.time == 0) input.time = MessageClock();
+    if (input.kind == Input::kKeyDown && input.qtKey == Qt::Key_Escape && !input.silent && !input.scripted)
+        state.escapeLatched = true;
+    state.arrivals.push_back(std::move(input));
+    WakeUp();
+}
+
+bool AdmitNextInput() {
+    State& state = TheState();
+    if (state.arrivals.empty()) return false;
+    Input input = std::move(state.arrivals.front());
+    state.arrivals.pop_front();
+    if (input.scripted) input.time = MessageClock();
+    Apply(state, input);
+    if (IsPersonsMove(input)) {
+        // The button may come up as soon as the tracker has seen this last position.
+        state.buttonLooks = std::min(state.buttonLooks, kButtonLooksPerPass - 2);
+    } else {
+        state.buttonLooks = state.polls = 0;
+    }
+    if (input.silent) return true;
+    if (input.IsKey()) input.where = state.pointer;
+    if (input.kind == Input::kMove && !state.admitted.empty() && state.admitted.back().kind == Input::kMove)
+        state.admitted.pop_back();
+    state.admitted.push_back(std::move(input));
+    // A window hears only of the last of a run of moves; the hook has heard of them all.
+    const bool runGoesOn = !state.arrivals.empty() && IsPersonsMove(state.arrivals.front());
+    if (runGoesOn && IsPersonsMove(state.admitted.back())) {
+        while (!state.arrivals.empty() && IsPersonsMove(state.arrivals.front())) {
+            Apply(state, state.arrivals.front());
+            if (!state.arrivals.front().silent) state.admitted.back() = state.arrivals.front();
+            state.arrivals.pop_front();
+        }
+    }
+    return true;
+}
+
+UINT KindOf(const Input& input) {
+    if (input.silent) return 0;
+    return input.IsKey() ? QS_KEY : input.kind == Input::kMove ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+}
+
+UINT ArrivedKinds() {
+    UINT kinds = 0;
+    for (const Input& input : TheState().arrivals)
+        if (!input.scripted) kinds |= KindOf(input);
+    return kinds;
+}
+
+void AdmitArrived(UINT kinds) {
+    while (ArrivedKinds() & kinds) AdmitNextInput();
+}
+
+void AdmitSilentInput() {
+    const std::deque<Input>& arrivals = TheState().arrivals;
+    while (!arrivals.empty() && arrivals.front().silent) AdmitNextInput();
+}
+
+void Poll(bool forPointer) {
+    State& state = TheState();
+    PumpWhenDue(state, forPointer);
+    ++state.polls;
+    if (state.arrivals.empty()) return;
+    const bool seen = state.buttonLooks >= kButtonLooksPerPass || state.polls >= kPollsPerPass;
+    const Input& next = state.arrivals.front();
+    if (seen || (IsPersonsMove(next) && state.buttonLooks > 0)) AdmitNextInput();
+}
+
+std::deque<Input>& AdmittedInput() {
+    return TheState().admitted;
+}
+
+std::deque<Input> TakeAllInput() {
+    while (AdmitNextInput()) {
+    }
+    ForgetEscape();
+    return std::exchange(TheState().admitted, {});
+}
+
+bool IsButtonDown() {
+    return TheState().down[VK_LBUTTON];
+}
+
+POINT PointerPosition() {
+    return TheState().pointer;
+}
+
+void ForgetEscape() {
+    TheState().escapeLatched = false;
+}
+
+int GetKeyState(int virtualKey) {
+    const State& state = TheState();
+    return (state.down[virtualKey & 0xFF] ? -0x8000 : 0) | (virtualKey == VK_CAPITAL && state.capsLock);
+}
+
+int GetAsyncKeyState(int virtualKey) {
+    State& state = TheState();
+    const int key = virtualKey & 0xFF;
+    Poll(key == VK_LBUTTON);
+    if (key == VK_LBUTTON) ++state.buttonLooks;
+    const bool down = state.down[key] || (key == VK_ESCAPE && state.escapeLatched);
+    const bool wentDown = state.wentDown[key];
+    state.wentDown[key] = false;
+    return (down ? -0x8000 : 0) | wentDown;
+}
+
+POINT GetCursorPos() {
+    Poll(true);
+    return TheState().pointer;
+}
+
+void SetPointerHook(std::function<void(const PointerSample&)> hook) {
+    TheState().hook = std::move(hook);
+}
+
+int GetPenPressure() {
+    return TheState().pressure;
+}
+
+}  // namespace host

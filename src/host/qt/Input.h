@@ -1,0 +1,70 @@
+// Input on its way from the desktop to the message queue.
+//
+// An event first waits among the arrivals. It is admitted when the program asks for more: only then
+// does it change the state of the keys and the pointer, and become a message.
+#pragma once
+
+#include <QString>
+#include <deque>
+
+#include "host/Messages.h"
+#include "host/System.h"
+
+namespace host {
+
+// It wraps round, so compare differences.
+inline uint32_t MessageClock() {
+    return uint32_t(GetTickCount());
+}
+
+struct Input {
+    enum Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp, kAllReleased };
+
+    bool IsKey() const { return kind == kKeyDown || kind == kKeyUp; }
+
+    Kind kind = kMove;
+    Qt::KeyboardModifiers modifiers;
+    uint32_t time = 0;
+    POINT where;  // on the screen
+    int pressure = -1;
+    bool doubleClick = false;
+    int qtKey = 0;
+    QString text;
+    bool repeat = false;
+    bool silent = false;    // went to a menu or box of Qt's; it changes the state and no more
+    bool scripted = false;  // has not happened until the program has seen the one before it
+    HWND aim{};             // a script's target, whatever covers it
+};
+
+// InputFilter.cpp
+void InstallInputFilter();
+
+// Keys.cpp
+int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// Input.cpp
+void AddInput(Input input);
+bool AdmitNextInput();               // false when none has arrived
+void AdmitArrived(UINT kinds);       // all that a person has done up to the last event of these QS_ kinds
+void AdmitSilentInput();             // catches up with what went to a menu or box
+void Poll(bool forPointer);          // pumps, and admits what the program is ready for
+std::deque<Input>& AdmittedInput();  // not yet taken as messages
+std::deque<Input> TakeAllInput();    // a menu or box of Qt's is taking over
+UINT KindOf(const Input& input);     // QS_
+UINT ArrivedKinds();
+bool IsButtonDown();
+POINT PointerPosition();
+void ForgetEscape();
+
+// Messages.cpp
+const Input& LastTaken();  // what the latest key or mouse message was made from
+bool TakePosted(MSG& taken, HWND window, UINT message);
+void ForgetMessagesOf(HWND window);
+void PostDrop(std::vector<std::string> paths);
+void MakeTimersDue();
+
+// Controls.cpp
+HWND PressedControl();  // it keeps the mouse until the button comes up
+void ForgetPressedControl();
+
+}  // namespace host

@@ -1,0 +1,141 @@
+// The one event filter: it takes the mouse and the keys from the frame before any widget sees them.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabletEvent>
+#include <QWindow>
+
+#include "host/qt/Desktop.h"
+#include "host/qt/Input.h"
+
+namespace host {
+namespace {
+
+constexpr int kDoubleClickReach = 4;
+
+Qt::KeyboardModifier ModifierOfKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift: return Qt::ShiftModifier;
+        case Qt::Key_Control: return Qt::ControlModifier;
+        case Qt::Key_Alt:
+        case Qt::Key_Meta: return Qt::AltModifier;  // X11 calls Alt so while Shift is down
+        default: return Qt::NoModifier;
+    }
+}
+
+class InputFilter : public QObject {
+public:
+    using QObject::QObject;
+
+private:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!event->isInputEvent() || !FrameWidget()) return false;
+        if (event->type() == QEvent::ShortcutOverride) return RefuseShortcut(*event);
+        if (!receiver->isWindowType()) return false;
+        const bool ours = receiver == FrameWidget()->windowHandle() && !QtHasTheInput();
+        switch (event->type()) {
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease: return Mouse(*static_cast<QMouseEvent*>(event), ours);
+            case QEvent::MouseButtonDblClick: return ours;  // it follows a press of its own
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: return Key(*static_cast<QKeyEvent*>(event), ours);
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease: return Tablet(*static_cast<QTabletEvent*>(event), ours);
+            case QEvent::Wheel: return ours && Wheel(*static_cast<QWheelEvent*>(event));
+            default: return false;
+        }
+    }
+
+    static bool QtHasTheInput() {
+        return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    }
+
+    // Mnemonics and accelerators are ours to work, from the queue.
+    static bool RefuseShortcut(QEvent& event) {
+        const QWidget* active = QApplication::activeWindow();
+        if (QtHasTheInput() || (active && active != FrameWidget())) return false;
+        event.accept();
+        return true;
+    }
+
+    static POINT OnScreen(const QSinglePointEvent& event) {
+        const QPointF point = ScreenWidget()->mapFromGlobal(event.globalPosition());
+        return {int(std::floor(point.x())), int(std::floor(point.y()))};
+    }
+
+    bool Mouse(const QMouseEvent& event, bool ours) {
+        Input input{
+            .modifiers = event.modifiers(), .where = OnScreen(event), .pressure = pressure, .silent = !ours};
+        if (event.type() == QEvent::MouseMove) {
+            AddInput(input);
+            // Qt's controls light up under a pointer that only hovers.
+            return ours && event.buttons() != Qt::NoButton;
+        }
+        if (event.button() != Qt::LeftButton) {
+            const WindowRef window = WindowAt(ToQt(input.where));
+            const bool field =
+                window->control == ControlKind::kEdit || window->control == ControlKind::kTextBox;
+            return ours && !(field && window->handle == GetFocus());
+        }
+        input.kind = event.type() == QEvent::MouseButtonPress ? Input::kPress : Input::kRelease;
+        if (input.kind == Input::kPress) {
+            input.time = MessageClock();
+            input.doubleClick =
+                ours && !lastPress.doubleClick && !lastPress.silent &&
+                input.time - lastPress.time <= uint32_t(GetDoubleClickTime()) &&
+                (ToQt(input.where) - ToQt(lastPress.where)).manhattanLength() <= kDoubleClickReach;
+            lastPress = input;
+            if (ours && !FrameWidget()->isActiveWindow()) FrameWidget()->activateWindow();
+        }
+        AddInput(input);
+        return ours;
+    }
+
+    static bool Key(const QKeyEvent& event, bool ours) {
+        const bool down = event.type() == QEvent::KeyPress;
+        if (!down && event.isAutoRepeat()) return ours;
+        Qt::KeyboardModifiers modifiers = event.modifiers();
+        if (const auto modifier = ModifierOfKey(event.key())) modifiers.setFlag(modifier, down);
+        AddInput({.kind = down ? Input::kKeyDown : Input::kKeyUp,
+                  .modifiers = modifiers,
+                  .qtKey = event.key(),
+                  .text = event.text(),
+                  .repeat = event.isAutoRepeat(),
+                  .silent = !ours});
+        return ours;
+    }
+
+    // Qt follows a tablet event that nobody accepts with a mouse event, which takes the pressure.
+    bool Tablet(QTabletEvent& event, bool ours) {
+        const bool touching = event.type() != QEvent::TabletRelease && event.buttons() & Qt::LeftButton;
+        pressure = touching ? std::clamp(qRound(event.pressure() * 255), 0, 255) : -1;
+        if (ours) event.ignore();
+        return ours;
+    }
+
+    static bool Wheel(const QWheelEvent& event) {
+        const WindowRef window = WindowAt(ToQt(OnScreen(event)));
+        if (!TakesInput(window->handle) || IsButtonDown()) return true;
+        if (window->control == ControlKind::kList || window->control == ControlKind::kTextBox) return false;
+        const QPoint angle = event.angleDelta();
+        TurnWheel(window->handle, event.modifiers() & Qt::ShiftModifier ? angle.transposed() : angle);
+        return true;
+    }
+
+    Input lastPress{.silent = true};
+    int pressure = -1;
+};
+
+}  // namespace
+
+void InstallInputFilter() {
+    qApp->installEventFilter(new InputFilter(qApp));
+}
+
+int GetDoubleClickTime() {
+    StartQt();
+    return QApplication::doubleClickInterval();
+}
+
+}  // namespace host

@@ -1,0 +1,52 @@
+// From Qt's keys to virtual keys.
+#include "host/qt/Input.h"
+
+namespace host {
+namespace {
+
+constexpr std::pair<int, int> kNamedKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},           {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},      {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},          {Qt::Key_Meta, VK_MENU},
+    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},     {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},     {Qt::Key_PageDown, VK_NEXT},     {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},         {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},         {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_ScrollLock, VK_SCROLL},
+};
+
+constexpr std::pair<int, int> kKeypadKeys[] = {
+    {'*', VK_MULTIPLY}, {'+', VK_ADD},     {'-', VK_SUBTRACT},
+    {'.', VK_DECIMAL},  {',', VK_DECIMAL}, {'/', VK_DIVIDE},
+};
+
+// Qt names a key by what it types, so each has two names.
+constexpr std::pair<std::string_view, int> kPunctuation[] = {
+    {";:", VK_OEM_1},      {"=+", VK_OEM_PLUS}, {",<", VK_OEM_COMMA}, {"-_", VK_OEM_MINUS},
+    {".>", VK_OEM_PERIOD}, {"/?", VK_OEM_2},    {"`~", VK_OEM_3},     {"[{", VK_OEM_4},
+    {"\\|", VK_OEM_5},     {"]}", VK_OEM_6},    {"'\"", VK_OEM_7},
+};
+constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+
+}  // namespace
+
+int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
+    const bool digit = key >= '0' && key <= '9';
+    if (modifiers & Qt::KeypadModifier) {
+        if (digit) return VK_NUMPAD0 + (key - '0');
+        for (const auto& [qtKey, virtualKey] : kKeypadKeys)
+            if (qtKey == key) return virtualKey;
+    }
+    if (digit || (key >= 'A' && key <= 'Z')) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+    for (const auto& [qtKey, virtualKey] : kNamedKeys)
+        if (qtKey == key) return virtualKey;
+    if (key > ' ' && key < 0x7F) {
+        for (const auto& [names, virtualKey] : kPunctuation)
+            if (names.find(char(key)) != names.npos) return virtualKey;
+        return '0' + int(kShiftedDigits.find(char(key)));
+    }
+    return VK_OEM_8;
+}
+
+}  // namespace host

@@ -1,0 +1,179 @@
+// Shows menus through Qt's, which are filled afresh each time they open.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "host/qt/Desktop.h"
+#include "host/qt/Input.h"
+#include "host/qt/Menu.h"
+
+namespace host {
+namespace {
+
+constexpr int kMenuClosed = 0xFFFF;
+
+struct Highlight {
+    HMENU menu{};
+    int id = 0;
+    UINT state = 0;
+};
+
+// What happened in Qt's frames while a menu was open; the loop in Track passes it on.
+struct Tracking {
+    bool open = false;
+    HMENU popup{};
+    std::optional<Highlight> highlight;
+    std::optional<int> chosen;
+    bool helpWanted = false;
+} tracking;
+
+void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (MenuBarWidget()) MenuBarWidget()->setActiveAction(nullptr);
+}
+
+class Menu : public QMenu {
+public:
+    Menu(HMENU handle, QWidget* parent) : QMenu(parent), handle(handle) {
+        connect(this, &QMenu::aboutToShow, [this] { Fill(); });
+    }
+
+    void Fill() {
+        clear();
+        qDeleteAll(findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+        for (const MenuItem& item : ItemsOf(handle)) {
+            if (item.state & MF_SEPARATOR) {
+                addSeparator();
+            } else if (item.IsShown()) {
+                Add(item);
+            }
+        }
+    }
+
+    const HMENU handle;
+
+private:
+    void Add(const MenuItem& item) {
+        QAction* action = item.submenu != HMENU{} ? addMenu(new Menu(item.submenu, this)) : addAction("");
+        action->setText(ToQt(item.text));
+        action->setEnabled(item.IsEnabled());
+        action->setCheckable(item.state & MF_CHECKED);
+        action->setChecked(item.state & MF_CHECKED);
+        action->setData(item.id);
+        const Highlight highlight{handle, item.id, item.state | (action->menu() ? UINT(MF_POPUP) : 0)};
+        connect(action, &QAction::hovered, [=] { tracking.highlight = highlight; });
+        if (!action->menu()) connect(action, &QAction::triggered, [=] { tracking.chosen = highlight.id; });
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F1 && activeAction() && !activeAction()->menu()) {
+            tracking.helpWanted = true;
+            ChooseFromOpenMenu(activeAction()->data().toInt());
+        } else if (event->key() != Qt::Key_Alt) {  // which changes what some commands do
+            QMenu::keyPressEvent(event);
+        }
+    }
+};
+
+// Keys typed before the menu had opened were meant for it.
+void PassOnTypedKeys() {
+    for (const Input& input : TakeAllInput()) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (input.kind != Input::kKeyDown || !popup) continue;
+        QKeyEvent event(QEvent::KeyPress, input.qtKey, input.modifiers, input.text);
+        QApplication::sendEvent(popup, &event);
+    }
+}
+
+void Track(HWND owner, HMENU menu, const std::function<void()>& open) {
+    if (tracking.open) return;
+    SendMessage(owner, WM_INITMENU, WPARAM(menu));
+    RefreshMenuBar();
+    ReleaseCapture();
+    tracking = {.open = true, .popup = menu == GetMenu(GetFrameWindow()) ? HMENU{} : menu};
+    open();
+    while (QApplication::activePopupWidget()) {
+        PassOnTypedKeys();
+        if (const auto highlight = std::exchange(tracking.highlight, {}))
+            SendMessage(owner, WM_MENUSELECT, WPARAM(highlight->id),
+                        MAKELPARAM(int(highlight->state), int(highlight->menu)));
+        if (QApplication::activePopupWidget()) WaitForDesktop();
+    }
+    CloseMenus();
+    // Qt hands the focus to its menu bar, and does not always hand it back.
+    const WindowRef focus = Lookup(GetFocus());
+    if (QWidget* widget = focus && focus->IsControl() ? focus->widget : ScreenWidget()) widget->setFocus();
+    AdmitSilentInput();
+
+    const Tracking outcome = std::exchange(tracking, {});
+    SendMessage(owner, WM_MENUSELECT, 0, MAKELPARAM(kMenuClosed, 0));
+    if (outcome.helpWanted) SendMessage(owner, WM_HELP);
+    if (outcome.chosen) PostMessage(owner, WM_COMMAND, WPARAM(*outcome.chosen));
+}
+
+void TrackMenuBar(const std::function<void()>& open) {
+    const HWND frame = GetFrameWindow();
+    if (IsWindowEnabled(frame) && !MenuBarWidget()->isHidden()) Track(frame, GetMenu(frame), open);
+}
+
+}  // namespace
+
+// The titles are never grayed: their states are only right just after WM_INITMENU.
+void RefreshMenuBar() {
+    QMenuBar* bar = MenuBarWidget();
+    if (!bar || tracking.open) return;
+    const std::vector<MenuItem>& items = ItemsOf(GetMenu(GetFrameWindow()));
+    const auto shows = [](const MenuItem& item, QAction* action) {
+        return static_cast<Menu*>(action->menu())->handle == item.submenu &&
+               action->isVisible() == item.IsShown() && action->text() == ToQt(item.text);
+    };
+    if (std::ranges::equal(items, bar->actions(), shows)) return;
+    for (QAction* action : bar->actions()) delete action->menu();
+    for (const MenuItem& item : items) {
+        QAction* action = bar->addMenu(new Menu(item.submenu, bar));
+        action->setText(ToQt(item.text));
+        action->setVisible(item.IsShown());
+    }
+}
+
+void PressMenuBar() {
+    TrackMenuBar([] {
+        QMenuBar* bar = MenuBarWidget();
+        const QPoint global = ScreenWidget()->mapToGlobal(ToQt(LastTaken().where));
+        QMouseEvent press(QEvent::MouseButtonPress, bar->mapFromGlobal(global), global, Qt::LeftButton,
+                          Qt::LeftButton, LastTaken().modifiers);
+        QApplication::sendEvent(bar, &press);
+    });
+}
+
+void OpenMenuByMnemonic(char32_t character) {
+    if (GetActiveWindow() != GetFrameWindow()) return;
+    const std::vector<MenuItem>& items = ItemsOf(GetMenu(GetFrameWindow()));
+    const auto found = std::ranges::find_if(items, [&](const MenuItem& item) {
+        return character == 0 || MnemonicOf(item.text) == QChar::toLower(character);
+    });
+    if (found == items.end()) return;
+    TrackMenuBar([position = found - items.begin()] {
+        MenuBarWidget()->setActiveAction(MenuBarWidget()->actions().value(position));
+    });
+}
+
+void TrackPopupMenu(HMENU menu, POINT where, HWND owner) {
+    if (!ScreenWidget()) return;
+    Menu popup(menu, FrameWidget());
+    Track(owner, menu, [&] {
+        if (GetMenuItemCount(menu) > 0) popup.popup(ScreenWidget()->mapToGlobal(ToQt(where)));
+    });
+}
+
+HMENU TrackedPopupMenu() {
+    return tracking.popup;
+}
+
+void ChooseFromOpenMenu(int id) {
+    tracking.chosen = id;
+    CloseMenus();
+}
+
+}  // namespace host

@@ -1,0 +1,22 @@
+// Running one of Qt's dialogs without giving Qt the thread.
+#pragma once
+
+#include <QDialog>
+
+#include "host/CommonDialogs.h"
+
+namespace host {
+
+// Answers the dialog's result.
+int RunModalBox(QDialog& box);
+QDialog* FrontModalBox();
+
+// For a script, while a file dialog is the front box: chooses the filter that holds the path's
+// extension, types the path and accepts it, replacing a file without the question. Answers what
+// stood in the way, or nothing.
+std::string TypeIntoFileDialog(const std::string& path);
+
+// Presses a button of the front message box: IDOK and so on. False when it has no such button.
+bool PressMessageBoxButton(int id);
+
+}  // namespace host

@@ -1,0 +1,198 @@
+// From a window's update region to its kept pixels, and from those to the screen.
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstring>
+
+#include "host/qt/Desktop.h"
+
+namespace host {
+namespace {
+
+std::optional<GammaRamp> gammaRamp;  // none while it changes nothing
+uint32_t drawingCount = 0;
+
+GammaRamp IdentityRamp() {
+    GammaRamp ramp;
+    for (int level = 0; level < 256; ++level)
+        ramp.red[level] = ramp.green[level] = ramp.blue[level] = uint8_t(level);
+    return ramp;
+}
+
+QImage ThroughRamp(QImage picture, const GammaRamp& ramp) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (QRgb& pixel : std::span(reinterpret_cast<QRgb*>(picture.scanLine(y)), size_t(picture.width())))
+            pixel = qRgb(ramp.red[qRed(pixel)], ramp.green[qGreen(pixel)], ramp.blue[qBlue(pixel)]);
+    return picture;
+}
+
+bool LiesInDocument(const Window& window) {
+    const WindowRef parent = Lookup(window.parent);
+    return parent && (parent->mdiChild || LiesInDocument(*parent));
+}
+
+// The pixels follow the window's size only when they are wanted, since a window is often sized
+// several times before it is drawn in.
+void FitPixels(Window& window) {
+    QImage& pixels = window.surface.pixels;
+    const QSize size = window.ClientArea().size().expandedTo({1, 1});
+    if (pixels.size() == size) return;
+    QImage fitted(size, QImage::Format_RGB32);
+    if (fitted.isNull()) throw std::bad_alloc();
+    fitted.fill(ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
+    if (!pixels.isNull()) QPainter(&fitted).drawImage(0, 0, pixels);
+    pixels = std::move(fitted);
+    window.surface.drawn = pixels.rect();
+}
+
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+private:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QImage& pixels = window.surface.pixels;
+        for (const QRect& area : event->region() - pixels.rect())
+            painter.fillRect(area,
+                             ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
+        const QRect area = event->rect() & pixels.rect();
+        if (area.isEmpty()) return;
+        if (gammaRamp && LiesInDocument(window)) {
+            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *gammaRamp));
+        } else {
+            painter.drawImage(area.topLeft(), pixels, area);
+        }
+    }
+
+    Window& window;
+};
+
+class BorderWidget : public QWidget {
+public:
+    BorderWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintCaptionAndBorder(window, painter);
+    }
+
+    Window& window;
+};
+
+HWND FirstToPaint(const Window& window) {
+    if (!window.Has(WS_VISIBLE)) return {};
+    if (!window.surface.update.isEmpty()) return window.handle;
+    if (window.IsIconic()) return {};
+    for (const HWND child : window.stack)
+        if (const HWND found = FirstToPaint(*Lookup(child)); found != HWND{}) return found;
+    return {};
+}
+
+}  // namespace
+
+QWidget* MakeClientWidget(Window& window, QWidget* parent) {
+    return new ClientWidget(window, parent);
+}
+
+void MakeWidgets(Window& window, QWidget* parent) {
+    window.widget = new BorderWidget(window, parent);
+    window.clientWidget = MakeClientWidget(window, window.widget);
+}
+
+Surface* SurfaceOf(HWND handle) {
+    const WindowRef window = Lookup(handle);
+    if (!window || window->IsControl()) return nullptr;
+    FitPixels(*window);
+    return &window->surface;
+}
+
+QRegion BeginUpdate(HWND handle) {
+    const WindowRef window = Lookup(handle);
+    Surface* surface = SurfaceOf(handle);
+    if (!surface) return {};
+    window->paintAnswered = true;
+    const QRegion update = std::exchange(surface->update, {}) & surface->pixels.rect();
+    if (std::exchange(surface->erase, false) && window->windowClass.background) {
+        QPainter painter(&surface->pixels);
+        for (const QRect& area : update) painter.fillRect(area, ToQColor(*window->windowClass.background));
+        surface->MarkDrawn(update.boundingRect());
+    }
+    return update;
+}
+
+void InvalidateRect(HWND handle, const RECT* area, bool erase) {
+    const WindowRef window = Lookup(handle);
+    if (!window || window->IsControl() || (area && ToQt(*area).isEmpty())) return;
+    const QRect client({0, 0}, window->ClientArea().size());
+    window->surface.update += area ? ToQt(*area) & client : client;
+    window->surface.erase |= erase;
+}
+
+void ValidateRect(HWND handle, const RECT* area) {
+    const WindowRef window = Lookup(handle);
+    if (!window) return;
+    window->paintAnswered = true;
+    window->surface.update = area ? window->surface.update - ToQt(*area) : QRegion();
+}
+
+std::optional<RECT> GetUpdateRect(HWND handle) {
+    const WindowRef window = Lookup(handle);
+    if (!window || window->surface.update.isEmpty()) return {};
+    return FromQt(window->surface.update.boundingRect());
+}
+
+void InvalidateTree(Window& window) {
+    InvalidateRect(window.handle);
+    for (const HWND child : window.children) InvalidateTree(*Lookup(child));
+}
+
+HWND WindowToPaint(HWND root) {
+    const WindowRef window = Lookup(root == HWND{} ? GetFrameWindow() : root);
+    return window && IsWindowVisible(window->handle) ? FirstToPaint(*window) : HWND{};
+}
+
+void Paint(HWND handle) {
+    const WindowRef window = Lookup(handle);
+    if (!window) return;
+    window->paintAnswered = false;
+    SendMessage(handle, WM_PAINT);
+    // A procedure that ignores the message would be asked for ever.
+    if (!window->paintAnswered) BeginUpdate(handle);
+}
+
+void UpdateWindow(HWND window) {
+    if (!IsWindowVisible(window)) return;
+    if (GetUpdateRect(window)) Paint(window);
+    for (const HWND child : ChildWindows(window)) UpdateWindow(child);
+}
+
+void ShowWhatWasDrawn() {
+    for (const auto& [handle, window] : AllWindows()) {
+        if (window->surface.drawn.isEmpty()) continue;
+        window->clientWidget->update(std::exchange(window->surface.drawn, {}));
+        ++drawingCount;
+    }
+}
+
+uint32_t DrawingCount() {
+    return drawingCount;
+}
+
+GammaRamp GetDeviceGammaRamp() {
+    return gammaRamp.value_or(IdentityRamp());
+}
+
+void SetDeviceGammaRamp(const GammaRamp& ramp) {
+    const GammaRamp identity = IdentityRamp();
+    gammaRamp = ramp;
+    if (std::memcmp(&ramp, &identity, sizeof ramp) == 0) gammaRamp.reset();
+    for (const auto& [handle, window] : AllWindows())
+        if (LiesInDocument(*window)) window->surface.MarkDrawn(window->surface.pixels.rect());
+}
+
+}  // namespace host

@@ -1,0 +1,101 @@
+// One neutral gray look, so that nothing around an image tints the eye.
+#include <QApplication>
+#include <QProxyStyle>
+
+#include "host/qt/Desktop.h"
+
+namespace host {
+namespace {
+
+constexpr int kFontPixels = 12;
+constexpr int kScrollBarThickness = 15;
+constexpr int kCaptionHeight = 24;
+constexpr int kPaletteCaptionHeight = 18;
+constexpr int kSizingBorder = 4;
+
+constexpr COLORREF Gray(int level) {
+    return RGB(level, level, level);
+}
+
+class Style : public QProxyStyle {
+public:
+    Style() : QProxyStyle("Fusion") {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        switch (hint) {
+            case SH_MenuBar_AltKeyNavigation:  // Alt belongs to the tools
+            case SH_DialogButtonBox_ButtonsHaveIcons:
+            case SH_EtchDisabledText:
+            case SH_ComboBox_Popup:
+            case SH_ScrollBar_ContextMenu: return false;
+            default: return QProxyStyle::styleHint(hint, option, widget, answer);
+        }
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ScrollBarExtent) return kScrollBarThickness;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QPalette ThemePalette() {
+    const auto color = [](SysColor index) { return ToQColor(GetSysColor(index)); };
+    QPalette palette(color(COLOR_BTNFACE), color(COLOR_BTNFACE));
+    palette.setColor(QPalette::Base, color(COLOR_WINDOW));
+    palette.setColor(QPalette::AlternateBase, ToQColor(Gray(244)));
+    palette.setColor(QPalette::Highlight, color(COLOR_HIGHLIGHT));
+    palette.setColor(QPalette::HighlightedText, color(COLOR_HIGHLIGHTTEXT));
+    palette.setColor(QPalette::Link, color(COLOR_HIGHLIGHT));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, color(COLOR_BTNTEXT));
+        palette.setColor(QPalette::Disabled, role, color(COLOR_GRAYTEXT));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, ToQColor(Gray(228)));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, color(COLOR_BTNSHADOW));
+    return palette;
+}
+
+QSize ScreenSize() {
+    const WindowRef frame = Lookup(GetFrameWindow());
+    return frame ? frame->bounds.size() : QSize(1600, 1000);
+}
+
+}  // namespace
+
+void ApplyTheme() {
+    QApplication::setStyle(new Style);
+    QApplication::setPalette(ThemePalette());
+    QFont font = QApplication::font();
+    font.setPixelSize(kFontPixels);
+    QApplication::setFont(font);
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CXFULLSCREEN: return ScreenSize().width();
+        case SM_CYSCREEN:
+        case SM_CYFULLSCREEN: return ScreenSize().height();
+        case SM_CXVSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVTHUMB: return kScrollBarThickness;
+        case SM_CYCAPTION:
+        case SM_CXSIZE:
+        case SM_CYMENU: return kCaptionHeight;
+        case SM_CYSMCAPTION: return kPaletteCaptionHeight;
+        case SM_CXBORDER:
+        case SM_CYBORDER: return 1;
+        case SM_CXFRAME:
+        case SM_CYFRAME: return kSizingBorder;
+        case SM_CXICON:
+        case SM_CYICON: return 32;
+        case SM_CXMINTRACK: return 5 * kCaptionHeight;
+        case SM_CYMINTRACK: return kCaptionHeight + 2 * kSizingBorder;
+        default: return 0;
+    }
+}
+
+}  // namespace host
