@@ -24,7 +24,7 @@ struct SampleLayout {
 };
 
 // Copy between an array and memory that holds `area`, which is in turned coordinates when the layout
-// transposes. With a step, the block's depth is that of one sample or of the whole pixel. An 8-bit block
+// transposes. With a step, the block's depth is that of the whole pixel. An 8-bit block
 // takes the high bytes of a 16-bit array. An area that misses the array still gets its nearest pixels.
 void LoadBlock(const TVMArray& array, const Rect& area, Block memory, int edges = kRepeatEdges,
                const SampleLayout& layout = {});
@@ -56,7 +56,7 @@ public:
     virtual void StoreArea(TVMArray& array, const SampleLayout& layout = {}) const;
 
 private:
-    void CheckArea(const SampleLayout& layout) const;
+    Block PixelsFor(const SampleLayout& layout) const;
 
     Rect area;
     int depth = 8;

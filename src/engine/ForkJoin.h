@@ -73,6 +73,9 @@ struct WalkOptions {
     std::function<void(int index)> after;
 };
 
+// For light work that must not stop halfway, such as a copy. A small area stays on the main thread.
+WalkOptions UninterruptedWalk(const Rect& area);
+
 // A piece that lies inside one tile of every array.
 struct TileJob {
     Rect area;

@@ -78,7 +78,4 @@ ReadLock LockPageForRead(const TPageList& list, int index);
 WriteLock LockPageForWrite(TPageList& list, int index);
 WriteLock LockPageForOverwrite(TPageList& list, int index);
 
-// Lets the disk start on the tiles of the area that follow the point, if they are in the scratch files.
-void ReadAheadTiles(const TVMArray& array, Point p, const Rect& area);
-
 }  // namespace kv

@@ -2,6 +2,7 @@
 // TileLock.h or ForkJoin.h; ArrayOperations.h works on whole areas. Main thread only, but for the geometry.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ protected:
 private:
     friend class TileLock;
 
+    // Changes every page that has contents, a constant one through its one byte.
+    void TransformPages(const std::function<void(Block bytes)>& change);
+
     std::vector<std::shared_ptr<Page>> pages;  // a lock keeps its page alive
     bool singlePage = false;
 };
@@ -107,6 +111,9 @@ public:
     // Page k holds the same pixels in the same bytes in both.
     bool HasSameTiles(const TVMArray& other) const;
 
+    // Moves the bounds, and the pixels with them.
+    void OffsetBy(Point by) { bounds += by; }
+
     bool ArrayContainsPoint(Point p) const { return bounds.Contains(p); }
     int TileIndexOfPoint(Point p) const;
     // Clipped to the bounds.
@@ -125,7 +132,6 @@ public:
     int GetArrayPixel(Point p) const;
 
     void SetTileDefiner(Owned<TTileDefiner> newDefiner) { definer = std::move(newDefiner); }
-    bool HasTileDefiner() const { return bool(definer); }
 
     void PreparePage(int index) override;
     PageShape DescribePage(int index) const override;

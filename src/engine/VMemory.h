@@ -17,13 +17,13 @@ constexpr AlertId kAlertVMInternalError{3012};
 constexpr IndexedString kStrOpenPrimaryScratch{1001, 1};
 constexpr IndexedString kStrOpenSecondaryScratch{1001, 2};
 
-struct ScratchVolumes {
+struct ScratchFolders {
     std::string primary;    // a folder; empty or missing: the default one
     std::string secondary;  // a folder; empty or missing: none
 };
 
 // Raises kErrMemoryFull when the budget is too small to work in.
-void StartVM(int64_t budget, const ScratchVolumes& volumes);
+void StartVM(int64_t budget, const ScratchFolders& folders);
 // Closes the scratch files; the pages in them are lost.
 void StopVM();
 

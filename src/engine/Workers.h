@@ -5,6 +5,8 @@
 
 namespace kv {
 
+constexpr int kMaxWorkers = 64;
+
 // The main thread counts as one. The setting "WORKERS" chooses; without it, one for each processor.
 int WorkerCount();
 void SetWorkerCount(int count);  // 0: one for each processor

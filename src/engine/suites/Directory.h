@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "engine/suites/Suite.h"
 
@@ -20,7 +21,20 @@ struct ExtensionSuiteBlock {
     SuiteRecord records[5];  // "core", "prss", "vide", "memo", "disp"
 };
 
-// The bytes to which the rows of tiles and band buffers are rounded up: 4, unless an extension asks.
+constexpr IndexedString kStrStartExtension{1001, 5};
+constexpr IndexedString kStrEndExtension{1001, 6};
+
+struct Extension;
+
+// One that fails is reported and leaves the slots as it found them; the others start all the same. Once an
+// extension has replaced a routine, all work stays on the main thread.
+void StartExtensionPlugIns(std::vector<Extension> extensions);
+// Gives the slots their own routines back before any module is unloaded.
+void EndExtensionPlugIns();
+
+constexpr int kDefaultRowAlignment = 4;
+
+// The bytes to which the rows of tiles and band buffers are rounded up. An extension may ask for more.
 int RowAlignment();
 
 // Long image work, which nests. Extensions hear of the outermost.

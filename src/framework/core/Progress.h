@@ -76,6 +76,7 @@ void SetPinningRect(const Rect& onScreen);
 void CancelUnlessMouseInRect();
 
 // A busy period starts with a poll. The application ends it when it is idle or about to ask something.
+bool InBusyPeriod();
 void FinishBusyPeriod();
 void StartBusyTimer();
 void ClearBusyTimer();

@@ -183,6 +183,10 @@ void CancelUnlessMouseInRect() {
     if (!busy.pinningRect.IsEmpty() && !feedback::IsButtonDownIn(busy.pinningRect)) RaiseSilentFailure();
 }
 
+bool InBusyPeriod() {
+    return busy.running;
+}
+
 void FinishBusyPeriod() {
     if (std::exchange(busy.running, false)) SignalOperationDone();
 }

@@ -1,0 +1,119 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Upcalls.h"
+#include "engine/VMemory.h"
+#include "engine/store/PageCache.h"
+#include "engine/suites/VMSuite.h"
+#include "framework/core/Module.h"
+#include "platform/base/Alerts.h"
+#include "platform/base/MemoryBudget.h"
+
+namespace kv {
+namespace {
+
+constexpr int kLargestWorkBuffer = 65536;
+
+int workBufferBytes = kLargestWorkBuffer;
+alignas(64) uint8_t workBuffers[2][kLargestWorkBuffer];
+
+class CVMemoryModule : public CModule {
+public:
+    void InitializeModule() override {
+        StartVM(ComputeMemoryBudget(), PreferredScratchFolders());
+        AttachIdleVMBehavior();
+    }
+
+    void TerminateModule() override { StopVM(); }
+};
+
+}  // namespace
+
+CModule& UVMemory() {
+    static CVMemoryModule module;
+    return module;
+}
+
+void StartVM(int64_t budget, const ScratchFolders& folders) {
+    const PageSizes sizes = VMSuite::ChoosePageSize(budget);
+    ThePageCache().Start(budget, std::min(sizes.page, kLargestPageSize), folders);
+    workBufferBytes = std::min(sizes.workBuffer, kLargestWorkBuffer);
+}
+
+void StopVM() {
+    ThePageCache().Stop();
+    workBufferBytes = kLargestWorkBuffer;
+}
+
+int TilePageSize() {
+    return ThePageCache().PageSize();
+}
+
+void ReserveVMBytes(int64_t count) {
+    ThePageCache().ReserveBytes(count);
+}
+
+int64_t FreeVMMemory() {
+    return ThePageCache().IsStarted() ? ThePageCache().FreeBytes() : ComputeMemoryBudget();
+}
+
+int64_t VMMemoryLimit() {
+    return FreeVMMemory();
+}
+
+void LowerVMMinimum() {
+    ThePageCache().SetMinimumPages(PageCache::kLoweredMinimumPages);
+}
+
+void RestoreVMMinimum() {
+    ThePageCache().SetMinimumPages(PageCache::kMinimumPages);
+}
+
+void ResetVMPool(bool compact) {
+    ThePageCache().Reset(compact);
+}
+
+int64_t ScratchFreeBytes() {
+    return ThePageCache().ScratchFreeBytes();
+}
+
+bool VMIdleStep() {
+    return ThePageCache().IdleStep();
+}
+
+void SetVMChangeObserver(std::function<void()> observer) {
+    ThePageCache().SetObserver(std::move(observer));
+}
+
+VMFigures GetVMFigures() {
+    return ThePageCache().Figures();
+}
+
+int WorkBufferBytes() {
+    return workBufferBytes;
+}
+
+int WorkBufferSide() {
+    return int(std::sqrt(workBufferBytes));
+}
+
+std::span<uint8_t> WorkBuffer1() {
+    return std::span(workBuffers[0]).first(workBufferBytes);
+}
+
+std::span<uint8_t> WorkBuffer2() {
+    return std::span(workBuffers[1]).first(workBufferBytes);
+}
+
+void VMErrorAlert(ErrorCode code, AlertId alert) {
+    // Windows that redraw behind the alert may meet the same fault.
+    static bool showing = false;
+    if (std::exchange(showing, true)) RaiseSilentFailure();
+    CatchFailure([&] {
+        SetAlertParams(std::to_string(code));
+        ShowAlert(alert);
+    });
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace kv

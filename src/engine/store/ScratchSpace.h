@@ -1,0 +1,60 @@
+// Slots of one page each, first in the primary scratch file and then in the secondary. A file is made when
+// it is first needed, and its space is claimed as it grows, so that a later write cannot find the disk full.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/VMemory.h"
+#include "engine/store/Page.h"
+#include "engine/suites/VMSuite.h"
+#include "host/Files.h"
+
+namespace kv {
+
+class ScratchSpace {
+public:
+    void SetUpScratch(int size, const ScratchFolders& folders);
+    void ShutDownScratch();
+
+    int64_t SlotCount() const { return files[0].slots + files[1].slots; }
+    int64_t FileBytes(int which) const { return files[which].slots * slotSize; }
+    int64_t FreeBytes() const;
+
+    // Raises kErrScratchFull or kErrSecondScratchFull, and then leaves the files as they were.
+    void GrowScratch(int64_t slots);
+    // Never past a slot that is in use.
+    void ShrinkScratch(int64_t slots);
+    // Moves the pages that lie beyond that many slots into free ones before.
+    void TidySlots(int64_t slots);
+
+    // The lowest free slot, unless the page has one.
+    void AssignSlot(Page& page);
+    void FreeSlot(Page& page) noexcept;
+
+    // Between the page's memory and its slot. Workers may call these, each for pages of its own.
+    ErrorCode Write(Page& page) const;
+    ErrorCode Read(const Page& page) const;
+
+private:
+    struct ScratchFile {
+        std::string folder;  // empty: there is no such file
+        host::File file;
+        int64_t slots = 0;
+    };
+
+    void Open(ScratchFile& scratch, IndexedString operation);
+    bool TryToGrow(ScratchFile& scratch, int64_t slots);
+    void GrowAsFarAsPossible(ScratchFile& scratch, int64_t tooMany);
+    void Cut(ScratchFile& scratch, int64_t slots);
+    PageTransfer Locate(const Page& page) const;
+    ErrorCode MoveToFreeSlot(Page& page);
+
+    int slotSize = 0;
+    bool mayPack = true;
+    std::array<ScratchFile, 2> files;
+    std::vector<Page*> owners;   // by slot
+    std::vector<int> freeSlots;  // a heap of the gaps among the owners, lowest first; has room for all
+};
+
+}  // namespace kv

@@ -1,0 +1,56 @@
+#include "engine/suites/Directory.h"
+
+#include "engine/suites/BlendSuite.h"
+#include "engine/suites/ConversionSuite.h"
+#include "engine/suites/CoreSuite.h"
+#include "engine/suites/FileSuite.h"
+#include "engine/suites/MemorySuite.h"
+#include "engine/suites/PressureSuite.h"
+#include "engine/suites/SelectionSuite.h"
+#include "engine/suites/VMSuite.h"
+
+namespace kv {
+namespace {
+
+// clang-format off
+constexpr const SuiteRecord* kDirectory[] = {
+    &CoreSuite::record,
+    &PressureSuite::record,
+    &MemorySuite::record,
+    &FileSuite::record,
+    &BlendSuite::record,
+    &SelectionSuite::record,
+    &ConversionSuite::record,
+    &VMSuite::record,
+};
+// clang-format on
+
+int workDepth = 0;
+
+}  // namespace
+
+std::span<const SuiteRecord* const> SuiteDirectory() {
+    return kDirectory;
+}
+
+const SuiteRecord* FindSuite(FourCC code) {
+    for (const SuiteRecord* suite : kDirectory)
+        if (suite->code == code) return suite;
+    return nullptr;
+}
+
+void EnterSuiteWork() {
+    if (workDepth++ == 0) CoreSuite::BeginWork();
+}
+
+void LeaveSuiteWork() {
+    if (workDepth == 1) CoreSuite::EndWork();
+    if (workDepth > 0) --workDepth;
+}
+
+void ResetSuiteWork() {
+    if (workDepth > 0) CoreSuite::EndWork();
+    workDepth = 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,35 @@
+#include "host/Memory.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+
+namespace host {
+
+uint8_t* MapMemory(int64_t size) {
+    // Huge pages need their alignment, so map one more and cut the ends off.
+    void* const mapped =
+        mmap(nullptr, size + kHugePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const int64_t lead = -uintptr_t(mapped) % kHugePageSize;
+    uint8_t* const memory = static_cast<uint8_t*>(mapped) + lead;
+    if (lead > 0) munmap(mapped, lead);
+    munmap(memory + size, kHugePageSize - lead);
+    madvise(memory, size, MADV_HUGEPAGE);
+    return memory;
+}
+
+void UnmapMemory(uint8_t* memory, int64_t size) {
+    munmap(memory, size);
+}
+
+void PopulateMemory(uint8_t* memory, int64_t size) {
+    // An older kernel refuses, and then supplies the memory at its first use.
+    madvise(memory, size, MADV_POPULATE_WRITE);
+}
+
+void DepopulateMemory(uint8_t* memory, int64_t size) {
+    if (madvise(memory, size, MADV_DONTNEED) != 0) std::memset(memory, 0, size);
+}
+
+}  // namespace host
