@@ -14,9 +14,9 @@ namespace kv {
 struct FloatSource {
     const TImageDocument& document;  // its mode gives the channels their roles
     PlaneRefs planes{};              // all with one bounds and depth; a constant array is a flat colour
-    TVMArray* mask = nullptr;
+    const TVMArray* mask = nullptr;
     bool maskInverted = false;
-    TVMArray* clipMask = nullptr;
+    const TVMArray* clipMask = nullptr;
     PasteControls controls{};
 };
 

@@ -7,6 +7,8 @@
 
 namespace kv {
 
+class TMoveHandsBehavior;
+
 // A subclass builds the float. This class ends the old selection, fits the float to its mask, lays it over
 // the image and takes it away again on undo.
 class TFloatMaker : public TImageCommand {
@@ -16,6 +18,8 @@ public:
     void InitFloatMaker(int number, TImageView& view, OldSelection oldSelection);
 
     void DoFirstTime() override;
+    // It shows that the program is busy, in place of the cursor, until the float is built.
+    void SetBusyCursorObject(TMoveHandsBehavior* behavior);
 
 protected:
     // Sets newFloat with its planes and its mask, while the old selection is still there. Without a float,
@@ -36,10 +40,11 @@ protected:
     ChannelSet targetChannels = 0;
 
 private:
-    void TakeFloatBack();
+    void RestoreImage(const VRect& area);
 
     ChannelPlanes otherBackups;  // those that the document does not hold now
     bool faintMask = false;
+    bool hasBusyObject = false;
 };
 
 // Fills the calculator's mask with the foreground colour. An empty mask ends it with the silent failure.

@@ -94,7 +94,7 @@ public:
     // Views
 
     // The program's current view, if it shows this document.
-    TImageView* CurrentView() const;
+    virtual TImageView* CurrentView() const;
     void AddDocumentView(TImageView& view);
     void RemoveDocumentView(TImageView& view);
 
@@ -120,7 +120,6 @@ public:
     void WriteToFile(TFile& file) override;
     int64_t AddToSaveSize(TFile& file) override;
     void SaveForCommand(int command) override;
-    void DocumentSaved(std::string newTitle) override;
     SaveAnswer AskSaveChanges() override;
     void MakeViews(bool forPrinting) override;
     void ShowAgain(int command) override;
@@ -168,7 +167,8 @@ protected:
 private:
     void ResetImageDocument();
     void ReleaseImage();
-    void SelectionAppeared(bool showEdges);
+    void UnhideEdges();
+    void ShowOutline();
     void HideOutline();
 };
 

@@ -18,7 +18,6 @@ public:
     void DeactivateApplication() override;
 
     Owned<TDocument> MakeDocument(int command, Owned<TFile> file) override;
-    Owned<TFile> MakeFile(int command) override;
 
     TEventHandler* GetTarget() override;
     void HandleKey(TToolboxEvent& event) override;

@@ -38,7 +38,7 @@ ChannelPlanes MakeChannelPlanesLike(ChannelSet channels, const VRect& area, cons
 ChannelPlanes CopyChannelPlanes(const PlaneRefs& source, const VRect& area);
 
 // Rounded; black is 0 at every depth.
-int AverageChannelLevel(TVMArray& plane, const VRect& area);
+uint8_t AverageChannelLevel(const TVMArray& plane, const VRect& area);
 
 class TLayer : public TObject {
 public:

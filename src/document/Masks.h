@@ -6,14 +6,14 @@
 
 namespace kv {
 
-struct MaskClass {
+struct MaskContents {
     bool nothingSelected = true;
     bool faint = true;  // no level reaches 128
     bool allSelected = true;
 };
 
 // A null mask selects everything. All three hold for an empty area.
-MaskClass ClassifyMaskArea(TVMArray* mask, const VRect& area, bool reverse = false);
+MaskContents ClassifyMaskArea(const TVMArray* mask, const VRect& area, bool reverse = false);
 
 // Cuts the mask to what it selects: to null for nothing, to a constant array for a plain rectangle. Answers
 // whether it is faint.

@@ -2,6 +2,7 @@
 
 #include "framework/application/Application.h"
 #include "framework/core/File.h"
+#include "framework/core/Progress.h"
 #include "framework/documents/Document.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/ScopeGuard.h"
@@ -116,6 +117,7 @@ void TFileHandler::SafeWriteFile(TFile& target) {
 }
 
 void TFileHandler::WriteFile(TFile& target) {
+    const CancelBlock block;  // stopping half-way through the only copy would leave nothing
     FailOnError(target.CreateOnDisk());
     const OnFailure removePartial([&] {
         target.CloseFile();

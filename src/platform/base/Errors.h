@@ -40,6 +40,7 @@ constexpr ErrorCode kErrCannotTransform = -25670;
 constexpr ErrorCode kErrBadPackedRow = -25700;
 
 // Documents
+constexpr ErrorCode kErrNothingToMerge = 1;
 
 // Formats and plug-ins
 

@@ -33,6 +33,8 @@ bool EffectiveToolSamplesColor(host::HWND window);
 
 // Defined in document
 
+// The format that the save dialog proposes.
+int FindFormatOfDocument(TDocument& document);
 // Builds the application and runs it until the user quits.
 void StartApplication();
 // The window's image, fitted into a square of this many pixels; null when it has none.
@@ -46,8 +48,6 @@ void WindowMinimising(TWindow& window);
 std::vector<ImageFormatEntry> ListImageFormats(TDocument* toSave);
 // The index of the format that takes such a file, or -1.
 int FindFormatForFile(FourCC type, FourCC creator, const std::string& path);
-// The format of the document's file, or -1.
-int FindFormatOfDocument(TDocument& document);
 
 // Defined in print
 

@@ -1,0 +1,142 @@
+// Reading, saving and reverting a document through its format.
+#include "document/ImageDocument.h"
+#include "document/UImageDocument.h"
+#include "document/Upcalls.h"
+#include "engine/VMemory.h"
+#include "framework/core/File.h"
+#include "framework/core/Progress.h"
+#include "framework/documents/FileHandler.h"
+#include "framework/events/Command.h"
+#include "platform/base/Alerts.h"
+#include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/FileDialogs.h"
+#include "platform/shell/Upcalls.h"
+
+namespace kv {
+namespace {
+
+constexpr AlertId kAlertRevert{3008};
+constexpr IndexedString kStrSaveVerb{250, 12};
+
+class TImageFileHandler : public TFileHandler {
+public:
+    TImageFileHandler() { saveMode = SaveMode::safeOrAsk; }
+
+    void ReadFromFile() override {
+        TFileHandler::ReadFromFile();
+        TImageDocument& image = Image();
+        image.format->FinishRead(image);
+        if (image.mode == kModeHSB || image.mode == kModeHSL) ConvertHSBImageToRGB(image);
+    }
+
+    void SaveDocumentAs(const SaveRequest& original) override {
+        TImageDocument& image = Image();
+        SaveRequest request = original;
+        if (!image.format || !image.format->CanWrite(image) || image.format->SecondWriteTest(image))
+            request.chooseFile = true;
+        if (request.chooseFile && !request.saveCopy) request.command = kCmdSaveAs;
+
+        const OnExit release([&] { writer.reset(); });
+        TFileHandler::SaveDocumentAs(request);
+        {
+            const CancelBlock block;
+            writer->FinishWrite(image);
+        }
+        if (!request.saveCopy) image.format = std::move(writer);
+        image.changedOutside = request.saveCopy && (image.changedOutside || image.ChangeCount() != 0);
+        image.SetChangeCount(0);
+    }
+
+    Owned<TImageFormat> writer;  // for the length of one save
+
+private:
+    TImageDocument& Image() const { return static_cast<TImageDocument&>(Document()); }
+
+    void SaveHook(const SaveRequest& request, TFile& target) override {
+        TImageDocument& image = Image();
+        const int choice = request.chooseFile ? ChosenSaveFormat() : image.format->index;
+        const TImageFormat* model = image.format && image.format->index == choice ? image.format.get() : GetFormat(choice);
+        if (!model || !model->IsUsable() || !model->CanWrite(image)) RaiseFailure(kErrNoFormat);
+        writer = model->CopyFormat();
+        writer->AttachFile(target);
+        target.SetFileType(writer->fileType);
+        if (request.chooseFile) {
+            writer->AskWriteOptions(image);
+            SetDefaultSaveFormat(choice);
+        }
+
+        // Their scratch space may be on the disk that the file is going to.
+        CommitLastCommand();
+        image.FreeRevertImage();
+        image.FreeSnapshot();
+        ResetVMPool(true);
+
+        MeasureDocumentWrite(*writer, image);
+    }
+};
+
+TImageFormat& WriterOf(const TImageDocument& document) {
+    return *static_cast<TImageFileHandler*>(document.GetFileHandler())->writer;
+}
+
+}  // namespace
+
+int FindFormatOfDocument(TDocument& document) {
+    return static_cast<TImageDocument&>(document).FormatIndexForSaving();
+}
+
+int TImageDocument::FormatIndexForSaving() const {
+    if (format && format->CanWrite(*this)) return format->index;
+    const TImageFormat* const lastUsed = GetFormat(DefaultSaveFormat());
+    return lastUsed && lastUsed->CanWrite(*this) ? lastUsed->index : kNativeFormat;
+}
+
+Owned<TFileHandler> TImageDocument::MakeFileHandler(Owned<TFile> file) {
+    Owned<TImageFileHandler> handler = New<TImageFileHandler>();
+    handler->InitFileHandler(*this, std::move(file));
+    return handler;
+}
+
+void TImageDocument::ReadFromFile(TFile& file) {
+    if (!format) RaiseFailure(kErrNoFormat);
+    format->AttachFile(file);
+    ReadDocumentWithFormat(*format, *this, file);
+}
+
+int64_t TImageDocument::AddToSaveSize(TFile&) {
+    return WriterOf(*this).writeSize.least;
+}
+
+void TImageDocument::WriteToFile(TFile& file) {
+    WriteDocumentWithFormat(WriterOf(*this), *this, file);
+}
+
+void TImageDocument::SaveForCommand(int command) {
+    const bool toOwnFile = (command == kCmdSave || command == kCmdClose) && HasFile();
+    if (toOwnFile) ReportFileProblem(kStrSaveVerb);
+    GetFileHandler()->SaveDocumentAs({.command = command, .chooseFile = !toOwnFile, .saveCopy = command == kCmdSaveCopy});
+}
+
+void TImageDocument::Revert() {
+    SetAlertParams(GetTitle());
+    if (RunAlert(kAlertRevert) != kAlertOK) return;
+
+    // The image in memory may be all that is left of a file that has gone.
+    if (HasFile()) {
+        TFile& file = GetFileHandler()->GetFile();
+        FailOnError(file.OpenFile());
+        file.CloseFile();
+    }
+    CommitLastCommand();
+    try {
+        TEditionDocument::Revert();
+    } catch (...) {
+        SetChangeCount(0);
+        CloseDocument();
+        throw;
+    }
+    RedrawWindows();
+}
+
+}  // namespace kv

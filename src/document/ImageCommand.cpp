@@ -1,0 +1,81 @@
+#include "document/ImageCommand.h"
+
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "engine/suites/Directory.h"
+#include "framework/application/Application.h"
+#include "framework/core/Progress.h"
+
+namespace kv {
+
+void TImageCommand::InitImageCommand(int number, TImageView& imageView, CommandEffect effect) {
+    view = &imageView;
+    document = &imageView.Document();
+    const bool undoable = effect == CommandEffect::undoableChange || effect == CommandEffect::undoableNoChange;
+    const bool changes = effect == CommandEffect::undoableChange || effect == CommandEffect::permanentChange;
+    InitServerCommand(number, view, undoable, changes, document);
+}
+
+void TImageCommand::ChainImageCommand(Owned<TImageCommand> further) {
+    if (!further) return;
+    TImageCommand* last = further.get();
+    while (last->chained) last = last->chained.get();
+    last->chained = std::move(chained);
+    chained = std::move(further);
+}
+
+void TImageCommand::EnsurePrepared() {
+    if (prepared) return;
+    Prepare();
+    prepared = true;
+}
+
+void TImageCommand::DoFirstTime() {
+    const SuiteWork work;
+    EnsurePrepared();
+    if (chained) chained->DoFirstTime();
+    if (inEffect) return;
+    try {
+        DoChange();
+    } catch (...) {
+        if (chained && chained->canUndo) chained->Undo();
+        throw;
+    }
+    inEffect = doneOnce = true;
+}
+
+void TImageCommand::Undo() {
+    const SuiteWork work;
+    if (inEffect) {
+        const CancelBlock block;
+        UndoChange();
+        inEffect = false;
+    }
+    if (chained) chained->Undo();
+}
+
+void TImageCommand::Redo() {
+    const SuiteWork work;
+    if (chained) chained->Redo();
+    if (inEffect) return;
+    const CancelBlock block;
+    RedoChange();
+    inEffect = true;
+}
+
+void TImageCommand::Commit() {
+    if (chained) chained->Commit();
+    const CancelBlock block;
+    CommitChange();
+}
+
+void TImageCommand::Destroy() {
+    chained.reset();
+    TServerCommand::Destroy();
+}
+
+void PostImageCommand(Owned<TImageCommand> command) {
+    Application().PostCommand(std::move(command));
+}
+
+}  // namespace kv

@@ -1,0 +1,189 @@
+// The life of a document, its menu commands and its views.
+#include "document/ImageDocument.h"
+
+#include "document/ImageUpdates.h"
+#include "document/ImageView.h"
+#include "document/ImageWindow.h"
+#include "document/Upcalls.h"
+#include "engine/VMemory.h"
+#include "framework/application/Application.h"
+#include "framework/core/File.h"
+#include "platform/base/Alerts.h"
+#include "platform/base/Commands.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr AlertId kAlertAlreadyOpen{3001};
+constexpr AlertId kAlertSaveChanges{3009};
+
+}  // namespace
+
+Owned<TImageDocument> MakeImageDocument(int formatIndex, Owned<TFile> file) {
+    Owned<TImageDocument> document = New<TImageDocument>();
+    document->InitImageDocument(formatIndex, std::move(file));
+    return document;
+}
+
+TList<TImageDocument> OpenImageDocuments() {
+    TList<TImageDocument> images;
+    for (TDocument* document : Application().Documents())
+        if (auto* image = dynamic_cast<TImageDocument*>(document)) images.push_back(image);
+    return images;
+}
+
+void TImageDocument::InitImageDocument(int formatIndex, Owned<TFile> file) {
+    InitEditionDocument(std::move(file));
+    layer = MakeLayer(*this);
+    ResetImageDocument();
+    if (const TImageFormat* listed = GetFormat(formatIndex)) format = listed->CopyFormat();
+}
+
+void TImageDocument::ResetImageDocument() {
+    mode = kModeGrayscale;
+    depth = 8;
+    channelCount = 1;
+    channelRecords.fill(DefaultChannelRecord());
+    byteRange = kDefaultByteRange;
+    pageSetup = {};
+    InitPageSetupRecord(pageSetup);
+    faintMask = editingSelection = selectionEditOption = changedOutside = false;
+    rulerOrigin = {};
+    pathList = NewPathList();
+    SetIdleInterval(kNeverIdle);
+}
+
+void TImageDocument::ReleaseImage() {
+    ForgetOutlineCache(*this);
+    FreeRevertImage();
+    if (layer) layer->ReleaseLayerContents();
+    selectionMask.reset();
+    keptResources.clear();
+}
+
+void TImageDocument::FreeContents() {
+    ReleaseImage();
+    ForEachElement(imageViews, [](TImageView& view) { view.SetViewPath(nullptr); });
+    ResetImageDocument();
+    RefreshPathsPalette();
+}
+
+void TImageDocument::FreeSnapshot() {
+    snapshotPlanes = {};
+    snapshotBounds = {};
+}
+
+void TImageDocument::Destroy() {
+    // The windows and views go first: they look at the image to the last.
+    TEditionDocument::Destroy();
+    ReleaseImage();
+    FreeSnapshot();
+    layer.reset();
+    format.reset();
+    pathList.reset();
+    if (ApplicationExists() && Application().Documents().empty()) CatchFailure([] { ResetVMPool(true); });
+}
+
+bool TImageDocument::ValidateImageParameters() const {
+    const auto isSide = [](int pixels) { return pixels >= 1 && pixels <= kMaxImageSide; };
+    if (!isSide(layer->bounds.Width()) || !isSide(layer->bounds.Height())) return false;
+    if (channelCount < std::max(GetColorChannelCount(), 1) || channelCount > kMaxChannels) return false;
+    switch (mode) {
+        case kModeBitmap: return depth == 1 && channelCount == 1;
+        case kModeGrayscale:
+        case kModeRGB: return depth == 8 || depth == 16;
+        default: return depth == 8;
+    }
+}
+
+void TImageDocument::MakeViews(bool forPrinting) {
+    if (!forPrinting && !CanOpenAnotherWindow()) RaiseFailure(kErrTooManyOpen);
+    Owned<TImageView> view = New<TImageView>();
+    view->InitImageView(*this);
+    AttachImagePrintHandler(*view);
+    if (forPrinting)
+        static_cast<void>(view.release());  // it ends with the document
+    else
+        MakeImageWindow(std::move(view));
+}
+
+void TImageDocument::ShowAgain(int command) {
+    if (command != kCmdNewWindow) {
+        SetAlertParams(GetTitle());
+        if (RunAlert(kAlertAlreadyOpen) != kAlertOK) RaiseSilentFailure();
+    }
+    MakeViews(false);
+    ShowWindows();
+}
+
+SaveAnswer TImageDocument::AskSaveChanges() {
+    if (Windows().empty() || (ChangeCount() == 0 && !changedOutside)) return SaveAnswer::discard;
+    SetAlertParams(GetTitle());
+    switch (RunAlert(kAlertSaveChanges)) {
+        case kAlertYes:
+            if (ChangeCount() == 0) MarkUnsaved();  // closing saves only a counted change
+            return SaveAnswer::save;
+        case kAlertNo: return SaveAnswer::discard;
+        default: return SaveAnswer::cancel;
+    }
+}
+
+void TImageDocument::ProcessMenuCommand(int command) {
+    if (command == kCmdNewWindow)
+        ShowAgain(command);
+    else
+        TEditionDocument::ProcessMenuCommand(command);
+}
+
+void TImageDocument::ProcessMenuSetup() {
+    TEditionDocument::ProcessMenuSetup();
+    EnableCommand(kCmdRevert, HasFile() && (ChangeCount() != 0 || changedOutside));
+    EnableCommand(kCmdNewWindow);
+}
+
+void TImageDocument::IdleWork(IdlePhase phase) {
+    if (phase == kIdleEnd || Application().IdleInterval() != kNeverIdle) return;
+    if (TImageView* view = CurrentView()) view->StepOutlinePhase();
+}
+
+TImageView* TImageDocument::CurrentView() const {
+    TImageView* const view = CurrentImageView();
+    return view && &view->Document() == this ? view : nullptr;
+}
+
+void TImageDocument::AddDocumentView(TImageView& view) {
+    imageViews.push_back(&view);
+}
+
+void TImageDocument::RemoveDocumentView(TImageView& view) {
+    std::erase_if(imageViews, [&](const TImageView* listed) { return !listed || listed == &view; });
+}
+
+void TImageDocument::InvalidateDocumentArea(ChannelSet channels, const VRect& area) {
+    if (const TFloatLayer* floating = GetFloat()) channels |= ChannelSetOfPlanes(floating->planes);
+    ForEachElement(imageViews, [&](TImageView& view) {
+        if (view.ViewShowsChannels(channels)) view.InvalidateImageArea(area);
+    });
+}
+
+void TImageDocument::InvalidateDocumentRulers() {
+    ForEachElement(imageViews, [](TImageView& view) { if (TImageWindow* window = view.ImageWindow()) window->RefreshRulers(); });
+}
+
+void TImageDocument::UpdateDocumentSizeBoxes() {
+    const TImageView* const view = CurrentView();
+    if (view && view->IsCurrent()) ShowInfoBoxSize(GetImageByteSize());
+}
+
+void TImageDocument::RememberViewSizes() {
+    ForEachElement(imageViews, [](TImageView& view) { view.RememberViewSize(); });
+}
+
+void TImageDocument::RestoreViewSizes() {
+    ForEachElement(imageViews, [](TImageView& view) { view.RestoreViewSize(); });
+    UpdateDocumentSizeBoxes();
+}
+
+}  // namespace kv

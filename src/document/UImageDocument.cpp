@@ -1,0 +1,259 @@
+// New images, and the settings of the document unit.
+#include "document/UImageDocument.h"
+
+#include <cmath>
+
+#include "dialogs/Dialogs.h"
+#include "document/ImageDocument.h"
+#include "document/Upcalls.h"
+#include "framework/application/Preferences.h"
+#include "framework/core/Progress.h"
+#include "framework/core/Streams.h"
+#include "framework/events/Command.h"
+#include "host/System.h"
+#include "platform/shell/Modifiers.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewNewImage = 1250;
+constexpr int kMaxResolution = 9999;                 // pixels per inch
+constexpr int kMaxMetricResolution = 4000 * 254 / 100;  // the same, when it is typed per centimetre
+constexpr int kPixelsUnit = 1;
+constexpr ImageMode kOfferedModes[] = {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab};
+
+enum NewImageFill { kFillWhite = 1, kFillBackground = 2 };
+
+struct NewImageRecord {
+    ImageMode mode = kModeRGB;
+    Point size{360, 504};
+    Point units{kPixelsUnit, kPixelsUnit};
+    int resolution = 72;  // pixels per inch
+    ResolutionUnit resolutionUnit = kPerInch;
+    NewImageFill fill = kFillWhite;
+
+    bool operator==(const NewImageRecord&) const = default;
+};
+
+NewImage ImageOfRecord(const NewImageRecord& record) {
+    return {.size = record.size,
+            .mode = record.mode,
+            .depth = record.mode == kModeBitmap ? 1 : 8,
+            .channelCount = ColorChannelCount(record.mode),
+            .useBackgroundColor = record.fill == kFillBackground};
+}
+
+void DescribeImage(TImageDocument& document, const NewImage& image) {
+    document.layer->bounds = VRect::At({}, image.size);
+    document.mode = image.mode;
+    document.depth = image.depth;
+    document.channelCount = image.channelCount;
+}
+
+int RoundInto(double value, int lowest, int highest) {
+    return int(std::lround(std::clamp<double>(value, lowest, highest)));
+}
+
+class TNewImageDialog : public TKVDialog {
+public:
+    void CompleteSetup() override {
+        TKVDialog::CompleteSetup();
+        sides[kVertical] = &Item<TImageSizeUnit>(*this, "rowU"_cc);
+        sides[kHorizontal] = &Item<TImageSizeUnit>(*this, "colU"_cc);
+        resolution = &Item<TImageResUnit>(*this, "resU"_cc);
+        mode = &Item<TPopup>(*this, "mode"_cc);
+        fill = &Item<TRadioCluster>(*this, "fill"_cc);
+    }
+
+    void SetValues(const NewImageRecord& values, TImageDocument& newDocument) {
+        document = &newDocument;
+        record = values;
+        const auto offered = std::ranges::find(kOfferedModes, record.mode);
+        mode->SetCurrentItem(offered == std::end(kOfferedModes) ? 3 : int(offered - kOfferedModes) + 1);
+        resolution->SetUnit(record.resolutionUnit);
+        resolution->SetFieldValue(record.resolution);
+        for (const Axis axis : kBothAxes) {
+            sides[axis]->SetUnit(record.units[axis]);
+            ShowSide(axis);
+        }
+        SelectRadioByIndex(*fill, record.fill);
+        ReadItems();
+    }
+
+    const NewImageRecord& GetValues() {
+        ReadItems();
+        return record;
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        for (const Axis axis : kBothAxes) {
+            if (notice == kNoticeTextEdited && source == &sides[axis]->Field()) typed[axis] = true;
+            if (notice == kNoticeUnitChanged && source == sides[axis]) {
+                // A typed number is meant in the unit chosen after it; any other is converted.
+                if (!std::exchange(typed[axis], false)) ShowSide(axis);
+            }
+        }
+        if (notice == kNoticeTextEdited || notice == kNoticeUnitChanged || notice == kNoticePopup) ReadItems();
+        TKVDialog::RespondToNotice(notice, source, event);
+    }
+
+private:
+    double PixelsPerBaseUnit(Axis axis) const { return sides[axis]->GetUnit() == kPixelsUnit ? 1 : record.resolution; }
+
+    void ShowSide(Axis axis) { sides[axis]->SetFieldValue(record.size[axis] / PixelsPerBaseUnit(axis)); }
+
+    void ReadItems() {
+        record.mode = kOfferedModes[mode->GetCurrentItem() - 1];
+        record.fill = NewImageFill(GetSelectedRadioIndex(*fill));
+        record.resolutionUnit = ResolutionUnit(resolution->GetUnit());
+        if (resolution->Field().ParseText()) {
+            const int highest = record.resolutionUnit == kPerInch ? kMaxResolution : kMaxMetricResolution;
+            record.resolution = RoundInto(resolution->GetFieldValue(), 1, highest);
+        }
+        for (const Axis axis : kBothAxes) {
+            record.units[axis] = sides[axis]->GetUnit();
+            if (sides[axis]->Field().ParseText())
+                record.size[axis] = RoundInto(sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis), 1, kMaxImageSide);
+        }
+        DescribeImage(*document, ImageOfRecord(record));
+        Item<TSizeText>(*this, "size"_cc).SetSize(document->GetImageByteSize());
+    }
+
+    TImageDocument* document = nullptr;
+    NewImageRecord record;
+    bool typed[2] = {};  // by axis: since the unit was chosen
+    TImageSizeUnit* sides[2] = {};
+    TImageResUnit* resolution = nullptr;
+    TPopup* mode = nullptr;
+    TRadioCluster* fill = nullptr;
+};
+
+class CImageDocumentModule : public CModule {
+public:
+    CImageDocumentModule() : CModule("imgd"_cc, 6, 5) { RegisterViewClass<TNewImageDialog>("TNewImageDialog"); }
+
+    void ReadSettings(TReadStream* stream) override {
+        channel = {};
+        newImage = {};
+        saveFormatName.clear();
+        if (stream) {
+            Read(*stream);
+        } else if (host::GetNumberFormat().metric) {
+            newImage.size = {340, 454};
+            newImage.resolutionUnit = kPerCentimetre;
+        }
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        WriteColorValue(stream, channel.color);
+        stream.WriteShort(channel.opacity);
+        stream.WriteShort(channel.kind);
+        for (const Axis axis : {kHorizontal, kVertical}) {
+            stream.WriteLong(newImage.size[axis] * kFixedOne);
+            stream.WriteShort(newImage.units[axis]);
+        }
+        stream.WriteLong(newImage.resolution * kFixedOne);
+        stream.WriteShort(newImage.resolutionUnit);
+        stream.WriteShort(newImage.mode);
+        stream.WriteShort(newImage.fill);
+        stream.WriteCountedString(GetFormatName(DefaultSaveFormat()));
+    }
+
+    ChannelRecord channel;
+    NewImageRecord newImage;
+    std::string saveFormatName;  // the formats may be listed after it is read
+    CKVDialogPoser poser{"newL"_cc};
+
+private:
+    void Read(TReadStream& stream) {
+        channel.color = ReadColorValue(stream);
+        channel.opacity = std::clamp<int>(stream.ReadShort(), 1, 100);
+        channel.kind = stream.ReadShort() == kColorMarksSelected ? kColorMarksSelected : kColorMarksMasked;
+        for (const Axis axis : {kHorizontal, kVertical}) {
+            newImage.size[axis] = std::clamp(stream.ReadLong() / kFixedOne, 1, kMaxImageSide);
+            newImage.units[axis] = stream.ReadShort();
+        }
+        newImage.resolution = std::clamp(stream.ReadLong() / kFixedOne, 1, kMaxMetricResolution);
+        newImage.resolutionUnit = stream.ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;
+        newImage.mode = ImageMode(stream.ReadShort());
+        if (VersionFound() > 5 && stream.ReadShort() == kFillBackground) newImage.fill = kFillBackground;
+        saveFormatName = stream.ReadCountedString();
+    }
+};
+
+CImageDocumentModule& Module() {
+    static CImageDocumentModule module;
+    return module;
+}
+
+void ProposeClipboardImage(NewImageRecord& record, const ClipboardImageInfo& image) {
+    record.size = image.size;
+    record.resolution = RoundInto(FIX2X(image.resolution), 1, kMaxResolution);
+    const int unit = kPixelsUnit + (image.unit == kPerInch ? kRulerInches : kRulerCentimeters);
+    record.units = {unit, unit};
+    switch (image.mode) {
+        case kModeIndexed: record.mode = kModeRGB; break;
+        case kModeMultichannel:
+        case kModeDuotone: record.mode = kModeGrayscale; break;
+        case kModeHSL:
+        case kModeHSB: break;
+        default: record.mode = image.mode;
+    }
+}
+
+NewImageRecord AskForNewImage(TImageDocument& document) {
+    NewImageRecord proposed = Module().newImage;
+    proposed.units = {kPixelsUnit + RulerUnits(), kPixelsUnit + RulerUnits()};
+    const auto clipboard = CurrentModifiers().alt ? std::nullopt : GetClipboardImageInfo();
+    if (clipboard) ProposeClipboardImage(proposed, *clipboard);
+
+    const ScopedDialog<TNewImageDialog> dialog(kViewNewImage);
+    dialog->SetValues(proposed, document);
+    PoseDialogOrFail(*dialog, Module().poser);
+
+    const NewImageRecord chosen = dialog->GetValues();
+    if (!clipboard || chosen != proposed) Module().newImage = chosen;
+    return chosen;
+}
+
+}  // namespace
+
+CModule& UImageDocument() {
+    return Module();
+}
+
+ChannelRecord& DefaultChannelRecord() {
+    return Module().channel;
+}
+
+int DefaultSaveFormat() {
+    return std::max(FindFormatByName(Module().saveFormatName), kNativeFormat);
+}
+
+void SetDefaultSaveFormat(int index) {
+    Module().saveFormatName = GetFormatName(index);
+}
+
+void TImageDocument::RevertWithoutFile() {
+    const NewImageRecord record = AskForNewImage(*this);
+    CommitLastCommand();
+    pageSetup.resolution = record.resolution * kFixedOne;
+    pageSetup.resolutionUnit = record.resolutionUnit;
+    InitNewImage(ImageOfRecord(record));
+}
+
+void TImageDocument::InitNewImage(const NewImage& image, ErrorCode invalidCode) {
+    DescribeImage(*this, image);
+    if (image.resolution >= kFixedOne && image.resolution <= kMaxResolution * kFixedOne)
+        pageSetup.resolution = image.resolution;
+    if (!ValidateImageParameters()) RaiseFailure(invalidCode);
+
+    layer->planes = MakeChannelPlanes(ChannelSetUpTo(channelCount), layer->bounds, depth);
+    for (int channel = 0; channel < channelCount; ++channel) {
+        layer->planes[channel]->FillPagesWithValue(image.useBackgroundColor
+                                                       ? PaintColorLevel(false, CompositeChannelSet(mode), channel)
+                                                       : GetWhiteLevel(channel));
+    }
+}
+
+}  // namespace kv

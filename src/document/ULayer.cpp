@@ -1,0 +1,290 @@
+// The composite controls: their command and their dialog.
+#include "dialogs/Dialogs.h"
+#include "document/CompositeControls.h"
+#include "document/ImageCommand.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "framework/core/Streams.h"
+#include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Input.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewCompositeControls = 1630;
+constexpr int kViewBitmapCompositeControls = 1631;
+constexpr uint32_t kPreviewDelayTicks = 15;
+
+void ShowFloatWith(TImageDocument& document, const PasteControls& controls) {
+    TFloatLayer& floating = *document.GetFloat();
+    if (floating.controls == controls) return;
+    floating.controls = controls;
+    document.layer->RecompositeLayerArea(floating.bounds);
+    document.InvalidateDocumentArea(ChannelSetOfPlanes(floating.planes), document.ClipToImageBounds(floating.bounds));
+}
+
+class TBlendControlsCommand : public TImageCommand {
+public:
+    void InitBlendControls(int number, TImageView& view) {
+        InitImageCommand(number, view);
+        initial = edited = Document().GetFloat()->controls;
+    }
+
+    void ShowPreview() { ShowFloatWith(Document(), edited); }
+    void HidePreview() { ShowFloatWith(Document(), initial); }
+
+    PasteControls initial;
+    PasteControls edited;
+
+private:
+    void DoChange() override {
+        const OnFailure withdraw([&] { CatchFailure([&] { HidePreview(); }); });
+        ShowPreview();
+    }
+    void UndoChange() override { HidePreview(); }
+};
+
+// The keys of the items that show one range.
+struct RangeKeys {
+    FourCC ramp;
+    FourCC track;
+    FourCC readouts[4];
+    FourCC separators[2];
+};
+
+constexpr RangeKeys kRangeKeys[] = {
+    {"srmp"_cc, "ssld"_cc, {"src1"_cc, "src2"_cc, "src3"_cc, "src4"_cc}, {"slsa"_cc, "slsb"_cc}},
+    {"drmp"_cc, "dsld"_cc, {"dst1"_cc, "dst2"_cc, "dst3"_cc, "dst4"_cc}, {"slsc"_cc, "slsd"_cc}},
+};
+
+// A ramp over a track with two thumbs, each of which can be split in two.
+class RangeItems {
+public:
+    RangeItems(TView& dialog, const RangeKeys& keys)
+        : ramp(Item<TBandRamp>(dialog, keys.ramp)), track(Item<TSliderSet>(dialog, keys.track)) {
+        for (int thumb = 0; thumb < 4; ++thumb) {
+            const bool low = thumb < 2;
+            thumbs[thumb] = &NewLinearSlider(dialog, keys.track, keys.readouts[thumb],
+                                             {.maximum = 255, .value = low ? 0 : 255, .thumb = low ? Shade::black : Shade::white});
+        }
+        for (int pair = 0; pair < 2; ++pair) {
+            track.PairSliders(*thumbs[2 * pair], *thumbs[2 * pair + 1]);
+            splitOnly[pair] = {&Item(dialog, keys.readouts[2 * pair]), &Item(dialog, keys.separators[pair])};
+        }
+    }
+
+    void SetRange(const BlendRange& range) {
+        const int levels[] = {range.lowStart, range.lowEnd, range.highStart, range.highEnd};
+        for (int thumb = 0; thumb < 4; ++thumb) thumbs[thumb]->SetValue(levels[thumb]);
+        ShowPairReadouts();
+    }
+
+    BlendRange GetRange() const {
+        return {thumbs[0]->GetValue(), thumbs[1]->GetValue(), thumbs[2]->GetValue(), thumbs[3]->GetValue()};
+    }
+
+    void ShowPairReadouts() {
+        for (int pair = 0; pair < 2; ++pair)
+            for (TView* item : splitOnly[pair]) item->SetShown(!track.IsJoined(*thumbs[2 * pair]), true);
+    }
+
+    TBandRamp& ramp;
+    TSliderSet& track;
+
+private:
+    TSlider* thumbs[4] = {};
+    std::array<TView*, 2> splitOnly[2] = {};
+};
+
+// Each item's command is its band.
+std::vector<PopupItem> BandItems(const TImageDocument& document) {
+    std::vector<PopupItem> items;
+    const ChannelSet channels = ChannelSetOfPlanes(document.GetFloat()->planes);
+    const bool hasGray = document.mode == kModeRGB || document.mode == kModeCMYK || document.mode == kModeIndexed;
+    if (hasGray && ChannelSetHolds(document.GetCompositeChannelCode(), channels))
+        items.push_back({document.GetChannelName(kGrayValueCode), kCompositeBand});
+    for (int channel = 0; channel < kMaxChannels; ++channel) {
+        if (!ChannelSetHolds(channel, channels)) continue;
+        if (document.mode == kModeIndexed && channel == 0) {
+            for (int gun = 0; gun < 3; ++gun)
+                items.push_back({StandardChannelName(kModeRGB, gun), kIndexedRedBand + ChannelBand(gun)});
+        } else {
+            items.push_back({document.GetChannelName(channel), ChannelBand(channel)});
+        }
+    }
+    return items;
+}
+
+class TPasteControlsDialog : public TKVDialog {
+public:
+    void CompleteSetup() override {
+        TKVDialog::CompleteSetup();
+        EnableReset();
+        mode = &Item<TPopup>(*this, "mode"_cc);
+        opacity = &Item<TFixedPoint>(*this, "opac"_cc);
+        preview = &Item<TCheckBox>(*this, kPreviewKey);
+        bands = FindItem<TPopup>(*this, "band"_cc);
+        if (bands)
+            for (const RangeKeys& keys : kRangeKeys) ranges.emplace_back(*this, keys);
+    }
+
+    void SetCommand(TBlendControlsCommand& edited, bool showPreview) {
+        command = &edited;
+        if (bands) bands->SetItems(BandItems(command->Document()));
+        preview->SetChecked(showPreview);
+        ResetValues();
+    }
+
+    void StoreValues() {
+        StoreBandRanges();
+        controls.blendMode = BlendMode(mode->GetItemCommand(mode->GetCurrentItem()));
+        // Whole percents are coarser than the levels that a float may have come with.
+        if (opacity->ParseText() && opacity->GetValue() != OpacityToPercent(controls.opacity))
+            controls.opacity = OpacityFromPercent(opacity->GetValue());
+        command->edited = controls;
+    }
+
+    bool IsPreviewOn() const { return preview->IsChecked(); }
+
+private:
+    void ResetValues() override {
+        controls = command->initial;
+        const auto item = std::ranges::find(mode->Items(), controls.blendMode, &PopupItem::command);
+        mode->SetCurrentItem(item == mode->Items().end() ? 1 : int(item - mode->Items().begin()) + 1);
+        opacity->SetValue(OpacityToPercent(controls.opacity));
+        LoadBand();
+        staleSince = GetTicks();
+    }
+
+    void LoadBand() {
+        if (!bands) return;
+        band = bands->GetItemCommand(bands->GetCurrentItem());
+        const int channel = (band < kIndexedRedBand ? band : band - kIndexedRedBand) / 2;
+        for (int side = 0; side < 2; ++side) {
+            ranges[side].ramp.SetMode(command->Document().mode, channel);
+            ranges[side].SetRange(controls.ranges[band + side]);
+        }
+    }
+
+    void StoreBandRanges() {
+        for (size_t side = 0; side < ranges.size(); ++side) controls.ranges[band + side] = ranges[side].GetRange();
+    }
+
+    void SwitchBand() {
+        StoreBandRanges();
+        LoadBand();
+    }
+
+    void RefreshPreview() {
+        staleSince.reset();
+        StoreValues();
+        if (IsPreviewOn())
+            command->ShowPreview();
+        else
+            command->HidePreview();
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        switch (notice) {
+            case kNoticeSliderChanged:
+                for (RangeItems& range : ranges) range.ShowPairReadouts();
+                staleSince = GetTicks();
+                break;
+            case kNoticeNumberChanged: staleSince = GetTicks(); break;
+            case kNoticeSliderRested:
+                RefreshPreview();
+                command->View().UpdateNow();
+                break;
+            case kNoticeSliderReleased:
+            case kNoticeCheckBox: RefreshPreview(); break;
+            case kNoticePopup:
+                if (source == bands) SwitchBand();
+                RefreshPreview();
+                break;
+            case kNoticeRampPressed:
+                for (RangeItems& range : ranges)
+                    if (source == &range.ramp && event)
+                        range.track.MouseDownInView(range.track.ScreenToLocal(event->record.where), *event);
+                break;
+        }
+        TKVDialog::RespondToNotice(notice, source, event);
+    }
+
+    // Control with 0 chooses the gray value, and with another digit a channel.
+    void HandleCharacter(TToolboxEvent& event) override {
+        if (!bands || event.character < '0' || event.character > '9') return TKVDialog::HandleCharacter(event);
+        bands->SetCurrentItem(event.character - '0' + (bands->GetItemCommand(1) == kCompositeBand));
+        SwitchBand();
+    }
+
+    void IdleWork(IdlePhase phase) override {
+        if (staleSince && GetTicks() - *staleSince >= kPreviewDelayTicks) RefreshPreview();
+        TKVDialog::IdleWork(phase);
+    }
+
+    TBlendControlsCommand* command = nullptr;
+    PasteControls controls;
+    int band = 0;                         // that the thumbs show
+    std::optional<uint32_t> staleSince;  // ticks
+    TPopup* mode = nullptr;
+    TFixedPoint* opacity = nullptr;
+    TCheckBox* preview = nullptr;
+    TPopup* bands = nullptr;         // null for a bitmap
+    std::vector<RangeItems> ranges;  // the float's, then the underlying pixels'
+};
+
+class CLayerModule : public CModule {
+public:
+    CLayerModule() : CModule("layr"_cc) { RegisterViewClass<TPasteControlsDialog>("TPasteControlsDialog"); }
+
+    void ReadSettings(TReadStream* stream) override { preview = !stream || stream->ReadBoolean(); }
+    void WriteSettings(TWriteStream& stream) override { stream.WriteBoolean(preview); }
+
+    bool preview = true;
+    CKVDialogPoser poser{"pcsL"_cc};
+};
+
+CLayerModule& Module() {
+    static CLayerModule module;
+    return module;
+}
+
+}  // namespace
+
+CModule& ULayer() {
+    return Module();
+}
+
+void OpenCompositeControls(TImageView& view) {
+    Owned<TBlendControlsCommand> command = New<TBlendControlsCommand>();
+    command->InitBlendControls(kCmdCompositeControls, view);
+    {
+        const OnFailure withdraw([&] { CatchFailure([&] { command->HidePreview(); }); });
+        const bool bitmap = command->Document().mode == kModeBitmap;
+        const ScopedDialog<TPasteControlsDialog> dialog(bitmap ? kViewBitmapCompositeControls : kViewCompositeControls);
+        dialog->SetCommand(*command, Module().preview);
+        const FourCC answer = PoseDialog(*dialog, Module().poser);
+        Module().preview = dialog->IsPreviewOn();
+        if (answer != kOKKey) RaiseSilentFailure();
+        dialog->StoreValues();
+    }
+    PostImageCommand(std::move(command));
+}
+
+void SetFloatControls(TImageView& view, const PasteControls& controls) {
+    auto* const last = dynamic_cast<TBlendControlsCommand*>(GetLastCommand());
+    TImageDocument& document = view.Document();
+    if (last && last->CommandNumber() == kCmdToolComposite && last->done && &last->Document() == &document) {
+        last->edited = controls;
+        last->ShowPreview();
+        return;
+    }
+    Owned<TBlendControlsCommand> command = New<TBlendControlsCommand>();
+    command->InitBlendControls(kCmdToolComposite, view);
+    command->edited = controls;
+    // At once, so that the next step of a slider's drag finds it.
+    view.ExecuteCommand(std::move(command));
+}
+
+}  // namespace kv

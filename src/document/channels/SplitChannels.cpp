@@ -1,0 +1,77 @@
+// Making a grayscale image of each channel.
+#include "document/Channels.h"
+#include "document/ImageDocument.h"
+#include "document/channels/UChannel.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/FileNames.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrRGBLetters{1310, 1};
+constexpr IndexedString kStrCMYKLetters{1310, 2};
+constexpr IndexedString kStrLabLetters{1310, 3};
+
+std::string SplitName(const TImageDocument& source, int channel) {
+    const std::string letters = ChannelSuffixLetters(source.mode);
+    return MakeSuffixedName(source.GetTitle(),
+                            channel < std::ssize(letters) ? letters.substr(channel, 1) : std::to_string(channel + 1));
+}
+
+class TSplitChannelsCommand : public TImageCommand {
+    void DoChange() override {
+        CommitLastCommand();
+        TImageDocument& source = Document();
+        TOwningList<TImageDocument> parts;
+        {
+            const OnFailure giveBack([&] {
+                for (size_t channel = 0; channel < parts.size(); ++channel)
+                    if (parts[channel]->layer->planes[0])
+                        source.layer->planes[channel] = std::move(parts[channel]->layer->planes[0]);
+            });
+            for (int channel = 0; channel < source.channelCount; ++channel) {
+                TImageDocument& part = *parts.emplace_back(MakeImageDocument());
+                part.layer->bounds = source.GetImageBounds();
+                part.layer->planes[0] = TakePlane(source, channel);
+                part.pageSetup = source.pageSetup;
+                part.SetChangeCount(1);
+                part.SetTitle(SplitName(source, channel));
+                part.MakeViews(false);
+            }
+        }
+        const TList<TImageDocument> opened = Snapshot(parts);
+        for (Owned<TImageDocument>& part : parts) static_cast<void>(part.release());
+        CloseUnsaved(source);
+        ForEachElement(opened, [](TImageDocument& part) { part.ShowWindows(); });
+    }
+};
+
+}  // namespace
+
+std::string ChannelSuffixLetters(ImageMode mode) {
+    switch (mode) {
+        case kModeRGB: return GetIndexedString(kStrRGBLetters);
+        case kModeCMYK: return GetIndexedString(kStrCMYKLetters);
+        case kModeLab: return GetIndexedString(kStrLabLetters);
+        default: return {};
+    }
+}
+
+Owned<TVMArray> TakePlane(TImageDocument& document, int channel) {
+    return std::exchange(document.layer->planes[channel], NewConstantVMArray(document.GetImageBounds(), 8, 255));
+}
+
+void CloseUnsaved(TImageDocument& document) {
+    document.SetChangeCount(0);
+    document.CloseRequest();
+}
+
+void SplitChannels(TImageView& view) {
+    auto command = New<TSplitChannelsCommand>();
+    command->InitImageCommand(kCmdSplitChannels, view, CommandEffect::none);
+    PostImageCommand(std::move(command));
+}
+
+}  // namespace kv

@@ -1,0 +1,81 @@
+#include "document/channels/UChannel.h"
+
+#include "document/Channels.h"
+#include "document/ImageDocument.h"
+#include "document/channels/ChannelsPalette.h"
+#include "platform/base/Commands.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewChannelsPalette = 1310;
+
+}  // namespace
+
+CChannelModule& ChannelModule() {
+    static CChannelModule module;
+    return module;
+}
+
+CModule& UChannel() {
+    return ChannelModule();
+}
+
+CChannelModule::CChannelModule() : CImageViewBehavior("chan"_cc) {
+    RegisterViewClass<TChannelsPalette>("TChannelsPalette");
+    RegisterViewClass<TChannelListView>("TChannelListView");
+    RegisterChannelOptionsViews();
+    RegisterMergeViews();
+}
+
+void CChannelModule::ReadSettings(TReadStream* stream) {
+    palette->ReadState(stream);
+    RefreshChannelsPalette();
+}
+
+void CChannelModule::WriteSettings(TWriteStream& stream) {
+    palette->WriteState(stream);
+}
+
+void CChannelModule::InitializeModule() {
+    palette = MakeWindow<TChannelsPalette>(kViewChannelsPalette);
+}
+
+void CChannelModule::TerminateModule() {
+    palette.reset();
+}
+
+void CChannelModule::EnableViewCommands(TImageView& view) {
+    const TImageDocument& document = view.Document();
+    const bool plainBytes = !document.editingSelection && document.depth == 8;
+    EnableCommand(kCmdVideoAlpha, document.GetColorChannelCount() < NewChannelIndex(document));
+    EnableCommand(kCmdSplitChannels, plainBytes && document.channelCount > 1);
+    EnableCommand(kCmdMergeChannels,
+                  plainBytes && document.mode == kModeGrayscale && FindMergeCandidates(document).size() > 1);
+}
+
+bool CChannelModule::DoViewCommand(int command, TImageView& view) {
+    switch (command) {
+        case kCmdVideoAlpha: VideoAlpha(view); return true;
+        case kCmdSplitChannels: SplitChannels(view); return true;
+        case kCmdMergeChannels: MergeChannels(view); return true;
+        default: return false;
+    }
+}
+
+void OpenChannelsPalette() {
+    ToggleFloatPalette(*ChannelModule().palette);
+    RefreshChannelsPalette();
+}
+
+bool IsChannelsPaletteShown() {
+    return ChannelModule().palette && ChannelModule().palette->IsShown();
+}
+
+void RefreshChannelsPalette() {
+    // Also while it is hidden with all the others, because it is not told when they come back.
+    if (ChannelModule().palette) ChannelModule().palette->List().Refresh();
+}
+
+}  // namespace kv

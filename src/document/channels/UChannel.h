@@ -1,0 +1,46 @@
+// The unit of the channel commands. Its palette and the places of its dialogs last from run to run.
+#pragma once
+
+#include "dialogs/Dialog.h"
+#include "document/ImageView.h"
+
+namespace kv {
+
+class TChannelsPalette;
+class TVMArray;
+
+class CChannelModule : public CImageViewBehavior {
+public:
+    CChannelModule();
+
+    void ReadSettings(TReadStream* stream) override;
+    void WriteSettings(TWriteStream& stream) override;
+    void InitializeModule() override;
+    void TerminateModule() override;
+    void EnableViewCommands(TImageView& view) override;
+    bool DoViewCommand(int command, TImageView& view) override;
+
+    Owned<TChannelsPalette> palette;
+    CKVDialogPoser optionsPoser{"alpL"_cc};
+    CKVDialogPoser maskOptionsPoser{"mskL"_cc};
+    CKVDialogPoser videoAlphaPoser{"vidL"_cc};
+    CKVDialogPoser mergeModePoser{"mgmL"_cc};
+    CKVDialogPoser mergeListPoser{"mglL"_cc};
+};
+
+CChannelModule& ChannelModule();
+
+void RegisterChannelOptionsViews();
+void RegisterMergeViews();
+
+// Splitting and merging move planes and copy no pixel. A blank plane takes the place of the one taken, since
+// the document may be drawn once more while it closes.
+Owned<TVMArray> TakePlane(TImageDocument& document, int channel);
+void CloseUnsaved(TImageDocument& document);
+
+// One for each colour channel, to end the name of its image after a split. Some modes have none.
+std::string ChannelSuffixLetters(ImageMode mode);
+// The open 8-bit grayscale images of the document's size, itself included.
+TList<TImageDocument> FindMergeCandidates(const TImageDocument& front);
+
+}  // namespace kv
