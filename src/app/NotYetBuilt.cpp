@@ -3,18 +3,17 @@
 
 #include "color/model/ByteRange.h"
 #include "color/model/Duotone.h"
+#include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"
 #include "document/ImageCommand.h"
 #include "document/ImageFormat.h"
 #include "document/Upcalls.h"
+#include "engine/Upcalls.h"
 #include "framework/views/View.h"
+#include "platform/base/Failure.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/ColorModels.h"
-#include "dialogs/Upcalls.h"
-#include "engine/Upcalls.h"
-#include "platform/base/Failure.h"
 #include "platform/toolbox/Upcalls.h"
-#include "platform/shell/Upcalls.h"
 
 namespace kv {
 
@@ -31,21 +30,38 @@ StripResult DecodeTIFFStrip(ByteSpan, std::span<uint8_t>, const StripCoding&) {
 bool DecodeModifiedHuffmanRows(ByteSpan, Block) {
     return false;
 }
-TImageFormat* GetFormat(int) { return nullptr; }
 
-std::string GetFormatName(int) { return {}; }
+TImageFormat* GetFormat(int) {
+    return nullptr;
+}
 
-int FindFormatByName(std::string_view) { return kNoFormat; }
+std::string GetFormatName(int) {
+    return {};
+}
 
-void ReadDocumentWithFormat(TImageFormat&, TImageDocument&, TFile&) { RaiseNotImplemented(); }
+int FindFormatByName(std::string_view) {
+    return kNoFormat;
+}
 
-void MeasureDocumentWrite(TImageFormat&, TImageDocument&) { RaiseNotImplemented(); }
+void ReadDocumentWithFormat(TImageFormat&, TImageDocument&, TFile&) {
+    RaiseNotImplemented();
+}
 
-void WriteDocumentWithFormat(TImageFormat&, TImageDocument&, TFile&) { RaiseNotImplemented(); }
+void MeasureDocumentWrite(TImageFormat&, TImageDocument&) {
+    RaiseNotImplemented();
+}
 
-std::optional<ClipboardImageInfo> GetClipboardImageInfo() { return std::nullopt; }
+void WriteDocumentWithFormat(TImageFormat&, TImageDocument&, TFile&) {
+    RaiseNotImplemented();
+}
 
-Owned<TView> NewClipboardView() { return nullptr; }
+std::optional<ClipboardImageInfo> GetClipboardImageInfo() {
+    return std::nullopt;
+}
+
+Owned<TView> NewClipboardView() {
+    return nullptr;
+}
 
 void EnsureClipboardManager() {}
 
@@ -61,58 +77,71 @@ bool& EmbedProfileTags() {
     static bool embed = false;
     return embed;
 }
-    bool& EmbedProfileTags() {
-        static bool embed = false;
-        return embed;
-    }
 
-    // Painting
-
-    void RebuildFontMenu() {}
-ToolPurpose ChooseActingTool(const ModifierState&) { return ToolPurpose::editing; }
-
-Owned<TImageCommand> MakeClearCommand(TImageView&) { RaiseNotImplemented(); }
+// Painting
 
 void RebuildFontMenu() {}
 
-    ToolHintSource CurrentToolHintSource() {
-        return {};
-    }
+ToolPurpose ChooseActingTool(const ModifierState&) {
+    return ToolPurpose::editing;
+}
 
-    // Selections and paths
+Owned<TImageCommand> MakeClearCommand(TImageView&) {
+    RaiseNotImplemented();
+}
 
-    // Adjustments and filters
+ToolHintSource CurrentToolHintSource() {
+    return {};
+}
+
+// Selections and paths
+
 ChannelRecord& SelectionChannelOptionsRecord() {
     static ChannelRecord record;
     return record;
 }
 
-Owned<TPathList> NewPathList() { return nullptr; }
+Owned<TPathList> NewPathList() {
+    return nullptr;
+}
 
-bool HasPathsPalette() { return false; }
+bool HasPathsPalette() {
+    return false;
+}
 
 void TogglePathsPalette() {}
 
 // Adjustments and filters
 
-    // Colour
+// Colour
 
-    void MonitorAfterLoad() {}
-    bool PickPatchColor(int, ColorValue&, bool) {
-        RaiseNotImplemented();
-    }
-ColorValue ForegroundColor() { return RGBColorValue(0, 0, 0); }
+void MonitorAfterLoad() {}
 
-ColorValue BackgroundColor() { return RGBColorValue(255, 255, 255); }
+bool PickPatchColor(int, ColorValue&, bool) {
+    RaiseNotImplemented();
+}
 
-void ConvertHSBImageToRGB(TImageDocument&) { RaiseNotImplemented(); }
+ColorValue ForegroundColor() {
+    return RGBColorValue(0, 0, 0);
+}
+
+ColorValue BackgroundColor() {
+    return RGBColorValue(255, 255, 255);
+}
+
+void ConvertHSBImageToRGB(TImageDocument&) {
+    RaiseNotImplemented();
+}
 
 // Until there is a colour model, inks are the opposites of the guns and Lab has only its lightness.
 ColorBytes GetColorValueRGBBytes(const ColorValue& color) {
     const auto high = [&](int index) { return uint8_t(uint16_t(color.components[index]) >> 8); };
     if (color.space == kSpaceRGB) return {high(0), high(1), high(2)};
-    if (color.space == kSpaceCMYK) return {uint8_t(high(0) * high(3) / 255), uint8_t(high(1) * high(3) / 255), uint8_t(high(2) * high(3) / 255)};
-    const uint8_t gray = ScaleHundredthsToByte(color.space == kSpaceLab ? 10000 - color.components[0] : color.components[0]);
+    if (color.space == kSpaceCMYK)
+        return {uint8_t(high(0) * high(3) / 255), uint8_t(high(1) * high(3) / 255),
+                uint8_t(high(2) * high(3) / 255)};
+    const uint8_t gray =
+        ScaleHundredthsToByte(color.space == kSpaceLab ? 10000 - color.components[0] : color.components[0]);
     return {gray, gray, gray};
 }
 
@@ -136,7 +165,9 @@ uint8_t GetColorValueGrayByte(const ColorValue& color) {
     return RGBLuminance(rgb[0], rgb[1], rgb[2]);
 }
 
-int GetColorValueGrayHundredths(const ColorValue& color) { return ScaleByteToHundredths(GetColorValueGrayByte(color)); }
+int GetColorValueGrayHundredths(const ColorValue& color) {
+    return ScaleByteToHundredths(GetColorValueGrayByte(color));
+}
 
 InkAmounts<uint8_t> GetColorValueCMYKBytes(const ColorValue& color) {
     const ColorBytes rgb = GetColorValueRGBBytes(color);
@@ -148,27 +179,30 @@ InkAmounts<int> GetColorValueCMYKHundredths(const ColorValue& color) {
     return {{ScaleByteToHundredths(rgb[0]), ScaleByteToHundredths(rgb[1]), ScaleByteToHundredths(rgb[2]), 0}};
 }
 
-ColorBytes GetColorValueLabBytes(const ColorValue& color) { return {GetColorValueGrayByte(color), 128, 128}; }
+ColorBytes GetColorValueLabBytes(const ColorValue& color) {
+    return {GetColorValueGrayByte(color), 128, 128};
+}
 
-ColorTriple GetColorValueLabWhole(const ColorValue& color) { return {100 - GetColorValueGrayPercent(color), 0, 0}; }
+ColorTriple GetColorValueLabWhole(const ColorValue& color) {
+    return {100 - GetColorValueGrayPercent(color), 0, 0};
+}
 
-std::string GetColorValueName(const ColorValue&) { return {}; }
+std::string GetColorValueName(const ColorValue&) {
+    return {};
+}
 
-ErrorCode CheckColorValue(const ColorValue&) { return kNoError; }
+ErrorCode CheckColorValue(const ColorValue&) {
+    return kNoError;
+}
 
 DisplayColorTable BuildDuotoneDisplayTables(const DuotoneRecord&) {
     const LookUpTable grays = BuildByteRangeMap({}, {});
     return {grays, grays, grays};
 }
 
-void MonitorAfterLoad() {}
-bool PickPatchColor(int, ColorValue&, bool) {
-    RaiseNotImplemented();
+bool InksAllowFastComposites() {
+    return true;
 }
-
-    bool InksAllowFastComposites() {
-        return true;
-    }
 
 MonitorValues GetMonitorValues() {
     return DefaultMonitorValues();
@@ -177,24 +211,22 @@ MonitorValues GetMonitorValues() {
 void RebuildScreenTablesAndRedraw() {}
 
 // Transforms
-    // Transforms
 
-    void EndEffectMode() {}
+void EndEffectMode() {}
 
-    // Printing
-
-    bool IsPrintDocumentOpen() {
-        return false;
-    }
-LookUpTable BuildTransferTable(const TransferRecord&) { return BuildByteRangeMap({}, {}); }
-
-void InitPageSetupRecord(PageSetupRecord&) {}
-
-void AttachImagePrintHandler(TImageView&) {}
+// Printing
 
 bool IsPrintDocumentOpen() {
     return false;
 }
+
+LookUpTable BuildTransferTable(const TransferRecord&) {
+    return BuildByteRangeMap({}, {});
+}
+
+void InitPageSetupRecord(PageSetupRecord&) {}
+
+void AttachImagePrintHandler(TImageView&) {}
 
 bool PollPrintingAbort() {
     return false;
