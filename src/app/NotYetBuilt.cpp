@@ -9,6 +9,7 @@
 #include "document/ImageFormat.h"
 #include "document/Upcalls.h"
 #include "engine/Upcalls.h"
+#include "framework/core/Streams.h"
 #include "framework/views/View.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Upcalls.h"
@@ -43,16 +44,18 @@ int FindFormatByName(std::string_view) {
     return kNoFormat;
 }
 
-void ReadDocumentWithFormat(TImageFormat&, TImageDocument&, TFile&) {
-    RaiseNotImplemented();
+void ReadDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file) {
+    format.ReadImage(document, *MakeFileReadStream(file));
 }
 
-void MeasureDocumentWrite(TImageFormat&, TImageDocument&) {
-    RaiseNotImplemented();
+void MeasureDocumentWrite(TImageFormat& format, TImageDocument& document) {
+    format.MeasureWrite(document);
 }
 
-void WriteDocumentWithFormat(TImageFormat&, TImageDocument&, TFile&) {
-    RaiseNotImplemented();
+void WriteDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file) {
+    const Owned<TWriteStream> stream = MakeFileWriteStream(file);
+    format.WriteImage(document, *stream);
+    stream->Flush();
 }
 
 std::optional<ClipboardImageInfo> GetClipboardImageInfo() {
