@@ -1,0 +1,94 @@
+#include "driver/CurrentImage.h"
+
+#include <fstream>
+
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "driver/Script.h"
+#include "engine/TileIterator.h"
+#include "engine/TileLock.h"
+#include "engine/VMArray.h"
+#include "platform/toolbox/DrawPort.h"
+
+namespace kv::driver {
+namespace {
+
+TImageView& View() {
+    if (!CurrentImageView()) throw Refusal("there is no current image");
+    return *CurrentImageView();
+}
+
+int SampleBytes(const TImageDocument& document) {
+    return document.depth == 16 ? 2 : 1;
+}
+
+void CopySample(const ConstBlock& block, Point at, uint8_t* sample) {
+    const uint8_t* source = block.At(at);
+    if (block.depth == 1) {
+        *sample = *source & 0x80 >> (block.bitOffset + at.h) % 8 ? 0 : 255;
+    } else {
+        std::copy_n(source, block.depth / 8, sample);
+    }
+}
+
+// As the rows of a PAM file: the channels of each pixel together, the high byte of a sample first.
+std::vector<uint8_t> Interleave(const TImageDocument& document, const Rect& area) {
+    const size_t pixelBytes = size_t(document.channelCount * SampleBytes(document));
+    std::vector<uint8_t> rows(pixelBytes * area.Width() * area.Height());
+    for (int channel = 0; channel < document.channelCount; ++channel) {
+        const TVMArray& plane = *document.GetDocumentPlane(channel);
+        for (const Rect& piece : TilePieces(plane, area)) {
+            const ReadLock lock = LockTileForRead(plane, piece);
+            const ConstBlock block = lock.Pixels();
+            for (int v = 0; v < block.rows; ++v) {
+                const size_t first =
+                    size_t(piece.top - area.top + v) * area.Width() + (piece.left - area.left);
+                uint8_t* sample = &rows[first * pixelBytes + channel * SampleBytes(document)];
+                for (int h = 0; h < block.columns; ++h) CopySample(block, {v, h}, sample + h * pixelBytes);
+            }
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+host::HWND ImageViewWindow() {
+    return View().GetPlatformWindow()->window;
+}
+
+host::POINT ScreenPointOfPixel(int x, int y) {
+    const Point point = View().LocalToScreen(View().MapImagePointToView({y, x}));
+    return {point.h, point.v};
+}
+
+bool ImageAwaitsDrawing() {
+    for (const TImageView* view : AllImageViews())
+        if (view && view->HasPendingArea() && view->HasVisibleArea()) return true;
+    return false;
+}
+
+std::vector<int> PixelValues(int x, int y) {
+    const TImageDocument& document = View().Document();
+    if (!document.GetImageBounds().Contains(Point{y, x})) throw Refusal("the pixel lies outside the image");
+    const std::vector<uint8_t> bytes = Interleave(document, {y, x, y + 1, x + 1});
+    std::vector<int> values;
+    for (size_t at = 0; at < bytes.size(); at += SampleBytes(document))
+        values.push_back(SampleBytes(document) == 2 ? bytes[at] << 8 | bytes[at + 1] : bytes[at]);
+    return values;
+}
+
+void DumpImage(const std::string& path) {
+    const TImageDocument& document = View().Document();
+    const Rect bounds = document.GetImageBounds();
+    std::ofstream file(path, std::ios::binary);
+    file << "P7\nWIDTH " << bounds.Width() << "\nHEIGHT " << bounds.Height() << "\nDEPTH "
+         << document.channelCount << "\nMAXVAL " << (document.depth == 16 ? 65535 : 255) << "\nENDHDR\n";
+    for (const Rect& band : BandPieces(*document.GetDocumentPlane(0), bounds)) {
+        const std::vector<uint8_t> rows = Interleave(document, band);
+        file.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
+    }
+    if (!file.flush()) throw Refusal("cannot write " + path);
+}
+
+}  // namespace kv::driver

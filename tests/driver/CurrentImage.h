@@ -1,0 +1,20 @@
+// The current image, as the driver looks at it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/Types.h"
+
+namespace kv::driver {
+
+// The window that shows it.
+host::HWND ImageViewWindow();
+// Where a pixel is on the screen, or would be if the window reached so far.
+host::POINT ScreenPointOfPixel(int x, int y);
+bool ImageAwaitsDrawing();
+
+std::vector<int> PixelValues(int x, int y);  // one for each channel
+void DumpImage(const std::string& path);
+
+}  // namespace kv::driver

@@ -1,0 +1,94 @@
+#include "driver/Player.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "driver/Words.h"
+#include "host/Automation.h"
+#include "platform/base/Failure.h"
+
+namespace kv::driver {
+namespace {
+
+namespace automation = host::automation;
+
+constexpr int kMostIdleTicks = 2000;  // something that draws for ever must not hold the script up
+constexpr std::chrono::milliseconds kIdlePause{10};
+
+}  // namespace
+
+Player::Player(std::vector<Line> lines, std::function<void(int)> finish)
+    : lines(std::move(lines)), finish(std::move(finish)) {}
+
+void Player::Step() {
+    try {
+        // A word that has the menus set up may raise a message box, which then waits inside it.
+        if (std::exchange(stepping, true)) RefuseUnexpectedAlert({});
+        if (!steps.empty()) {
+            if (!alertExpected) RefuseUnexpectedAlert({});
+            const auto step = std::move(steps.front());
+            steps.pop_front();
+            step();
+        } else if (Settle()) {
+            RunNextLine();
+        }
+        stepping = false;
+    } catch (const Refusal& refusal) {
+        Fail(refusal.what());
+    } catch (const Failure& failure) {
+        Fail("failure " + std::to_string(int(failure.code)));
+    }
+}
+
+// The program has finished when a tick of its idle timer draws nothing more.
+bool Player::Settle() {
+    const bool drew = std::exchange(drawingCount, automation::DrawingCount()) != automation::DrawingCount();
+    if (idleTicks > 0 && (!drew || idleTicks >= kMostIdleTicks)) return true;
+    ++idleTicks;
+    automation::FireTimers();
+    return false;
+}
+
+void Player::IdleWhile(std::function<bool()> more) {
+    steps.push_front([this, more] {
+        if (!more()) return;
+        std::this_thread::sleep_for(kIdlePause);
+        automation::FireTimers();
+        IdleWhile(more);
+    });
+}
+
+void Player::RunNextLine() {
+    idleTicks = 0;
+    if (next == lines.size()) {
+        if (!alertExpected) RefuseUnexpectedAlert({});
+        return finish(0);
+    }
+    const Words words = SplitWords(lines[next++].text);
+    RefuseUnexpectedAlert(words);
+    Perform(words, *this);
+}
+
+void Player::RefuseUnexpectedAlert(const Words& words) const {
+    if (automation::FrontBox() != automation::Box::kMessage) return;
+    const std::string verb = words.empty() ? "" : words[0];
+    if (verb == "answer" || (verb == "expect" && words.size() > 1 && words[1] == "alert")) return;
+    if (alertExpected && (verb == "expect" || verb == "shot" || verb == "dump" || verb == "mark")) return;
+    throw Refusal("alert: \"" + automation::MessageBoxText() + "\"");
+}
+
+void Player::ProgramEnded(int status) {
+    if (next < lines.size()) {
+        ++next;
+        Fail("the program has ended");
+    }
+    finish(status);
+}
+
+void Player::Fail(const std::string& reason) const {
+    const Line line = next > 0 ? lines[next - 1] : Line{};
+    std::fprintf(stderr, "line %d: %s\n    %s\n", line.number, reason.c_str(), line.text.c_str());
+    finish(1);
+}
+
+}  // namespace kv::driver

@@ -1,0 +1,263 @@
+#include "driver/Words.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "driver/CurrentImage.h"
+#include "driver/Items.h"
+#include "host/Controls.h"
+
+namespace kv::driver {
+namespace {
+
+namespace automation = host::automation;
+using Arguments = std::span<const std::string>;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr size_t kAny = SIZE_MAX;
+
+struct Word {
+    std::string_view name;
+    size_t fewest;
+    size_t most;
+    void (*perform)(Arguments, Player&);
+};
+
+void Require(const automation::Obstacle& obstacle) {
+    if (!obstacle.empty()) throw Refusal(obstacle);
+}
+
+void RequireNoBox() {
+    if (automation::FrontBox() != automation::Box::kNone) throw Refusal("a file dialog or chooser is up");
+}
+
+void RequireEqual(const std::string& found, const std::string& expected) {
+    if (found != expected) throw Refusal("expected \"" + expected + "\" but found \"" + found + "\"");
+}
+
+void RequireHolds(const std::string& found, const std::string& expected) {
+    if (found.find(expected) == found.npos) RequireEqual(found, expected);
+}
+
+std::string Joined(Arguments words) {
+    std::string text;
+    for (const std::string& word : words) text += (&word == words.data() ? "" : " ") + word;
+    return text;
+}
+
+// Takes the modifiers off the end.
+host::UINT TakeModifiers(Arguments& arguments, size_t kept = 0) {
+    static const std::map<std::string, host::UINT> kNames{
+        {"shift", host::FSHIFT}, {"ctrl", host::FCONTROL}, {"alt", host::FALT}};
+    host::UINT modifiers = 0;
+    for (; arguments.size() > kept && kNames.contains(arguments.back());
+         arguments = arguments.first(arguments.size() - 1))
+        modifiers |= kNames.at(arguments.back());
+    return modifiers;
+}
+
+automation::Gesture GestureOf(Arguments arguments, const Player& player) {
+    RequireNoBox();
+    automation::Gesture gesture{.modifiers = TakeModifiers(arguments), .pressure = player.pressure};
+    if (arguments.size() % 2) throw Refusal("a point needs two numbers");
+    for (size_t at = 0; at < arguments.size(); at += 2)
+        gesture.path.push_back({NumberOf(arguments[at]), NumberOf(arguments[at + 1])});
+    return gesture;
+}
+
+// Without case, mnemonic marks, dots and the shortcut.
+std::string PlainMenuText(std::string text) {
+    text = text.substr(0, text.find('\t'));
+    if (const size_t ellipsis = text.find("…"); ellipsis != text.npos) text.erase(ellipsis);
+    std::erase_if(text, [](char character) { return character == '&' || character == '.'; });
+    for (char& character : text) character = char(std::tolower(uint8_t(character)));
+    return text;
+}
+
+void Open(Arguments arguments, Player&) {
+    RequireNoBox();
+    if (host::GetActiveWindow() != host::GetFrameWindow()) throw Refusal("a dialog is up");
+    automation::DropFile(std::filesystem::absolute(arguments[0]));
+}
+
+void Menu(Arguments arguments, Player&) {
+    RequireNoBox();
+    const std::string name = Joined(arguments);
+    Require(automation::ChooseMenuItem([&](int id, const std::string& text) {
+        return IsNumber(name) ? id == NumberOf(name) : PlainMenuText(text) == PlainMenuText(name);
+    }));
+}
+
+void Set(Arguments arguments, Player& player) {
+    RequireNoBox();
+    SetItem(arguments[0], Joined(arguments.subspan(1)), player);
+}
+
+template <int clicks>
+void Press(Arguments arguments, Player& player) {
+    if (arguments[0] == "cncl" && automation::FrontBox() != automation::Box::kNone)
+        return Require(automation::AnswerBox(host::IDCANCEL));
+    automation::Gesture gesture = GestureOf(arguments.subspan(1), player);
+    gesture.clicks = clicks;
+    DragInItem(FindItem(arguments[0]), gesture);
+}
+
+void File(Arguments arguments, Player&) {
+    Require(automation::AnswerFileDialog(std::filesystem::absolute(arguments[0])));
+}
+
+void Answer(Arguments arguments, Player& player) {
+    static const std::map<std::string, int> kAnswers{
+        {"ok", host::IDOK}, {"cancel", host::IDCANCEL}, {"yes", host::IDYES}, {"no", host::IDNO}};
+    if (!kAnswers.contains(arguments[0])) throw Refusal("the answers are ok, cancel, yes and no");
+    const std::string text = automation::MessageBoxText();
+    const automation::Obstacle obstacle = automation::AnswerBox(kAnswers.at(arguments[0]));
+    Require(obstacle.empty() || text.empty() ? obstacle : "alert: \"" + text + "\": " + obstacle);
+    player.alertExpected = false;
+}
+
+void Tool(Arguments arguments, Player& player) {
+    RequireNoBox();
+    if (arguments.size() > 1) RequireEqual(arguments[1], "options");
+    ChooseTool(NumberOf(arguments[0]), int(arguments.size()), player);
+}
+
+template <int clicks>
+void DragInImage(Arguments arguments, Player& player) {
+    automation::Gesture gesture = GestureOf(arguments, player);
+    if (gesture.path.empty()) throw Refusal("a point needs two numbers");
+    for (host::POINT& point : gesture.path) point = ScreenPointOfPixel(point.x, point.y);
+    gesture.aim = ImageViewWindow();
+    gesture.clicks = clicks;
+    const host::RECT window = host::GetWindowRect(gesture.aim);
+    const host::POINT first = gesture.path.front();
+    if (first.x < window.left || first.x >= window.right || first.y < window.top || first.y >= window.bottom)
+        throw Refusal("the pixel is out of view");
+    if (!host::IsWindowEnabled(host::GetFrameWindow())) throw Refusal("a dialog is up");
+    automation::Drag(gesture);
+}
+
+void DragOnScreen(Arguments arguments, Player& player) {
+    const automation::Gesture gesture = GestureOf(arguments, player);
+    if (gesture.path.empty()) throw Refusal("a point needs two numbers");
+    automation::Drag(gesture);
+}
+
+void Hover(Arguments arguments, Player&) {
+    automation::Hover(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
+}
+
+void Key(Arguments arguments, Player&) {
+    if (arguments[0] == "escape" && automation::FrontBox() != automation::Box::kNone)
+        return Require(automation::AnswerBox(host::IDCANCEL));
+    RequireNoBox();
+    const host::UINT modifiers = TakeModifiers(arguments, 1);
+    if (arguments.size() > 1 || !automation::PressKey(arguments[0], modifiers))
+        throw Refusal("there is no such key");
+}
+
+void Shot(Arguments arguments, Player& player) {
+    player.IdleWhile([start = Clock::now()] {
+        const auto waited = Clock::now() - start;
+        return waited < 60ms ||
+               (waited < 20s && automation::FrontBox() == automation::Box::kNone && ImageAwaitsDrawing());
+    });
+    player.Then([path = arguments[0]] {
+        if (!automation::SaveScreenshot(path)) throw Refusal("cannot write " + path);
+    });
+}
+
+void Wait(Arguments arguments, Player& player) {
+    player.IdleWhile([end = Clock::now() + NumberOf(arguments[0]) * 1ms] { return Clock::now() < end; });
+}
+
+void Mark(Arguments arguments, Player& player) {
+    const Clock::time_point before = std::exchange(player.lastMark, Clock::now());
+    std::printf("%s %lld\n", arguments[0].c_str(), static_cast<long long>((player.lastMark - before) / 1ms));
+}
+
+void ExpectPixel(Arguments arguments, Player&) {
+    Words found;
+    for (const int value : PixelValues(NumberOf(arguments[0]), NumberOf(arguments[1])))
+        found.push_back(std::to_string(value));
+    // Further channels, such as masks, may be left out.
+    const Arguments expected = arguments.subspan(2);
+    if (found.size() < expected.size() ||
+        !std::ranges::equal(expected, Arguments(found).first(expected.size())))
+        RequireEqual(Joined(found), Joined(expected));
+}
+
+void ExpectAlert(Arguments arguments, Player& player) {
+    if (automation::FrontBox() != automation::Box::kMessage) throw Refusal("no message box is up");
+    const std::string text = automation::MessageBoxText();
+    if (text.find(Joined(arguments)) == text.npos)
+        throw Refusal("alert: \"" + text + "\" does not hold \"" + Joined(arguments) + "\"");
+    player.alertExpected = true;
+}
+
+void ExpectTitle(Arguments arguments, Player&) {
+    const bool dialog = host::GetActiveWindow() != host::GetFrameWindow();
+    RequireHolds(host::GetWindowText(dialog ? host::GetActiveWindow() : host::GetParent(ImageViewWindow())),
+                 Joined(arguments));
+}
+
+void ExpectScreen(Arguments arguments, Player&) {
+    const host::COLORREF color =
+        automation::ScreenPixel(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
+    const Words found{std::to_string(color & 0xFF), std::to_string(color >> 8 & 0xFF),
+                      std::to_string(color >> 16)};
+    RequireEqual(Joined(found), Joined(arguments.subspan(2)));
+}
+
+void Dispatch(std::span<const Word> known, Arguments words, Player& player) {
+    const auto word = std::ranges::find(known, words[0], &Word::name);
+    if (word == known.end()) throw Refusal("\"" + words[0] + "\" is not a word of the driver");
+    const Arguments arguments = words.subspan(1);
+    if (arguments.size() < word->fewest) throw Refusal("too few words");
+    if (arguments.size() > word->most) throw Refusal("too many words");
+    word->perform(arguments, player);
+}
+
+constexpr Word kExpectations[] = {
+    {"pixel", 3, kAny, ExpectPixel},
+    {"item", 1, kAny,
+     [](Arguments words, Player&) { RequireEqual(FindItem(words[0]).text, Joined(words.subspan(1))); }},
+    {"alert", 0, kAny, ExpectAlert},
+    {"title", 1, kAny, ExpectTitle},
+    {"screen", 5, 5, ExpectScreen},
+    {"help", 1, kAny,
+     [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
+};
+
+constexpr Word kWords[] = {
+    {"open", 1, 1, Open},
+    {"menu", 1, kAny, Menu},
+    {"set", 2, kAny, Set},
+    {"press", 1, kAny, Press<1>},
+    {"doublepress", 1, kAny, Press<2>},
+    {"file", 1, 1, File},
+    {"answer", 1, 1, Answer},
+    {"tool", 1, 2, Tool},
+    {"click", 2, 5, DragInImage<1>},
+    {"doubleclick", 2, 5, DragInImage<2>},
+    {"drag", 4, kAny, DragInImage<1>},
+    {"hover", 2, 2, Hover},
+    {"screen", 2, kAny, DragOnScreen},
+    {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
+    {"key", 1, 4, Key},
+    {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
+    {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
+    {"shot", 1, 1, Shot},
+    {"wait", 1, 1, Wait},
+    {"mark", 1, 1, Mark},
+    {"expect", 1, kAny, [](Arguments words, Player& player) { Dispatch(kExpectations, words, player); }},
+};
+
+}  // namespace
+
+void Perform(const Words& words, Player& player) {
+    Dispatch(kWords, words, player);
+}
+
+}  // namespace kv::driver

@@ -1,0 +1,84 @@
+// kelvandor-drive: the real program without a display, worked by a script. See docs/driver.md.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "driver/Player.h"
+#include "host/Automation.h"
+#include "host/Graphics.h"
+#include "platform/base/Settings.h"
+#include "platform/shell/Program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string config;
+    std::vector<std::pair<std::string, std::string>> settings;
+    int screenDepth = 0;
+    std::string script;
+};
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
+    if (arguments.size() % 2 == 0) return {};
+    Options options{.script = arguments.back()};
+    for (size_t at = 0; at + 1 < arguments.size(); at += 2) {
+        const std::string& value = arguments[at + 1];
+        const size_t equals = value.find('=');
+        if (arguments[at] == "--config") {
+            options.config = value;
+        } else if (arguments[at] == "--set" && equals != value.npos) {
+            options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (arguments[at] == "--depth" && (value == "1" || value == "4" || value == "8")) {
+            options.screenDepth = std::stoi(value);
+        } else {
+            return {};
+        }
+    }
+    return options;
+}
+
+// Menus and boxes keep to the desktop's screen, which must be as large as the frame.
+void SetUpEnvironment(const fs::path& temporary, const Options& options) {
+    std::ofstream(temporary / "screen.json")
+        << R"({"screens": [{"name": "screen", "width": 1600, "height": 1000, "logicalDpi": 96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (temporary / "screen.json").string()).c_str(), 1);
+    setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    setenv("XDG_RUNTIME_DIR", temporary.c_str(), 0);
+    setenv("XDG_CONFIG_HOME", (options.config.empty() ? temporary : fs::absolute(options.config)).c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = ParseOptions({argv + 1, argv + argc});
+    if (!options) {
+        std::fputs("usage: kelvandor-drive [--config DIR] [--set KEY=VALUE]... [--depth 1|4|8] SCRIPT\n",
+                   stderr);
+        return 1;
+    }
+    std::ifstream file(options->script);
+    if (options->script != "-" && !file) {
+        std::fprintf(stderr, "cannot read %s\n", options->script.c_str());
+        return 1;
+    }
+    std::vector<kv::driver::Line> lines = kv::driver::ReadScript(options->script == "-" ? std::cin : file);
+
+    std::string temporary = fs::temp_directory_path() / "kelvandor-drive-XXXXXX";
+    if (!mkdtemp(temporary.data())) std::abort();
+    SetUpEnvironment(temporary, *options);
+    for (const auto& [key, value] : options->settings) kv::SetSettingString(key, value);
+    if (options->screenDepth) host::SimulateScreenDepth(options->screenDepth);
+
+    kv::driver::Player player(std::move(lines), [&](int status) {
+        std::error_code ignored;
+        fs::remove_all(temporary, ignored);
+        std::fflush(nullptr);
+        std::_Exit(status);
+    });
+    host::automation::OnWaiting([&] { player.Step(); });
+    player.ProgramEnded(kv::WinMain({}));
+}
