@@ -2,23 +2,42 @@
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
 #include "color/model/ByteRange.h"
+#include "color/model/DisplayTables.h"
 #include "color/model/Duotone.h"
 #include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"
 #include "document/ImageCommand.h"
+#include "document/ImageDocument.h"
 #include "document/ImageFormat.h"
+#include "document/ImageView.h"
+#include "document/Info.h"
 #include "document/Upcalls.h"
 #include "engine/Upcalls.h"
 #include "framework/core/Streams.h"
+#include "engine/suites/ConversionSuite.h"
+#include "framework/core/Module.h"
 #include "framework/views/View.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/ColorModels.h"
+#include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Upcalls.h"
 
 namespace kv {
 
 // Formats
+
+void CutSelection(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void CopySelection(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void PasteClipboard(TImageView&, PasteKind, bool) {
+    RaiseNotImplemented();
+}
 
 std::vector<Extension> ExtensionPlugIns() {
     return {};
@@ -83,6 +102,52 @@ bool& EmbedProfileTags() {
 
 // Painting
 
+void PointToolAt(TImageView&, VPoint) {
+    SetCursorById(kArrowCursor);
+}
+
+void ShowToolPointInfo(TImageView& view, VPoint point) {
+    ShowCursorInfo(view, point);
+}
+
+void PressPointingTool(TImageView&, VPoint, TToolboxEvent&) {}
+
+void ShowQuickMaskState() {}
+
+void ShowScreenModeButtons() {}
+
+void SyncBrushesPalette() {}
+
+void NudgeSelection(TImageView&, TToolboxEvent&) {}
+
+bool CurrentToolUsesSubPixels() {
+    return false;
+}
+
+void ClearKeepingSelection(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void FillWithForeground(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void FillDialog(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void StrokeDialog(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void DefinePattern(TImageView&) {
+    RaiseNotImplemented();
+}
+
+void DefineBuffer(TImageView&) {
+    RaiseNotImplemented();
+}
+
 void RebuildFontMenu() {}
 
 ToolPurpose ChooseActingTool(const ModifierState&) {
@@ -98,6 +163,36 @@ ToolHintSource CurrentToolHintSource() {
 }
 
 // Selections and paths
+
+Owned<TOverlay> NewOverlay(TImageView&) {
+    return nullptr;
+}
+
+void SetOverlayPath(TImageView&, TPath*) {}
+
+void RefreshOverlay(TImageView&) {}
+
+void DrawOverlay(TImageView&, const VRect&) {}
+
+void DrawOverlayAlongEdges(TImageView&, const VRect&) {}
+
+void DrawOverlayOverOutline(TImageView&, const VRect&, const PixelMap&) {}
+
+void RefreshPathsPalette() {}
+
+void ConfirmDiscardWorkPath(TImageView&) {}
+
+Owned<TPath> NewWorkPath() {
+    return nullptr;
+}
+
+bool HoldsSubPaths(const TPath&) {
+    return false;
+}
+
+bool IsPathsPaletteShown() {
+    return false;
+}
 
 ChannelRecord& SelectionChannelOptionsRecord() {
     static ChannelRecord record;
@@ -117,6 +212,36 @@ void TogglePathsPalette() {}
 // Adjustments and filters
 
 // Colour
+
+void RefreshColorControls() {}
+
+TImageView* ScratchPadView() {
+    return nullptr;
+}
+
+bool SampleColorsPalette(ColorValue&) {
+    return false;
+}
+
+bool EnsureCMYKDisplayCube() {
+    return false;
+}
+
+// Lets CMYK and Lab images be shown until the monitor and ink units supply the real grids.
+CModule& UPlainDisplayGrids() {
+    static struct : CModule {
+        void InitializeModule() override {
+            for (int gun = 0; gun < 3; ++gun)
+                for (int node = 0; node < kGrid16Nodes; ++node) inks.push_back((node >> (8 - 4 * gun) & 15) * 17);
+            for (int black = 0; black < 256; ++black) inks.push_back(black);
+            for (int node = 0; node < kGrid33Nodes; ++node) lightness.push_back(std::min(255, node / (33 * 33) * 8));
+            ConversionSuite::SetGrid16(inks.data());
+            ConversionSuite::SetDisplayGrid({lightness.data(), lightness.data(), lightness.data()});
+        }
+        Bytes inks, lightness;
+    } module;
+    return module;
+}
 
 void MonitorAfterLoad() {}
 
@@ -218,6 +343,15 @@ void RebuildScreenTablesAndRedraw() {}
 void EndEffectMode() {}
 
 // Printing
+
+// Centred on letter paper.
+PageLayout GetPageLayout(TImageView& view) {
+    const Rect paper{0, 0, 792, 612};
+    const double scale = 72 / FIX2X(view.Document().pageSetup.resolution);
+    const Rect bounds = view.Document().GetImageBounds();
+    const Point half{int(bounds.Height() * scale / 2), int(bounds.Width() * scale / 2)};
+    return {paper, paper.Inset(18), Rect{396, 306, 396, 306}.Inset(-half)};
+}
 
 bool IsPrintDocumentOpen() {
     return false;

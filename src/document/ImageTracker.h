@@ -120,7 +120,7 @@ protected:
                                 TrackingPoint& current);
 
 private:
-    TImageView* view = nullptr;  // a queued tracker is dropped when its document ends
+    Ref<TImageView> view;
 };
 
 class TStandardPinTracker : public TImageTracker {

@@ -22,6 +22,7 @@ class TImageDocument;
 class TImageWindow;
 class TOverlay;
 class TPath;
+class TVMArray;
 struct PixelMap;
 
 constexpr int kMaxMagnification = 16;
@@ -155,7 +156,7 @@ public:
 
     // Paths
 
-    void SetViewPath(TPath* path);
+    void SetViewPath(Ref<TPath> path);
     void SetPathDisplay(bool show);
     bool PathDisplayOn() const { return pathDisplay; }
     // The work path counts only while it holds anything.
@@ -187,8 +188,11 @@ protected:
 private:
     bool OfferKeyToModules(TToolboxEvent& event);
     bool NudgeForKey(TToolboxEvent& event);
-    void DrawImageRegion(const Region& region);
-    void DrawMaskOutline(const VRect& outline, bool step);
+    ViewChannels DefaultChannels() const;
+    Region DrawImageRegion(Region region, uint32_t ticks);
+    void DrawOutlineWithin(const VRect& area);
+    void DrawFrameOutline(const VRect& frame, bool step);
+    void DrawMaskOutline(const VRect& outline, TVMArray& mask, bool step);
 
     TImageDocument* imageDocument = nullptr;  // outlives the view
     int magnification = 1;

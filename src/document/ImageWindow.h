@@ -45,11 +45,14 @@ public:
     // Set while a tool works in this window without making it the active one.
     bool passThrough = false;
 
+protected:
+    void Destroy() override;
+
 private:
     void BuildViews(Owned<TImageView> view);
     void PlaceNewWindow();
     Point IdealSize() const;
-    int RulerSpace() const;
+    Point RulerSpace() const;
 
     TImageView* imageView = nullptr;
     TImageScroller* scroller = nullptr;

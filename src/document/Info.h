@@ -1,5 +1,5 @@
-// What the rest of the program tells the info palette. A report does nothing while the palette is hidden,
-// while a command is being performed, or while updates are suspended.
+// What the rest of the program tells the info palette. A report does nothing while the palette is hidden or
+// updates are suspended.
 #pragma once
 
 #include "platform/base/Fixed.h"

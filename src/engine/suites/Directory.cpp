@@ -3,11 +3,13 @@
 #include "engine/suites/BlendSuite.h"
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/CoreSuite.h"
+#include "engine/suites/DisplaySuite.h"
 #include "engine/suites/FileSuite.h"
 #include "engine/suites/MemorySuite.h"
 #include "engine/suites/PressureSuite.h"
 #include "engine/suites/SelectionSuite.h"
 #include "engine/suites/VMSuite.h"
+#include "engine/suites/VideoSuite.h"
 
 namespace kv {
 namespace {
@@ -16,7 +18,9 @@ namespace {
 constexpr const SuiteRecord* kDirectory[] = {
     &CoreSuite::record,
     &PressureSuite::record,
+    &VideoSuite::record,
     &MemorySuite::record,
+    &DisplaySuite::record,
     &FileSuite::record,
     &BlendSuite::record,
     &SelectionSuite::record,

@@ -1,0 +1,172 @@
+#include "dialogs/Upcalls.h"
+#include "document/Info.h"
+#include "document/info/InfoPalette.h"
+#include "framework/application/Application.h"
+#include "framework/application/Preferences.h"
+#include "framework/core/Streams.h"
+#include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewInfoPalette = 1710;
+constexpr int kViewInfoOptions = 2430;
+
+constexpr IndexedString kStrShowInfo{1004, 13};
+constexpr IndexedString kStrHideInfo{1004, 14};
+
+// For each readout, in the order of kReadoutChoices.
+constexpr int kModeCommands[2][std::size(kReadoutChoices)] = {
+    {kCmdFirstReadoutActual, kCmdFirstReadoutGray, kCmdFirstReadoutRGB, kCmdFirstReadoutHSB,
+     kCmdFirstReadoutCMYK, kCmdFirstReadoutLab},
+    {kCmdSecondReadoutActual, kCmdSecondReadoutGray, kCmdSecondReadoutRGB, kCmdSecondReadoutHSB,
+     kCmdSecondReadoutCMYK, kCmdSecondReadoutLab}};
+
+class CInfoModule : public CModule {
+public:
+    CInfoModule() : CModule("info"_cc, 11) {
+        RegisterViewClass<TInfoPalette>("TInfoPalette");
+        RegisterViewClass<TInfoView>("TInfoView");
+        RegisterViewClass<TInfoOptionsDialog>("TInfoOptionsDialog");
+    }
+
+    void InitializeModule() override;
+    void TerminateModule() override { palette.reset(); }
+    void ReadSettings(TReadStream* stream) override;
+    void WriteSettings(TWriteStream& stream) override;
+
+    void Show() {
+        shownOptions = GetInfoOptions();
+        if (palette) palette->SetDisplay(FormatInfoDisplay(record, shownOptions));
+    }
+
+    InfoOptions options;  // but for the unit
+    InfoRecord record;
+    InfoOptions shownOptions;
+    Owned<TInfoPalette> palette;
+    CKVDialogPoser poser{"infL"_cc};
+};
+
+CInfoModule& Module() {
+    static CInfoModule module;
+    return module;
+}
+
+// Calls visit(command, the options as that command would leave them) for each command that makes a choice.
+template <class Visit>
+void ForEachChoice(Visit visit) {
+    for (int readout = 0; readout < 2; ++readout) {
+        for (size_t choice = 0; choice < std::size(kReadoutChoices); ++choice) {
+            InfoOptions options = GetInfoOptions();
+            options.modes[readout] = kReadoutChoices[choice];
+            visit(kModeCommands[readout][choice], options);
+        }
+    }
+    for (int unit = kRulerPixels; unit <= kRulerPicas; ++unit) {
+        InfoOptions options = GetInfoOptions();
+        options.unit = unit;
+        visit(kCmdInfoPixels + unit, options);
+    }
+}
+
+void RunInfoOptionsDialog() {
+    const InfoOptions before = GetInfoOptions();
+    const OnFailure restore([&] { CatchFailure([&] { SetInfoOptions(before); }); });
+    const ScopedDialog<TInfoOptionsDialog> dialog(kViewInfoOptions);
+    PoseDialogOrFail(*dialog, Module().poser);
+}
+
+class TInfoBehavior : public TBehavior {
+public:
+    TInfoBehavior() {
+        SetIdentifier("info"_cc);
+        SetIdleInterval(kNeverIdle);
+    }
+
+    void HandleMenuSetup() override {
+        TBehavior::HandleMenuSetup();
+        EnableCommand(kCmdInfoPalette);
+        ChooseCommandItemText(kCmdInfoPalette, kStrShowInfo, kStrHideInfo, InfoPaletteShown());
+        EnableCommand(kCmdInfoOptions);
+        ForEachChoice([](int command, const InfoOptions& chosen) {
+            EnableAndCheckCommand(command, true, chosen == GetInfoOptions());
+        });
+    }
+
+    void HandleMenuCommand(int command) override {
+        if (command == kCmdInfoPalette) return ToggleFloatPalette(*Module().palette);
+        if (command == kCmdInfoOptions) return RunInfoOptionsDialog();
+
+        std::optional<InfoOptions> wanted;
+        ForEachChoice([&](int candidate, const InfoOptions& chosen) {
+            if (candidate == command) wanted = chosen;
+        });
+        if (wanted)
+            SetInfoOptions(*wanted);
+        else
+            TBehavior::HandleMenuCommand(command);
+    }
+};
+
+void CInfoModule::InitializeModule() {
+    palette = MakeWindow<TInfoPalette>(kViewInfoPalette);
+    Application().AddBehavior(New<TInfoBehavior>());
+}
+
+void CInfoModule::ReadSettings(TReadStream* stream) {
+    if (stream) {
+        options.showPosition = stream->ReadBoolean();
+        for (bool& show : options.showReadout) show = stream->ReadBoolean();
+        if (!options.showPosition && !options.showReadout[1]) options.showReadout[0] = true;
+        for (ReadoutMode& mode : options.modes) {
+            mode = ReadoutMode(stream->ReadShort());
+            if (std::ranges::count(kReadoutChoices, mode) == 0) mode = kReadoutActual;
+        }
+    }
+    Show();
+    palette->ReadState(stream);
+}
+
+void CInfoModule::WriteSettings(TWriteStream& stream) {
+    stream.WriteBoolean(options.showPosition);
+    for (const bool show : options.showReadout) stream.WriteBoolean(show);
+    for (const ReadoutMode mode : options.modes) stream.WriteShort(mode);
+    palette->WriteState(stream);
+}
+
+}  // namespace
+
+CModule& UInfo() {
+    return Module();
+}
+
+bool InfoPaletteShown() {
+    return Module().palette && Module().palette->IsShown();
+}
+
+InfoOptions GetInfoOptions() {
+    InfoOptions options = Module().options;
+    options.unit = RulerUnits();
+    return options;
+}
+
+void SetInfoOptions(const InfoOptions& options) {
+    Module().options = options;
+    if (std::exchange(Preferences().rulerUnits, options.unit) != options.unit) InvalidateAllRulers();
+    ShowInfoRecord(Module().record);
+}
+
+void ShowInfoRecord(const InfoRecord& record) {
+    CInfoModule& module = Module();
+    if (record == module.record && GetInfoOptions() == module.shownOptions) return;
+    module.record = record;
+    module.Show();
+}
+
+const InfoDisplay& ShownInfoDisplay() {
+    return Module().palette->Display();
+}
+
+}  // namespace kv
