@@ -1,12 +1,11 @@
 #pragma once
 
 #include "framework/events/Command.h"
+#include "platform/base/Commands.h"
 
 namespace kv {
 
 class TScroller;
-
-constexpr int kCmdTrackView = 400;  // the tracker that leaves everything to its view
 
 constexpr Point kDragThreshold{4, 4};  // a press that moves less than this is still a click
 
