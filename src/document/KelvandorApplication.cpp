@@ -46,7 +46,8 @@ void ResetChangingItems() {
     SetCommandItemText(kCmdFloatOrDefloat, GetCommandItemText(kCmdFloat));
     for (const int command : {kCmdLoadSelection, kCmdSaveSelection}) {
         MenuItemPlace place;
-        if (MenuInfoRecord* menu = GetCommandMenuRecord(command, place)) SetMenuItemKeyCode(*menu, place.item, 0);
+        if (MenuInfoRecord* menu = GetCommandMenuRecord(command, place))
+            SetMenuItemKeyCode(*menu, place.item, 0);
     }
 }
 
@@ -87,7 +88,7 @@ void StartApplication() {
             application->InitKelvandorApplication();
         });
         if (failure) {
-            CloseSplashBox();
+            CloseSplash();
             DeliverFailure(*failure);
             if (!application || failure->code != kErrSilent) {
                 TerminateModules();
@@ -110,7 +111,7 @@ void TKelvandorApplication::InitKelvandorApplication() {
 }
 
 void TKelvandorApplication::ReadyToRun() {
-    CloseSplashBox();
+    CloseSplash();
     TApplication::ReadyToRun();
 }
 
@@ -166,7 +167,8 @@ void TKelvandorApplication::ProcessMenuCommand(int command) {
         case kCmdChannelsPalette: OpenChannelsPalette(); break;
         case kCmdPathsPalette:
             TogglePathsPalette();
-            ForEachElement(AllImageViews(), [](TImageView& view) { view.SetPathDisplay(IsPathsPaletteShown()); });
+            ForEachElement(AllImageViews(),
+                           [](TImageView& view) { view.SetPathDisplay(IsPathsPaletteShown()); });
             break;
         default: TApplication::ProcessMenuCommand(command);
     }

@@ -159,12 +159,15 @@ ModalScope::~ModalScope() {
 FourCC TWindow::RunModal() {
     const DeferredDeletion deferred;
     const ModalScope scope(std::ranges::count(kDialogsOverLiveImage, viewId) != 0);
+    const Ref<TWindow> outerDialog = CurrentModalWindow();
     ModalRun run{this, {}};
     const ScopedValue innermost(innermostRun, &run);
     const ModalOwnership ownership(FrameHandle());
     Open();
     const OnExit deactivate([&] {
         if (run.window) CatchFailure([&] { Activate(false); });
+        // Or the keys typed into the outer dialog would reach the image.
+        if (outerDialog) CatchFailure([&] { outerDialog->Activate(true); });
     });
     if (run.window) Activate(true);
     return AnswerForResult(RunModalLoop(run));

@@ -395,9 +395,6 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
         case WM_MDIACTIVATE: Activated(message.wParam != 0); break;
         case WM_SIZE:
             if (message.wParam != SIZE_MINIMIZED) thumbnail.reset();
-            ShowWindow(viewWindow->Handle(), message.wParam == SIZE_MINIMIZED ? SW_HIDE : SW_SHOWNOACTIVATE);
-            if (message.wParam == SIZE_MINIMIZED)
-                for (const Bar& bar : bars) ShowWindow(bar.window, SW_HIDE);
             if (!FillsDocumentArea())
                 screenMode =
                     message.wParam == SIZE_MAXIMIZED ? ScreenMode::fullWithMenuBar : ScreenMode::standard;
@@ -417,7 +414,6 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
 
 void DocWindow::Activated(bool active) {
     EndEffectMode();
-    if (active) SetFocus(Handle());
     FloatWindowActivated(FrameworkWindow(), active);
     if (TWindow* window = FrameworkWindow(); window && active) MovePortToFront(window->GetPlatformWindow());
     ShowToolHint();

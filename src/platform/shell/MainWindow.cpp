@@ -102,12 +102,8 @@ void SetUpMenusForShowing() {
 
 void FollowFrameSize() {
     DockInfoBox();
-    for (DocWindow* window : DocWindows()) {
-        if (!window) continue;
-        if (window->FillsDocumentArea()) window->FillDocumentArea();
-        if (window->IsFloating() && IsWindowVisible(window->Handle()))
-            KeepWindowOnScreen(window->Handle(), true);
-    }
+    for (DocWindow* window : DocWindows())
+        if (window && window->FillsDocumentArea()) window->FillDocumentArea();
 }
 
 void FollowActivation(bool active) {

@@ -134,10 +134,6 @@ void CloseSplash() {
     TheSplashBox().reset();
 }
 
-void CloseSplashBox() {
-    CloseSplash();
-}
-
 void SetSplashStatus(std::string_view text) {
     if (TheSplashBox()) TheSplashBox()->SetStatus(std::string(text));
 }

@@ -11,8 +11,6 @@ namespace kv {
 void ShowSplash(bool modeless);
 void ShowStartupSplash();
 void CloseSplash();
-// Also lets progress be shown again.
-void CloseSplashBox();
 
 void SetSplashStatus(std::string_view text);
 void ShowStartupStatus(IndexedString text, std::string_view detail = {});
