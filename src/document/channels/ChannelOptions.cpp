@@ -26,7 +26,8 @@ void LoadOverlayOptions(TView& dialog, const ChannelRecord& record) {
 void StoreOverlayOptions(TView& dialog, ChannelRecord& record) {
     record.color = Item<TColorPatch>(dialog, "ptch"_cc).GetColor();
     record.opacity = Item<TFixedPoint>(dialog, "opac"_cc).GetValue();
-    record.kind = GetSelectedRadioIndex(Item(dialog, "kind"_cc)) == 1 ? kColorMarksMasked : kColorMarksSelected;
+    record.kind =
+        GetSelectedRadioIndex(Item(dialog, "kind"_cc)) == 1 ? kColorMarksMasked : kColorMarksSelected;
 }
 
 std::string AsChannelName(std::string_view text) {
@@ -158,10 +159,7 @@ private:
 
         selectedIn = select ? document.CurrentView() : nullptr;
         if (selectedIn) choiceBefore = selectedIn->Channels();
-        ForEachElement(document.imageViews, [&](TImageView& view) {
-            view.InsertViewChannel(channel);
-            view.savedTarget = InsertChannelIntoSet(channel, false, view.savedTarget);
-        });
+        ForEachElement(document.imageViews, [&](TImageView& view) { view.InsertViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels({ChannelSetOf(channel), ChannelSetOf(channel)}, true);
         ShowChannelCount();
     }
@@ -173,16 +171,12 @@ private:
         plane = std::move(document.layer->planes[last]);
         document.channelRecords[last] = DefaultChannelRecord();
 
-        ForEachElement(document.imageViews, [&](TImageView& view) {
-            view.DeleteViewChannel(channel);
-            view.savedTarget = RemoveChannelFromSet(channel, view.savedTarget);
-        });
+        ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
         ShowChannelCount();
     }
 
     void ShowChannelCount() {
-        ForEachElement(Document().imageViews, [](TImageView& view) { view.RetitleViewWindow(); });
         Document().UpdateDocumentSizeBoxes();
         RefreshChannelsPalette();
     }

@@ -45,7 +45,9 @@ std::string ShortcutOf(int code) {
 }
 
 int ShortcutColumnWidth(int code) {
-    return code < kChannelsWithShortcut ? std::max(MeasureStringWidth(ShortcutOf(kChannelRGB)) + kRightMargin, 24) : 0;
+    return code < kChannelsWithShortcut
+               ? std::max(MeasureStringWidth(ShortcutOf(kChannelRGB)) + kRightMargin, 24)
+               : 0;
 }
 
 // The last one stays.
@@ -82,7 +84,8 @@ ViewChannels AfterClick(ViewChannels choice, int code, ChannelClick click) {
     if (click.pencil) choice.target = Toggled(choice.target, code);
     if (!click.eye && !click.pencil && clicked != choice.target) {
         const ChannelSet overlay = ChannelSetOf(choice.current);
-        if ((clicked & ~(choice.visible | overlay)) || (clicked & choice.target)) choice.visible = clicked & ~overlay;
+        if ((clicked & ~(choice.visible | overlay)) || (clicked & choice.target))
+            choice.visible = clicked & ~overlay;
         choice.target = clicked;
     }
     return choice;
@@ -145,7 +148,8 @@ void TChannelListView::DrawRow(const TImageView& view, int code, const VRect& bo
     const VRect pencil = eye + VPoint{0, kIconWidth};
     const bool target = view.IsTargetChannel(code);
     if (pressed || target)
-        FillRectWithColor({bounds.top, pencil.right, bounds.bottom, bounds.right}, pressed ? kAccentColor : kChosenColor);
+        FillRectWithColor({bounds.top, pencil.right, bounds.bottom, bounds.right},
+                          pressed ? kAccentColor : kChosenColor);
     FillRectWithColor(ComputeRectUnion(eye, pencil), kFaceColor);
 
     if (code == view.Channels().current)
@@ -194,8 +198,8 @@ void TChannelListView::MouseDownInView(VPoint point, TToolboxEvent& event) {
     const int column = point.h / kIconWidth;
     const ChannelClick click{.eye = column == 0,
                              .pencil = column == 1,
-                             .alt = (event.record.modifiers & kAltModifier) != 0,
-                             .shift = (event.record.modifiers & kShiftModifier) != 0};
+                             .alt = event.IsAltKeyDown(),
+                             .shift = event.IsShiftKeyDown()};
     if (!click.eye && !click.pencil && !click.alt) {
         if (event.clickCount > 1 && sameRow && view->Document().IsAlphaChannel(codes[row]))
             return ChannelOptions(*view, codes[row]);

@@ -1,0 +1,136 @@
+// New images, their channels and closing them, as a user goes about it.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// The mode is an item of the New dialog's popup.
+std::string NewImage(int mode) {
+    return "menu 10 \n set colU 1 \n set rowU 1 \n set cols 40 \n set rows 30 \n set mode " +
+           std::to_string(mode) + "\n press ok \n";
+}
+
+TEST(Documents, EveryOfferedModeMakesAWhiteImage) {
+    const std::vector<std::vector<int>> whites = {
+        {255}, {255}, {255, 255, 255}, {255, 255, 255, 255}, {255, 128, 128}};
+    std::string script;
+    for (int mode = 1; mode <= 5; ++mode)
+        script += NewImage(mode) + "dump " + std::to_string(mode) + ".pam \n";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(script));
+    for (int mode = 1; mode <= 5; ++mode) {
+        const PamImage image = scenario.Dump(std::to_string(mode) + ".pam");
+        EXPECT_EQ(std::pair(image.width, image.height), std::pair(40, 30));
+        std::vector<int> corner;
+        for (int channel = 0; channel < image.depth; ++channel) corner.push_back(image.At(39, 29, channel));
+        EXPECT_EQ(corner, whites[mode - 1]);
+    }
+}
+
+TEST(Documents, LengthsBecomePixelsUnroundedAndTheDialogRemembersThem) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu 10
+        set res 100
+        set cols 2.5
+        set rows 0.4
+        expect item size 30K
+        press ok
+        dump new.pam
+        menu 36
+    )",
+                             {"--config", "settings"}));
+    const PamImage image = scenario.Dump("new.pam");
+    EXPECT_EQ(std::pair(image.width, image.height), std::pair(250, 40));
+
+    EXPECT_TRUE(scenario.Run(R"(
+        menu 10
+        expect item cols 2.5
+        set colU 1
+        expect item cols 250
+    )",
+                             {"--config", "settings"}));
+}
+
+TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage(2) + NewImage(2) + R"(
+        menu 1021
+        menu 31  # unchanged
+        menu 1022
+        press ok
+        menu 31
+        expect alert Untitled-1
+        answer cancel
+        menu 36
+        answer cancel
+        expect pixel 0 0 255 255
+        menu 31
+        answer no
+    )"));
+}
+
+TEST(Documents, ChannelOptionsRenameAndInvertAndUndo) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage(3) + R"(
+        menu 1021
+        menu "New Channel"
+        expect item name "#4"
+        press ok
+        doublepress list 60 72
+        set name Sky
+        set kind 2
+        press ok
+        expect title Sky
+        expect pixel 5 5 255 255 255 0
+        menu 101
+        expect title "#4"
+        expect pixel 5 5 255 255 255 255
+        press list 60 40
+        expect title Green
+        press list 60 72 alt
+        expect title Green
+        menu "Video Alpha"
+        expect item chan "#4"
+        set chan 1
+        press ok
+        menu "Video Alpha"
+        expect item chan None
+    )"));
+}
+
+TEST(Documents, SplitChannelsFindTheirPlacesWhenMerged) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(2) + NewImage(5) + R"(
+        menu 1021
+        menu 1062
+        menu 1063
+        expect item mode "Lab Color"
+        press ok
+        expect item ch1 Untitled-2_L
+        set ch3 2
+        press ok
+        expect alert different
+        answer ok
+        set ch3 3
+        press ok
+        expect pixel 5 5 255 128 128
+        menu 1062
+        menu 1063
+        set chan 2
+        press ok
+        press mode
+        press ok
+        set ch1 2
+        press ok
+        expect item labl "Image for channel 2:"
+        press ok
+        dump two.pam
+    )"));
+    const PamImage image = scenario.Dump("two.pam");
+    EXPECT_EQ(image.depth, 2);
+    EXPECT_EQ(std::pair(image.At(0, 0, 0), image.At(0, 0, 1)), std::pair(128, 255));
+}
+
+}  // namespace
+}  // namespace kv
