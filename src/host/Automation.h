@@ -53,6 +53,7 @@ std::string HelpWindowText();  // empty while it is not shown
 
 // The frame with every menu and box that lies over it, as a PNG.
 bool SaveScreenshot(const std::string& path);
+bool SaveWindowShot(HWND window, const std::string& path);
 COLORREF ScreenPixel(POINT where);
 
 }  // namespace host::automation

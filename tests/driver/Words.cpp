@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "dialogs/ItemLookup.h"
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "host/Controls.h"
+#include "platform/base/Resources.h"
 
 namespace kv::driver {
 namespace {
@@ -168,6 +170,23 @@ void Shot(Arguments arguments, Player& player) {
     });
 }
 
+void Samples(Arguments arguments, Player&) {
+    const Arguments ids = arguments.subspan(1);
+    for (const char* type : {"dialog", "palette"}) {
+        for (const ResourceNode* description : GetResourcesOfType(type)) {
+            const std::string& id = description->Word(1);
+            if (!ids.empty() && std::ranges::count(ids, id) == 0) continue;
+            const DeferredDeletion deferred;
+            Owned<TWindow> window;
+            if (CatchFailure([&] { (window = MakeSampleWindow(description->Id()))->Open(); }))
+                throw Refusal(std::string(type) + " " + id + " cannot be made");
+            const std::string path = arguments[0] + "/" + id + ".png";
+            if (!automation::SaveWindowShot(window->FrameHandle(), path))
+                throw Refusal("cannot write " + path);
+        }
+    }
+}
+
 void Wait(Arguments arguments, Player& player) {
     player.IdleWhile([end = Clock::now() + NumberOf(arguments[0]) * 1ms] { return Clock::now() < end; });
 }
@@ -249,6 +268,7 @@ constexpr Word kWords[] = {
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
     {"shot", 1, 1, Shot},
+    {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},
     {"mark", 1, 1, Mark},
     {"expect", 1, kAny, [](Arguments words, Player& player) { Dispatch(kExpectations, words, player); }},

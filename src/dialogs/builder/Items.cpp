@@ -13,6 +13,7 @@ constexpr int kUsualTrackLength = 201;
 constexpr Point kUsualPatchSize{24, 48};
 constexpr Point kUsualRampSize{12, 258};
 constexpr Point kDialSize{51, 51};
+constexpr int kMarkPadding = 3;  // check boxes and radios stand closer than the host would have them
 constexpr int kPictureButtonMargin = 4;
 
 // What a control must have room for when the description gives a number of characters.
@@ -117,6 +118,7 @@ LayoutBox DescriptionReader::ReadCheck(ItemLine& line) {
     Plan<TCheckBox>(box, line);
     const std::string text = line.TakeText();
     Bind(box, {"button", host::BS_AUTOCHECKBOX | kTabStop, text}, text);
+    box.size.v = LineHeight() + kMarkPadding;
     return box;
 }
 
@@ -125,6 +127,7 @@ LayoutBox DescriptionReader::ReadRadio(ItemLine& line) {
     Plan<TRadio>(box, line);
     const std::string text = line.TakeText();
     Bind(box, {"button", host::BS_RADIOBUTTON | kTabStop, text}, text);
+    box.size.v = LineHeight() + kMarkPadding;
     return box;
 }
 

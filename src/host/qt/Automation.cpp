@@ -271,6 +271,11 @@ bool SaveScreenshot(const std::string& path) {
     return picture.save(ToQt(path), "png");
 }
 
+bool SaveWindowShot(HWND window, const std::string& path) {
+    const RECT bounds = GetWindowRect(window);
+    return GrabScreen({bounds.left, bounds.top, bounds.Width(), bounds.Height()}).save(ToQt(path), "png");
+}
+
 COLORREF ScreenPixel(POINT where) {
     const QColor color = GrabScreen({where.x, where.y, 1, 1}).pixelColor(0, 0);
     return RGB(color.red(), color.green(), color.blue());

@@ -471,8 +471,6 @@ void DocWindow::ControlCommand(WPARAM command, LPARAM lParam) {
             if (ViewAcceptsOk(*window)) EndModalLoop(kModalOK);
         } else if (id == kControlCancel && isModal) {
             EndModalLoop(kModalCancel);
-        } else if (id == kControlGamma) {
-            RunGammaDialog();
         } else if (!RouteControlNotification(*window, id, lParam) && LOWORD(lParam) == 0 &&
                    kind == Kind::palette) {
             PostMessage(FrameWindow(), WM_COMMAND, command, 0);

@@ -27,7 +27,6 @@ enum PaletteStyle : unsigned {
 // Commands that a floating window acts on itself.
 constexpr int kControlOK = 1;
 constexpr int kControlCancel = 2;
-constexpr int kControlGamma = 1677;
 
 struct DocWindowOptions {
     enum Kind { document, palette, dialog };

@@ -23,7 +23,6 @@ bool RouteControlNotification(TWindow& window, int controlId, host::LPARAM lPara
 bool ViewAcceptsOk(TWindow& window);
 void ShowDialogHelp(TWindow& window);
 void NoteWindowFolded(TWindow& window, bool folded);
-void RunGammaDialog();
 // Hides the palettes while another program is in front, and brings them back.
 void ShowPalettesForActivation(bool activated);
 // The size pane of the info box was pressed.

@@ -1,0 +1,137 @@
+#include "dialogs/DialogFixture.h"
+
+namespace kv {
+namespace {
+
+using Notices = std::vector<int>;
+
+TEST(Decimals, AreReadAndWritten) {
+    const std::pair<const char*, std::optional<int64_t>> cases[] = {
+        {"12", 1200}, {" -1.5 ", -150}, {"+.25", 25}, {"3.", 300},   {"0.125", 13}, {"-0.124", -12},
+        {"", {}},     {"-", {}},        {".", {}},    {"1.2.3", {}}, {"1e3", {}},   {"1 2", {}}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(TextToDecimal(text, 2), value) << text;
+    EXPECT_GT(TextToDecimal("18446744073709551617", 0), std::numeric_limits<int>::max());
+
+    EXPECT_EQ(DecimalToText(-5, 2), "-0.05");
+    EXPECT_EQ(DecimalToText(1200, 2, {.trimZeros = true, .showPlus = true}), "+12");
+    EXPECT_EQ(DecimalToText(0, 1, {.showPlus = true}), "0.0");
+}
+
+TEST_F(DialogTest, ANumberFieldReportsOnlyAcceptableValues) {
+    const auto dialog = Describe("    number @a range=0.1..250\n    number @b range=0..9 +optional");
+    auto& field = Item<TFixedPoint>(*dialog, "a   "_cc);
+    field.SetValue(9999);
+    EXPECT_EQ(field.GetText(), "250.0");
+    EXPECT_FALSE(field.IsChanged());
+
+    Type(field, "2.5");
+    EXPECT_EQ(field.GetValue(), 25);
+    EXPECT_TRUE(field.IsChanged());
+    EXPECT_EQ(dialog->TakeNotices(), (Notices{kNoticeTextEdited, kNoticeNumberChanged}));
+    for (const char* bad : {"", "0", "250.1", "x"}) {
+        Type(field, bad);
+        EXPECT_EQ(field.FindInvalidEntry(), &field) << bad;
+        EXPECT_EQ(dialog->TakeNotices(), Notices{kNoticeTextEdited});
+    }
+    EXPECT_TRUE(Item<TFixedPoint>(*dialog, "b   "_cc).ParseText());
+}
+
+TEST_F(DialogTest, AnotherUnitConvertsASetValueAndReinterpretsATypedOne) {
+    const auto dialog = Describe("    length @size field=fld +percent +pixels +columns");
+    auto& cluster = Item<TImageSizeUnit>(*dialog, "size"_cc);
+    TPopup& popup = *ItemsOfClass<TPopup>(cluster).at(0);
+    enum { percent = 1, pixels, inches, centimeters, points, picas, columns };
+    cluster.SetUnit(inches);
+    cluster.SetFieldValue(16 / 3.0 - 1 / 6.0);
+
+    const std::pair<int, const char*> shown[] = {
+        {centimeters, "13.12"}, {points, "372"}, {picas, "31"}, {columns, "2"}, {inches, "5.167"}};
+    for (const auto& [unit, text] : shown) {
+        Choose(popup, unit);
+        EXPECT_EQ(cluster.Field().GetText(), text);
+        EXPECT_EQ(cluster.GetFieldValue(), 16 / 3.0 - 1 / 6.0);
+        EXPECT_EQ(dialog->TakeNotices(), Notices{kNoticeUnitChanged});
+    }
+
+    Type(cluster.Field(), "36");
+    Choose(popup, points);
+    EXPECT_EQ(cluster.GetFieldFixed(), kFixedOne / 2);
+    cluster.SetPercentReference(15000);
+    Choose(popup, percent);
+    EXPECT_EQ(cluster.GetFieldValue(), 36);
+    EXPECT_EQ(cluster.Field().Maximum(), 20000);
+
+    EXPECT_EQ(FormatPixelsInUnit(640, 72 * kFixedOne, 1), "8.889 inches");
+    EXPECT_EQ(FormatLengthWithUnit(72 * kFixedOne, 2), "28.346 pixels/cm");
+}
+
+TEST_F(DialogTest, ASliderAndItsFieldFollowEachOther) {
+    const auto dialog = Describe("    editslider @a range=-100..100 length=101 +plus");
+    auto& slider = Item<TEditSlider>(*dialog, "a   "_cc);
+    slider.SetValue(33);
+    EXPECT_EQ(slider.Field().GetText(), "+33");
+    EXPECT_EQ(slider.GetValue(), 33);  // though no position stands for it
+    EXPECT_EQ(dialog->TakeNotices(), Notices{kNoticeSliderSet});
+
+    Type(slider.Field(), "-050");
+    EXPECT_EQ(slider.GetPosition(), 25);
+    EXPECT_EQ(slider.Field().GetText(), "-050");
+    EXPECT_EQ(dialog->TakeNotices(),
+              (Notices{kNoticeSliderChanged, kNoticeSliderSet, kNoticeTextEdited, kNoticeNumberChanged}));
+
+    Type(slider.Field(), "500");
+    EXPECT_EQ(slider.GetValue(), -50);
+    slider.SetPosition(100);
+    EXPECT_EQ(slider.Field().GetText(), "+100");
+}
+
+TEST_F(DialogTest, RadiosOfAnInnerClusterAreAChoiceOfTheirOwn) {
+    const auto dialog = Describe(R"(
+    radios @out "Outer"
+        "One"
+        row
+            radio "Two"
+            radios @in
+                "A"
+                "B"
+        "Three"
+)");
+    TView& outer = dialog->GetItem("out "_cc);
+    TView& inner = dialog->GetItem("in  "_cc);
+    SelectRadioByIndex(inner, 2);
+    SelectRadioByIndex(outer, 2);
+    GetRadioByIndex(outer, 3)->ControlNotified(host::BN_CLICKED, nullptr);
+    EXPECT_EQ(GetSelectedRadioIndex(outer), 3);
+    EXPECT_EQ(GetSelectedRadioIndex(inner), 2);
+    EXPECT_EQ(dialog->TakeNotices(), Notices{kNoticeRadio});
+    SelectRadioByIndex(outer, 0);
+    EXPECT_EQ(GetSelectedRadioIndex(outer), 0);
+}
+
+TEST_F(DialogTest, APopupCountsSeparatorsAndRefusesGrayedItems) {
+    const auto dialog =
+        Describe("    popup @a\n        One\n        -\n        Three command=7\n        Four");
+    auto& popup = Item<TPopup>(*dialog, "a   "_cc);
+    popup.EnableItem(4, false);
+    Choose(popup, 3);
+    Choose(popup, 4);
+    EXPECT_EQ(popup.GetItemCommand(popup.GetCurrentItem()), 7);
+    EXPECT_EQ(dialog->TakeNotices(), Notices{kNoticePopup});
+    popup.RemoveItemsAfter(1);
+    EXPECT_EQ(popup.GetCurrentItem(), 1);
+}
+
+TEST_F(DialogTest, TheDialWrapsIntoItsRange) {
+    const auto dialog = Describe("    dial @a");
+    auto& dial = Item<TAngleDial>(*dialog, "a   "_cc);
+    for (const auto& [set, read] : {std::pair{180, 180}, {-180, -180}, {200, -160}, {-360, 0}}) {
+        dial.AngleDialSetAngle(set);
+        EXPECT_EQ(dial.AngleDialGetAngle(), read);
+    }
+    dial.AngleDialSetLineMode(true);
+    dial.AngleDialSetAngle(135);
+    EXPECT_EQ(dial.AngleDialGetAngle(), -45);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,131 @@
+// Every description in the resource library, and the reading of descriptions.
+#include <set>
+
+#include "dialogs/DialogFixture.h"
+#include "dialogs/ItemLookup.h"
+#include "framework/views/Scroller.h"
+
+namespace kv {
+namespace {
+
+// The smallest screen that the program is meant for, less the frame's own caption and menu bar.
+constexpr Point kSmallScreen{680, 1000};
+
+std::string NameOf(const TView& view) {
+    const auto* const control = dynamic_cast<const TCtlMgr*>(&view);
+    return "@" + (view.identifier ? CountedStringFromCode(view.identifier) : "") + " \"" +
+           (control ? control->GetText() : "") + "\"";
+}
+
+void CheckText(const TCtlMgr& control) {
+    const host::HWND window = control.ControlWindow();
+    const uint32_t style = host::GetWindowStyle(window);
+    const std::string className = host::GetClassName(window);
+    if (className == "static" && (style & host::SS_WORDWRAP)) {
+        EXPECT_GE(control.Size().v, host::WrappedLabelHeight(control.GetText(), control.Size().h));
+        return;
+    }
+    std::vector<std::string> texts{control.GetText()};
+    if (const auto* const popup = dynamic_cast<const TPopup*>(&control))
+        for (const PopupItem& item : popup->Items()) texts.push_back(item.text);
+    for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        EXPECT_GE(host::GetWindowRect(window).Width(), host::PreferredControlSize(className, style, text).x)
+            << NameOf(control) << " cuts off " << text;
+    }
+}
+
+void CheckPlaces(const TView& holder) {
+    std::vector<const TView*> earlier;
+    for (const TView* item : holder.Subviews()) {
+        const VRect frame = item->GetViewFrame();
+        EXPECT_FALSE(frame.IsEmpty()) << NameOf(*item) << " has no size";
+        const bool scrolls = dynamic_cast<const TScroller*>(&holder);
+        EXPECT_TRUE(scrolls || holder.GetViewExtent().Contains(frame)) << NameOf(*item) << " sticks out";
+        if (const auto* const control = dynamic_cast<const TCtlMgr*>(item)) CheckText(*control);
+        CheckPlaces(*item);
+        if (!item->IsShown() || item->identifier == TCluster::kGroupBoxKey) continue;
+        for (const TView* other : earlier)
+            EXPECT_TRUE(Overlap(frame, other->GetViewFrame()).IsEmpty())
+                << NameOf(*item) << " overlaps " << NameOf(*other);
+        earlier.push_back(item);
+    }
+}
+
+void CheckTabOrder(const TWindow& window) {
+    std::set<host::HWND> reached;
+    host::HWND stop = host::GetNextDlgTabItem(window.FrameHandle(), {});
+    while (reached.insert(stop).second) stop = host::GetNextDlgTabItem(window.FrameHandle(), stop);
+    for (const TCtlMgr* control : ItemsOfClass<TCtlMgr>(window)) {
+        const bool decoration = host::GetClassName(control->ControlWindow()) == "static" ||
+                                control->identifier == TCluster::kGroupBoxKey;
+        if (decoration || !IsViewVisible(*control) || !IsViewOperable(*control)) continue;
+        EXPECT_TRUE(reached.contains(control->ControlWindow())) << "Tab never reaches " << NameOf(*control);
+    }
+}
+
+TEST_F(DialogTest, EveryDescriptionIsLaidOutSoundly) {
+    std::set<int> ids;
+    for (const char* type : {"dialog", "palette"}) {
+        for (const ResourceNode* description : GetResourcesOfType(type)) {
+            SCOPED_TRACE(std::string(description->file) + ": " + type + " " + description->Word(1));
+            EXPECT_TRUE(ids.insert(description->Id()).second) << "the view id is taken";
+            Owned<TWindow> window;
+            EXPECT_FALSE(CatchFailure([&] { window = MakeSampleWindow(description->Id()); }));
+            if (!window) continue;
+            window->Open();
+            EXPECT_LE(window->Size().v, kSmallScreen.v);
+            EXPECT_LE(window->Size().h, kSmallScreen.h);
+            CheckPlaces(*window);
+            CheckTabOrder(*window);
+        }
+    }
+    EXPECT_GE(ids.size(), 4u);
+}
+
+TEST_F(DialogTest, FieldsLineUpThroughGroupsAndClusters) {
+    const auto dialog = Describe(R"(
+    number @a "A:"
+    group "Group"
+        popup @b "A much longer label:"
+        length @lenU "Length:" field=c
+        check @d "Check" +indent
+    editslider @sldU "Slider:" field=e
+)");
+    const auto left = [&](FourCC key) { return dialog->GetItem(key).LocalToRoot({}).h; };
+    for (const FourCC key : {"b   "_cc, "c   "_cc, "d   "_cc, "e   "_cc})
+        EXPECT_EQ(left(key), left("a   "_cc));
+    CheckPlaces(*dialog);
+}
+
+TEST_F(DialogTest, MistakesInADescriptionAreRejected) {
+    for (const char* line :
+         {"nubmer @a", "number @toolong", "number @a rnage=1..2", "number @a range=5..1", "check @a One Two",
+          "view @a class=TUnknown", "popup @a class=TRecordingDialog", "buttons lode"})
+        EXPECT_THROW(Describe(std::string("    ") + line), Failure) << line;
+    EXPECT_EQ(CatchFailure([] { MakeDescribedWindow(7); })->code, kErrNotImplemented);
+}
+
+TEST_F(DialogTest, ControlsFollowTheirClustersAndLabelsTheirFields) {
+    const auto dialog = Describe("    column @all\n        number @a \"Label:\" \"unit\" range=1..9");
+    dialog->Open();
+    auto& field = Item<TFixedPoint>(*dialog, "a   "_cc);
+    const auto count = [&](auto state) {
+        return std::ranges::count_if(ItemsOfClass<TCtlMgr>(dialog->GetItem("all "_cc)),
+                                     [&](const TCtlMgr* control) { return state(control->ControlWindow()); });
+    };
+    EXPECT_EQ(field.FindInvalidEntry(), &field);
+
+    field.SetHiliteState(kControlInactive);
+    EXPECT_EQ(count(host::IsWindowEnabled), 0);
+    EXPECT_EQ(field.FindInvalidEntry(), nullptr);
+    field.SetHiliteState(kControlActive);
+    EXPECT_EQ(count(host::IsWindowVisible), 3);
+
+    SetViewShownAndEnabled(dialog->GetItem("all "_cc), false);
+    EXPECT_EQ(count(host::IsWindowVisible), 0);
+    EXPECT_EQ(field.FindInvalidEntry(), nullptr);
+}
+
+}  // namespace
+}  // namespace kv
