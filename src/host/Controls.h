@@ -11,35 +11,33 @@
 
 namespace host {
 
-enum : uint32_t {
-    BS_PUSHBUTTON = 0,
-    BS_DEFPUSHBUTTON = 1,
-    BS_CHECKBOX = 2,  // the program sets the mark
-    BS_AUTOCHECKBOX = 3,
-    BS_RADIOBUTTON = 4,  // the program sets the mark
-    BS_GROUPBOX = 7,
-    BS_AUTORADIOBUTTON = 9,  // clears the others of its group (WS_GROUP)
-    BS_TYPEMASK = 0xF,
+constexpr uint32_t BS_PUSHBUTTON = 0;
+constexpr uint32_t BS_DEFPUSHBUTTON = 1;
+constexpr uint32_t BS_CHECKBOX = 2;  // the program sets the mark
+constexpr uint32_t BS_AUTOCHECKBOX = 3;
+constexpr uint32_t BS_RADIOBUTTON = 4;  // the program sets the mark
+constexpr uint32_t BS_GROUPBOX = 7;
+constexpr uint32_t BS_AUTORADIOBUTTON = 9;  // clears the others of its group (WS_GROUP)
+constexpr uint32_t BS_TYPEMASK = 0xF;
 
-    // A label of one line is centred vertically. Lines break at '\n', and anywhere with SS_WORDWRAP.
-    SS_LEFT = 0,
-    SS_CENTER = 1,
-    SS_RIGHT = 2,
-    SS_ETCHEDHORZ = 0x10,  // a dividing line
-    SS_WORDWRAP = 0x40,
-    SS_NOPREFIX = 0x80,  // "&" is an ordinary character
+// A label of one line is centred vertically. Lines break at '\n', and anywhere with SS_WORDWRAP.
+constexpr uint32_t SS_LEFT = 0;
+constexpr uint32_t SS_CENTER = 1;
+constexpr uint32_t SS_RIGHT = 2;
+constexpr uint32_t SS_ETCHEDHORZ = 0x10;  // a dividing line
+constexpr uint32_t SS_WORDWRAP = 0x40;
+constexpr uint32_t SS_NOPREFIX = 0x80;  // "&" is an ordinary character
 
-    ES_LEFT = 0,
-    ES_RIGHT = 2,
-    ES_MULTILINE = 4,
-    ES_READONLY = 0x800,
-    ES_WANTRETURN = 0x1000,  // Enter begins a line; Ctrl+Enter is the default button
+constexpr uint32_t ES_LEFT = 0;
+constexpr uint32_t ES_RIGHT = 2;
+constexpr uint32_t ES_MULTILINE = 4;
+constexpr uint32_t ES_READONLY = 0x800;
+constexpr uint32_t ES_WANTRETURN = 0x1000;  // Enter begins a line; Ctrl+Enter is the default button
 
-    CBS_DROPDOWNLIST = 3,  // the only kind. Its rectangle is that of the closed box
+constexpr uint32_t CBS_DROPDOWNLIST = 3;  // the only kind. Its rectangle is that of the closed box
 
-    SBS_HORZ = 0,
-    SBS_VERT = 1,
-};
+constexpr uint32_t SBS_HORZ = 0;
+constexpr uint32_t SBS_VERT = 1;
 
 // Notifications, in the high word of WM_COMMAND's lParam.
 enum : int {

@@ -52,7 +52,7 @@ QMessageBox::Icon IconOf(UINT style) {
 int RunModalBox(QDialog& box) {
     ReleaseCapture();
     // What was typed or clicked before the box appeared must not answer it, nor follow it.
-    TakeAllInput();
+    DiscardInput();
     AddInput({.kind = Input::kAllReleased, .silent = true});
     ShowCursorShape(Qt::ArrowCursor);
     QDialog* const outer = std::exchange(frontBox, &box);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/qt/Input.h"
@@ -82,6 +83,11 @@ bool HasNoDisplay() {
     return QGuiApplication::platformName() == "offscreen";
 }
 
+// Without a display Qt remarks on everything it cannot do, such as raising a window.
+void PrintUnlessIdleRemark(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (!text.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
 void ApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
     if (HasNoDisplay()) return;
@@ -109,6 +115,7 @@ void StartQt() {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName("kelvandor");
     QApplication::setWindowIcon(QPixmap::fromImage(RenderIcon(kProgramIcon, {128, 128})));
+    if (HasNoDisplay()) qInstallMessageHandler(PrintUnlessIdleRemark);
     ApplyTheme();
     InstallInputFilter();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);

@@ -166,11 +166,11 @@ std::deque<Input>& AdmittedInput() {
     return TheState().admitted;
 }
 
-std::deque<Input> TakeAllInput() {
+void DiscardInput() {
     while (AdmitNextInput()) {
     }
     ForgetEscape();
-    return std::exchange(TheState().admitted, {});
+    TheState().admitted.clear();
 }
 
 bool IsButtonDown() {

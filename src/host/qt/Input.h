@@ -49,8 +49,8 @@ void AdmitArrived(UINT kinds);       // all that a person has done up to the las
 void AdmitSilentInput();             // catches up with what went to a menu or box
 void Poll(bool forPointer);          // pumps, and admits what the program is ready for
 std::deque<Input>& AdmittedInput();  // not yet taken as messages
-std::deque<Input> TakeAllInput();    // a menu or box of Qt's is taking over
-UINT KindOf(const Input& input);     // QS_
+void DiscardInput();
+UINT KindOf(const Input& input);  // QS_
 UINT ArrivedKinds();
 bool IsButtonDown();
 POINT PointerPosition();

@@ -76,13 +76,21 @@ private:
     }
 };
 
-// Keys typed before the menu had opened were meant for it.
+void SendToOpenMenu(const Input& key) {
+    QKeyEvent event(QEvent::KeyPress, key.qtKey, key.modifiers, key.text);
+    if (QWidget* popup = QApplication::activePopupWidget()) QApplication::sendEvent(popup, &event);
+}
+
+// Keys typed before the menu had opened were meant for it, up to the one that closes it.
 void PassOnTypedKeys() {
-    for (const Input& input : TakeAllInput()) {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (input.kind != Input::kKeyDown || !popup) continue;
-        QKeyEvent event(QEvent::KeyPress, input.qtKey, input.modifiers, input.text);
-        QApplication::sendEvent(popup, &event);
+    std::deque<Input>& admitted = AdmittedInput();
+    while (QApplication::activePopupWidget() && (!admitted.empty() || AdmitNextInput())) {
+        if (admitted.empty()) continue;
+        const Input input = std::move(admitted.front());
+        admitted.pop_front();
+        if (input.kind != Input::kKeyDown) continue;
+        if (input.qtKey == Qt::Key_Escape) ForgetEscape();
+        SendToOpenMenu(input);
     }
 }
 
@@ -156,6 +164,8 @@ void OpenMenuByMnemonic(char32_t character) {
     if (found == items.end()) return;
     TrackMenuBar([position = found - items.begin()] {
         MenuBarWidget()->setActiveAction(MenuBarWidget()->actions().value(position));
+        const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && !menu->activeAction()) SendToOpenMenu({.qtKey = Qt::Key_Down});
     });
 }
 

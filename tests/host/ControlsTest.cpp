@@ -1,0 +1,144 @@
+#include "host/CommonDialogs.h"
+#include "host/DesktopFixture.h"
+#include "support/TemporaryFolder.h"
+
+namespace host {
+namespace {
+
+using Ints = std::vector<int>;
+
+class Dialog : public DesktopTest {
+protected:
+    HWND Add(std::string_view className, std::string_view text, uint32_t style, int id) {
+        if (dialog == HWND{}) dialog = NewPopup(WS_CAPTION, {100, 100, 400, 500});
+        top += 30;
+        return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, {10, top, 200, top + 24}, dialog,
+                            id);
+    }
+
+    HWND dialog{};
+    int top = 0;
+};
+
+TEST_F(Dialog, OnlyTheUsersEditsAreReported) {
+    const HWND edit = Add("edit", "12", WS_TABSTOP, 5);
+    SetWindowText(edit, "34");
+    Click(edit);
+    EXPECT_FALSE(Edit_GetModify(edit));
+    Edit_SetSel(edit, 0, -1);
+    std::vector<std::string> updates;
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_COMMAND && HIWORD(message.lParam) == EN_UPDATE)
+            updates.push_back(GetWindowText(edit));
+    };
+    automation::Type("é7");
+    Run();
+    EXPECT_EQ(updates, (std::vector<std::string>{"é", "é7"}));
+    EXPECT_TRUE(Edit_GetModify(edit));
+}
+
+TEST_F(Dialog, TheKeyboardReachesEverything) {
+    Add("static", "&Width:", 0, 0);
+    const HWND width = Add("edit", "", WS_TABSTOP, 10);
+    Add("edit", "", WS_TABSTOP | WS_DISABLED, 11);
+    const HWND low = Add("button", "Low", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12);
+    const HWND high = Add("button", "High", BS_AUTORADIOBUTTON, 13);
+    const HWND check = Add("button", "&Preview", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 14);
+    Add("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 15);
+    SendMessage(high, BM_SETCHECK, 1);
+
+    Key("w", FALT);
+    EXPECT_EQ(GetFocus(), width);
+    Key("tab");
+    EXPECT_EQ(GetFocus(), high);
+    Key("down");
+    EXPECT_TRUE(SendMessage(low, BM_GETCHECK));
+    EXPECT_FALSE(SendMessage(high, BM_GETCHECK));
+    Key("p", FALT);
+    EXPECT_TRUE(SendMessage(check, BM_GETCHECK));
+    Key("space");
+    EXPECT_FALSE(SendMessage(check, BM_GETCHECK));
+    log.clear();
+    Key("enter");
+    Key("escape");
+    EXPECT_EQ(Took(WM_COMMAND), (Ints{15, IDCANCEL}));
+}
+
+class Menus : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        AppendMenu(edit, MF_GRAYED, 104, "&Copy\tCtrl+C");
+        AppendMenu(edit, 0, -1795, "&Added\tCtrl+Shift+1");
+        AppendMenu(edit, 0, 1004, "&Zoom\tCtrl++");
+        AppendMenu(bar, MF_POPUP, int(edit), "&Edit");
+        SetMenu(frame, bar);
+    }
+
+    HMENU bar = CreateMenu();
+    HMENU edit = CreatePopupMenu();
+};
+
+TEST_F(Menus, AcceleratorsFollowTheMenuAsItIsAfterSetUp) {
+    Key("c", FCONTROL);
+    Key("!", FCONTROL | FSHIFT);
+    Key("+", FCONTROL | FSHIFT);
+    Key("=", FCONTROL);
+    EXPECT_EQ(Took(WM_COMMAND), (Ints{-1795, 1004, 1004}));
+
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_INITMENU) EnableMenuItem(bar, 104, MF_ENABLED);
+    };
+    Key("c", FCONTROL);
+    EXPECT_EQ(Took(WM_COMMAND), Ints{104});
+
+    SetFocus(CreateWindow("edit", "", WS_CHILD | WS_VISIBLE, {0, 0, 50, 20},
+                          NewPopup(WS_PALETTE, {0, 0, 99, 99})));
+    log.clear();
+    Key("c", FCONTROL);
+    EXPECT_EQ(std::ranges::count(Took(WM_COMMAND), 104), 0) << "a field keeps its own Ctrl+C";
+}
+
+TEST_F(Menus, MnemonicsChooseAndF1AsksForHelp) {
+    automation::PressKey("e", FALT);
+    automation::PressKey("z");
+    Run();
+    EXPECT_EQ(Took(WM_COMMAND), Ints{1004});
+
+    automation::PressKey("e", FALT);
+    automation::PressKey("f1");
+    Run();
+    EXPECT_EQ(std::ranges::count(log, WM_HELP, &MSG::message), 1);
+    EXPECT_EQ(Took(WM_COMMAND), Ints{-1795});
+}
+
+using Boxes = DesktopTest;
+
+TEST_F(Boxes, SaveDialogGivesTheFilterOfTheExtensionOrItsOwnExtension) {
+    const kv::TemporaryFolder folder;
+    const std::tuple<std::string, std::string, int> cases[] = {
+        {"a.TIFF", "a.TIFF", 1}, {"b", "b.bmp", 0}, {"c.xyz", "c.xyz", 0}};
+    for (const auto& [typed, chosen, filter] : cases) {
+        OPENFILENAME request{.filters = {{"BMP (*.BMP)", "*.BMP"}, {"TIFF", "*.tif;*.tiff"}},
+                             .file = "old.bmp"};
+        automation::OnWaiting(
+            [&, path = folder.Path(typed)] { ASSERT_EQ(automation::AnswerFileDialog(path), ""); });
+        ASSERT_TRUE(GetSaveFileName(request));
+        EXPECT_EQ(request.file, folder.Path(chosen));
+        EXPECT_EQ(request.filterIndex, filter);
+    }
+}
+
+TEST_F(Boxes, MessageBoxAnswersWithItsButtonAndDropsWhatWasTypedBefore) {
+    automation::PressKey("enter");
+    automation::OnWaiting([] {
+        EXPECT_NE(automation::AnswerBox(IDOK), "");
+        automation::AnswerBox(IDNO);
+    });
+    EXPECT_EQ(MessageBox("Save?", "Test", MB_YESNOCANCEL), IDNO);
+    Run();
+    EXPECT_EQ(Took(WM_KEYDOWN), Ints{});
+}
+
+}  // namespace
+}  // namespace host

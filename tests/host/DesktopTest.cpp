@@ -1,0 +1,83 @@
+// What comes from the desktop's side: other programs' clipboard data, and real input events.
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QWindow>
+
+#include "host/Clipboard.h"
+#include "host/DesktopFixture.h"
+#include "host/qt/Desktop.h"
+#include "host/qt/HelpPages.h"
+
+namespace host {
+namespace {
+
+void SendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {}) {
+    QKeyEvent event(type, key, modifiers);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+}
+
+TEST_F(DesktopTest, KeysStruckWhileTheProgramWasBusyKeepTheirModifiers) {
+    SendKey(QEvent::KeyPress, Qt::Key_Control);
+    SendKey(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    SendKey(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
+    SendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    int heldWithS = 0;
+    onMessage = [&](const MSG& message) {
+        if (message.message != WM_KEYDOWN || message.wParam != 'S') return;
+        for (int look = 0; look < 8; ++look) heldWithS += GetAsyncKeyState(VK_CONTROL) < 0;
+    };
+    Run();
+    EXPECT_EQ(heldWithS, 8);
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(DesktopTest, ATapOfEscapeIsHeldUntilItsMessageIsTaken) {
+    for (const int key : {Qt::Key_A, Qt::Key_Escape})
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) SendKey(type, key);
+    for (int look = 0; look < 500; ++look) ASSERT_LT(GetAsyncKeyState(VK_ESCAPE), 0);
+    Run();
+    EXPECT_GE(GetAsyncKeyState(VK_ESCAPE), 0);
+}
+
+TEST_F(DesktopTest, PicturesCrossTheClipboardBothWays) {
+    const UINT format = RegisterClipboardFormat("Our Own");
+    SetClipboardData(format, {1, 2, 3});
+    EXPECT_EQ(GetClipboardOwner(), frame);
+    const uint32_t sequence = GetClipboardSequenceNumber();
+
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixel(0, 1, qRgb(10, 20, 30));
+    QApplication::clipboard()->setImage(picture);
+    Run();
+    EXPECT_EQ(Took(WM_DESTROYCLIPBOARD).size(), 1u);
+    EXPECT_NE(GetClipboardSequenceNumber(), sequence);
+    EXPECT_FALSE(IsClipboardFormatAvailable(format));
+
+    const std::vector<uint8_t> dib = GetClipboardData(CF_DIB);
+    ASSERT_EQ(dib.size(), 40u + 2 * 12);
+    EXPECT_EQ(std::vector(&dib[40], &dib[46]), (std::vector<uint8_t>{30, 20, 10, 255, 255, 255}));
+
+    SetClipboardData(CF_DIB, dib);
+    SetClipboardData(format, {4});
+    EXPECT_EQ(QApplication::clipboard()->image().pixel(0, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data("application/x-our-own"), "\x04");
+    Run();
+    EXPECT_TRUE(Took(WM_DESTROYCLIPBOARD).empty());
+}
+
+TEST(Help, PagesAreFoundByContextTitleAndWords) {
+    const auto pages =
+        ParseHelpPages("# Levels {#50251 50252}\nSets the black point.\n## Tips\nMore.\n# Tools\nA list.\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"#50252", "## Tips"},      {"find:tools", "A list."}, {"find:point black", "[Levels](page:0)"},
+        {"find:curves", "No page"}, {"#1", "[Tools](page:1)"},
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_TRUE(HelpText(pages, address).contains(expected)) << address;
+}
+
+}  // namespace
+}  // namespace host

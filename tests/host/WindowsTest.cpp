@@ -1,0 +1,174 @@
+#include "host/DesktopFixture.h"
+#include "host/Graphics.h"
+
+namespace host {
+namespace {
+
+using Ints = std::vector<int>;
+using Windows = DesktopTest;
+
+TEST_F(Windows, CaptionMovesAndBorderSizesWithinLimits) {
+    const HWND window = NewDocument("A", {100, 100, 400, 300});
+    Drag({{150, 112}, {160, 130}, {250, 162}});
+    EXPECT_EQ(GetWindowRect(window), (RECT{200, 150, 500, 350}));
+
+    onMessage = [](const MSG& message) {
+        if (message.message == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(message.lParam)->minTrackSize.x = 250;
+    };
+    Drag({{201, 348}, {400, 398}});
+    EXPECT_EQ(GetWindowRect(window), (RECT{250, 150, 500, 400}));
+
+    Drag({{300, 162}, {300, -200}});
+    EXPECT_EQ(GetWindowRect(window).top, 0) << "the caption stays within reach";
+}
+
+TEST_F(Windows, CloseBoxActsOnlyWhenReleasedInside) {
+    const HWND window = NewDocument("A", {100, 100, 400, 300});
+    Drag({{384, 113}, {200, 200}});
+    EXPECT_TRUE(IsWindow(window));
+    Drag({{384, 113}});
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(ActiveDocument(), HWND{});
+}
+
+TEST_F(Windows, DocumentsAreActivatedListedAndArranged) {
+    const RECT place{100, 100, 400, 300};
+    const HWND first = NewDocument("R&D", place);
+    const HWND second = NewDocument("B", {300, 200, 600, 400});
+    EXPECT_EQ(WindowFromPoint({350, 250}), second);
+    Drag({{150, 200}});
+    EXPECT_EQ(WindowFromPoint({350, 250}), first);
+    EXPECT_EQ(GetFocus(), first);
+    EXPECT_EQ(GetMenuString(windowMenu, kFirstChildId, MF_BYCOMMAND), "&1 R&&D");
+    EXPECT_EQ(GetMenuState(windowMenu, kFirstChildId, MF_BYCOMMAND), int(MF_CHECKED));
+
+    Drag({{150, 112}}, 2);
+    EXPECT_EQ(GetClientRect(first).right, GetSystemMetrics(SM_CXSCREEN));
+    ShowWindow(first, SW_MINIMIZE);
+    EXPECT_EQ(ActiveDocument(), second);
+    SendMessage(frame, WM_COMMAND, kFirstChildId);
+    EXPECT_EQ(ActiveDocument(), first);
+    EXPECT_EQ(GetWindowRect(first), place);
+
+    SendMessage(client, WM_MDITILE);
+    EXPECT_EQ(GetWindowRect(first).right, GetWindowRect(second).left);
+    EXPECT_EQ(GetWindowRect(second).right, GetSystemMetrics(SM_CXSCREEN));
+
+    DestroyWindow(first);
+    EXPECT_EQ(ActiveDocument(), second);
+    DestroyWindow(second);
+    EXPECT_EQ(GetMenuItemCount(windowMenu), 0);
+}
+
+TEST_F(Windows, PalettesStayUnderDialogsAndLeaveTheFocus) {
+    const HWND document = NewDocument("A", {0, 0, 300, 300});
+    const HWND palette = NewPopup(WS_PALETTE, {400, 100, 600, 300});
+    Click(CreateWindow("button", "Go", WS_CHILD | WS_VISIBLE, {10, 10, 90, 40}, palette, 7));
+    EXPECT_EQ(Took(WM_COMMAND), Ints{7});
+    EXPECT_EQ(GetFocus(), document);
+
+    const HWND dialog = NewPopup(WS_CAPTION, {500, 100, 800, 300});
+    Drag({{450, 250}});
+    EXPECT_EQ(WindowFromPoint({550, 250}), dialog);
+    EXPECT_EQ(GetFocus(), dialog);
+
+    EnableWindow(frame, false);
+    Drag({{100, 100}});
+    EXPECT_EQ(GetFocus(), dialog);
+    DestroyWindow(dialog);
+    EnableWindow(frame, true);
+    EXPECT_EQ(GetFocus(), document);
+}
+
+TEST_F(Windows, PalettesArePulledBackWhenTheScreenShrinks) {
+    const HWND palette = NewPopup(WS_PALETTE, {1400, 700, 1590, 900});
+    automation::ResizeFrame(800, 600);
+    Run();
+    EXPECT_EQ(GetWindowRect(palette).right, 800);
+    EXPECT_EQ(GetWindowRect(palette).bottom, GetSystemMetrics(SM_CYSCREEN));
+}
+
+TEST_F(Windows, AWindowMayDestroyItsParentFromItsOwnProcedure) {
+    const HWND dialog = NewPopup(WS_CAPTION, {100, 100, 400, 300});
+    const HWND child = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, dialog);
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_PARENTNOTIFY) DestroyWindow(dialog);
+    };
+    Click(child);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetActiveWindow(), frame);
+}
+
+TEST_F(Windows, VideoTablesReachDocumentsOnly) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(10, 20, 30)});
+    CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, NewDocument("A", {0, 0, 200, 200}));
+    CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100},
+                 NewPopup(WS_PALETTE, {300, 0, 500, 200}));
+    Run();
+    const GammaRamp saved = GetDeviceGammaRamp();
+    GammaRamp ramp = saved;
+    ramp.green[20] = 200;
+    SetDeviceGammaRamp(ramp);
+    EXPECT_EQ(automation::ScreenPixel({50, 60}), RGB(10, 200, 30));
+    EXPECT_EQ(automation::ScreenPixel({350, 60}), RGB(10, 20, 30));
+    SetDeviceGammaRamp(saved);
+    EXPECT_EQ(automation::ScreenPixel({50, 60}), RGB(10, 20, 30));
+}
+
+using Input = DesktopTest;
+
+TEST_F(Input, APollingTrackerSeesEveryPointAndTheHookEverySample) {
+    NewDocument("A", {0, 0, 300, 300});
+    std::vector<POINT> seen, sampled;
+    bool shift = false;
+    SetPointerHook([&](const PointerSample& sample) {
+        sampled.push_back(sample.where);
+        EXPECT_EQ(sample.pressure, 99);
+    });
+    onMessage = [&](const MSG& message) {
+        if (message.message != WM_LBUTTONDOWN) return;
+        shift = GetAsyncKeyState(VK_SHIFT) < 0;
+        while (GetAsyncKeyState(VK_LBUTTON) < 0)
+            if (const POINT now = GetCursorPos(); seen.empty() || seen.back() != now) seen.push_back(now);
+    };
+    const std::vector<POINT> path{{50, 50}, {60, 70}, {500, 90}};
+    automation::Drag({.path = path, .modifiers = FSHIFT, .pressure = 99});
+    automation::Hover({200, 200});
+    Run();
+    SetPointerHook({});
+    EXPECT_EQ(seen, path);
+    EXPECT_EQ(sampled, std::vector(path.begin() + 1, path.end()));
+    EXPECT_TRUE(shift);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(Input, PostedMessagesComeBeforeInputPaintsAndTimers) {
+    SetTimer(frame, 1, 1000);
+    automation::FireTimers();
+    InvalidateRect(frame);
+    automation::Hover({5, -5});
+    PostMessage(frame, WM_USER);
+    std::vector<UINT> order;
+    for (MSG message; order.size() < 4 && GetMessage(message); DispatchMessage(message))
+        order.push_back(message.message);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_NCMOUSEMOVE, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(Input, TheWheelWorksTheNearestScrollBar) {
+    const HWND window = NewDocument("A", {0, 0, 300, 300});
+    CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 200, 200}, window);
+    const HWND bar =
+        CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, {200, 0, 215, 200}, window);
+    SetScrollRange(bar, 0, 100000);
+    automation::Wheel({100, 100}, -1);
+    Run();
+    EXPECT_EQ(Took(WM_VSCROLL), (Ints{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+
+    Drag({ClientToScreen(bar, {7, 20}), ClientToScreen(bar, {7, 195})});
+    EXPECT_EQ(Took(WM_VSCROLL), (Ints{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+    EXPECT_EQ(GetScrollTrackPos(bar), 100000);
+}
+
+}  // namespace
+}  // namespace host
