@@ -198,7 +198,10 @@ TEST_F(Documents, TakesItsLastCommandAndItsQueuedSaveWithIt) {
 TEST_F(Documents, QuitWaitsForEveryDocument) {
     const auto takeQuit = [] {
         host::MSG message;
-        return host::PeekMessage(message, {}, host::WM_QUIT, host::WM_QUIT, host::PM_REMOVE);
+        host::SetTimer(FrameWindow(), 1, 1);  // timers come after everything else
+        while (host::GetMessage(message) && message.message != host::WM_TIMER) host::DispatchMessage(message);
+        host::KillTimer(FrameWindow(), 1);
+        return message.message == host::WM_QUIT;
     };
     document->answer = SaveAnswer::cancel;
     EXPECT_EQ(Choose(kCmdQuit), kErrSilent);

@@ -1,6 +1,7 @@
 #include "framework/views/Modal.h"
 
 #include "FrameworkFixture.h"
+#include "host/Automation.h"
 #include "host/Windows.h"
 
 namespace kv {
@@ -10,15 +11,19 @@ class Modal : public FrameworkTest {
 protected:
     static Owned<TWindow> MakeDialog() { return MakeWindow({.kind = DocWindowOptions::dialog}); }
 
-    // Runs the dialog, and does something from inside its loop.
-    static FourCC Run(TWindow& dialog, std::function<void()> inside) {
+    // From inside the next message loop, once it has nothing else to do.
+    static void Later(std::function<void()> action) {
         static std::function<void()> pending;
         constexpr unsigned kTimer = 77;
-        pending = std::move(inside);
+        pending = std::move(action);
         host::SetTimer(FrameWindow(), kTimer, 1, [] {
             host::KillTimer(FrameWindow(), kTimer);
             std::exchange(pending, nullptr)();
         });
+    }
+
+    static FourCC Run(TWindow& dialog, std::function<void()> inside) {
+        Later(std::move(inside));
         return dialog.RunModal();
     }
 
@@ -26,14 +31,11 @@ protected:
 };
 
 TEST_F(Modal, OnlyTheEscapeKeyCancels) {
-    const auto postThenOK = [&](unsigned message) {
-        return Run(*dialog, [&] {
-            host::PostMessage(dialog->FrameHandle(), message, host::VK_ESCAPE);
-            if (message != host::WM_KEYDOWN) host::PostMessage(dialog->FrameHandle(), host::WM_COMMAND, kControlOK);
-        });
-    };
-    EXPECT_EQ(postThenOK(host::WM_COMMAND), kOKKey);  // from a control that happens to be number 27
-    EXPECT_EQ(postThenOK(host::WM_KEYDOWN), kCancelKey);
+    EXPECT_EQ(Run(*dialog, [] { host::automation::PressKey("escape"); }), kCancelKey);
+
+    // A control whose id happens to be the code of that key.
+    host::PostMessage(dialog->FrameHandle(), host::WM_COMMAND, host::VK_ESCAPE);
+    EXPECT_EQ(Run(*dialog, [] { EndModalLoop(kModalOK); }), kOKKey);
 }
 
 TEST_F(Modal, InnerDialogLocksTheOuterOneAndEndsAlone) {

@@ -2,8 +2,8 @@
 #include "framework/events/Tracker.h"
 #include "framework/views/BufferedView.h"
 #include "framework/views/Scroller.h"
+#include "host/Automation.h"
 #include "host/Windows.h"
-#include "platform/shell/MessageLoop.h"
 #include "platform/shell/ViewEvents.h"
 #include "platform/toolbox/DrawPort.h"
 
@@ -106,17 +106,22 @@ TEST_F(Views, ScrollersStopAtTheirLimitsAndKeepTheirFollowersInStep) {
     EXPECT_EQ(ruler.Origin(), (VPoint{0, 50}));
 }
 
-TEST_F(Views, ClickIsTrackedByTheFrontmostEnabledView) {
+TEST_F(Views, DragIsTrackedByTheFrontmostEnabledView) {
     TDotView& back = AddView<TDotView>(*window, {0, 0, 100, 100});
     TDotView& middle = AddView<TDotView>(*window, {10, 20, 100, 100});
     TDotView& front = AddView<TDotView>(*window, {0, 0, 100, 100});
     front.SetEnabled(false);
-    ViewMouseDown(*window, {30, 50}, 1);
+    const auto onScreen = [&](VPoint point) { return ToHost(middle.LocalToScreen(point)); };
+    host::automation::Drag({.path = {onScreen({20, 30}), onScreen({25, 40}), onScreen({-50, 60})}});
+    for (host::MSG message; middle.steps.empty() && host::GetMessage(message);) host::DispatchMessage(message);
 
     EXPECT_TRUE(back.steps.empty() && front.steps.empty());
-    ASSERT_EQ(middle.steps.size(), 2u);
-    EXPECT_EQ(middle.steps[0].next, (VPoint{20, 30}));
-    EXPECT_EQ(middle.steps[1].phase, TrackPhase::release);
+    ASSERT_GE(middle.steps.size(), 3u);
+    EXPECT_EQ(middle.steps[1].previous, (VPoint{20, 30}));
+    EXPECT_EQ(middle.steps[1].next, (VPoint{25, 40}));
+    EXPECT_EQ(middle.steps.back().phase, TrackPhase::release);
+    EXPECT_EQ(middle.steps.back().anchor, (VPoint{20, 30}));
+    EXPECT_EQ(middle.steps.back().next, (VPoint{-50, 60}));
     EXPECT_FALSE(middle.feedbackShows);
 }
 
