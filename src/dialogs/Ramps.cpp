@@ -2,7 +2,6 @@
 
 #include "dialogs/Upcalls.h"
 #include "framework/utilities/DisplayConversion.h"
-#include "platform/toolbox/ColorModels.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Theme.h"
 
@@ -11,14 +10,15 @@ namespace {
 
 constexpr uint8_t kNeutral = 128;  // of a and b
 
+int ComponentCount(ImageMode mode) {
+    return mode == kModeCMYK ? 4 : mode == kModeRGB || mode == kModeLab || mode == kModeHSB ? 3 : 1;
+}
+
 // The display conversion takes CMYK as it is, and three components after an unused byte.
 RampPixel ToDisplayPixel(const RampPixel& pixel, ImageMode mode) {
     if (mode == kModeCMYK) return pixel;
-    if (mode == kModeRGB || mode == kModeLab) return {0, pixel[0], pixel[1], pixel[2]};
-    if (mode != kModeHSB) return {0, pixel[0], pixel[0], pixel[0]};
-    const auto wide = [&](int component) { return uint16_t(pixel[component] * 257); };
-    const RGBColor color = HSBToRGB({wide(0), wide(1), wide(2)});
-    return {0, uint8_t(color.red >> 8), uint8_t(color.green >> 8), uint8_t(color.blue >> 8)};
+    if (ComponentCount(mode) == 3) return {0, pixel[0], pixel[1], pixel[2]};
+    return {0, pixel[0], pixel[0], pixel[0]};
 }
 
 PixelMap MapOf(std::vector<RampPixel>& pixels, const VRect& bounds) {
@@ -30,10 +30,6 @@ RampPixel PlainBase(ImageMode mode) {
     if (mode == kModeRGB) return {};
     if (mode == kModeLab) return {180, kNeutral, kNeutral, 0};
     return {255, 255, 255, 255};
-}
-
-int ComponentCount(ImageMode mode) {
-    return mode == kModeCMYK ? 4 : mode == kModeRGB || mode == kModeLab || mode == kModeHSB ? 3 : 1;
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ void TColorRamp::Draw(const VRect&) {
         std::vector<RampPixel> pixels(bounds.Area());
         FillRamp(pixels, bounds.Size());
         for (RampPixel& pixel : pixels) pixel = ToDisplayPixel(pixel, drawingMode);
-        const bool converted = drawingMode == kModeCMYK || drawingMode == kModeLab;
+        const bool converted = ComponentCount(drawingMode) > 1;
         PixelMap map = MapOf(pixels, bounds);
         ConvertPixelsForDisplay(map, map.pixels, converted ? drawingMode : kModeRGB, 32, false, kNoError,
                                 false);
@@ -72,6 +68,7 @@ void TColorRamp::SetDrawingMode(ImageMode mode) {
 }
 
 void TBandRamp::SetMode(ImageMode mode, int newChannel) {
+    if (mode == kModeIndexed) mode = kModeRGB;
     const bool colored = ComponentCount(mode) > 1 && newChannel >= 0 && newChannel < ComponentCount(mode);
     channel = colored ? newChannel : kGrays;
     SetDrawingMode(colored ? mode : kModeGrayscale);

@@ -1,21 +1,27 @@
 #include "framework/views/Modal.h"
 
 #include "framework/Upcalls.h"
+#include "framework/application/Application.h"
 #include "framework/core/Progress.h"
 #include "framework/views/Window.h"
 #include "host/Controls.h"
 #include "host/Windows.h"
+#include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/MainWindow.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
+#include "platform/toolbox/Menus.h"
 
 namespace kv {
 namespace {
 
 // The adjustments and the composite controls, which let the user sample and scroll the image under them.
 constexpr int kDialogsOverLiveImage[] = {1630, 1760, 1770, 1780, 1790, 1791, 1800, 1801};
+
+// What the menus still offer under them: commands that change how the image is shown, and nothing else.
+constexpr int kLiveImageCommands[] = {kCmdZoomIn, kCmdZoomOut, kCmdToggleEdges};
 
 struct ModalRun {
     Ref<TWindow> window;
@@ -64,11 +70,14 @@ bool IsCancelKey(const host::MSG& message) {
            (message.message == host::WM_SYSKEYDOWN && message.wParam == host::VK_F4);
 }
 
-// The keys that type nothing, and the space bar, are shown to the target chain before the dialog gets them.
+// The keys that type nothing, the space bar, and digits with Control are shown to the target chain before
+// the dialog gets them.
 bool IsKeyForTargetChain(const host::MSG& message) {
     const bool isKey = message.message == host::WM_KEYDOWN || message.message == host::WM_KEYUP ||
                        message.message == host::WM_SYSKEYDOWN;
-    return isKey && message.wParam <= host::VK_DELETE;
+    const bool choosesChannel =
+        message.wParam >= '0' && message.wParam <= '9' && host::GetKeyState(host::VK_CONTROL) < 0;
+    return isKey && (message.wParam <= host::VK_DELETE || choosesChannel);
 }
 
 // Over the image the space bar chooses a tool, and must not press the button that has the focus.
@@ -77,9 +86,34 @@ bool IsSpaceForTool(const host::MSG& message, host::HWND dialog) {
            !CursorInWindow(dialog) && ModifierToolAvailable();
 }
 
+TEventHandler* LiveImageTarget() {
+    const bool live = innermostRun && host::IsWindowEnabled(FrameWindow());
+    const TWindow* const window = live ? Application().FrontDocumentWindow() : nullptr;
+    return window ? window->Target() : nullptr;
+}
+
+// Not through the accelerator table, which would take Copy and Paste from the dialog's fields.
+int CommandOfMessage(const host::MSG& message) {
+    if (message.message == host::WM_COMMAND && message.hwnd == FrameWindow()) return int(message.wParam);
+    if (host::GetKeyState(host::VK_CONTROL) >= 0) return 0;
+    if (IsKeyDown(message, host::VK_OEM_PLUS) || IsKeyDown(message, host::VK_ADD)) return kCmdZoomIn;
+    if (IsKeyDown(message, host::VK_OEM_MINUS) || IsKeyDown(message, host::VK_SUBTRACT)) return kCmdZoomOut;
+    return IsKeyDown(message, 'H') ? kCmdToggleEdges : 0;
+}
+
+bool RunLiveImageCommand(int command) {
+    if (std::ranges::count(kLiveImageCommands, command) == 0 || !LiveImageTarget()) return false;
+    HandleEventGuarded([&] {
+        SetUpMenusWhileOccupied();
+        if (IsCommandEnabled(command)) LiveImageTarget()->HandleMenuCommand(command);
+    });
+    return true;
+}
+
 void HandleModalMessage(const host::MSG& message, host::HWND dialog) {
     if (!FilterMessage(message)) return;
     NoteMessageTime(message);
+    if (RunLiveImageCommand(CommandOfMessage(message))) return;
     if (IsKeyForTargetChain(message)) {
         RouteKeyMessage(message.message, message.wParam, message.lParam);
         if (IsSpaceForTool(message, dialog)) return;
@@ -118,6 +152,18 @@ FourCC AnswerForResult(int result) {
 }
 
 }  // namespace
+
+void SetUpMenusWhileOccupied() {
+    std::vector<int> offered;
+    if (TEventHandler* const target = LiveImageTarget()) {
+        DisableAllCommands();
+        target->HandleMenuSetup();
+        std::ranges::copy_if(kLiveImageCommands, std::back_inserter(offered), IsCommandEnabled);
+    }
+    DisableAllCommands();
+    for (const int command : offered) EnableCommand(command);
+    MarkMenusDirty();
+}
 
 void EndModalLoop(int result) {
     if (!innermostRun) return;

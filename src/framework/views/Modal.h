@@ -13,6 +13,9 @@ enum ModalResult { kModalEnded = 0, kModalOK = 1, kModalCancel = 2, kModalYes = 
 // The innermost loop ends after the present message.
 void EndModalLoop(int result);
 
+// Grays every command, except zooming and Hide Edges under a dialog that leaves the image in reach.
+void SetUpMenusWhileOccupied();
+
 // How many dialogs are up, one above the other.
 int ModalDepth();
 // The innermost of the framework's, or null.

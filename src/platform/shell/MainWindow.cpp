@@ -95,9 +95,10 @@ void OpenDroppedFiles(const std::vector<std::string>& paths) {
 }
 
 void SetUpMenusForShowing() {
-    if (!IsOccupied()) return SetUpMenusIfDirty();
-    DisableAllCommands();
-    MarkMenusDirty();
+    if (IsOccupied())
+        SetUpMenusWhileOccupied();
+    else
+        SetUpMenusIfDirty();
 }
 
 void FollowFrameSize() {
