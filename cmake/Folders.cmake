@@ -37,3 +37,8 @@ function(add_program_folder name)
         target_link_libraries(program INTERFACE $<LINK_ONLY:${library}>)
     endforeach()
 endfunction()
+
+# Plug-ins find the fixed-point routines in the executable, by name.
+foreach(pattern FIX* FRAC* LONG* SHORT* X2* NUM2COMP)
+    target_link_options(program INTERFACE LINKER:--export-dynamic-symbol=${pattern})
+endforeach()

@@ -13,9 +13,9 @@
 #include "document/Info.h"
 #include "document/Upcalls.h"
 #include "engine/Upcalls.h"
-#include "framework/core/Streams.h"
 #include "engine/suites/ConversionSuite.h"
 #include "framework/core/Module.h"
+#include "framework/core/Streams.h"
 #include "framework/views/View.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Upcalls.h"
@@ -232,9 +232,11 @@ CModule& UPlainDisplayGrids() {
     static struct : CModule {
         void InitializeModule() override {
             for (int gun = 0; gun < 3; ++gun)
-                for (int node = 0; node < kGrid16Nodes; ++node) inks.push_back((node >> (8 - 4 * gun) & 15) * 17);
+                for (int node = 0; node < kGrid16Nodes; ++node)
+                    inks.push_back((node >> (8 - 4 * gun) & 15) * 17);
             for (int black = 0; black < 256; ++black) inks.push_back(black);
-            for (int node = 0; node < kGrid33Nodes; ++node) lightness.push_back(std::min(255, node / (33 * 33) * 8));
+            for (int node = 0; node < kGrid33Nodes; ++node)
+                lightness.push_back(std::min(255, node / (33 * 33) * 8));
             ConversionSuite::SetGrid16(inks.data());
             ConversionSuite::SetDisplayGrid({lightness.data(), lightness.data(), lightness.data()});
         }
@@ -343,6 +345,10 @@ void RebuildScreenTablesAndRedraw() {}
 void EndEffectMode() {}
 
 // Printing
+
+ProcessScreens ComputeAutoScreens(const ScreenRequest&) {
+    RaiseNotImplemented();
+}
 
 // Centred on letter paper.
 PageLayout GetPageLayout(TImageView& view) {

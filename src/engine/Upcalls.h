@@ -8,6 +8,7 @@
 #include "engine/VMemory.h"
 #include "engine/suites/Directory.h"
 #include "engine/suites/FileSuite.h"
+#include "engine/suites/PrintSuite.h"
 
 namespace kv {
 
@@ -40,5 +41,9 @@ std::vector<Extension> ExtensionPlugIns();
 StripResult DecodeTIFFStrip(ByteSpan source, std::span<uint8_t> destination, const StripCoding& coding);
 // Rows of one-dimensional modified Huffman codes; false when they are cut or invalid. Runs on workers.
 bool DecodeModifiedHuffmanRows(ByteSpan source, Block bits);
+
+// Defined in print
+
+ProcessScreens ComputeAutoScreens(const ScreenRequest& request);
 
 }  // namespace kv

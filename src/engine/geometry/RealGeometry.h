@@ -44,6 +44,12 @@ struct RealRect {
     bool operator==(const RealRect&) const = default;
 };
 
+// A vector of no length stays as it is.
+inline RealPoint NormalizeRealPoint(RealPoint vector) {
+    const double length = vector.Length();
+    return length == 0 ? vector : RealPoint{vector.v / length, vector.h / length};
+}
+
 constexpr RealPoint PointToRealPoint(Point p) {
     return {double(p.v), double(p.h)};
 }

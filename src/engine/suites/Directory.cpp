@@ -5,8 +5,14 @@
 #include "engine/suites/CoreSuite.h"
 #include "engine/suites/DisplaySuite.h"
 #include "engine/suites/FileSuite.h"
+#include "engine/suites/FilterSuite.h"
 #include "engine/suites/MemorySuite.h"
+#include "engine/suites/PaintingSuite.h"
+#include "engine/suites/PathSuite.h"
 #include "engine/suites/PressureSuite.h"
+#include "engine/suites/PrintSuite.h"
+#include "engine/suites/RasterizeSuite.h"
+#include "engine/suites/ResampleSuite.h"
 #include "engine/suites/SelectionSuite.h"
 #include "engine/suites/VMSuite.h"
 #include "engine/suites/VideoSuite.h"
@@ -23,9 +29,15 @@ constexpr const SuiteRecord* kDirectory[] = {
     &DisplaySuite::record,
     &FileSuite::record,
     &BlendSuite::record,
+    &FilterSuite::record,
     &SelectionSuite::record,
+    &PaintingSuite::record,
     &ConversionSuite::record,
     &VMSuite::record,
+    &RasterizeSuite::record,
+    &PathSuite::record,
+    &PrintSuite::record,
+    &ResampleSuite::record,
 };
 // clang-format on
 

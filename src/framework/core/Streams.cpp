@@ -58,12 +58,6 @@ private:
     Bytes& block;
 };
 
-int HexDigitValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c |= 'a' - 'A';
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 // Where the byte of the given weight lies.
 int PlaceOfByte(ByteOrder order, int weight, int size) {
     return order == ByteOrder::littleEndian ? weight : size - 1 - weight;

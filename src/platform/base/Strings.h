@@ -24,4 +24,11 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
 std::optional<int64_t> ParseInteger(std::string_view text);
 std::optional<double> ParseReal(std::string_view text);
 
+// -1 for another character.
+constexpr int HexDigitValue(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c |= 'a' - 'A';
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
 }  // namespace kv

@@ -17,8 +17,8 @@ using namespace host;
 namespace {
 
 constexpr StringId kStrPurpose{10075};
-constexpr StringId kStrVersion{10076};
-constexpr StringId kStrClickToClose{10077};
+constexpr StringId kStrVersion{10080};
+constexpr StringId kStrClickToClose{10081};
 constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
 
 constexpr POINT kBoxSize{500, 230};

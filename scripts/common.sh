@@ -1,0 +1,39 @@
+# Shared by the scripts beside it.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# install_packages [tests]: installs what is missing of scripts/packages.txt, or of its first half.
+install_packages() {
+    local package missing=() as_root=()
+    command -v dpkg-query >/dev/null || {
+        echo "This is not Debian: make sure that what scripts/packages.txt lists is installed." >&2
+        return
+    }
+    while read -r package; do
+        case $package in
+            '' | '#'*) ;;
+            tests:) [ "${1:-}" = tests ] || break ;;
+            *) [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *'ok installed'* ]] || missing+=("$package") ;;
+        esac
+    done <"$root/scripts/packages.txt"
+    [ ${#missing[@]} -gt 0 ] || return 0
+
+    echo "Installing: ${missing[*]}"
+    [ "$(id -u)" = 0 ] || as_root=(sudo)
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build_in FOLDER TARGET [CMAKE OPTION]...
+build_in() {
+    local folder=$root/$1 target=$2
+    shift 2
+    cmake -S "$root" -B "$folder" -G Ninja --log-level=WARNING "$@" >/dev/null
+    cmake --build "$folder" --target "$target"
+}
+
+# build_with_tests [TARGET]: the optimised program, the driver, the tests and the benchmarks, in build/.
+build_with_tests() {
+    install_packages tests
+    build_in build "${1:-all}" -DCMAKE_BUILD_TYPE=Release -DKELVANDOR_TESTS=ON
+}
