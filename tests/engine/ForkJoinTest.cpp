@@ -1,0 +1,113 @@
+#include "engine/ForkJoin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <numeric>
+#include <thread>
+
+#include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
+#include "engine/suites/MemorySuite.h"
+#include "engine/suites/PixelLoop.h"
+#include "framework/core/Progress.h"
+#include "support/TileStore.h"
+
+namespace kv {
+namespace {
+
+const Rect kBounds{0, 0, 900, 1100};
+
+// Adds the pixels above-left and below-right, which needs a margin of one.
+void AddDiagonal(ConstBlock from, Block to) {
+    ForEachPixel([](uint8_t& sum, uint8_t a, uint8_t b) { sum = a + b; }, to, from, from.Part({2, 2, from.rows, from.columns}));
+}
+
+TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {
+    const Rect other{-31, 47, 800, 1300};
+    const Point shift{-9, 50};
+    const Bytes first = RandomBytes(kBounds.Area(), 1);
+    const Bytes second = RandomBytes(other.Area(), 2);
+    const auto at = [](const Bytes& bytes, const Rect& r, int v, int h) {
+        return bytes[(std::clamp(v, r.top, r.bottom - 1) - r.top) * r.Width() + std::clamp(h, r.left, r.right - 1) - r.left];
+    };
+    Bytes expected;
+    for (int v = 0; v < kBounds.bottom; ++v) {
+        for (int h = 0; h < kBounds.right; ++h) {
+            const uint8_t sum = at(first, kBounds, v - 1, h - 1) + at(first, kBounds, v + 1, h + 1);
+            expected.push_back(other.Contains(Point{v, h} + shift) ? sum ^ at(second, other, v + shift.v, h + shift.h) : sum);
+        }
+    }
+
+    for (const int workers : {1, 8}) {
+        for (const int64_t budget : {1 << 20, 64 << 20}) {
+            const TestTileStore store(budget, workers);
+            const Owned<TVMArray> source = NewArrayOfBytes(kBounds, 8, first);
+            const Owned<TVMArray> overlay = NewArrayOfBytes(other, 8, second);
+            const Owned<TVMArray> result = NewVMArray(kBounds, 8);
+            // Several of these bands lie in each tile.
+            ForEachArea(BandPieces(*result, kBounds, 50), {Reading(*source).WithMargin(1), Overwriting(*result)}, [](AreaJob& job) {
+                const Block out = job.NewBlock(job.area.Size());
+                AddDiagonal(job.Load(0), out);
+                job.Store(1, out);
+            });
+            ForEachTile(kBounds, {Reading(*overlay).Shifted(shift), Reading(nullptr), Writing(*result)}, [](const TileJob& job) {
+                if (!job[1].data) ForEachPixel([](uint8_t& to, uint8_t from) { to ^= from; }, job[2], job[0]);
+            });
+            EXPECT_EQ(BytesOfArray(*result), expected) << workers << " workers, budget " << budget;
+        }
+    }
+}
+
+TEST(ForkJoin, JobsThatShareBytesOfBitsRunInTurn) {
+    const TestTileStore store(8 << 20, 8);
+    const Owned<TVMArray> bits = NewVMArray({0, 0, 200, 400}, 1);
+    std::atomic<int> onWorkers = 0;
+    ForEachArea(StripPieces(*bits, bits->Bounds(), 3), {Writing(*bits)}, [&](AreaJob& job) {
+        onWorkers += OnWorker();
+        MemorySuite::InvertBitBlock(job.Pixels(0, job.area));
+    });
+    EXPECT_EQ(onWorkers, 0);
+    EXPECT_TRUE(bits->ArrayIsConstant(255, true));
+}
+
+TEST(ForkJoin, JobsRunSideBySideBetweenHooksThatRunInOrder) {
+    const TestTileStore store(8 << 20, 4);
+    std::atomic<int> arrived = 0;
+    RunOnWorkers(4, [&](int) {
+        for (++arrived; arrived < 4;) std::this_thread::yield();
+    });
+
+    std::vector<int> values(3000);
+    std::vector<int> order;
+    std::vector<int> percents;
+    const ProgressScope progress("");
+    ForEachIndex(3000, [&](int i) { values[i] *= 2; },
+                 {.before = [&](int i) { values[i] = i; },
+                  .after = [&](int i) {
+                      order.push_back(values[i] / 2);
+                      percents.push_back(GetProgressPercent());
+                  }});
+    std::iota(values.begin(), values.end(), 0);
+    EXPECT_EQ(order, values);
+    EXPECT_TRUE(std::ranges::is_sorted(percents));
+    EXPECT_GT(percents.back(), 75);
+}
+
+TEST(ForkJoin, AFailedJobReleasesItsBatch) {
+    const TestTileStore store(1 << 20, 8);
+    const Owned<TVMArray> array = NewNoiseArray(kBounds, 8, 1);
+    const auto failure = CatchFailure([&] {
+        ForEachTile(kBounds, {Writing(*array)}, [](const TileJob& job) {
+            if (job.index >= 30) RaiseFailure(-job.index);
+        });
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, -30);
+    EXPECT_EQ(BytesOfArray(*array), RandomBytes(kBounds.Area(), 1));
+    array->FillPagesWithValue(0);
+    EXPECT_EQ(GetVMFigures().memoryBytes, 0);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/Upcalls.h"
+#include "engine/Workers.h"
+#include "engine/suites/CoreSuite.h"
+#include "engine/suites/LowLevelTable.h"
+#include "engine/suites/MemorySuite.h"
+#include "engine/suites/SharedTables.h"
+#include "platform/base/ScopeGuard.h"
+
+namespace kv {
+namespace {
+
+TEST(Suites, AllAreFoundByCodeAndHaveEverySlotFilled) {
+    for (const SuiteRecord* suite : SuiteDirectory()) {
+        intptr_t answer = 0;
+        EXPECT_TRUE(CoreSuite::QuerySetting(kSuiteSignature, suite->code, &answer));
+        EXPECT_EQ(answer, reinterpret_cast<intptr_t>(suite));
+        for (int slot = 0; slot < suite->slotCount; ++slot)
+            EXPECT_TRUE(Stub<void()>(suite->table, slot).Current()) << CountedStringFromCode(suite->code) << slot;
+    }
+    EXPECT_EQ(CatchFailure(Stub<void()>(MemorySuite::record.table, 18))->code, kErrNotImplemented);
+    EXPECT_EQ(QueryProgramSetting("zoom"_cc, 77), 77);
+}
+
+int copies = 0;
+
+void CountCopy(const uint8_t*, uint8_t*, int64_t) {
+    ++copies;
+}
+
+TEST(Suites, AnExtensionsRoutinesLastNoLongerThanItsModule) {
+    const auto own = MemorySuite::CopyBytes.Current();
+    std::string log;
+    const auto extension = [&](std::string name, bool fails) {
+        return Extension{name, [] {},
+                         [&log, name, fails](int selector, ExtensionSuiteBlock* block) {
+                             log += name + std::to_string(selector);
+                             if (block) Stub<void(const uint8_t*, uint8_t*, int64_t)>(block->records[3].table, 1).Replace(CountCopy);
+                             if (fails) RaiseSilentFailure();
+                         },
+                         [&log, name, own] { log += name + (MemorySuite::CopyBytes.Current() == own ? "-" : "!"); }};
+    };
+    const OnExit restore([] { SetWorkerCount(0); });
+    StartExtensionPlugIns({extension("a", true), extension("b", false)});
+    uint8_t bytes[8] = {};
+    MemorySuite::CopyBlock({bytes, 2, 1, 2}, {bytes + 4, 2, 1, 2});
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(WorkerCount(), 1);
+    EndExtensionPlugIns();
+    EXPECT_EQ(log, "a1a-b1b2b-");
+}
+
+TEST(Suites, SharedTables) {
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) ASSERT_EQ(ProductTable[a][b], (a * b + 127) / 255);
+
+    const ScopedValue seed(RandomSeed(), 1);
+    for (const int32_t expected : {16807, 282475249, 1622650073}) EXPECT_EQ(NextRandom(), expected);
+    EXPECT_EQ(NoiseTable()[0], uint8_t(int64_t{4} * 1622650073 % 2147483647 >> 8));
+
+    const ScopedValue position(SharedNoise().position, 0);
+    NoiseCursor cursor = TakeNoise(15000);
+    for (int i = 0; i < 15000; ++i) ASSERT_EQ(cursor.Next(), NoiseTable()[i % kNoiseWrapLength]);
+    EXPECT_EQ(cursor.position, SharedNoise().position);
+}
+
+TEST(Suites, LowLevelArithmetic) {
+    EXPECT_EQ(MixByFraction(0, 1000, kFractionOne / 2), 500);
+    EXPECT_EQ(MixByFraction(-3, 3, kFractionOne / 2), 0);
+    EXPECT_EQ(FindSignChange(1, 1, 1), -1);
+    EXPECT_EQ(FindSignChange(0, 0, 0), -1);
+    EXPECT_EQ(FindSignChange(900, -10, 900), -1);
+    EXPECT_NEAR(FindSignChange(-725, 165, 735) / double(kFractionOne), 0.4425, 0.001);
+    EXPECT_NEAR(FindSignChange(0, -4000, 8000) / double(kFractionOne), 0.5, 0.001);
+    EXPECT_EQ(CompareProducts(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX - 1), 1);
+    EXPECT_EQ(InterpolateGridCell({800, 0, 0, 400, 0, 0, 40, 0}, {2048, 0, 0}), 60);
+    EXPECT_EQ(InterpolateGridCell({800, 0, 0, 400, 0, 0, 40, 0}, {0, 4096, 2048}), 100);
+}
+
+}  // namespace
+}  // namespace kv
