@@ -54,7 +54,9 @@ void ReserveVMBytes(int64_t count) {
 }
 
 int64_t FreeVMMemory() {
-    return ThePageCache().IsStarted() ? ThePageCache().FreeBytes() : ComputeMemoryBudget();
+    if (ThePageCache().IsStarted()) return ThePageCache().FreeBytes();
+    static const int64_t budget = ComputeMemoryBudget();
+    return budget;
 }
 
 int64_t VMMemoryLimit() {
