@@ -155,6 +155,7 @@ void InvalidateRect(HWND window, const RECT* area = nullptr, bool erase = true);
 void ValidateRect(HWND window, const RECT* area = nullptr);
 std::optional<RECT> GetUpdateRect(HWND window);
 void UpdateWindow(HWND window);  // paints it and its children now
+uint32_t DrawingCount();         // rises whenever something that was drawn goes to the screen
 
 // Tables through which the pixels of document windows pass on their way to the screen.
 struct GammaRamp {

@@ -101,7 +101,6 @@ void InvalidateTree(Window& window);
 HWND WindowToPaint(HWND root);
 void Paint(HWND window);
 void ShowWhatWasDrawn();
-uint32_t DrawingCount();  // rises whenever that found something
 
 // Captions.cpp
 QMargins BordersOfStyle(uint32_t style);

@@ -5,7 +5,6 @@
 #include "framework/application/Application.h"
 #include "framework/core/EntryGuard.h"
 #include "framework/core/Progress.h"
-#include "framework/views/Modal.h"
 #include "host/Windows.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/DocWindow.h"
@@ -27,12 +26,16 @@ constexpr UINT kIdleTimerId = 0;
 constexpr int kMaxIdleCycles = 14;
 // A cycle that is over this soon had nothing to do, and another would find no more.
 constexpr std::chrono::microseconds kEmptyCycle{200};
-// Without a document or a dialog, the timer rests after this many ticks until the next message.
+// After so many ticks without a message, drawing or lengthy idle work, the timer rests: it slows down, or
+// stops when there is no document or dialog to look after.
 constexpr int kTicksBeforeRest = 20;
+constexpr int kRestingPeriod = 1000;  // milliseconds
+constexpr std::chrono::milliseconds kLengthyTick{5};
 
 struct IdleState {
     int period = 0;  // milliseconds; 0 while stopped
     int quietTicks = 0;
+    uint32_t drawingCount = 0;
     bool running = false;
 };
 
@@ -46,9 +49,14 @@ void WakeIdleTimer() {
         SetTimer(FrameWindow(), kIdleTimerId, idle.period, IdleTick);
 }
 
-void RestIdleTimerIfQuiet() {
-    if (CountDocumentWindows() > 0 || eventDepth > 0 || ModalDepth() > 0) return WakeIdleTimer();
-    if (++idle.quietTicks == kTicksBeforeRest) KillTimer(FrameWindow(), kIdleTimerId);
+void PaceIdleTimer(bool didWork) {
+    const bool drew = std::exchange(idle.drawingCount, DrawingCount()) != DrawingCount();
+    if (didWork || drew) return WakeIdleTimer();
+    if (++idle.quietTicks != kTicksBeforeRest || idle.period == 0) return;
+    if (CountDocumentWindows() > 0 || IsHandlingEvent())
+        SetTimer(FrameWindow(), kIdleTimerId, kRestingPeriod, IdleTick);
+    else
+        KillTimer(FrameWindow(), kIdleTimerId);
 }
 
 bool IsInputWaiting() {
@@ -124,7 +132,6 @@ bool IsTypingInControl(const MSG& message) {
 }
 
 void HandleMessage(const MSG& message) {
-    if (message.message != WM_TIMER) WakeIdleTimer();
     if (!FilterMessage(message)) return;
     NoteMessageTime(message);
     if (TranslateMDISysAccel(MdiClientWindow(), message) || TranslateFrameAccelerator(message)) return;
@@ -153,6 +160,7 @@ int GetExitCode() {
 }
 
 bool FilterMessage(const MSG& message) {
+    if (message.message != WM_TIMER) WakeIdleTimer();  // every loop's messages pass through here
     const std::optional<ToolboxEventRecord> record = RecordForMessage(message);
     TBehavior* behavior = record && ApplicationExists() ? Application().FirstEnabledBehavior() : nullptr;
     if (!behavior) return true;
@@ -164,10 +172,6 @@ bool FilterMessage(const MSG& message) {
         passes = !behavior->FilterEvent(*event) && event->record.kind == record->kind;
     });
     return passes;
-}
-
-bool FilterWindowMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam) {
-    return FilterMessage({window, message, wParam, lParam, 0, {}});
 }
 
 void RouteKeyMessage(unsigned message, WPARAM wParam, LPARAM /*lParam*/) {
@@ -226,13 +230,14 @@ void StopIdleTimer() {
 void IdleTick() {
     if (idle.running || ViewHasMouseCapture() || IsPrintDocumentOpen() || !ApplicationExists()) return;
     if (KeyIsDown(VK_LBUTTON)) return;
-    RestIdleTimerIfQuiet();
+    const auto start = std::chrono::steady_clock::now();
     const ScopedValue running(idle.running, true);
     HandleEventGuarded([] {
         SetUpMenusIfDirty();
         ProcessQueuedEvents();
         RunIdleCycles();
     });
+    PaceIdleTimer(std::chrono::steady_clock::now() - start > kLengthyTick);
 }
 
 bool IsHandlingEvent() {

@@ -20,7 +20,6 @@ int GetExitCode();
 
 // Offers a button or key message to the application's behaviours. False when one of them took it.
 bool FilterMessage(const host::MSG& message);
-bool FilterWindowMessage(host::HWND window, unsigned message, host::WPARAM wParam, host::LPARAM lParam);
 
 // Hands a key-down to the target chain, and lets the view under the pointer choose its cursor anew.
 void RouteKeyMessage(unsigned message, host::WPARAM wParam, host::LPARAM lParam);
@@ -29,7 +28,7 @@ int KeyCodeFromVirtualKey(int virtualKey);
 // Runs the events and commands that were posted to the application.
 void ProcessQueuedEvents();
 
-// The two events that are used again for every message: mouse presses and control notifications travel in
+// The two events that are used again for every message: control notifications travel in
 // the first, keys in the second.
 TToolboxEvent& FilterEvent();
 TToolboxEvent& KeyEvent();

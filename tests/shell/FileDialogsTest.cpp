@@ -1,0 +1,76 @@
+#include "platform/shell/FileDialogs.h"
+
+#include "platform/base/Settings.h"
+#include "platform/shell/RecentFiles.h"
+#include "shell/RunningProgram.h"
+#include "support/TemporaryFolder.h"
+
+namespace kv {
+namespace {
+
+using namespace host;
+
+constexpr FourCC kCurves = "Q4SC"_cc;
+constexpr FourCC kCurveTable = "Q4LT"_cc;
+
+class FileDialogs : public RunningProgram {
+protected:
+    void ThenAnswerFile(std::string name) {
+        Then([this, name] { EXPECT_EQ(automation::AnswerFileDialog(folder.Path(name)), ""); });
+    }
+    void ThenAnswerAlert(std::string text, int button) {
+        Then([=] {
+            EXPECT_NE(automation::MessageBoxText().find(text), std::string::npos)
+                << automation::MessageBoxText();
+            EXPECT_EQ(automation::AnswerBox(button), "");
+        });
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(FileDialogs, LoadingAsksUntilTheExtensionIsKnownAndTakesTheTypeFromIt) {
+    WriteWholeFile(folder.Path("notes.txt"), "x");
+    WriteWholeFile(folder.Path("Warm Tones.KMP"), "x");
+    Then([&] {
+        const std::optional<StandardFileReply> reply = GetFile(std::array{kCurves, kCurveTable});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->path, folder.Path("Warm Tones.KMP"));
+        EXPECT_EQ(reply->type, kCurveTable);
+        SaveFileDialogState();
+        EXPECT_EQ(GetSettingString("LASTDIRECTORY"), folder.Path());
+    });
+    ThenAnswerFile("notes.txt");
+    ThenAnswerAlert("notes.txt", IDOK);
+    ThenAnswerFile("Warm Tones.KMP");
+    Play();
+}
+
+TEST_F(FileDialogs, SavingNeverReplacesAFileThatTheUserDidNotName) {
+    WriteWholeFile(folder.Path("taken.kcv"), "x");
+    Then([&] { EXPECT_EQ(PutFile(kCurves, "Untitled-1"), folder.Path("free.kcv")); });
+    ThenAnswerFile("taken.txt");
+    ThenAnswerAlert("taken.kcv", IDYES);
+    ThenAnswerFile("free.txt");
+    ThenAnswerAlert("free.kcv", IDYES);
+    Play();
+}
+
+TEST_F(FileDialogs, ARecentFileThatHasGoneIsReportedByNameAndStaysListed) {
+    SetSettingString("FILE1", folder.Path("gone.tif"));
+    ThenChoose(kCmdFirstRecentFile);
+    ThenAnswerAlert("open “gone.tif”", IDOK);
+    Then([] { EXPECT_EQ(RecentFiles().size(), 1u); });
+    Play();
+}
+
+TEST_F(FileDialogs, ADroppedFileOfNoFormatIsReportedByName) {
+    WriteWholeFile(folder.Path("notes.txt"), "x");
+    Then([&] { automation::DropFile(folder.Path("notes.txt")); });
+    ThenAnswerAlert("open “notes.txt”", IDOK);
+    Then([&] { EXPECT_EQ(std::ranges::count(RecentFiles(), folder.Path("notes.txt")), 0); });
+    Play();
+}
+
+}  // namespace
+}  // namespace kv

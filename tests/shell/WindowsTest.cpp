@@ -1,0 +1,179 @@
+#include "framework/views/Window.h"
+#include "platform/shell/DocWindow.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/shell/WindowHelpers.h"
+#include "platform/toolbox/Cursors.h"
+#include "platform/toolbox/Menus.h"
+#include "shell/RunningProgram.h"
+
+namespace kv {
+namespace {
+
+using namespace host;
+
+class Windows : public RunningProgram {
+protected:
+    static std::vector<DocWindow*> Documents() {
+        std::vector<DocWindow*> documents;
+        for (DocWindow* window : DocWindows())
+            if (!window->IsFloating()) documents.push_back(window);
+        return documents;
+    }
+    static DocWindow& Front() { return *ActiveChildObject(); }
+    static DocWindow& Channels() {
+        return *DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::channels));
+    }
+    static Rect DocumentArea() { return WindowBounds(MdiClientWindow()); }
+    static Rect ViewBounds(const DocWindow& window) { return window.GetViewWindow().ScreenBounds(); }
+
+    static POINT PlaceOfPart(const DocWindow& window, int part) {
+        const Rect bounds = window.ScreenBounds();
+        for (POINT point{bounds.left, bounds.top + 8}; point.x < bounds.right; ++point.x)
+            if (SendMessage(window.Handle(), WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == part)
+                return {point.x + 3, point.y};
+        ADD_FAILURE() << "the caption has no part " << part;
+        return {};
+    }
+    void ThenClickPart(DocWindow& (*window)(), int part) {
+        Then([=] { automation::Drag({.path = {PlaceOfPart(window(), part)}}); });
+    }
+
+    Rect before;
+};
+
+TEST_F(Windows, TileSharesTheFrameAndCloseAllEmptiesIt) {
+    for (int i = 0; i < 3; ++i) ThenMakeImage();
+    ThenChoose(kCmdTile);
+    Then([] {
+        Region covered;
+        for (const DocWindow* window : Documents()) {
+            EXPECT_TRUE((covered & window->ScreenBounds()).IsEmpty());
+            EXPECT_EQ(window->FrameworkWindow()->Size(), window->ContentSize());
+            covered |= window->ScreenBounds();
+        }
+        EXPECT_TRUE(covered.IsRectangular());
+        EXPECT_EQ(covered.Bounds().BottomRight(), DocumentArea().BottomRight());
+    });
+    ThenChoose(kCmdFirstListedWindow);
+    Then([] { EXPECT_EQ(&Front(), Documents().front()); });
+    ThenChoose(kCmdCloseAll);
+    Then([] { EXPECT_EQ(CountDocumentWindows(), 0); });
+    Play();
+}
+
+TEST_F(Windows, TheCaptionMaximisesMinimisesRestoresAndCloses) {
+    ThenMakeImage();
+    Then([&] { before = Front().ScreenBounds(); });
+    ThenClickPart(Front, HTMAXBUTTON);
+    Then([] { EXPECT_EQ(ViewBounds(Front()).BottomRight(), DocumentArea().BottomRight()); });
+    ThenClickPart(Front, HTMINBUTTON);
+    Then([] { EXPECT_TRUE(IsIconic(Front().Handle())); });
+    ThenClickPart(Front, HTMAXBUTTON);
+    Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
+    ThenClickPart(Front, HTCLOSE);
+    Then([] { EXPECT_EQ(CountDocumentWindows(), 0); });
+    Play();
+}
+
+TEST_F(Windows, ScrollBarsShowOnlyWhileThereIsSomethingToScroll) {
+    const auto expectBars = [](bool shown) {
+        return [=] {
+            for (const Axis axis : kBothAxes) EXPECT_EQ(IsWindowVisible(Front().ScrollBar(axis)), shown);
+        };
+    };
+    ThenMakeImage();
+    Then(expectBars(false));
+    Then([&] {
+        before = Front().ScreenBounds();
+        SizeWindow(Front().Handle(), {200, 200});
+    });
+    Then(expectBars(true));
+    Then([] {
+        EXPECT_EQ(Front().GetSize(), (Point{200, 200}));
+        automation::Wheel(ToHost(Front().ContentOrigin() + Point{50, 50}), -1);
+    });
+    Then([&] {
+        EXPECT_GT(Front().GetScrollPosition(kVertical), 0);
+        SizeWindow(Front().Handle(), before.Size());
+    });
+    Then(expectBars(false));
+    Play();
+}
+
+TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBack) {
+    ThenMakeImage();
+    Then([&] { before = Front().ScreenBounds(); });
+    for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+        Then([=] { SetScreenMode(mode); });
+        Then([=] {
+            EXPECT_EQ(ViewBounds(Front()), DocumentArea());
+            EXPECT_EQ(Front().screenMode, mode);
+        });
+    }
+    Then([] { SetScreenMode(ScreenMode::standard); });
+    Then([&] {
+        EXPECT_EQ(Front().ScreenBounds(), before);
+        EXPECT_EQ(Front().screenMode, ScreenMode::standard);
+    });
+    Play();
+}
+
+TEST_F(Windows, APaletteDragsFoldsAndClosesByItsCaption) {
+    ThenMakeImage();
+    Then([] {
+        if (!IsWindowVisible(RecordedPaletteWindow(RecordedPalette::channels))) automation::PressKey("f7");
+    });
+    Then([&] {
+        before = Channels().ScreenBounds();
+        const POINT grip = PlaceOfPart(Channels(), HTCAPTION);
+        automation::Drag({.path = {grip, {grip.x - 30, grip.y + 20}}});
+        before += Point{20, -30};
+    });
+    ThenClickPart(Channels, HTMAXBUTTON);
+    Then([&] {
+        EXPECT_EQ(Channels().ClientSize().v, 0);
+        EXPECT_EQ(Channels().UnfoldedBounds(), before);
+    });
+    ThenClickPart(Channels, HTMAXBUTTON);
+    Then([&] { EXPECT_EQ(Channels().ScreenBounds(), before); });
+    ThenPress("tab");
+    Then([] { EXPECT_FALSE(IsWindowVisible(Channels().Handle()) || IsWindowVisible(InfoBoxWindow())); });
+    ThenPress("tab");
+    Then([] { EXPECT_TRUE(IsWindowVisible(Channels().Handle()) && IsWindowVisible(InfoBoxWindow())); });
+    ThenClickPart(Channels, HTCLOSE);
+    Then([] { EXPECT_FALSE(IsWindowVisible(Channels().Handle())); });
+    Play();
+}
+
+TEST_F(Windows, ThirtyDocumentWindowsAreTheLimit) {
+    ThenMakeImage();
+    for (int i = 1; i < kMaxDocumentWindows; ++i) ThenChoose(kCmdNewWindow);
+    ThenPress("n", FCONTROL);
+    Then([] { EXPECT_FALSE(IsCommandEnabled(kCmdNew) || IsCommandEnabled(kCmdNewWindow)); });
+    ThenChoose(kCmdClose);
+    ThenChoose(kCmdNewWindow);
+    Play();
+}
+
+TEST_F(Windows, InContextHelpACommandShowsItsPageInsteadOfRunning) {
+    ThenPress("f1", FSHIFT);
+    ThenChoose(kCmdTile);  // gray otherwise, without a window
+    Then([] {
+        EXPECT_NE(automation::HelpWindowText().find("side by side"), std::string::npos);
+        EXPECT_FALSE(ContextHelpMode());
+        EXPECT_FALSE(IsCommandEnabled(kCmdTile));
+    });
+    Play();
+}
+
+TEST_F(Windows, TheFrameDoesNotCloseUnderADialog) {
+    ThenChoose(kCmdNew);
+    Then([] { PostMessage(FrameWindow(), WM_CLOSE); });
+    ThenPress("escape");
+    ThenChoose(kCmdAbout);
+    ThenPress("x");
+    Play();
+}
+
+}  // namespace
+}  // namespace kv
