@@ -155,6 +155,21 @@ TEST_F(Input, PostedMessagesComeBeforeInputPaintsAndTimers) {
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_NCMOUSEMOVE, WM_PAINT, WM_TIMER}));
 }
 
+TEST_F(Input, AScrollBarLetsGoWhenItsReleaseIsThrownAway) {
+    const HWND window = NewDocument("A", {0, 0, 300, 300});
+    const HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, {0, 0, 15, 200}, window);
+    SetScrollRange(bar, 0, 1000);
+    onMessage = [](const MSG& message) {
+        for (MSG dropped; message.message == WM_VSCROLL && GetKeyState(VK_LBUTTON) < 0;)
+            PeekMessage(dropped, {}, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE);
+    };
+    Drag({ClientToScreen(bar, {7, 195})});
+    log.clear();
+    automation::Hover({150, 150});
+    Run();
+    EXPECT_EQ(Took(WM_MOUSEMOVE).size(), 1u) << "the bar still has the mouse";
+}
+
 TEST_F(Input, TheWheelWorksTheNearestScrollBar) {
     const HWND window = NewDocument("A", {0, 0, 300, 300});
     CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 200, 200}, window);

@@ -230,7 +230,9 @@ HWND PressedControl() {
     return IsWindowVisible(pressedControl) ? pressedControl : HWND{};
 }
 
-void ForgetPressedControl() {
+void LetGoOfPressedControl() {
+    constexpr POINT kFarAway{-1000, -1000};
+    if (const WindowRef control = Lookup(pressedControl)) HandOverMouse(*control, WM_LBUTTONUP, kFarAway);
     pressedControl = {};
 }
 

@@ -14,6 +14,7 @@ namespace {
 // never asks for it, after this many polls of any kind.
 constexpr int kButtonLooksPerPass = 3;
 constexpr int kPollsPerPass = 48;
+constexpr int kLooksOfAWait = 1000;  // by then the program is plainly waiting for a press
 
 constexpr int kSpinningPolls = 6;            // of the pointer, within one pump
 constexpr qint64 kPumpInterval = 1'000'000;  // nanoseconds
@@ -57,6 +58,7 @@ void Apply(State& state, const Input& input) {
         if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
             SetKey(state, key, input.kind == Input::kKeyDown);
         if (input.kind == Input::kKeyDown) state.wentDown[key] = true;
+        if (key != VK_CAPITAL && !input.scripted) state.capsLock = input.capsLock;
         if (key == VK_CAPITAL && input.kind == Input::kKeyDown) state.capsLock = !state.capsLock;
     } else if (input.kind != Input::kAllReleased) {
         if (input.kind != Input::kMove)
@@ -66,11 +68,32 @@ void Apply(State& state, const Input& input) {
         if (input.kind == Input::kMove && state.down[VK_LBUTTON] && state.hook)
             state.hook({input.time, input.where, input.pressure});
     }
-    if (input.silent && !state.down[VK_LBUTTON]) ForgetPressedControl();
+    if (input.silent && !state.down[VK_LBUTTON]) LetGoOfPressedControl();
+}
+
+void AdmitFirst(State& state) {
+    Input input = std::move(state.arrivals.front());
+    state.arrivals.pop_front();
+    if (input.scripted) input.time = MessageClock();
+    Apply(state, input);
+    if (input.silent) return;
+    if (input.IsKey()) input.where = state.pointer;
+    // A window hears only of the last of a run of moves; the hook has heard of them all.
+    if (input.kind == Input::kMove && !state.admitted.empty() && state.admitted.back().kind == Input::kMove)
+        state.admitted.pop_back();
+    state.admitted.push_back(std::move(input));
 }
 
 bool IsPersonsMove(const Input& input) {
     return input.kind == Input::kMove && !input.scripted;
+}
+
+bool IsReadyFor(const State& state, const Input& next) {
+    // A script does not type ahead: a long operation would throw its keys away.
+    if (next.scripted && !state.down[VK_LBUTTON] && next.kind != Input::kKeyUp)
+        return state.buttonLooks >= kLooksOfAWait;
+    if (IsPersonsMove(next) && state.buttonLooks > 0) return true;
+    return state.buttonLooks >= kButtonLooksPerPass || state.polls >= kPollsPerPass;
 }
 
 bool IsDue(const QElapsedTimer& timer, qint64 interval) {
@@ -104,29 +127,15 @@ void AddInput(Input input) {
 bool AdmitNextInput() {
     State& state = TheState();
     if (state.arrivals.empty()) return false;
-    Input input = std::move(state.arrivals.front());
-    state.arrivals.pop_front();
-    if (input.scripted) input.time = MessageClock();
-    Apply(state, input);
-    if (IsPersonsMove(input)) {
+    const bool move = IsPersonsMove(state.arrivals.front());
+    do AdmitFirst(state);
+    while (move && !state.arrivals.empty() && IsPersonsMove(state.arrivals.front()));
+
+    if (move) {
         // The button may come up as soon as the tracker has seen this last position.
         state.buttonLooks = std::min(state.buttonLooks, kButtonLooksPerPass - 2);
     } else {
         state.buttonLooks = state.polls = 0;
-    }
-    if (input.silent) return true;
-    if (input.IsKey()) input.where = state.pointer;
-    if (input.kind == Input::kMove && !state.admitted.empty() && state.admitted.back().kind == Input::kMove)
-        state.admitted.pop_back();
-    state.admitted.push_back(std::move(input));
-    // A window hears only of the last of a run of moves; the hook has heard of them all.
-    const bool runGoesOn = !state.arrivals.empty() && IsPersonsMove(state.arrivals.front());
-    if (runGoesOn && IsPersonsMove(state.admitted.back())) {
-        while (!state.arrivals.empty() && IsPersonsMove(state.arrivals.front())) {
-            Apply(state, state.arrivals.front());
-            if (!state.arrivals.front().silent) state.admitted.back() = state.arrivals.front();
-            state.arrivals.pop_front();
-        }
     }
     return true;
 }
@@ -152,14 +161,15 @@ void AdmitSilentInput() {
     while (!arrivals.empty() && arrivals.front().silent) AdmitNextInput();
 }
 
+void PumpNowAndThen() {
+    if (IsDue(TheState().sinceShow, kShowInterval)) PumpWhenDue(TheState(), false);
+}
+
 void Poll(bool forPointer) {
     State& state = TheState();
     PumpWhenDue(state, forPointer);
     ++state.polls;
-    if (state.arrivals.empty()) return;
-    const bool seen = state.buttonLooks >= kButtonLooksPerPass || state.polls >= kPollsPerPass;
-    const Input& next = state.arrivals.front();
-    if (seen || (IsPersonsMove(next) && state.buttonLooks > 0)) AdmitNextInput();
+    if (!state.arrivals.empty() && IsReadyFor(state, state.arrivals.front())) AdmitNextInput();
 }
 
 std::deque<Input>& AdmittedInput() {

@@ -31,6 +31,7 @@ struct Input {
     int qtKey = 0;
     QString text;
     bool repeat = false;
+    bool capsLock = false;  // before this key
     bool silent = false;    // went to a menu or box of Qt's; it changes the state and no more
     bool scripted = false;  // has not happened until the program has seen the one before it
     HWND aim{};             // a script's target, whatever covers it
@@ -47,6 +48,7 @@ void AddInput(Input input);
 bool AdmitNextInput();               // false when none has arrived
 void AdmitArrived(UINT kinds);       // all that a person has done up to the last event of these QS_ kinds
 void AdmitSilentInput();             // catches up with what went to a menu or box
+void PumpNowAndThen();               // so that a long run of messages does not freeze the screen
 void Poll(bool forPointer);          // pumps, and admits what the program is ready for
 std::deque<Input>& AdmittedInput();  // not yet taken as messages
 void DiscardInput();
@@ -64,7 +66,7 @@ void PostDrop(std::vector<std::string> paths);
 void MakeTimersDue();
 
 // Controls.cpp
-HWND PressedControl();  // it keeps the mouse until the button comes up
-void ForgetPressedControl();
+HWND PressedControl();         // it keeps the mouse until the button comes up
+void LetGoOfPressedControl();  // without a click, when the release went elsewhere
 
 }  // namespace host

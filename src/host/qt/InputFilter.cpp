@@ -11,6 +11,7 @@ namespace host {
 namespace {
 
 constexpr int kDoubleClickReach = 4;
+constexpr quint32 kLockMask = 2;  // Caps Lock, among the modifiers of X11 and of Wayland
 
 Qt::KeyboardModifier ModifierOfKey(int key) {
     switch (key) {
@@ -64,9 +65,21 @@ private:
         return {int(std::floor(point.x())), int(std::floor(point.y()))};
     }
 
+    // When it happened, which is long ago if the program was busy. The desktop has a clock of its own;
+    // the shortest delay seen so far stands for the difference between the two.
+    uint32_t TimeOf(const QInputEvent& event) {
+        if (event.timestamp() == 0) return MessageClock();
+        const uint32_t delay = MessageClock() - uint32_t(event.timestamp());
+        if (!clockOffset || int32_t(delay - *clockOffset) < 0) clockOffset = delay;
+        return uint32_t(event.timestamp()) + *clockOffset;
+    }
+
     bool Mouse(const QMouseEvent& event, bool ours) {
-        Input input{
-            .modifiers = event.modifiers(), .where = OnScreen(event), .pressure = pressure, .silent = !ours};
+        Input input{.modifiers = event.modifiers(),
+                    .time = TimeOf(event),
+                    .where = OnScreen(event),
+                    .pressure = pressure,
+                    .silent = !ours};
         if (event.type() == QEvent::MouseMove) {
             AddInput(input);
             // Qt's controls light up under a pointer that only hovers.
@@ -80,7 +93,6 @@ private:
         }
         input.kind = event.type() == QEvent::MouseButtonPress ? Input::kPress : Input::kRelease;
         if (input.kind == Input::kPress) {
-            input.time = MessageClock();
             input.doubleClick =
                 ours && !lastPress.doubleClick && !lastPress.silent &&
                 input.time - lastPress.time <= uint32_t(GetDoubleClickTime()) &&
@@ -102,6 +114,7 @@ private:
                   .qtKey = event.key(),
                   .text = event.text(),
                   .repeat = event.isAutoRepeat(),
+                  .capsLock = bool(event.nativeModifiers() & kLockMask),
                   .silent = !ours});
         return ours;
     }
@@ -125,6 +138,7 @@ private:
 
     Input lastPress{.silent = true};
     int pressure = -1;
+    std::optional<uint32_t> clockOffset;
 };
 
 }  // namespace

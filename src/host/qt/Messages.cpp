@@ -177,7 +177,9 @@ void PrepareForMove(const MSG& message, int hit) {
 bool GetMessage(MSG& message, HWND window, UINT first, UINT last) {
     const Filter filter{window, first, last};
     Queue& queue = TheQueue();
-    for (Pump();;) {
+    if (!IsButtonDown() && AdmittedInput().empty()) LetGoOfPressedControl();
+    PumpNowAndThen();
+    while (true) {
         if (FindPosted(message, filter, true)) return true;
         if (queue.exitCode) {
             message = MessageNow({}, WM_QUIT, WPARAM(*std::exchange(queue.exitCode, {})));

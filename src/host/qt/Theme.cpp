@@ -11,6 +11,7 @@ constexpr int kFontPixels = 12;
 constexpr int kScrollBarThickness = 15;
 constexpr int kCaptionHeight = 24;
 constexpr int kPaletteCaptionHeight = 18;
+constexpr int kListRowHeight = 20;
 constexpr int kSizingBorder = 4;
 
 constexpr COLORREF Gray(int level) {
@@ -36,6 +37,14 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_ScrollBarExtent) return kScrollBarThickness;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        if (type == CT_MenuBarItem) size.setHeight(GetSystemMetrics(SM_CYMENU));
+        if (type == CT_ItemViewItem) size.setHeight(std::max(size.height(), kListRowHeight));
+        return size;
     }
 };
 
