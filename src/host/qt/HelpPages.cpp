@@ -1,34 +1,32 @@
 #include "host/qt/HelpPages.h"
 
+#include <QMultiMap>
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace host {
 namespace {
 
-constexpr char kUsage[] = R"(# Using Help
-
-- **F1** opens the page for the dialog you are in, or for the menu item that is highlighted.
-- **Shift+F1** turns the pointer into a question mark: then choose a command or click a tool to read about it.
-- **Contents** lists every page, and **Back** returns to the one before.
-- Type words into the search field and press Enter to list the pages that hold them all.
-)";
+constexpr char kContentsTitle[] = "Contents";
 
 QString PageText(const HelpPage& page) {
     return "# " + page.title + "\n" + page.body;
 }
 
 QString Links(const QList<HelpPage>& pages, const std::function<bool(const HelpPage&)>& wanted) {
-    QStringList lines;
-    for (int index = 0; index < pages.size(); ++index)
+    QMultiMap<QString, QString> byTitle;
+    for (int index = 0; index < pages.size(); ++index) {
+        const QString& title = pages[index].title;
         if (wanted(pages[index]))
-            lines << "- [" + pages[index].title + "](page:" + QString::number(index) + ")\n";
-    lines.sort(Qt::CaseInsensitive);
-    return lines.join("");
+            byTitle.insert(title.toLower(), "- [" + title + "](page:" + QString::number(index) + ")\n");
+    }
+    return byTitle.values().join("");
 }
 
 QString Contents(const QList<HelpPage>& pages) {
-    return "# Contents\n\n" + Links(pages, [](const HelpPage&) { return true; });
+    const auto first = std::ranges::find(pages, QString(kContentsTitle), &HelpPage::title);
+    return (first != pages.end() ? PageText(*first) : "") + "\n## All Pages\n\n" +
+           Links(pages, [](const HelpPage& page) { return page.title != kContentsTitle; });
 }
 
 QString Search(const QList<HelpPage>& pages, const QString& phrase) {
@@ -61,7 +59,6 @@ QList<HelpPage> ParseHelpPages(const QString& markdown) {
 
 QString HelpText(const QList<HelpPage>& pages, const QString& address) {
     const QString argument = address.section(':', 1);
-    if (address.startsWith("usage:")) return kUsage;
     if (address.startsWith("find:")) return Search(pages, argument.simplified());
     if (address.startsWith("page:")) return PageText(pages.value(argument.toInt()));
     if (!address.startsWith('#')) return Contents(pages);

@@ -14,7 +14,7 @@ struct HelpPage {
 
 QList<HelpPage> ParseHelpPages(const QString& markdown);
 
-// The Markdown shown for an address: "#50251" (a context), "page:7", "find:words", "usage:" or "".
+// The Markdown shown for an address: "#50251" (a context), "page:7", "find:words" or "" (the contents).
 QString HelpText(const QList<HelpPage>& pages, const QString& address);
 
 }  // namespace host

@@ -28,6 +28,7 @@ public:
     explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         setWindowTitle("Kelvandor Help");
         resize(620, 640);
+        if (parent) move(parent->geometry().center() - rect().center());
         auto* contents = new QPushButton("&Contents");
         auto* search = new QLineEdit;
         search->setPlaceholderText("Search");
@@ -108,7 +109,7 @@ void WinHelp(UINT command, int context) {
     switch (command) {
         case HELP_QUIT: delete TheHelpWindow(); break;
         case HELP_CONTEXT: ShowHelp("#" + QString::number(context)); break;
-        case HELP_HELPONHELP: ShowHelp("usage:"); break;
+        case HELP_HELPONHELP: ShowHelp("find:Using Help"); break;
         default: ShowHelp(""); break;
     }
 }

@@ -1,0 +1,53 @@
+// The driver itself: a line that cannot be done must never pass for done.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+const std::string kNewImage = "menu New \n press ok \n";
+const std::string kQuestionUp =
+    kNewImage + "menu Show Channels \n menu New Channel \n press ok \n menu Close \n";
+
+TEST(Driver, RefusalsNameTheLineAndTheReason) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"# comment\n\nfrobnicate", "line 3: \"frobnicate\" is not a word"},
+        {"menu Close", "line 1: the menu item is grayed"},
+        {"menu 'No Such Thing'", "line 1: there is no such menu item"},
+        {"menu New \n menu New", "line 2: the menu item is grayed"},
+        {"menu New \n set nope 1", "line 2: there is no item"},
+        {"menu New \n set mode 9", "line 2: there is no such entry"},
+        {"menu New \n expect item res 1", "line 2: expected \"1\" but found \"72\""},
+        {"dump none.pam", "line 1: there is no current image"},
+        {kNewImage + "expect pixel 0 0 255 255 0", "line 3: expected"},
+        {"expect alert", "line 1: no message box is up"},
+        {kQuestionUp + "mark late", "line 7: alert: \""},
+        {kQuestionUp + "expect alert 'other words'", "line 7: alert: \""},
+        {kQuestionUp, "line 6: alert: \""},
+        {"menu 36 \n mark late", "line 2: the program has ended"},
+    };
+    Scenario scenario;
+    for (const auto& [script, reason] : cases) {
+        scenario.Run(script);
+        EXPECT_EQ(scenario.status, 1) << script;
+        EXPECT_NE(scenario.errors.find(reason), std::string::npos) << script << "\n" << scenario.errors;
+    }
+}
+
+TEST(Driver, ReportsWhatItIsAskedFor) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kQuestionUp + R"(
+        expect alert Untitled
+        shot "with a box.png"
+        answer cancel
+        mark done  # prints the time
+        key f1
+        expect help "All Pages"
+    )"));
+    EXPECT_EQ(scenario.Names(), std::vector<std::string>{"with a box.png"});
+    const std::string sizeInPng("\0\0\x06\x40\0\0\x03\xE8", 8);  // 1600 x 1000
+    EXPECT_EQ(ReadWholeFile(scenario.Path("with a box.png")).substr(16, 8), sizeInPng);
+    EXPECT_TRUE(scenario.output.starts_with("done "));
+}
+
+}  // namespace
+}  // namespace kv

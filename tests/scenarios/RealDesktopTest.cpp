@@ -1,0 +1,40 @@
+// The real executable on a real X server, worked by xdotool.
+#include <cstdlib>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// The commands are a shell's, and run in the folder once the frame is up. They must make the program quit.
+// Its settings are in "settings", and the screen is 1280 x 800.
+testing::AssertionResult RunOnDesktop(const TemporaryFolder& folder, const std::string& commands,
+                                      const std::string& arguments = "") {
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$@" &
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
+        xdotool mousemove 640 700
+    )" + commands + "\n wait $!");
+    const std::string command = "cd '" + folder.Path() +
+                                "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
+                                BuiltProgram("kelvandor") + "' " + arguments + " >session.log 2>&1";
+    if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << ReadWholeFile(folder.Path("session.log"));
+}
+
+// Nothing waits for the program here: it must keep up with whatever is typed ahead.
+TEST(RealDesktop, KeysAndClicksReachMenusAndDialogs) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool key ctrl+n type 3
+        xdotool key Tab Tab type 2
+        xdotool key Return
+        xdotool mousemove 20 12 click 1 key q
+    )"));
+    EXPECT_TRUE(
+        scenario.Run("menu New \n expect item cols 3 \n expect item rows 2", {"--config", "settings"}));
+}
+
+}  // namespace
+}  // namespace kv
