@@ -11,6 +11,7 @@
 #include "framework/application/Application.h"
 #include "framework/utilities/DisplayConversion.h"
 #include "framework/views/Scroller.h"
+#include "platform/shell/MessageLoop.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
 
@@ -71,6 +72,7 @@ bool DrawPendingImageAreas() {
     }
     const bool more = NextViewToDraw() != nullptr;
     Application().SetIdleInterval(more ? 0 : kNeverIdle);
+    if (more) RequestEarlyIdle();
     return more;
 }
 
@@ -167,6 +169,7 @@ void TImageView::InvalidateViewArea(const VRect& viewRect) {
     if (viewRect.IsEmpty() || !GetWindow()) return;
     pending |= viewRect;
     Application().SetIdleInterval(0);
+    RequestEarlyIdle();
 }
 
 // A row of tiles at a time, until the time is up. Answers what is left. The view has the focus.
@@ -200,6 +203,11 @@ void TImageView::Draw(const VRect& area) {
     const Region left = DrawImageRegion(visible, mode == DrawingMode::atOnce ? kNoTimeLimit : kDrawingSliceTicks);
     InvalidateViewArea(left.Bounds());
     DrawOutlineWithin(visible);
+}
+
+void TImageView::UpdateNow() {
+    TView::UpdateNow();
+    if (HasPendingArea()) DrawPendingArea(kDrawingSliceTicks);
 }
 
 void TImageView::DrawViewAreaNow(const VRect& viewRect) {

@@ -167,6 +167,7 @@ public:
     void SuperviewResized(const VRect& oldFrame, const VRect& newFrame, bool invalidate) override;
     void Activate(bool active) override;
     void Draw(const VRect& area) override;
+    void UpdateNow() override;  // what is pending too, for a short while
     void MouseDownInView(VPoint point, TToolboxEvent& event) override;
     void SetCursorShape(VPoint point) override;
     void ProcessKey(TToolboxEvent& event) override;

@@ -1,4 +1,6 @@
 #include "dialogs/Upcalls.h"
+#include "document/ImageView.h"
+#include "document/ImageWindow.h"
 #include "document/Info.h"
 #include "document/info/InfoPalette.h"
 #include "framework/application/Application.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kViewInfoPalette = 1710;
 constexpr int kViewInfoOptions = 2430;
+constexpr int kReadoutTicks = 6;
 
 constexpr IndexedString kStrShowInfo{1004, 13};
 constexpr IndexedString kStrHideInfo{1004, 14};
@@ -82,7 +85,17 @@ class TInfoBehavior : public TBehavior {
 public:
     TInfoBehavior() {
         SetIdentifier("info"_cc);
-        SetIdleInterval(kNeverIdle);
+        SetIdleInterval(kReadoutTicks);
+    }
+
+    // The image can change under a mouse that rests, and the mouse can leave without a word.
+    void IdleWork(IdlePhase) override {
+        TImageView* const view = CurrentImageView();
+        if (!Application().IsApplicationActive()) return;
+        if (view && (InfoPaletteShown() || (view->ImageWindow() && view->ImageWindow()->RulersShown())))
+            view->UpdateViewReadouts();
+        else
+            ShowNoPointInfo();
     }
 
     void HandleMenuSetup() override {

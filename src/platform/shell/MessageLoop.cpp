@@ -23,6 +23,7 @@ using namespace host;
 namespace {
 
 constexpr UINT kIdleTimerId = 0;
+constexpr UINT kEarlyIdleTimerId = 1;
 constexpr int kMaxIdleCycles = 14;
 // A cycle that is over this soon had nothing to do, and another would find no more.
 constexpr std::chrono::microseconds kEmptyCycle{200};
@@ -224,6 +225,7 @@ void StartIdleTimer(int milliseconds) {
 
 void StopIdleTimer() {
     idle.period = 0;
+    KillTimer(FrameWindow(), kEarlyIdleTimerId);
     KillTimer(FrameWindow(), kIdleTimerId);
 }
 
@@ -238,6 +240,14 @@ void IdleTick() {
         RunIdleCycles();
     });
     PaceIdleTimer(std::chrono::steady_clock::now() - start > kLengthyTick);
+}
+
+void RequestEarlyIdle() {
+    if (idle.period == 0) return;
+    SetTimer(FrameWindow(), kEarlyIdleTimerId, 0, [] {
+        KillTimer(FrameWindow(), kEarlyIdleTimerId);
+        IdleTick();
+    });
 }
 
 bool IsHandlingEvent() {

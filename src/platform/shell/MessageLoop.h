@@ -36,6 +36,8 @@ TToolboxEvent& KeyEvent();
 void StartIdleTimer(int milliseconds);
 void StopIdleTimer();
 void IdleTick();
+// One more tick, as soon as no other message is waiting.
+void RequestEarlyIdle();
 
 // True while a command, a click, a key or idle work is being handled. Messages that arrive then come from a
 // nested loop, and must not start anything that would pull the work's documents away.

@@ -1,0 +1,176 @@
+// What an image view puts on the screen.
+#include "document/ImageUpdates.h"
+#include "document/ImageWindow.h"
+#include "document/Offscreen.h"
+#include "document/Zoom.h"
+#include "framework/application/Application.h"
+#include "framework/application/Preferences.h"
+#include "framework/views/Scroller.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Input.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using Color = std::vector<int>;
+
+// The pixels of the visible part of a view.
+class Shown {
+public:
+    explicit Shown(TImageView& view) : area(view.GetVisibleRect()), copy(MakeOffscreen(area, 32)) {
+        view.Focus();
+        TransferBitmap(GetCurrentDrawPort().pixelMap, copy->GetPixelMap(), area, area);
+        const OffscreenPixels memory(*copy);
+        pixels = memory.Pixels();
+    }
+
+    Color At(VPoint point) const {
+        const uint8_t* const pixel = pixels.At(point - area.TopLeft());
+        return {pixel[1], pixel[2], pixel[3]};
+    }
+
+    // How many of them are not what they should be.
+    template <class Expected>
+    int CountWrong(Expected expected, int stride = 1) const {
+        int wrong = 0;
+        for (int v = area.top; v < area.bottom; v += stride)
+            for (int h = area.left; h < area.right; h += stride) wrong += At({v, h}) != expected(VPoint{v, h});
+        return wrong;
+    }
+    int CountDifferences(const Shown& other) const {
+        return CountWrong([&](VPoint point) { return other.At(point); });
+    }
+
+private:
+    VRect area;
+    Owned<TOffscreen> copy;
+    Block pixels;
+};
+
+Shown Settled(TImageView& view) {
+    view.UpdateNow();
+    while (DrawPendingImageAreas()) {}
+    return Shown(view);
+}
+
+Color ColorOfPixel(const TImageDocument& image, VPoint point) {
+    const Color levels = PixelAt(image, point);
+    if (image.mode == kModeRGB) return levels;
+    if (image.mode == kModeIndexed)
+        return {image.colorTable.red[levels[0]], image.colorTable.green[levels[0]], image.colorTable.blue[levels[0]]};
+    return Color(3, image.mode == kModeBitmap ? 255 - levels[0] : levels[0]);
+}
+
+int CountWrongPixels(TImageView& view) {
+    return Settled(view).CountWrong(
+        [&](VPoint point) { return ColorOfPixel(view.Document(), view.MapViewPointToImage(point)); }, 7);
+}
+
+using DisplayTest = ImageTest;
+
+TEST_F(DisplayTest, ShowsTheRightPixelAtEveryMagnificationAndAfterScrolling) {
+    const std::pair<ImageMode, int> kinds[] = {
+        {kModeRGB, 8}, {kModeRGB, 16}, {kModeGrayscale, 8}, {kModeIndexed, 8}, {kModeBitmap, 1}};
+    for (const auto& [mode, depth] : kinds) {
+        Owned<TImageDocument> image = NewNoiseImage(mode, {290, 811});
+        image->depth = depth;
+        for (int channel = 0; channel < image->channelCount; ++channel)
+            image->layer->planes[channel] = NewNoiseArray(image->GetImageBounds(), depth, channel + 1);
+        std::ranges::copy(RandomBytes(256, 9), image->colorTable.green.begin());
+        TImageView& view = OpenImage(std::move(image));
+
+        for (const int magnification : {1, 2, 3, 16, -2, -3, -7, -16}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << depth << " bits, at " << magnification);
+            SetMagnificationKeepingCenter(view, magnification, false);
+            EXPECT_EQ(CountWrongPixels(view), 0);
+            view.GetScroller()->ScrollBy({37, -53}, true);
+            EXPECT_EQ(CountWrongPixels(view), 0);
+        }
+    }
+}
+
+TEST_F(DisplayTest, ShowsTheChannelsThatAreVisible) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {20, 20}, {200, 100, 50, 0, 0}));
+    view.Document().channelRecords[3].opacity = 100;
+    view.Document().channelRecords[4].color = RGBColorValue(0, 0, 255);
+
+    const struct {
+        ChannelSet visible;
+        bool inColor;
+        Color expected;
+    } cases[] = {
+        {0b00010, false, {100, 100, 100}},
+        {0b00010, true, {0, 100, 0}},
+        {0b00011, false, {200, 100, 0}},
+        {0b01000, false, {0, 0, 0}},
+        {0b01111, false, {255, 0, 0}},
+        {0b10111, false, {100, 50, 153}},
+        {0b11000, false, {127, 0, 128}},  // both on white, the first in full
+    };
+    for (const auto& [visible, inColor, expected] : cases) {
+        const ScopedValue preference(Preferences().channelsInColor, inColor);
+        view.SetVisibleChannels(visible, false);
+        view.RefreshViewDisplay(true);
+        EXPECT_EQ(Settled(view).At({5, 5}), expected) << visible;
+    }
+}
+
+TEST_F(DisplayTest, KeepsOldPixelsUntilIdleTimeDrawsTheNewOnes) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {300, 300}, {10}));
+    Settled(view);
+    view.Document().GetDocumentPlane(0)->FillPagesWithValue(90);
+    view.InvalidateImageArea({0, 0, 280, 100});
+    EXPECT_EQ(Shown(view).At({270, 50}), Color(3, 10));
+
+    EXPECT_FALSE(DrawPendingImageAreas());
+    EXPECT_EQ(Shown(view).At({270, 99}), Color(3, 90));
+    EXPECT_EQ(Shown(view).At({270, 100}), Color(3, 10));
+    EXPECT_EQ(Application().IdleInterval(), kNeverIdle);
+}
+
+TEST_F(DisplayTest, DrawsFromTheReducedCopyWhenTheReductionDividesTheView) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {400, 400}, {10}));
+    TImageDocument& image = view.Document();
+    const Owned<TLayer> copy = MakeLayerFromPlanes(image, {NewConstantVMArray({20, 20, 100, 100}, 8, 200)});
+    image.previewCopy = copy.get();
+    image.previewReduction = -2;
+
+    for (const auto& [magnification, level] : {std::pair{-2, 200}, {-4, 200}, {-3, 10}, {1, 10}}) {
+        view.SetMagnification(magnification, false);
+        const Shown shown = Settled(view);
+        EXPECT_EQ(shown.At(view.MapImagePointToView({120, 120})), Color(3, level)) << magnification;
+        EXPECT_EQ(shown.At(view.MapImagePointToView({120, 36})), Color(3, 10));
+        EXPECT_EQ(shown.At(view.MapImagePointToView({200, 120})), Color(3, 10));
+    }
+}
+
+TEST_F(DisplayTest, OutlineMarchesWithoutLeavingAnythingBehind) {
+    for (const bool plain : {true, false}) {
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {120, 150}, {100}));
+        view.SetMagnification(2, false);
+        const Shown bare = Settled(view);
+        (plain ? SelectRectangle : +[](TImageDocument& image, const VRect& area) { SelectNoise(image, area); })(
+            view.Document(), {35, 41, 500, 99});
+        view.DrawSelectionEdges(false);
+        const Shown first(view);
+        EXPECT_GT(first.CountDifferences(bare), 100);
+
+        view.GetScroller()->ScrollBy({3, 5}, true);
+        view.GetScroller()->ScrollBy({-3, -5}, true);
+        Settled(view);
+        view.StepOutlinePhase();
+        for (const uint32_t start = GetTicks(); GetTicks() - start <= kOutlineStepTicks;) GetMouseInPort();
+        view.StepOutlinePhase();
+        const Shown stepped(view);
+        EXPECT_GT(stepped.CountDifferences(first), 10);
+        view.DrawSelectionEdges(false);
+        EXPECT_EQ(Shown(view).CountDifferences(stepped), 0);
+
+        view.SetEdgesHidden(true);
+        EXPECT_EQ(Shown(view).CountDifferences(bare), 0);
+    }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,164 @@
+// The view's channels, its window, zooming, the rulers and the readouts.
+#include "document/ImageWindow.h"
+#include "document/Info.h"
+#include "document/RulerScale.h"
+#include "document/Zoom.h"
+#include "document/info/InfoPalette.h"
+#include "framework/application/Application.h"
+#include "framework/application/Preferences.h"
+#include "framework/views/Scroller.h"
+#include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Menus.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using ImageViewTest = ImageTest;
+
+TEST_F(ImageViewTest, ChannelChoicesFollowTheDocument) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {10, 10}, {1, 2, 3, 4}));
+    const std::pair<ViewChannels, ViewChannels> cases[] = {
+        {{0b11000, 0b10001}, {0b1000, 0b0001}},
+        {{0b10000, 0b0110}, {0b0110, 0b0110}},
+        {{0b1001, 0b1000, 3}, {0b1001, 0b0001, 3}},
+        {{0b1000, 0b1000, 3}, {0b0111, 0b0111}},
+        {{0b0001, 0b0001, 9}, {0b0001, 0b0001}},
+    };
+    for (const auto& [wanted, expected] : cases) EXPECT_EQ(view.NormalizeViewChannels(wanted), expected);
+
+    const std::tuple<ChannelSet, const char*, bool> targets[] = {
+        {0b0111, "(RGB, 1:1)", false}, {0b0101, "(Red..., 1:1)", false}, {0b1000, "(#4, 1:1)", true}};
+    for (const auto& [target, title, hasOptions] : targets) {
+        view.SetTargetChannels(target, true);
+        Application().SetUpMenus();
+        EXPECT_TRUE(view.GetWindow()->GetTitle().ends_with(title)) << view.GetWindow()->GetTitle();
+        EXPECT_EQ(IsCommandEnabled(kCmdChannelOptions), hasOptions);
+    }
+}
+
+TEST_F(ImageViewTest, WindowFitsItsImageAndCentresASmallOne) {
+    TImageView& small = OpenImage(NewFlatImage(kModeGrayscale, {50, 50}, {0}));
+    EXPECT_EQ(small.GetWindow()->Size(), (Point{79, 143}));
+    EXPECT_EQ(small.LocalToRoot({}), (Point{7, 39}));
+
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {200, 300}, {0}));
+    TImageWindow& window = *view.ImageWindow();
+    EXPECT_EQ(window.Location() - small.GetWindow()->Location(), (Point{8, 8}));
+    window.SetRulersShown(true);
+    EXPECT_EQ(view.GetVisibleRect(), (VRect{0, 0, 200, 300}));
+    EXPECT_EQ(window.Size(), (Point{231, 331}));
+
+    PerformMenuCommand(view, kCmdZoomIn);
+    EXPECT_EQ(view.GetVisibleRect(), (VRect{0, 0, 400, 600}));
+    view.SetMagnification(16, true);
+    EXPECT_TRUE(window.IsWindowAtIdealSize());
+    view.SetMagnification(1, true);
+    EXPECT_EQ(window.Size(), (Point{231, 331}));
+    EXPECT_EQ(view.GetScroller()->ScrollLimit(), Point{});
+}
+
+TEST_F(ImageViewTest, TheLargestImageOpensReducedAndZoomsAboutItsCentre) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {kMaxImageSide, kMaxImageSide}, {0}));
+    EXPECT_EQ(view.Magnification(), -16);
+    ZoomToRect(view, {29000, 28000, 29020, 28020}, false);
+    EXPECT_EQ(view.Magnification(), 16);
+    EXPECT_EQ(view.MapViewPointToImage(view.GetViewCenter()), (VPoint{29010, 28010}));
+    PerformMenuCommand(view, kCmdZoomOut);
+    EXPECT_EQ(view.MapViewPointToImage(view.GetViewCenter()), (VPoint{29010, 28010}));
+}
+
+TEST(Zoom, StepsSkipTheMagnificationsThatDoNotExist) {
+    // From, then one step in and out, then a click in and out.
+    const int cases[][5] = {
+        {1, 2, -2, 2, -2}, {-2, 1, -3, 1, -4}, {-3, -2, -4, -2, -6}, {3, 4, 2, 6, 2}, {2, 3, 1, 4, 1}};
+    for (const auto& [from, stepIn, stepOut, clickIn, clickOut] : cases) {
+        EXPECT_EQ(StepMagnification(from, false), stepIn);
+        EXPECT_EQ(StepMagnification(from, true), stepOut);
+        EXPECT_EQ(DoubleMagnification(from, false), clickIn);
+        EXPECT_EQ(DoubleMagnification(from, true), clickOut);
+    }
+    EXPECT_EQ(MagnificationToFit({50, 100}, {400, 400}), 4);
+    EXPECT_EQ(MagnificationToFit({10, 1000}, {400, 400}), -3);
+}
+
+TEST(RulerScale, DividesEachUnitItsOwnWay) {
+    const RulerScale inches = ComputeRulerScale(kRulerInches, 72, 1);
+    EXPECT_EQ(inches.tickSpacing, 9);
+    EXPECT_EQ((std::vector{inches.TickLength(1), inches.TickLength(2), inches.TickLength(-4), inches.TickLength(8)}),
+              (std::vector{2, 3, 5, 14}));
+    EXPECT_EQ(inches.Label(-16), 2);
+
+    const RulerScale pixels = ComputeRulerScale(kRulerPixels, 300, 2);
+    EXPECT_EQ(pixels.tickSpacing, 10);
+    EXPECT_EQ(pixels.TickLength(2), 5);
+    EXPECT_EQ(pixels.Label(5000), 25000);
+}
+
+TEST(RulerScale, LabelsAreTrueAndNeverCrowded) {
+    for (int unit = kRulerPixels; unit <= kRulerPicas; ++unit) {
+        for (const double resolution : {1.0, 72.0, 300.0, 9999.0}) {
+            for (const int magnification : {-16, -3, 1, 5, 16}) {
+                const RulerScale scale = ComputeRulerScale(unit, resolution, magnification);
+                const double pixelsInUnit[] = {1, resolution, resolution / 2.54, resolution / 72, resolution / 6};
+                const double zoom = magnification > 0 ? magnification : -1.0 / magnification;
+                const double labelSpacing = scale.tickSpacing * scale.tickDivisors[0];
+                EXPECT_GE(scale.tickSpacing, 5);
+                EXPECT_GE(labelSpacing, 32);
+                EXPECT_NEAR(labelSpacing, scale.labelStep * pixelsInUnit[unit] * zoom, 1e-6);
+            }
+        }
+    }
+}
+
+std::string ShownText() {
+    std::string text;
+    for (const InfoGroup& group : ShownInfoDisplay())
+        for (const InfoLine& line : group.lines) text += line.label + line.value + " ";
+    return text;
+}
+
+TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {100, 100}, {10, 20, 30}));
+    view.SetMagnification(2, false);
+    view.Document().rulerOrigin = {10, 30};
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(view, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(view, kCmdInfoPalette);
+    });
+    PerformMenuCommand(view, kCmdInfoPixels);
+    PerformMenuCommand(view, kCmdSecondReadoutRGB);  // the same as the first, so it is left out
+
+    ShowCursorInfo(view, {41, 40});
+    EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-10 Y:10 ");
+    ShowDragInfo(view, {200, 0}, {-8, 6}, InfoSpace::viewPixels);
+    EXPECT_EQ(ShownText(), "R: G: B: X: Y: ΔX:3 ΔY:-4 A:53.1° D:5.00 ");
+    {
+        const SuspendInfoUpdates suspended;
+        ShowCursorInfo(view, {41, 40});
+        EXPECT_TRUE(ShownText().starts_with("R: "));
+    }
+    ShowRectInfo(view, {41, 40}, {25, 65}, {144, 72}, InfoSpace::viewPixels);
+    PerformMenuCommand(view, kCmdInfoInches);
+    EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-0.139 Y:0.146 X:0.028 Y:0.028 W:0.500 H:1.000 ");
+}
+
+TEST(InfoFormat, LongLengthsLoseDecimalsAndNothingElse) {
+    EXPECT_EQ(FormatLengthScaled(-30000 * 320, kRulerInches, false, 1 << 16), "-30000.00");
+    EXPECT_EQ(FormatLengthScaled(-480000 * 320, kRulerPoints, false, 1 << 16), "-34560000");
+    EXPECT_EQ(FormatLengthScaled(72 * 320, kRulerCentimeters, false, 72 << 16), "2.54");
+    EXPECT_EQ(FormatAngle(-1800), "180.0°");
+}
+
+TEST(InfoFormat, APreviewShowsPairs) {
+    InfoRecord record;
+    record.color = {RGBColorValue(128, 0, 0)};
+    record.adjustedColor = {RGBColorValue(140, 0, 0)};
+    EXPECT_EQ(FormatInfoDisplay(record, {})[0].lines[0].value, "128/140");
+}
+
+}  // namespace
+}  // namespace kv
