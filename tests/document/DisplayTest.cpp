@@ -1,4 +1,5 @@
 // What an image view puts on the screen.
+#include "document/ImageDisplay.h"
 #include "document/ImageUpdates.h"
 #include "document/ImageWindow.h"
 #include "document/Offscreen.h"
@@ -113,6 +114,37 @@ TEST_F(DisplayTest, ShowsTheChannelsThatAreVisible) {
         view.SetVisibleChannels(visible, false);
         view.RefreshViewDisplay(true);
         EXPECT_EQ(Settled(view).At({5, 5}), expected) << visible;
+    }
+}
+
+TEST_F(DisplayTest, ScreensOfFewColorsShowAboutTheRightOnes) {
+    const Owned<TImageDocument> gray = NewFlatImage(kModeGrayscale, {32, 32}, {100});
+    const Owned<TImageDocument> color = NewFlatImage(kModeRGB, {32, 32}, {200, 100, 50});
+    const Owned<TImageDocument> indexed = NewFlatImage(kModeIndexed, {32, 32}, {7});
+    indexed->colorTable.green[7] = 123;
+
+    const struct {
+        const TImageDocument& image;
+        int depth;
+        Color mean;
+        int tolerance;
+    } cases[] = {
+        {*gray, 8, {100, 100, 100}, 0},  {*gray, 4, {100, 100, 100}, 40}, {*gray, 1, {100, 100, 100}, 4},
+        {*color, 8, {200, 100, 50}, 2},  {*color, 4, {200, 100, 50}, 5},  {*color, 1, {124, 124, 124}, 4},
+        {*indexed, 8, {0, 123, 0}, 0},   {*indexed, 4, {0, 123, 0}, 0},
+    };
+    for (const auto& [image, depth, mean, tolerance] : cases) {
+        const VRect area{0, 0, 96, 96};
+        const ChannelSet all = CompositeChannelSet(image.mode);
+        Bytes pixels(area.Area() * 4);
+        const PixelMap map{pixels.data(), area.Width() * 4, area};
+        ImageDisplay(image, {all, all}, depth).DrawLayer(*image.layer, area, 3, {map, {}});
+
+        for (int gun = 0; gun < 3; ++gun) {
+            double sum = 0;
+            for (size_t i = 1 + gun; i < pixels.size(); i += 4) sum += pixels[i];
+            EXPECT_NEAR(sum / area.Area(), mean[gun], tolerance) << "mode " << image.mode << " on " << depth << " bits";
+        }
     }
 }
 

@@ -29,7 +29,7 @@ TEST_F(ImageViewTest, ChannelChoicesFollowTheDocument) {
     for (const auto& [wanted, expected] : cases) EXPECT_EQ(view.NormalizeViewChannels(wanted), expected);
 
     const std::tuple<ChannelSet, const char*, bool> targets[] = {
-        {0b0111, "(RGB, 1:1)", false}, {0b0101, "(Red..., 1:1)", false}, {0b1000, "(#4, 1:1)", true}};
+        {0b0111, "(RGB, 1:1)", false}, {0b0101, "(Red…, 1:1)", false}, {0b1000, "(#4, 1:1)", true}};
     for (const auto& [target, title, hasOptions] : targets) {
         view.SetTargetChannels(target, true);
         Application().SetUpMenus();

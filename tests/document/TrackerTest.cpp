@@ -54,7 +54,9 @@ private:
 
 class TrackerTest : public ImageTest {
 protected:
-    ~TrackerTest() override { FlushInputMessages(); }
+    ~TrackerTest() override {
+ while (IsLeftButtonDown()) {}
+ FlushInputMessages(); }
 
     void Queue(const std::vector<VPoint>& path, unsigned modifiers = 0, int pressure = -1) {
         host::automation::Gesture gesture{{}, modifiers, view.GetWindow()->ViewHandle(), 1, pressure};

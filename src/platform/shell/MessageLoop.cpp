@@ -10,6 +10,7 @@
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/Upcalls.h"
+#include "platform/shell/PointerRing.h"
 #include "platform/shell/ViewEvents.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
@@ -266,6 +267,7 @@ uint32_t LastMessageTick() {
 
 void NoteMessageTime(const MSG& message) {
     lastMessageTime = message.time;
+    if (message.message == WM_LBUTTONUP || message.message == WM_NCLBUTTONUP) ForgetPointerSamples(LastMessageTick());
 }
 
 void TrackQueuedButton(unsigned message, LPARAM lParam) {

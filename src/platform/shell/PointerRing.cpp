@@ -69,6 +69,11 @@ void DrainPenDriverEvents() {
     while (ArrivedSamples().Count() > 0) PointerRing().Add(ArrivedSamples().Take());
 }
 
+void ForgetPointerSamples(uint32_t releaseTime) {
+    for (PointerEventRing* ring : {&PointerRing(), &ArrivedSamples()})
+        while (ring->Count() > 0 && int32_t((*ring)[0].time - releaseTime) <= 0) ring->Discard(1);
+}
+
 bool HasPenDriver() {
     return penSeen || CurrentPenPressure() != kNoPressure;
 }
@@ -100,6 +105,7 @@ bool TakeMouseEvent(int mask, ToolboxEventRecord& event) {
         if (message.message == wanted.message) break;
     event = RecordOfButtonMessage(wanted);
     ButtonDownFlag = event.kind == kMouseDownEvent;
+    if (!ButtonDownFlag) ForgetPointerSamples(event.time);
     return true;
 }
 

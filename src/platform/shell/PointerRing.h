@@ -45,6 +45,8 @@ void OpenPointingDrivers();
 void ClosePointingDrivers();
 // Moves the samples that have arrived into the ring.
 void DrainPenDriverEvents();
+// A drag has ended at this tick: what is left of it must not pass for the start of the next.
+void ForgetPointerSamples(uint32_t releaseTime);
 
 bool HasPenDriver();       // a pen has been seen
 int CurrentPenPressure();  // kNoPressure with a mouse
