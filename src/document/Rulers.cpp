@@ -132,7 +132,7 @@ void TRulerView::Draw(const VRect& area) {
 void TRulerView::DrawLabelAt(int position, int number) const {
     const std::string digits = std::to_string(number);
     if (axis == kHorizontal) {
-        MovePenTo(position + 2, kDigitHeight);
+        MovePenTo(position + 2, kDigitHeight + 1);
         DrawStringAtPen(digits);
         return;
     }

@@ -21,13 +21,23 @@ constexpr int kViewZoomFactor = 2550;
 
 // Each is the place of two bits in the resize mask: the window always follows this kind of zoom, or it does
 // so when it has its ideal size.
-enum class ZoomAction { marquee = 0, clickIn = 2, clickOut = 4, stepIn = 6, stepOut = 8, dialog = 10, smallest = 12 };
+enum class ZoomAction {
+    marquee = 0,
+    clickIn = 2,
+    clickOut = 4,
+    stepIn = 6,
+    stepOut = 8,
+    dialog = 10,
+    smallest = 12
+};
 
 constexpr uint32_t kDefaultResizeMask = 0x1540;
 
 class CMagnificationModule : public CImageViewBehavior {
 public:
-    void InitializeModule() override { resizeMask = uint32_t(QueryProgramSetting("zoom"_cc, kDefaultResizeMask)); }
+    void InitializeModule() override {
+        resizeMask = uint32_t(QueryProgramSetting("zoom"_cc, kDefaultResizeMask));
+    }
     void EnableViewCommands(TImageView& view) override;
     bool DoViewCommand(int command, TImageView& view) override;
     bool DoViewKey(TToolboxEvent& key, TImageView& view) override;
@@ -114,7 +124,9 @@ public:
         area = imageRect;
     }
 
-    void DoFirstTime() override { ZoomToRect(*view, area, ZoomResizesWindow(*view, ZoomAction::marquee), true); }
+    void DoFirstTime() override {
+        ZoomToRect(*view, area, ZoomResizesWindow(*view, ZoomAction::marquee), true);
+    }
 
 private:
     TImageView* view = nullptr;  // the context, without which the command is dropped
@@ -201,7 +213,7 @@ bool CMagnificationModule::DoViewCommand(int command, TImageView& view) {
 }
 
 bool CMagnificationModule::DoViewKey(TToolboxEvent& key, TImageView& view) {
-    if (key.character != '+' && key.character != '=' && key.character != '-') return false;
+    if (key.character != '+' && key.character != '-') return false;
     const ModifierState modifiers = ModifierStateFromEvent(key);
     if (modifiers.control) Zoom(view, key.character == '-', modifiers.alt);
     return modifiers.control;

@@ -89,6 +89,7 @@ void DocWindow::InitDocWindow(const DocWindowOptions& options) {
 
 uint32_t DocWindow::FloatingStyle() const {
     if (kind == Kind::dialog) return WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    if (paletteStyle == 0) return WS_POPUP | WS_BORDER;
     uint32_t style = WS_POPUP | WS_PALETTE;
     if (paletteStyle & kPaletteCloseBox) style |= WS_SYSMENU;
     if (paletteStyle & kPaletteZoomBox) style |= WS_FOLDBOX;

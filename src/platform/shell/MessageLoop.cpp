@@ -9,8 +9,8 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/MenuCommands.h"
-#include "platform/shell/Upcalls.h"
 #include "platform/shell/PointerRing.h"
+#include "platform/shell/Upcalls.h"
 #include "platform/shell/ViewEvents.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
@@ -194,6 +194,10 @@ int KeyCodeFromVirtualKey(int virtualKey) {
         case VK_RIGHT: return kRightArrowKey;
         case VK_PRIOR: return kPageUpKey;
         case VK_NEXT: return kPageDownKey;
+        case VK_ADD:
+        case VK_OEM_PLUS: return '+';
+        case VK_SUBTRACT:
+        case VK_OEM_MINUS: return '-';
         default: return virtualKey;
     }
 }
@@ -267,7 +271,8 @@ uint32_t LastMessageTick() {
 
 void NoteMessageTime(const MSG& message) {
     lastMessageTime = message.time;
-    if (message.message == WM_LBUTTONUP || message.message == WM_NCLBUTTONUP) ForgetPointerSamples(LastMessageTick());
+    if (message.message == WM_LBUTTONUP || message.message == WM_NCLBUTTONUP)
+        ForgetPointerSamples(LastMessageTick());
 }
 
 void TrackQueuedButton(unsigned message, LPARAM lParam) {
