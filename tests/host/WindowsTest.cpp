@@ -155,6 +155,13 @@ TEST_F(Input, PostedMessagesComeBeforeInputPaintsAndTimers) {
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_NCMOUSEMOVE, WM_PAINT, WM_TIMER}));
 }
 
+TEST_F(Input, ADropOutlastsAnOperationThatEmptiesTheQueue) {
+    automation::DropFile("/a.tif");
+    for (MSG message; PeekMessage(message, {}, 0, 0, PM_REMOVE);) EXPECT_NE(message.message, WM_DROPFILES);
+    Run();
+    EXPECT_EQ(DragQueryFiles(Took(WM_DROPFILES).at(0)), std::vector<std::string>{"/a.tif"});
+}
+
 TEST_F(Input, AScrollBarLetsGoWhenItsReleaseIsThrownAway) {
     const HWND window = NewDocument("A", {0, 0, 300, 300});
     const HWND bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, {0, 0, 15, 200}, window);

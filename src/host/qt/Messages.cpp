@@ -33,15 +33,22 @@ Queue& TheQueue() {
     return queue;
 }
 
+// A long operation that empties the queue must neither lose these nor act on them half way.
+bool MustWaitForALoop(UINT message) {
+    return message == WM_CLOSE || message == WM_DROPFILES || message == WM_DESTROYCLIPBOARD;
+}
+
 struct Filter {
     HWND window{};
     UINT first = 0;
     UINT last = 0;
+    bool peeking = false;
 
     bool Passes(UINT message) const {
         return (first == 0 && last == 0) || (message >= first && message <= last);
     }
     bool Passes(const MSG& message) const {
+        if (peeking && MustWaitForALoop(message.message)) return false;
         return Passes(message.message) &&
                (window == HWND{} || message.hwnd == window || IsChild(window, message.hwnd));
     }
@@ -196,7 +203,7 @@ bool GetMessage(MSG& message, HWND window, UINT first, UINT last) {
 }
 
 bool PeekMessage(MSG& message, HWND window, UINT first, UINT last, UINT flags) {
-    const Filter filter{window, first, last};
+    const Filter filter{window, first, last, true};
     const bool remove = flags & PM_REMOVE;
     const bool forButton = filter.InputKinds() & QS_MOUSEBUTTON && !filter.Passes(WM_PAINT);
     if (forButton) {

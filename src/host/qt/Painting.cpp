@@ -1,6 +1,7 @@
 // From a window's update region to its kept pixels, and from those to the screen.
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 
 #include "host/qt/Desktop.h"
@@ -59,7 +60,12 @@ private:
                              ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
         const QRect area = event->rect() & pixels.rect();
         if (area.isEmpty()) return;
-        if (gammaRamp && LiesInDocument(window)) {
+        // On a dense screen an image's pixels stay sharp, while lettering is better smoothed.
+        const bool document = LiesInDocument(window);
+        if (!document && devicePixelRatioF() != std::floor(devicePixelRatioF())) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(0, 0, pixels);
+        } else if (gammaRamp && document) {
             painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *gammaRamp));
         } else {
             painter.drawImage(area.topLeft(), pixels, area);
