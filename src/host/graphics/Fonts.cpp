@@ -14,7 +14,8 @@ namespace host {
 namespace {
 
 QFont MakeFont(const LOGFONT& description) {
-    QFont font = description.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    QFont font =
+        description.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
     if (!description.face.empty()) font = QFont(QString::fromStdString(description.face));
     font.setPixelSize(std::max(description.height, 1));
     font.setBold(description.bold);
@@ -126,8 +127,16 @@ void DrawText(HDC dc, std::string_view text, const RECT& box, unsigned format, H
 }
 
 POINT MeasureText(HFONT font, std::string_view text, unsigned format, int widthLimit) {
-    const QRectF bounds = Resolve(font).metrics.boundingRect(QRectF(0, 0, widthLimit, 0), TextFlags(format), FromUtf8(text));
+    const QRectF bounds =
+        Resolve(font).metrics.boundingRect(QRectF(0, 0, widthLimit, 0), TextFlags(format), FromUtf8(text));
     return {int(std::ceil(bounds.width())), int(std::ceil(bounds.height()))};
 }
 
 }  // namespace host
+
+#ifdef __SANITIZE_ADDRESS__
+// Fontconfig keeps its configuration behind offsets, which the leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+#endif
