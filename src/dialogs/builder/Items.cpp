@@ -241,7 +241,9 @@ LayoutBox DescriptionReader::ReadEditSlider(ItemLine& line) {
     LayoutBox cluster{.kind = LayoutBox::column, .gap = 3};
     Plan<TEditSlider>(cluster, line);
     LayoutBox field;
-    PlanNumber(line, Plan<TFixedPoint>(field, line.TakeKeyOption("field", "fixp"_cc)), field);
+    TFixedPoint& number = Plan<TFixedPoint>(field, line.TakeKeyOption("field", "fixp"_cc));
+    number.SetLimits(0, 100);  // a track needs a scale even before the code gives it one
+    PlanNumber(line, number, field);
     LayoutBox track{.size = TrackSize(line.TakeInteger("length", kUsualTrackLength), false, true)};
     Plan<TSliderSet>(track, line.TakeKeyOption("track", "sldr"_cc));
 
