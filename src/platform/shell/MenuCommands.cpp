@@ -12,6 +12,7 @@
 #include "platform/shell/Modifiers.h"
 #include "platform/shell/Program.h"
 #include "platform/shell/RecentFiles.h"
+#include "platform/shell/Splash.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
@@ -133,6 +134,7 @@ bool OpenNamedFile(const std::string& path) {
 
 void OpenCommandLineFile() {
     if (GetCommandLine().tabletMode) return;
+    CloseSplash();  // opening may ask questions
     for (const std::string& path : GetCommandLine().files)
         if (!OpenNamedFile(path)) return;
 }
