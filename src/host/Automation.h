@@ -41,6 +41,7 @@ using Obstacle = std::string;
 
 // Looks in the popup menu that is open, else in the menu bar and the menus of the shown palettes.
 Obstacle ChooseMenuItem(const std::function<bool(int id, const std::string& text)>& wanted);
+bool IsMenuOpen();
 Obstacle ChooseEntry(HWND comboOrList, int index);
 
 enum class Box { kNone, kMessage, kFile, kOther };

@@ -1,13 +1,16 @@
 #include "driver/CurrentImage.h"
 
+#include <atomic>
 #include <fstream>
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "driver/Script.h"
+#include "engine/ForkJoin.h"
 #include "engine/TileIterator.h"
 #include "engine/TileLock.h"
 #include "engine/VMArray.h"
+#include "framework/core/Progress.h"
 #include "platform/toolbox/DrawPort.h"
 
 namespace kv::driver {
@@ -89,6 +92,39 @@ void DumpImage(const std::string& path) {
         file.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
     }
     if (!file.flush()) throw Refusal("cannot write " + path);
+}
+
+// A sum over the pixels, so that it does not depend on how they are tiled.
+uint64_t ChecksumOf(const TImageDocument& document) {
+    const auto scramble = [](uint64_t value) {
+        value *= 0x9E3779B97F4A7C15;
+        return (value ^ value >> 29) * 0xBF58476D1CE4E5B9 >> 7;
+    };
+    const Rect bounds = document.GetImageBounds();
+    std::atomic<uint64_t> total = scramble(bounds.Width()) + 3 * scramble(bounds.Height()) + document.mode;
+    const ProgressSuspension quiet;
+    for (uint64_t channel = 0; channel < uint64_t(document.channelCount); ++channel) {
+        ForEachTile(bounds, {Reading(document.GetDocumentPlane(int(channel)))},
+                    [&](const TileJob& job) {
+                        uint64_t sum = 0;
+                        for (Point at; at.v < job[0].rows; ++at.v) {
+                            for (at.h = 0; at.h < job[0].columns; ++at.h) {
+                                uint8_t sample[2] = {};
+                                CopySample(job[0], at, sample);
+                                const Point place = job.area.TopLeft() + at;
+                                sum += scramble(channel << 48 | uint64_t(place.v) << 32 |
+                                                uint64_t(place.h) << 16 | LoadBigEndian16(sample));
+                            }
+                        }
+                        total += sum;
+                    },
+                    {.mayCancel = false});
+    }
+    return total;
+}
+
+uint64_t ChecksumOfImage() {
+    return ChecksumOf(View().Document());
 }
 
 }  // namespace kv::driver

@@ -6,6 +6,10 @@
 
 #include "host/Types.h"
 
+namespace kv {
+class TImageDocument;
+}
+
 namespace kv::driver {
 
 // The window that shows it.
@@ -16,5 +20,9 @@ bool ImageAwaitsDrawing();
 
 std::vector<int> PixelValues(int x, int y);  // one for each channel
 void DumpImage(const std::string& path);
+
+// Of the mode, the size and every channel.
+uint64_t ChecksumOf(const TImageDocument& document);
+uint64_t ChecksumOfImage();
 
 }  // namespace kv::driver

@@ -34,7 +34,15 @@ void Player::Step() {
         }
         stepping = false;
     } catch (const Refusal& refusal) {
-        Fail(refusal.what());
+        if (!randomUser) Fail(refusal.what());
+        std::printf("# refused: %s\n", std::string_view(refusal.what()).starts_with("alert:")
+                                           ? "an alert is up"
+                                           : refusal.what());
+        randomUser->LineWasRefused();
+        steps.clear();
+        stepping = false;
+    } catch (const Finding& finding) {
+        Fail(finding.text);
     } catch (const Failure& failure) {
         Fail("failure " + std::to_string(int(failure.code)));
     }
@@ -60,6 +68,12 @@ void Player::IdleWhile(std::function<bool()> more) {
 
 void Player::RunNextLine() {
     idleTicks = 0;
+    if (const std::optional<std::string> line = randomUser ? randomUser->NextLine() : std::nullopt) {
+        std::puts(line->c_str());
+        std::fflush(stdout);  // the next thing may be a crash
+        return Perform(SplitWords(*line), *this);
+    }
+    randomUser.reset();
     if (next == lines.size()) {
         if (!alertExpected) RefuseUnexpectedAlert({});
         return finish(0);
@@ -78,6 +92,7 @@ void Player::RefuseUnexpectedAlert(const Words& words) const {
 }
 
 void Player::ProgramEnded(int status) {
+    if (randomUser) Fail("the program has ended");
     if (next < lines.size()) {
         ++next;
         Fail("the program has ended");

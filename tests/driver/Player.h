@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 
+#include "driver/RandomUser.h"
 #include "driver/Script.h"
 
 namespace kv::driver {
@@ -25,6 +26,7 @@ public:
     bool alertExpected = false;  // the message box that is up has been checked
     int pressure = -1;           // of the pen, in the gestures to come
     std::chrono::steady_clock::time_point lastMark = std::chrono::steady_clock::now();
+    std::optional<RandomUser> randomUser;  // makes up the lines while it is there
 
 private:
     bool Settle();

@@ -196,6 +196,10 @@ void Mark(Arguments arguments, Player& player) {
     std::printf("%s %lld\n", arguments[0].c_str(), static_cast<long long>((player.lastMark - before) / 1ms));
 }
 
+void Checksum(Arguments arguments, Player&) {
+    std::printf("%s %s\n", arguments[0].c_str(), std::to_string(ChecksumOfImage()).c_str());
+}
+
 void ExpectPixel(Arguments arguments, Player&) {
     Words found;
     for (const int value : PixelValues(NumberOf(arguments[0]), NumberOf(arguments[1])))
@@ -267,6 +271,11 @@ constexpr Word kWords[] = {
     {"key", 1, 4, Key},
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
+    {"checksum", 1, 1, Checksum},
+    {"wander", 2, 2,
+     [](Arguments words, Player& player) {
+         player.randomUser.emplace(NumberOf(words[0]), NumberOf(words[1]));
+     }},
     {"shot", 1, 1, Shot},
     {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},

@@ -213,6 +213,10 @@ Obstacle ChooseMenuItem(const Wanted& wanted) {
     return match.id ? "" : match.grayed ? "the menu item is grayed" : "there is no such menu item";
 }
 
+bool IsMenuOpen() {
+    return QApplication::activePopupWidget() != nullptr;
+}
+
 Obstacle ChooseEntry(HWND box, int index) {
     if (index < 0 || index >= ComboBox_GetCount(box)) return "there is no such entry";
     if (auto* combo = WidgetOf<QComboBox>(box)) {

@@ -1,0 +1,203 @@
+#include "driver/RandomUser.h"
+
+#include "dialogs/Dialogs.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "driver/CurrentImage.h"
+#include "framework/application/Application.h"
+#include "framework/events/Command.h"
+#include "framework/views/Modal.h"
+#include "host/Automation.h"
+#include "platform/base/Alerts.h"
+#include "platform/base/Commands.h"
+
+namespace kv::driver {
+namespace {
+
+namespace automation = host::automation;
+using std::to_string;
+
+constexpr size_t kMostImages = 4;
+constexpr int64_t kMostPixels = 400'000;
+constexpr int kToolCount = 22;
+
+// In these a large number would make a huge image.
+constexpr int kSizeDialogs[] = {1250, 1460, 1470};
+
+// They would end the session, or reach outside it.
+bool IsOutOfBounds(int command) {
+    return command == kCmdQuit || command == kCmdPrint || command == kCmdPlugInFolder ||
+           command == kCmdHelpContents || command == kCmdContextHelp ||
+           (command >= kCmdHelpKeyboard && command <= kCmdHelpOnHelp);
+}
+
+std::map<uint64_t, uint64_t> PixelsOfAllImages() {
+    std::map<uint64_t, uint64_t> pixels;
+    for (const TImageDocument* document : OpenImageDocuments())
+        if (!document->imageViews.empty()) pixels[document->Serial()] = ChecksumOf(*document);
+    return pixels;
+}
+
+std::string Quoted(FourCC key) {
+    return "'" + CountedStringFromCode(key) + "'";
+}
+
+}  // namespace
+
+RandomUser::RandomUser(unsigned seed, int actions) : random(seed), actionsLeft(actions) {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() == ".kvd") images.push_back(entry.path().filename());
+    std::ranges::sort(images);
+}
+
+std::optional<std::string> RandomUser::NextLine() {
+    --actionsLeft;
+    switch (automation::FrontBox()) {
+        case automation::Box::kMessage: return AnswerMessage();
+        case automation::Box::kFile: return AnswerFileDialog();
+        case automation::Box::kOther: return "answer cancel";
+        case automation::Box::kNone: break;
+    }
+    if (automation::IsMenuOpen()) return OneIn(2) ? "key escape" : ChooseFromMenus();
+    if (TWindow* dialog = CurrentModalWindow()) return WorkDialog(*dialog);
+    if (ModalDepth() > 0) return "key escape";
+    if (std::optional<std::string> line = CheckUndo()) return line;
+    if (actionsLeft < 0) return std::nullopt;
+
+    const TImageView* view = CurrentImageView();
+    if (seen.size() > kMostImages || (view && view->Document().GetImageBounds().Area() > kMostPixels))
+        return "menu Close";
+    if (!images.empty() && OneIn(view ? 60 : 2)) return "open " + OneOf(images);
+    return view ? WorkImage() : ChooseFromMenus();
+}
+
+std::string RandomUser::AnswerMessage() {
+    const std::string text = automation::MessageBoxText();
+    for (ErrorCode code : {kErrGeneral, kErrNotImplemented, kErrResourceNotFound, kErrMemoryFull})
+        if (text.find(GetErrorExplanation(code, Explanation::reason)) != text.npos)
+            throw Finding{"alert: " + text};
+    if (text.find('^') != text.npos || text.find("“”") != text.npos)
+        throw Finding{"an alert with a gap in it: " + text};
+    return std::string("answer ") + OneOf(std::array{"ok", "ok", "no", "no", "yes", "cancel"});
+}
+
+// Whatever was saved, of any kind, may be offered to any dialog that loads.
+std::string RandomUser::AnswerFileDialog() {
+    if (OneIn(4)) return "answer cancel";
+    std::vector<std::string> names{"saved.kvd", "saved.tif", "saved.eps", "saved"};
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().stem() == "saved") names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return "file " + OneOf(names);
+}
+
+std::string RandomUser::WorkDialog(TWindow& dialog) {
+    const int choice = Below(20);
+    if (choice < 4) return choice == 0 ? "key enter" : "press ok";
+    if (choice == 4) return OneIn(2) ? "key escape" : "press cncl" + Modifiers();
+    if (choice == 5 && CurrentImageView())
+        return "click " + Points(CurrentImageView()->Document().GetImageBounds().Size(), 1, 0) + Modifiers();
+    return WorkItemOf(dialog);
+}
+
+std::string RandomUser::WorkItemOf(TWindow& window) {
+    std::vector<FourCC> keys;
+    for (const TView* view : ItemsOfClass<TView>(window))
+        if (view->identifier != 0 && view->identifier != kBlankCode && view->identifier != "help"_cc)
+            keys.push_back(view->identifier);
+    const FourCC key = keys.empty() ? kBlankCode : OneOf(keys);
+    const ItemPlace item = LocateItem(key).value_or(ItemPlace{});
+    const std::string set = "set " + Quoted(key) + " ";
+    switch (item.kind) {
+        case ItemPlace::Kind::field:
+            if (std::ranges::count(kSizeDialogs, window.viewId))
+                return set + OneOf(std::array{"''", "x", "0", "0.3", "1", "1.5"});
+            return set + OneOf(std::array{"''", "x", "-100", "-1", "0", "0.5", "1", "2", "3", "10", "25",
+                                          "60", "100", "255", "999999"});
+        case ItemPlace::Kind::popup: return set + to_string(1 + Below(OneIn(2) ? 4 : 20));
+        case ItemPlace::Kind::radios: return set + to_string(1 + Below(4));
+        case ItemPlace::Kind::checkBox: return set + to_string(Below(2));
+        case ItemPlace::Kind::other: break;
+    }
+    const Point size = item.screenRect.IsEmpty() ? Point{1, 1} : item.screenRect.Size();
+    if (OneIn(8)) return "doublepress " + Quoted(key) + " " + Points(size, 1, 0);
+    return "press " + Quoted(key) + " " + Points(size, 1 + Below(3), 30) + Modifiers();
+}
+
+// Undoes and redoes a third of the new commands, and compares the pixels with those it saw.
+std::optional<std::string> RandomUser::CheckUndo() {
+    const Pixels now = PixelsOfAllImages();
+    const TCommand* command = GetLastCommand();
+    const std::string name = "command " + to_string(lastCommandNumber);
+    switch (std::exchange(check, UndoCheck::none)) {
+        case UndoCheck::undone:
+            if (!command || command->done) throw Finding{name + " could not be undone"};
+            if (!std::ranges::count(undoneTo, now))
+                throw Finding{"undoing " + name + " did not bring the pixels back"};
+            check = UndoCheck::redone;
+            return "menu 101";
+        case UndoCheck::redone:
+            if (now != seen) throw Finding{"redoing " + name + " did not give its result"};
+            return std::nullopt;
+        case UndoCheck::none: break;
+    }
+
+    const Pixels before = std::exchange(seen, now);
+    if (!command || command->Serial() == lastCommand) return std::nullopt;
+    lastCommand = command->Serial();
+    // A move or a stroke may carry on the one before it, and is then undone with it.
+    if (std::exchange(lastCommandNumber, command->CommandNumber()) != command->CommandNumber())
+        undoneTo.clear();
+    undoneTo.push_back(before);
+    if (!command->canUndo || !command->done || before.size() != now.size() || !OneIn(3)) return std::nullopt;
+    check = UndoCheck::undone;
+    return "menu 101";
+}
+
+std::string RandomUser::WorkImage() {
+    const Point size = CurrentImageView()->Document().GetImageBounds().Size();
+    const int choice = Below(100);
+    if (choice < 40) return ChooseFromMenus();
+    if (choice < 52) return "tool " + to_string(Below(kToolCount)) + (OneIn(6) ? " options" : "");
+    if (choice < 70) return "drag " + Points(size, 2 + Below(4), 20) + Modifiers();
+    if (choice < 77) return "click " + Points(size, 1, 0) + Modifiers();
+    if (choice < 80) return "menu 101";
+    if (choice < 81) return "pressure " + to_string(OneIn(2) ? -1 : Below(256));
+    if (choice < 84) return "screen " + Points({500, 700}, 1 + Below(2), 0);
+    if (choice < 90)
+        return std::string("key ") +
+               OneOf(std::array{"left", "right", "up", "down", "backspace", "enter", "escape", "tab",
+                                "pageup", "pagedown", "home", "end", "0", "1", "2", "3", "5"}) +
+               Modifiers();
+
+    std::vector<TWindow*> palettes;
+    for (TWindow* window : Application().Windows())
+        if (window && window->floating && window->IsShown()) palettes.push_back(window);
+    return palettes.empty() ? "key tab" : WorkItemOf(*OneOf(palettes));
+}
+
+std::string RandomUser::ChooseFromMenus() {
+    std::vector<int> commands{kCmdNew};
+    automation::ChooseMenuItem([&](int command, const std::string&) {
+        if (!IsOutOfBounds(command)) commands.push_back(command);
+        return false;
+    });
+    return "menu " + to_string(OneOf(commands));
+}
+
+// The first lies inside; the others may lie so far beyond.
+std::string RandomUser::Points(Point size, int count, int overshoot) {
+    std::string text;
+    for (int index = 0, margin = 0; index < count; ++index, margin = overshoot) {
+        const int x = Below(size.h + 2 * margin) - margin, y = Below(size.v + 2 * margin) - margin;
+        text += (index ? " " : "") + to_string(x) + " " + to_string(y);
+    }
+    return text;
+}
+
+std::string RandomUser::Modifiers() {
+    return OneIn(3) ? OneOf(std::array{" shift", " ctrl", " alt", " shift ctrl", " shift alt", " ctrl alt"})
+                    : "";
+}
+
+}  // namespace kv::driver

@@ -1,0 +1,65 @@
+// A user who does whatever comes to mind: menus, tools, dialogs, keys, undo, opening and closing. The same
+// seed gives the same session.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialogs/ItemLookup.h"
+
+namespace kv::driver {
+
+// What the user found wrong. Unlike a line that cannot be carried out, it ends the script.
+struct Finding {
+    std::string text;
+};
+
+class RandomUser {
+public:
+    // The user opens the files that the working folder holds now, and saves further ones there.
+    RandomUser(unsigned seed, int actions);
+
+    // The next line of script, or none when the session is over. Throws a Finding.
+    std::optional<std::string> NextLine();
+    // A line that could not be carried out does not count as an action.
+    void LineWasRefused() { ++actionsLeft; }
+
+private:
+    // The checksum of each open image, by its serial.
+    using Pixels = std::map<uint64_t, uint64_t>;
+    enum class UndoCheck { none, undone, redone };
+
+    int Below(int limit) { return int(random() % unsigned(limit)); }
+    bool OneIn(int chances) { return Below(chances) == 0; }
+    template <class Choices>
+    auto OneOf(const Choices& choices) {
+        return *std::next(std::begin(choices), Below(int(std::size(choices))));
+    }
+
+    std::string AnswerMessage();
+    std::string AnswerFileDialog();
+    std::string WorkDialog(TWindow& dialog);
+    std::string WorkItemOf(TWindow& window);
+    std::optional<std::string> CheckUndo();
+    std::string WorkImage();
+    std::string ChooseFromMenus();
+    std::string Points(Point size, int count, int overshoot);
+    std::string Modifiers();
+
+    std::mt19937 random;
+    int actionsLeft;
+    std::vector<std::string> images;
+
+    UndoCheck check = UndoCheck::none;
+    uint64_t lastCommand = 0;  // its serial
+    int lastCommandNumber = 0;
+    Pixels seen;                   // when the program last waited without a dialog
+    std::vector<Pixels> undoneTo;  // what Undo may bring back
+};
+
+}  // namespace kv::driver
