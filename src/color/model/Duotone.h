@@ -29,7 +29,26 @@ struct DuotoneRecord {
     int OverprintCount() const { return (1 << inkCount) - inkCount - 1; }
 };
 
+// One ink, black.
+DuotoneRecord DefaultDuotone();
+// In what the inks use; names are compared without regard to case.
+bool SameDuotone(const DuotoneRecord& a, const DuotoneRecord& b);
+
+// The image resource has no version word; every other form starts with one.
+constexpr int DuotoneRecordSize(bool withVersion) {
+    return withVersion ? 524 : 522;
+}
+DuotoneRecord ReadDuotoneRecord(TReadStream& stream, bool withVersion);
+void WriteDuotoneRecord(TWriteStream& stream, bool withVersion, const DuotoneRecord& record);
+
+// 1 to 4 for an ink that is named as cyan, magenta, yellow or black; 0 for a custom ink.
+int FindProcessInk(const DuotoneRecord& record, int ink);
+
+// What the inks of that overprint give when nothing else is known.
+ColorValue ComputeOverprintColor(const DuotoneRecord& record, int overprint);
+
 // The colour that each gray level prints.
+std::array<ColorValue, 256> ComputeDuotoneColors(const DuotoneRecord& record);
 DisplayColorTable BuildDuotoneDisplayTables(const DuotoneRecord& record);
 
 }  // namespace kv

@@ -52,6 +52,7 @@ constexpr ErrorCode kErrNothingToMerge = 1;
 
 // Colour
 constexpr ErrorCode kErrBadMonitorValues = -25270;
+constexpr ErrorCode kErrValueOutOfRange = -25620;  // in a settings record
 
 // Printing
 constexpr ErrorCode kErrNoPageToPrint = -20000;
