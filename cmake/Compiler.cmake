@@ -18,7 +18,7 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -ffp-contract=
 
 # At -O3 this compiler imagines overflows inside its own std::string.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    string(APPEND CMAKE_CXX_FLAGS_RELEASE " -Wno-restrict -Wno-stringop-overflow")
+    string(APPEND CMAKE_CXX_FLAGS_RELEASE " -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow")
 endif()
 
 if(KELVANDOR_SANITIZE)
