@@ -146,6 +146,7 @@ public:
     VRect snapshotBounds;
     ChannelPlanes snapshotPlanes;
     ChannelPlanes revertPlanes;  // the saved version, once a tool has asked for it
+    ImageMode revertMode = kModeGrayscale;
 
     Owned<TImageFormat> format;                     // of its file
     std::vector<ImageResourceBlock> keptResources;  // read but not understood; they are written back

@@ -100,7 +100,7 @@ void ShiftToward(ConstBlock source, Point neighbor, Block destination, int phase
 // A bell curve from 255 to the height of half a level, in 1/256, whose last stretch runs straight to nothing.
 int Falloff(int index) {
     static const std::array<uint16_t, 1024> curve = [] {
-        constexpr int kStraightFrom = 960;
+        constexpr int kStraightFrom = 942;
         std::array<uint16_t, 1024> heights;
         for (int i = 0; i < 1024; ++i)
             heights[i] = uint16_t(i < kStraightFrom
