@@ -4,6 +4,8 @@
 #include "color/model/ByteRange.h"
 #include "color/model/DisplayTables.h"
 #include "color/model/Duotone.h"
+#include "color/picker/PickColor.h"
+#include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"
 #include "document/ImageCommand.h"
@@ -211,9 +213,13 @@ void TogglePathsPalette() {}
 
 // Adjustments and filters
 
-// Colour
+bool SendSampleToFeedbackDialog(const ColorValue&) {
+    return false;
+}
 
-void RefreshColorControls() {}
+void SendPointSampleToFeedbackDialog(TonePoint, const ColorValue&) {}
+
+// Colour
 
 TImageView* ScratchPadView() {
     return nullptr;
@@ -247,16 +253,12 @@ CModule& UPlainDisplayGrids() {
 
 void MonitorAfterLoad() {}
 
-bool PickPatchColor(int, ColorValue&, bool) {
+bool PickColor(std::string_view, ColorValue&, PickOptions) {
     RaiseNotImplemented();
 }
 
-ColorValue ForegroundColor() {
-    return RGBColorValue(0, 0, 0);
-}
-
-ColorValue BackgroundColor() {
-    return RGBColorValue(255, 255, 255);
+bool PickPatchColor(int, ColorValue&, bool) {
+    RaiseNotImplemented();
 }
 
 void ConvertHSBImageToRGB(TImageDocument&) {

@@ -56,18 +56,29 @@ struct InkAmounts {
     bool printable = true;  // with the present inks and separation set-up
 };
 
+// Hue, saturation, brightness and lightness run from 0 to 65535. Whole values are those of the dialogs:
+// degrees, percent, and the units of Lab.
 void SetColorValueRGBBytes(ColorValue& color, uint8_t red, uint8_t green, uint8_t blue);
+void SetColorValueScreenRGB16(ColorValue& color, const RGBColor& shown);
+void SetColorValueHSB(ColorValue& color, const ColorTriple& hsb);
+void SetColorValueHSBWhole(ColorValue& color, const ColorTriple& hsb);
+void SetColorValueHSL(ColorValue& color, const ColorTriple& hsl);
 void SetColorValueGrayByte(ColorValue& color, uint8_t level);
+void SetColorValueGrayPercent(ColorValue& color, int percent);
 void SetColorValueGrayHundredths(ColorValue& color, int hundredths);
 void SetColorValueCMYKBytes(ColorValue& color, const std::array<uint8_t, 4>& levels);
+void SetColorValueCMYKPercent(ColorValue& color, std::array<int, 4> percent);
 void SetColorValueCMYKHundredths(ColorValue& color, const std::array<int, 4>& hundredths);
 void SetColorValueLabBytes(ColorValue& color, uint8_t lightness, uint8_t a, uint8_t b);
+void SetColorValueLabWhole(ColorValue& color, const ColorTriple& lab);
 void SetColorValueLabHundredths(ColorValue& color, int lightness, int a, int b);
+void SetColorValueFromModel(ColorValue& color, const ColorTriple& model);  // see ColorModel.h
 
 ColorBytes GetColorValueRGBBytes(const ColorValue& color);
 RGBColor GetColorValueScreenRGB16(const ColorValue& color);  // for drawing
-ColorTriple GetColorValueHSB(const ColorValue& color);       // 0 to 65535 each
-ColorTriple GetColorValueHSBWhole(const ColorValue& color);  // degrees, percent, percent
+ColorTriple GetColorValueHSB(const ColorValue& color);
+ColorTriple GetColorValueHSBWhole(const ColorValue& color);
+ColorTriple GetColorValueHSL(const ColorValue& color);
 uint8_t GetColorValueGrayByte(const ColorValue& color);
 int GetColorValueGrayHundredths(const ColorValue& color);
 int GetColorValueGrayPercent(const ColorValue& color);
@@ -75,7 +86,9 @@ InkAmounts<uint8_t> GetColorValueCMYKBytes(const ColorValue& color);
 InkAmounts<int> GetColorValueCMYKHundredths(const ColorValue& color);
 InkAmounts<int> GetColorValueCMYKPercent(const ColorValue& color);
 ColorBytes GetColorValueLabBytes(const ColorValue& color);
+ColorTriple GetColorValueLabHundredths(const ColorValue& color);
 ColorTriple GetColorValueLabWhole(const ColorValue& color);
+ColorTriple ColorValueToModel(const ColorValue& color);  // an undefined colour is white
 std::string GetColorValueName(const ColorValue& color);  // empty unless it is from a colour book
 
 constexpr int kColorValueStreamSize = 10;

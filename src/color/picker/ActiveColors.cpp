@@ -1,0 +1,85 @@
+#include "color/picker/ActiveColors.h"
+
+#include "color/picker/ColorControls.h"
+#include "color/picker/PickColor.h"
+#include "platform/base/Resources.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrPickForeground{1002, 37};
+constexpr IndexedString kStrPickBackground{1002, 38};
+
+constexpr ColorValue kDefaultForeground = RGBColorValue(0, 0, 0);
+constexpr ColorValue kDefaultBackground = RGBColorValue(255, 255, 255);
+
+ColorValue foregroundColor = kDefaultForeground;
+ColorValue backgroundColor = kDefaultBackground;
+
+ColorValue& StoredColor(ColorRole role) {
+    return role == ColorRole::foreground ? foregroundColor : backgroundColor;
+}
+
+void ShowColors(const ColorValue& /*inSliders*/, Redraw redraw) {
+    RefreshColorSelectors(redraw);
+}
+
+}  // namespace
+
+ColorValue ForegroundColor() {
+    return foregroundColor;
+}
+
+ColorValue BackgroundColor() {
+    return backgroundColor;
+}
+
+ColorValue GetForeOrBackColor(ColorRole role) {
+    return StoredColor(role);
+}
+
+void SetActiveColor(ColorRole role, const ColorValue& color, Redraw redraw) {
+    if (StoredColor(role) == color) return;
+    StoredColor(role) = color;
+    ShowColors(GetActiveColor(), redraw);
+}
+
+void SetForeAndBackColors(const ColorValue& foreground, const ColorValue& background, Redraw redraw) {
+    if (foregroundColor == foreground && backgroundColor == background) return;
+    foregroundColor = foreground;
+    backgroundColor = background;
+    ShowColors(GetActiveColor(), redraw);
+}
+
+void SwapColors(Redraw redraw) {
+    SetForeAndBackColors(BackgroundColor(), ForegroundColor(), redraw);
+}
+
+void ResetDefaultColors(Redraw redraw) {
+    SetForeAndBackColors(kDefaultForeground, kDefaultBackground, redraw);
+}
+
+void SetColorWithPreview(ColorRole role, const ColorValue& preview, const ColorValue& color, Redraw redraw) {
+    StoredColor(role) = color;
+    ShowColors(preview, redraw);
+}
+
+ColorRole ActiveColorRole() {
+    return ColorRole::foreground;
+}
+
+ColorValue GetActiveColor() {
+    return StoredColor(ActiveColorRole());
+}
+
+void PickForeOrBackColor(ColorRole role) {
+    ColorValue color = StoredColor(role);
+    const IndexedString prompt = role == ColorRole::foreground ? kStrPickForeground : kStrPickBackground;
+    if (PickColor(GetIndexedString(prompt), color)) SetActiveColor(role, color);
+}
+
+void RefreshColorControls() {
+    RefreshColorSelectors(Redraw::later);
+}
+
+}  // namespace kv
