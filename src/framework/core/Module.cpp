@@ -55,10 +55,10 @@ class PreferencesFile {
 public:
     // A file that is missing, foreign or of another version holds no records.
     explicit PreferencesFile(const std::string& path) : file(NewFileObject(path)) {
-        if (CatchFailure([&] { ReadDirectory(); })) directory.clear();
+        if (CatchFailure([&] { OpenOwnFile(); })) stream.reset();
+        if (stream) RemovingIfDamaged([&] { ReadDirectory(); });
     }
 
-    // A record that cannot be read removes the file, so that the next start works.
     void LoadSettingsRecord(CPrefsObject& record) {
         if (std::exchange(record.loaded, true)) return;
         const auto entry = directory.find(record.code);
@@ -66,11 +66,7 @@ public:
         if (record.versionFound < record.oldestVersion || record.versionFound > record.version)
             return record.ReadSettings(nullptr);
 
-        const std::optional<Failure> failure = CatchFailure([&] { ReadRecord(record, entry->second); });
-        if (!failure) return;
-        if (!BlamesFile(*failure)) throw *failure;
-        file->DeleteFile();
-        RaiseFailure(kErrDamagedPreferences);
+        RemovingIfDamaged([&] { ReadRecord(record, entry->second); });
     }
 
     static void Write(TWriteStream& stream) {
@@ -114,10 +110,22 @@ private:
         int64_t length = 0;
     };
 
-    void ReadDirectory() {
+    // So that the next start works.
+    void RemovingIfDamaged(const std::function<void()>& read) {
+        const std::optional<Failure> failure = CatchFailure(read);
+        if (!failure) return;
+        if (!BlamesFile(*failure)) throw *failure;
+        file->DeleteFile();
+        RaiseFailure(kErrDamagedPreferences);
+    }
+
+    void OpenOwnFile() {
         FailOnError(file->OpenFile());
         stream = MakeFileReadStream(*file);
-        if (stream->ReadULong() != kTag || stream->ReadShort() != kVersion) return;
+        if (stream->ReadULong() != kTag || stream->ReadShort() != kVersion) RaiseSilentFailure();
+    }
+
+    void ReadDirectory() {
         stream->SetByteOrder(ByteOrder::littleEndian);
         for (int count = stream->ReadShort(); count > 0; --count) {
             const FourCC code = stream->ReadULong();

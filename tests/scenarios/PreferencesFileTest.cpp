@@ -1,0 +1,54 @@
+// Whatever has happened to the preferences file, the program says so at most once and then starts.
+#include <random>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+class PreferencesFile : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu 36", options));
+        whole = ReadWholeFile(path);
+        ASSERT_GT(whole.size(), 500u);
+    }
+
+    // True when the start was refused, with the alert that says why.
+    bool IsReported(const std::string& contents) {
+        constexpr char kWork[] = "menu New \n press cncl";
+        WriteWholeFile(path, contents);
+        if (scenario.Run(kWork, options)) return false;
+        EXPECT_EQ(scenario.status, 1);
+        EXPECT_NE(scenario.errors.find("the preferences file was damaged"), std::string::npos)
+            << scenario.errors;
+        EXPECT_TRUE(scenario.Run(kWork, options));
+        return true;
+    }
+
+    Scenario scenario;
+    const std::vector<std::string> options{"--config", "config"};
+    const std::string path = scenario.Path("config/kelvandor/preferences");
+    std::string whole;
+};
+
+TEST_F(PreferencesFile, ACutOneIsReportedOnce) {
+    EXPECT_TRUE(IsReported(whole.substr(0, whole.size() - 1)));
+    EXPECT_TRUE(IsReported(whole.substr(0, 20)));
+    EXPECT_FALSE(IsReported("something else altogether"));
+}
+
+TEST_F(PreferencesFile, AGarbledOneIsReportedOrPutRight) {
+    const size_t dataStart = 8 + 14 * uint8_t(whole[6]);
+    std::mt19937 random;
+    for (int oneIn : {1, 4, 30, 200}) {
+        SCOPED_TRACE(oneIn);
+        std::string garbled = whole;
+        for (size_t at = dataStart; at < garbled.size(); ++at)
+            if (random() % oneIn == 0) garbled[at] = char(random());
+        IsReported(garbled);
+    }
+}
+
+}  // namespace
+}  // namespace kv
