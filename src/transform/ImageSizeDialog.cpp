@@ -1,0 +1,239 @@
+// The Image Size dialog, and the Auto Resolution dialog that it opens.
+#include <cmath>
+
+#include "document/ImageDocument.h"
+#include "platform/toolbox/DrawPort.h"
+#include "transform/SizeDialog.h"
+#include "transform/UResize.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewImageSize = 1460;
+constexpr int kViewAutoResolution = 1480;
+
+// What changes together.
+enum class LinkState { none, proportions, fileSize };
+
+// A bracket beside the fields that are linked.
+class TLinkIndicator : public TBufferedControl {
+public:
+    void SetLinkedItems(std::vector<const TView*> items) {
+        linked = std::move(items);
+        MarkStale();
+    }
+
+private:
+    void Draw(const VRect&) override {
+        if (linked.empty()) return;
+        const VRect extent = GetViewExtent();
+        const int spine = extent.right - 2;
+        for (const TView* item : linked)
+            FillRectWithColor({MiddleOf(*item), extent.left, MiddleOf(*item) + 2, spine}, kAccentColor);
+        FillRectWithColor({MiddleOf(*linked.front()), spine, MiddleOf(*linked.back()) + 2, extent.right},
+                          kAccentColor);
+    }
+
+    int MiddleOf(const TView& item) const {
+        const VRect extent = item.GetViewExtent();
+        return ScreenToLocal(item.LocalToScreen(extent.TopLeft())).v + extent.Height() / 2 - 1;
+    }
+
+    std::vector<const TView*> linked;  // from the top down
+};
+
+// Empty when the user cancels.
+std::optional<Fixed> RunAutoResolution() {
+    AutoResolutionRecord& record = ResizeModule().autoResolution;
+    const ScopedDialog<> dialog(kViewAutoResolution);
+    auto& screen = dialog.Item<TUnitsCluster>("scrn"_cc);
+    TView& quality = dialog.Item("qual"_cc);
+    screen.SetUnit(record.unit);
+    screen.SetFieldFixed(record.frequency);
+    SelectRadioByIndex(quality, record.quality + 1);
+
+    if (PoseDialog(*dialog, ResizeModule().autoResolutionPoser) != kOKKey) return std::nullopt;
+
+    record = {screen.GetFieldFixed(), ResolutionUnit(screen.GetUnit()),
+              AutoResolutionRecord::Quality(GetSelectedRadioIndex(quality) - 1)};
+    switch (record.quality) {
+        case AutoResolutionRecord::kDraft: return std::min(record.frequency, 72 * kFixedOne);
+        case AutoResolutionRecord::kGood: return record.frequency * 3 / 2;
+        default: return record.frequency * 2;
+    }
+}
+
+class TImageSizeDialog : public TSizeDialog {
+public:
+    void CompleteSetup() override {
+        TSizeDialog::CompleteSetup();
+        resolutionCluster = &Item<TImageResUnit>(*this, "resU"_cc);
+        proportionsBox = &Item<TCheckBox>(*this, "prop"_cc);
+        fileSizeBox = &Item<TCheckBox>(*this, "fsiz"_cc);
+    }
+
+    void SetUp(const TImageDocument& image) override {
+        TSizeDialog::SetUp(image);
+        resolutionCluster->SetUnit(image.pageSetup.resolutionUnit);
+        resolutionCluster->SetFieldValue(resolution);
+        ShowCurrentResolution();
+        proportionsBox->SetChecked(true);
+        fileSizeBox->SetChecked(ResizeModule().fixedFileSize);
+        SetLinkState(LinkStateOfBoxes());
+        UpdateResolutionBound();
+    }
+
+    ImageSizeRecord Record() const {
+        return {NewSize(), resolutionCluster->GetFieldFixed(), ResolutionUnit(resolutionCluster->GetUnit())};
+    }
+
+    bool KeepsFileSize() const { return link == LinkState::fileSize; }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticeNumberChanged && source == &resolutionCluster->Field())
+            ResolutionFieldChanged();
+        else if (notice == kNoticeUnitChanged && source == resolutionCluster)
+            ResolutionUnitChanged();
+        else if (notice == kNoticeCheckBox)
+            LinkBoxClicked(source);
+        else if (notice == kNoticeButton && source && source->identifier == "auto"_cc)
+            ChooseResolution();
+        TSizeDialog::RespondToNotice(notice, source, event);
+        if (!IsDestroyed()) UpdateResolutionBound();
+    }
+
+private:
+    bool EntriesParse() const override {
+        return TSizeDialog::EntriesParse() && resolutionCluster->Field().ParseText();
+    }
+
+    void SideTyped(Axis axis) override {
+        const Axis otherAxis = axis == kVertical ? kHorizontal : kVertical;
+        Side &side = sides[axis], &other = sides[otherAxis];
+        if (!side.IsLength() || !other.IsLength()) ReleaseFileSizeLink();
+
+        if (link == LinkState::fileSize) {
+            resolutionCluster->SetFieldValue(side.current / side.cluster->GetFieldValue());
+            resolution = resolutionCluster->GetFieldValue();  // within its limits
+        } else {
+            TSizeDialog::SideTyped(axis);
+        }
+        if (link == LinkState::none) return;
+        other.SetPixels(double(other.current) / side.current * side.pixels);
+        ShowNewSide(otherAxis);
+    }
+
+    // Lengths stay and the pixels follow, unless a link holds the pixels.
+    void ResolutionFieldChanged() {
+        resolution = resolutionCluster->GetFieldValue();
+        const bool bothAreLengths = sides[kVertical].IsLength() && sides[kHorizontal].IsLength();
+        const bool pixelsStay = link == LinkState::fileSize || (link == LinkState::proportions && !bothAreLengths);
+        for (const Axis axis : kBothAxes) {
+            Side& side = sides[axis];
+            if (!side.IsLength()) continue;
+            if (pixelsStay)
+                ShowNewSide(axis);
+            else if (side.Field().ParseText())
+                side.SetPixels(std::round(side.cluster->GetFieldValue() * resolution));
+        }
+    }
+
+    void ResolutionUnitChanged() {
+        ShowCurrentResolution();
+        TFixedPoint& field = resolutionCluster->Field();
+        if (!field.IsChanged()) {
+            resolutionCluster->SetFieldValue(resolution);
+            field.SelectAll();
+        } else if (field.ParseText()) {
+            ResolutionFieldChanged();
+        }
+    }
+
+    void ShowCurrentResolution() {
+        Item<TStaticText>(*this, "cres"_cc)
+            .SetText(FormatLengthWithUnit(currentResolution, resolutionCluster->GetUnit()));
+    }
+
+    void ChooseResolution() {
+        std::optional<Fixed> chosen = RunAutoResolution();
+        if (!chosen) return;
+        if (resolutionCluster->GetUnit() == kPerInch) chosen = LONG2FIX(FIXROUND(*chosen));
+        ReleaseFileSizeLink();
+        resolutionCluster->SetFieldFixed(*chosen);
+        ResolutionFieldChanged();
+    }
+
+    void UpdateResolutionBound() {
+        int pixels = 0;
+        for (const Side& side : sides)
+            if (side.Kind() == TImageSizeUnit::kPixels) pixels = std::max(pixels, side.Field().GetValue());
+        resolutionCluster->SetPixelCount(pixels);
+    }
+
+    void LinkBoxClicked(TEventHandler* box) {
+        if (box == proportionsBox) {
+            const bool on = proportionsBox->IsChecked();
+            if (!on) fileSizeWasChecked = fileSizeBox->IsChecked();
+            fileSizeBox->SetChecked(on && fileSizeWasChecked);
+            fileSizeBox->SetEnabled(on);
+        }
+        if (LinkStateOfBoxes() > link) ResetSize();
+        SetLinkState(LinkStateOfBoxes());
+    }
+
+    void ResetSize() {
+        for (const Axis axis : kBothAxes) {
+            sides[axis].pixels = sides[axis].current;
+            ShowNewSide(axis);
+        }
+        resolutionCluster->SetFieldValue(resolution);
+        resolutionCluster->Field().SelectAll();
+    }
+
+    void ReleaseFileSizeLink() {
+        if (link != LinkState::fileSize) return;
+        fileSizeBox->SetChecked(false);
+        SetLinkState(LinkState::proportions);
+    }
+
+    LinkState LinkStateOfBoxes() const {
+        if (!proportionsBox->IsChecked()) return LinkState::none;
+        return fileSizeBox->IsChecked() ? LinkState::fileSize : LinkState::proportions;
+    }
+
+    void SetLinkState(LinkState state) {
+        link = state;
+        std::vector<const TView*> items;
+        if (link >= LinkState::proportions) items = {sides[kHorizontal].cluster, sides[kVertical].cluster};
+        if (link == LinkState::fileSize) items.push_back(resolutionCluster);
+        Item<TLinkIndicator>(*this, "link"_cc).SetLinkedItems(std::move(items));
+    }
+
+    TImageResUnit* resolutionCluster = nullptr;
+    TCheckBox* proportionsBox = nullptr;
+    TCheckBox* fileSizeBox = nullptr;
+    LinkState link = LinkState::none;
+    bool fileSizeWasChecked = false;  // when the proportions were last set free
+};
+
+ImageSizeRecord AskImageSize(const TImageDocument& document) {
+    const ScopedDialog<TImageSizeDialog> dialog(kViewImageSize);
+    dialog->SetUp(document);
+    PoseDialogOrFail(*dialog, ResizeModule().imageSizePoser);
+    ResizeModule().fixedFileSize = dialog->KeepsFileSize();
+    return dialog->Record();
+}
+
+}  // namespace
+
+void RegisterImageSizeViews() {
+    RegisterViewClass<TImageSizeDialog>("TImageSizeDialog");
+    RegisterViewClass<TLinkIndicator>("TLinkIndicator");
+}
+
+void RunImageSize(TImageView& view) {
+    const ImageSizeRecord record = AskImageSize(view.Document());
+    if (record != CurrentImageSize(view.Document())) PostImageCommand(MakeImageSizeCommand(view, record));
+}
+
+}  // namespace kv

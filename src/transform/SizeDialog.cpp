@@ -1,0 +1,91 @@
+#include "transform/SizeDialog.h"
+
+#include <cmath>
+
+#include "document/ImageDocument.h"
+#include "framework/application/Preferences.h"
+
+namespace kv {
+
+void TSizeDialog::CompleteSetup() {
+    TKVDialog::CompleteSetup();
+    sides[kVertical] = {&Item<TImageSizeUnit>(*this, "rowU"_cc), &Item<TStaticText>(*this, "cht "_cc)};
+    sides[kHorizontal] = {&Item<TImageSizeUnit>(*this, "colU"_cc), &Item<TStaticText>(*this, "cwid"_cc)};
+}
+
+void TSizeDialog::SetUp(const TImageDocument& image) {
+    constexpr int kUnitOfPixels = 2;  // the rulers' units follow in their own order
+    document = &image;
+    currentResolution = image.pageSetup.resolution;
+    resolution = FIX2X(currentResolution);
+    for (const Axis axis : kBothAxes) {
+        Side& side = sides[axis];
+        side.pixels = side.current = image.GetImageBounds().Extent(axis);
+        side.cluster->SetPercentReference(side.current);
+        side.cluster->SetUnit(kUnitOfPixels + RulerUnits());
+        ShowCurrentSide(axis);
+        ShowNewSide(axis);
+    }
+    for (const FourCC key : {"csiz"_cc, "size"_cc}) Item<TSizeText>(*this, key).SetSize(image.GetImageByteSize());
+}
+
+Point TSizeDialog::NewSize() const {
+    return {int(std::lround(sides[kVertical].pixels)), int(std::lround(sides[kHorizontal].pixels))};
+}
+
+void TSizeDialog::RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) {
+    for (const Axis axis : kBothAxes) {
+        const Side& side = sides[axis];
+        if (notice == kNoticeUnitChanged && source == side.cluster) UnitChanged(axis);
+        if (notice == kNoticeNumberChanged && source == &side.Field()) SideTyped(axis);
+    }
+    if (document) UpdateNewFileSize();
+    TKVDialog::RespondToNotice(notice, source, event);
+}
+
+void TSizeDialog::UnitChanged(Axis axis) {
+    const Side& side = sides[axis];
+    if (side.Kind() != TImageSizeUnit::kPercent) ShowCurrentSide(axis);
+    if (!side.Field().IsChanged()) {
+        ShowNewSide(axis);
+        side.Field().SelectAll();
+    } else if (side.Field().ParseText()) {
+        SideTyped(axis);
+    }
+}
+
+void TSizeDialog::SideTyped(Axis axis) {
+    Side& side = sides[axis];
+    const double value = side.cluster->GetFieldValue();
+    if (side.Kind() == TImageSizeUnit::kPercent)
+        side.SetPixels(value / 100 * side.current);
+    else
+        side.SetPixels(side.IsLength() ? value * resolution : value);
+}
+
+void TSizeDialog::ShowNewSide(Axis axis) {
+    const Side& side = sides[axis];
+    if (side.Kind() == TImageSizeUnit::kPercent)
+        side.cluster->SetFieldValue(side.pixels / side.current * 100);
+    else
+        side.cluster->SetFieldValue(side.IsLength() ? side.pixels / resolution : side.pixels);
+}
+
+void TSizeDialog::ShowCurrentSide(Axis axis) {
+    const Side& side = sides[axis];
+    side.currentText->SetText(FormatPixelsInUnit(side.current, currentResolution, side.Kind()));
+}
+
+bool TSizeDialog::EntriesParse() const {
+    return std::ranges::all_of(sides, [](const Side& side) { return side.Field().ParseText(); });
+}
+
+void TSizeDialog::UpdateNewFileSize() {
+    auto& text = Item<TSizeText>(*this, "size"_cc);
+    if (!EntriesParse()) return text.ClearSize();
+    const Point size = NewSize();
+    const int64_t rowBytes = document->depth == 1 ? 2 * CeilingDivide(size.h, 16) : size.h;
+    text.SetSize(rowBytes * size.v * document->channelCount);
+}
+
+}  // namespace kv

@@ -1,0 +1,49 @@
+// What the Image Size and Canvas Size dialogs share: a width and a height, each in a unit of the user's
+// choice, and the file size that follows from them.
+#pragma once
+
+#include "dialogs/Dialogs.h"
+#include "transform/SizeCommands.h"
+
+namespace kv {
+
+class TSizeDialog : public TKVDialog {
+public:
+    void CompleteSetup() override;
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
+
+    virtual void SetUp(const TImageDocument& image);
+    Point NewSize() const;
+
+protected:
+    // The height or the width.
+    struct Side {
+        TImageSizeUnit::Kind Kind() const { return cluster->KindOfUnit(cluster->GetUnit()); }
+        bool IsLength() const { return Kind() >= TImageSizeUnit::kInches; }
+        TFixedPoint& Field() const { return cluster->Field(); }
+        void SetPixels(double count) { pixels = std::clamp<double>(count, 1, kMaxImageSide); }
+
+        TImageSizeUnit* cluster = nullptr;
+        TStaticText* currentText = nullptr;
+        int current = 0;    // pixels
+        double pixels = 0;  // the new size, not rounded
+    };
+
+    // The field holds a number that the user typed, perhaps under another unit.
+    virtual void SideTyped(Axis axis);
+    virtual bool EntriesParse() const;
+    void ShowNewSide(Axis axis);
+
+    Side sides[2];  // by axis
+    Fixed currentResolution = 0;
+    double resolution = 0;  // the new one, in pixels per inch
+
+private:
+    void UnitChanged(Axis axis);
+    void ShowCurrentSide(Axis axis);
+    void UpdateNewFileSize();
+
+    const TImageDocument* document = nullptr;
+};
+
+}  // namespace kv
