@@ -24,6 +24,7 @@
 #include "platform/toolbox/ColorModels.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Upcalls.h"
+#include "select/PathCommands.h"
 
 namespace kv {
 
@@ -343,6 +344,10 @@ MonitorValues GetMonitorValues() {
 void RebuildScreenTablesAndRedraw() {}
 
 // Transforms
+
+Owned<TImageCommand> NewTransformPathListCommand(int, TImageView&, const AffineTransform&, const VRect&) {
+    return nullptr;
+}
 
 void EndEffectMode() {}
 

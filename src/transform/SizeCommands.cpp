@@ -23,7 +23,7 @@ protected:
     virtual void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) = 0;
 
     void PrepareNewBounds(const AffineTransform& oldToNew) {
-        ChainImageCommand(NewTransformPathListCommand(commandNumber, View(), oldToNew, newBounds));
+        ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, newBounds));
         ChainImageCommand(NewDeselectCommand(View(), true));
         otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().channelCount), newBounds, Document().depth);
     }
@@ -55,7 +55,7 @@ protected:
 
 private:
     void MakeChannels() {
-        const ProgressScope progress(commandNumber);
+        const ProgressScope progress(CommandNumber());
         for (int channel = 0; channel < Document().channelCount; ++channel) {
             const ProgressPart part(channel, Document().channelCount);
             MakeChannel(channel, *Document().GetDocumentPlane(channel), *otherPlanes[channel]);
@@ -102,11 +102,14 @@ public:
     }
 
 private:
-    void Prepare() override { PrepareNewBounds(MakeTranslation({.v = double(offset.v), .h = double(offset.h)})); }
+    void Prepare() override {
+        PrepareNewBounds(MakeTranslation({.v = double(offset.v), .h = double(offset.h)}));
+    }
 
     void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) override {
         plane.OffsetBy(-offset);
-        if (!old.Bounds().Contains(plane.Bounds())) plane.FillPagesWithValue(View().GetBackgroundLevel(channel));
+        if (!old.Bounds().Contains(plane.Bounds()))
+            plane.FillPagesWithValue(View().GetBackgroundLevel(channel));
         for (const Rect& band : Bands(plane, Overlap(old.Bounds(), plane.Bounds()))) {
             PollAbort();
             CopyArrayRect(plane, band, false, old);
@@ -120,7 +123,8 @@ private:
 }  // namespace
 
 ImageSizeRecord CurrentImageSize(const TImageDocument& document) {
-    return {document.GetImageBounds().Size(), document.pageSetup.resolution, document.pageSetup.resolutionUnit};
+    return {document.GetImageBounds().Size(), document.pageSetup.resolution,
+            document.pageSetup.resolutionUnit};
 }
 
 Owned<TImageCommand> MakeImageSizeCommand(TImageView& view, const ImageSizeRecord& record) {

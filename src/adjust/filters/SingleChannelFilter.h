@@ -1,0 +1,58 @@
+// The base of the built-in filters, which work on one 8-bit channel after another. A new one overrides
+// FilterChannel, usually with one call of RunNeighbourhoodFilter, and joins MakeBuiltInFilters.
+#pragma once
+
+#include "adjust/filters/Filter.h"
+#include "adjust/filters/Neighbourhood.h"
+
+namespace kv {
+
+// Items of string list 4000. They also choose the help page of a filter's dialog.
+enum FilterText {
+    kBlurCategory = 1,
+    kBlurName = 2,
+    kBlurMoreName = 3,
+    kSharpenCategory = 7,
+    kSharpenName = 8,
+    kSharpenMoreName = 10,
+    kOtherCategory = 14,
+    kGaussianBlurName = 18,
+    kHighPassName = 19,
+    kUnsharpMaskName = 20,
+};
+
+class TSingleChannelFilter : public TFilter {
+public:
+    TSingleChannelFilter(FilterText category, FilterText name) : category(category), name(name) {}
+
+    std::string GetCategoryName() const override;
+    std::string GetFilterName() const override;
+    int HelpContext() const;
+
+    // Any channel of 8 bits but the indexes of an indexed image.
+    bool CanFilter(TImageView& view) const override;
+    void ApplyFilter(FilterRequest& request) override;
+
+protected:
+    virtual void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int channel) = 0;
+
+private:
+    FilterText category;
+    FilterText name;
+};
+
+// A fixed kernel of 3 x 3 pixels.
+class TBottleneckFilter : public TSingleChannelFilter {
+public:
+    TBottleneckFilter(FilterText category, FilterText name, NeighbourhoodKernel kernel)
+        : TSingleChannelFilter(category, name), kernel(std::move(kernel)) {}
+
+private:
+    void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
+        RunNeighbourhoodFilter(source, result, area, kernel, 1);
+    }
+
+    NeighbourhoodKernel kernel;
+};
+
+}  // namespace kv
