@@ -45,6 +45,22 @@ constexpr ErrorCode kErrNothingToMerge = 1;
 // Formats and plug-ins
 
 // Painting
+constexpr ErrorCode kErrBitmapImage = -25110;
+constexpr ErrorCode kErrIndexedImage = -25120;
+constexpr ErrorCode kErrNoCloneSource = -25130;
+constexpr ErrorCode kErrNoPattern = -25140;
+constexpr ErrorCode kErrCloneColorTable = -25150;
+constexpr ErrorCode kErrCloneMode = -25160;
+constexpr ErrorCode kErrPatternColorTable = -25170;
+constexpr ErrorCode kErrPatternMode = -25180;
+constexpr ErrorCode kErrNoSnapshot = -25190;
+constexpr ErrorCode kErrChannelNotInSnapshot = -25200;
+constexpr ErrorCode kErrChannelsNotInSnapshot = -25210;
+constexpr ErrorCode kErrNothingToRevert = -25220;
+constexpr ErrorCode kErrNeverSaved = -25230;
+constexpr ErrorCode kErrSavedModeDiffers = -25240;
+constexpr ErrorCode kErrSavedSizeDiffers = -25250;
+constexpr ErrorCode kErrChannelNotSaved = -25260;
 
 // Selections
 

@@ -1,0 +1,107 @@
+// Tools. Each is one object for the whole run, and a record of the preferences file.
+//
+// One tool is current. It names the tool that acts for the keys that are held, and that one names the tool
+// that acts at the pointer, which gets the press.
+#pragma once
+
+#include "framework/core/Module.h"
+#include "platform/base/Failure.h"
+#include "platform/base/Geometry.h"
+#include "platform/shell/Modifiers.h"
+
+namespace kv {
+
+class TImageView;
+class TToolSlot;
+class TToolboxEvent;
+
+constexpr int kNoToolNumber = -1;
+constexpr int kNoBrush = -1;
+constexpr int kCrosshairCursor = 1023;
+constexpr int kMenuFloatModes = 800;
+
+// What a tool's percentage means. Each is the index of its title in string list 1002.
+enum PercentKind : int {
+    kPercentNone = 0,
+    kPercentPressure = 21,
+    kPercentOpacity = 22,
+    kPercentExposure = 84
+};
+
+struct ToolIdentity {
+    FourCC code = kBlankCode;  // a blank one is not stored
+    int number = kNoToolNumber;
+    int cursor = 0;           // 0 is the arrow
+    int alternateCursor = 0;  // while Caps Lock is on; 0 for none
+    int version = 1;
+};
+
+class TTool : public CPrefsObject {
+public:
+    explicit TTool(const ToolIdentity& identity)
+        : CPrefsObject(identity.code, identity.version), identity(identity) {}
+
+    // The record starts with whether the tool was current.
+    void ReadSettings(TReadStream* stream) override;
+    void WriteSettings(TWriteStream& stream) override;
+
+    virtual void SetToolCursor();
+    virtual bool SamplesColor() const { return false; }
+    virtual bool IsViewingTool() const { return false; }
+    virtual bool IsEffectTool() const { return false; }
+
+    virtual TTool& ToolForModifiers(const ModifierState& modifiers);
+    virtual TTool& ToolAtPoint(TImageView& /*view*/, VPoint /*point*/) { return *this; }
+    virtual void ShowPointInfo(TImageView& view, VPoint point);
+
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    // A click on the button of the tool that is current already.
+    virtual void ReselectTool() {}
+    // A double click on its button.
+    virtual void DoOptions() {}
+    // Posts the tracker or the command for a press. Points are the view's.
+    virtual void MouseDownInImage(TImageView& /*view*/, VPoint /*point*/, TToolboxEvent& /*event*/) {}
+
+    // For the brushes palette
+
+    virtual int GetBrushId() const { return kNoBrush; }
+    // False from a tool that takes no tip.
+    virtual bool SetBrushId(int /*id*/) { return false; }
+    virtual bool UsesSoftBrushes() const { return true; }
+    // The tool whose mode and percentage are shown while this one is current.
+    virtual TTool& AlternateTool() { return *this; }
+    virtual bool HasModeMenu() const { return false; }
+    virtual int GetModeMenuId() const { return kMenuFloatModes; }
+    virtual int GetModeItem() const { return 1; }
+    virtual void SetModeItem(int /*item*/) {}
+    virtual int GetPercentKind() const { return kPercentNone; }
+    virtual int GetPercent() const { return 0; }
+    virtual void SetPercent(int /*percent*/) {}
+
+    const ToolIdentity identity;
+};
+
+// The base of the viewing, sampling and painting tools.
+class TNonSelectionTool : public TTool {
+public:
+    using TTool::TTool;
+
+    TTool& ToolForModifiers(const ModifierState& modifiers) override;
+};
+
+// Null only during start-up.
+TTool* CurrentTool();
+// For null, or a tool that is on no button, the default tool becomes current. It ends the paint continuation.
+void SelectTool(TTool* tool);
+// Puts the tool on the current tool's button, which the two share, and makes it current.
+void ReplaceCurrentTool(TTool& tool);
+void ShowPointingToolCursor();
+
+TTool& EyedropperTool();
+TTool& StampPickupTool();
+
+// Every tool and command that changes pixels calls it first.
+void RejectSixteenBitImage(const TImageView& view, FailureMessage message = {});
+
+}  // namespace kv
