@@ -30,6 +30,14 @@ namespace kv {
 
 // Formats
 
+[[gnu::weak]] DuotoneRecord ReadDuotoneRecord(TReadStream&, bool) {
+    RaiseNotImplemented();
+}
+
+[[gnu::weak]] void WriteDuotoneRecord(TWriteStream&, bool, const DuotoneRecord&) {
+    RaiseNotImplemented();
+}
+
 void CutSelection(TImageView&) {
     RaiseNotImplemented();
 }
@@ -46,40 +54,6 @@ std::vector<Extension> ExtensionPlugIns() {
     return {};
 }
 
-StripResult DecodeTIFFStrip(ByteSpan, std::span<uint8_t>, const StripCoding&) {
-    return StripResult::kNotSupported;
-}
-
-bool DecodeModifiedHuffmanRows(ByteSpan, Block) {
-    return false;
-}
-
-TImageFormat* GetFormat(int) {
-    return nullptr;
-}
-
-std::string GetFormatName(int) {
-    return {};
-}
-
-int FindFormatByName(std::string_view) {
-    return kNoFormat;
-}
-
-void ReadDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file) {
-    format.ReadImage(document, *MakeFileReadStream(file));
-}
-
-void MeasureDocumentWrite(TImageFormat& format, TImageDocument& document) {
-    format.MeasureWrite(document);
-}
-
-void WriteDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file) {
-    const Owned<TWriteStream> stream = MakeFileWriteStream(file);
-    format.WriteImage(document, *stream);
-    stream->Flush();
-}
-
 std::optional<ClipboardImageInfo> GetClipboardImageInfo() {
     return std::nullopt;
 }
@@ -89,19 +63,6 @@ Owned<TView> NewClipboardView() {
 }
 
 void EnsureClipboardManager() {}
-
-int FindFormatForFile(FourCC, FourCC, const std::string&) {
-    return -1;
-}
-
-std::vector<ImageFormatEntry> ListImageFormats(TDocument*) {
-    return {};
-}
-
-bool& EmbedProfileTags() {
-    static bool embed = false;
-    return embed;
-}
 
 // Painting
 

@@ -32,6 +32,8 @@ struct ImageResourceBlock {
     bool operator==(const ImageResourceBlock&) const = default;
 };
 
+using ImageResources = std::vector<ImageResourceBlock>;  // see formats/ImageResources.h
+
 // The size of a file before it is written.
 struct WriteSize {
     int64_t least = 0;
@@ -76,6 +78,9 @@ public:
     FourCC creator = "Q4IM"_cc;
     std::string filePath;  // where a save will end up; the stream may be on a temporary beside it
     WriteSize writeSize;
+    // ReadImage leaves the file's blocks here, and the document gets them afterwards. MeasureWrite and
+    // WriteImage find the document's blocks here.
+    ImageResources resources;
 };
 
 }  // namespace kv

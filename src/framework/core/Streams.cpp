@@ -176,6 +176,11 @@ Bytes TReadStream::ReadBlock(int64_t count) {
     return block;
 }
 
+void TReadStream::ReadAt(int64_t offset, std::span<uint8_t> bytes) const {
+    if (offset < 0 || std::ssize(bytes) > length - offset) RaiseFailure(kErrEndOfFile);
+    stream->Read(offset, bytes);
+}
+
 uint64_t TReadStream::ReadInteger(int size) {
     uint8_t bytes[8];
     ReadBytes(bytes, size);
@@ -243,6 +248,17 @@ void TWriteStream::WriteZeros(int64_t count) {
     static constexpr uint8_t kZeros[512] = {};
     for (; count > 0; count -= std::ssize(kZeros))
         WriteBytes(kZeros, std::min<int64_t>(count, sizeof kZeros));
+}
+
+int64_t TWriteStream::SetAside(int64_t count) {
+    const int64_t start = position;
+    // With its last byte written, a block in memory does not move under the workers.
+    if (count > 0) {
+        position += count - 1;
+        WriteByte(0);
+    }
+    Flush();
+    return start;
 }
 
 void TWriteStream::WriteInteger(uint64_t value, int size) {

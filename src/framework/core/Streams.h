@@ -41,6 +41,8 @@ public:
 
     void ReadBytes(void* destination, int64_t count);
     Bytes ReadBlock(int64_t count);  // allocates only what the data can hold
+    // Beside the position, the buffer and the hexadecimal mode. Workers may call it.
+    void ReadAt(int64_t offset, std::span<uint8_t> bytes) const;
 
     uint8_t ReadByte() { return uint8_t(ReadInteger(1)); }
     bool ReadBoolean() { return ReadByte() != 0; }
@@ -93,6 +95,9 @@ public:
     void WriteBlock(ByteSpan bytes) { WriteBytes(bytes.data(), std::ssize(bytes)); }
     void WriteText(std::string_view text) { WriteBytes(text.data(), std::ssize(text)); }
     void WriteZeros(int64_t count);
+    // Steps over bytes that WriteAt will fill, and answers where they start. Workers may call WriteAt.
+    int64_t SetAside(int64_t count);
+    void WriteAt(int64_t offset, ByteSpan bytes) const { stream->Write(offset, bytes); }
 
     // These keep the low bits of the value.
     void WriteByte(int value) { WriteInteger(value, 1); }

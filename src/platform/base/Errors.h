@@ -43,6 +43,22 @@ constexpr ErrorCode kErrBadPackedRow = -25700;
 constexpr ErrorCode kErrNothingToMerge = 1;
 
 // Formats and plug-ins
+constexpr ErrorCode kErrImageRefused = -25380;  // by an extension
+constexpr ErrorCode kErrNewerFile = -26010;
+constexpr ErrorCode kErrImageTooLarge = -26011;
+constexpr ErrorCode kErrTooManyChannelsInFile = -26012;
+constexpr ErrorCode kErrBigTIFF = -26020;
+constexpr ErrorCode kErrTIFFCompression = -26021;
+constexpr ErrorCode kErrTIFFJPEG = -26022;
+constexpr ErrorCode kErrTIFFDeflate = -26023;
+constexpr ErrorCode kErrTIFFFax = -26024;
+constexpr ErrorCode kErrTIFFColors = -26025;
+constexpr ErrorCode kErrTIFFSamples = -26026;
+constexpr ErrorCode kErrTIFFDeepColors = -26027;
+constexpr ErrorCode kErrTooLargeForTIFF = -26028;
+constexpr ErrorCode kErrPlugInDoesNotLoad = -26030;
+constexpr ErrorCode kErrNotAPlugIn = -26031;
+constexpr ErrorCode kErrNothingSelectedToCopy = -26040;
 
 // Painting
 constexpr ErrorCode kErrBitmapImage = -25110;
