@@ -2,7 +2,6 @@
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
 #include "color/model/ByteRange.h"
-#include "color/model/DisplayTables.h"
 #include "color/model/Duotone.h"
 #include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
@@ -15,7 +14,6 @@
 #include "document/Info.h"
 #include "document/Upcalls.h"
 #include "engine/Upcalls.h"
-#include "engine/suites/ConversionSuite.h"
 #include "framework/core/Module.h"
 #include "framework/core/Streams.h"
 #include "framework/views/View.h"
@@ -191,30 +189,6 @@ bool SampleColorsPalette(ColorValue&) {
     return false;
 }
 
-bool EnsureCMYKDisplayCube() {
-    return false;
-}
-
-// Lets CMYK and Lab images be shown until the monitor and ink units supply the real grids.
-CModule& UPlainDisplayGrids() {
-    static struct : CModule {
-        void InitializeModule() override {
-            for (int gun = 0; gun < 3; ++gun)
-                for (int node = 0; node < kGrid16Nodes; ++node)
-                    inks.push_back((node >> (8 - 4 * gun) & 15) * 17);
-            for (int black = 0; black < 256; ++black) inks.push_back(black);
-            for (int node = 0; node < kGrid33Nodes; ++node)
-                lightness.push_back(std::min(255, node / (33 * 33) * 8));
-            ConversionSuite::SetGrid16(inks.data());
-            ConversionSuite::SetDisplayGrid({lightness.data(), lightness.data(), lightness.data()});
-        }
-        Bytes inks, lightness;
-    } module;
-    return module;
-}
-
-void MonitorAfterLoad() {}
-
 bool PickColor(std::string_view, ColorValue&, PickOptions) {
     RaiseNotImplemented();
 }
@@ -289,20 +263,14 @@ ErrorCode CheckColorValue(const ColorValue&) {
     return kNoError;
 }
 
+std::array<ColorValue, 256> ComputeDuotoneColors(const DuotoneRecord&) {
+    RaiseNotImplemented();
+}
+
 DisplayColorTable BuildDuotoneDisplayTables(const DuotoneRecord&) {
     const LookUpTable grays = BuildByteRangeMap({}, {});
     return {grays, grays, grays};
 }
-
-bool InksAllowFastComposites() {
-    return true;
-}
-
-MonitorValues GetMonitorValues() {
-    return DefaultMonitorValues();
-}
-
-void RebuildScreenTablesAndRedraw() {}
 
 // Transforms
 

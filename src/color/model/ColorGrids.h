@@ -36,9 +36,13 @@ void EnsureCMYKToLabGrid();
 // Whether a sample of the grid's nodes is what the present set-ups give.
 bool SeparationGridIsCurrent(ByteSpan store);
 
-// The level that node 0 to 32 of an axis stands for.
-constexpr uint8_t GridNodeLevel(int node) {
-    return uint8_t(node == 32 ? 255 : 8 * node);
+constexpr int kGridSide = 33;
+
+// The three levels that a node stands for: 0, 8 ... 248 and 255, the first changing slowest.
+constexpr std::array<uint8_t, 3> GridNodeLevels(int node) {
+    const auto level = [](int step) { return uint8_t(step == kGridSide - 1 ? 255 : 8 * step); };
+    return {level(node / (kGridSide * kGridSide)), level(node / kGridSide % kGridSide),
+            level(node % kGridSide)};
 }
 
 }  // namespace kv

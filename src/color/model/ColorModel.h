@@ -2,6 +2,7 @@
 // that joins it to the monitor and to Lab. These functions only read tables, so workers may call them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -14,6 +15,15 @@ namespace kv {
 using ModelTriple = std::array<int, 3>;
 constexpr int kModelOne = 4096;
 constexpr ModelTriple kModelWhite{kModelOne, kModelOne, kModelOne};
+
+constexpr int ClampValue(int value) {
+    return std::clamp(value, 0, kModelOne);
+}
+
+// Rounded; the factor has kModelOne for 1.
+constexpr int Times12(int value, int factor) {
+    return (value * factor + kModelOne / 2) >> 12;
+}
 
 // A table with an entry for each value from 0 to kModelOne.
 template <class Entry>
@@ -40,9 +50,6 @@ uint8_t RGBBytesToGrayByte(const ColorBytes& rgb);
 
 Lab12 ModelToLab(const ModelTriple& color);
 ModelTriple LabToModel(const Lab12& lab);
-
-// Brings linear red, green and blue into 0 to kModelOne, keeping the hue.
-ColorTriple ClipLinearRGB(ColorTriple rgb);
 
 // On a scale of 0 to 1. The first clips its result and the second does not.
 Vector3 LinearRGBToModelReal(const Vector3& rgb);

@@ -5,5 +5,7 @@ namespace kv {
 
 // Builds the coarse cube for fast CMYK display unless it is there. False when memory does not allow one.
 bool EnsureCMYKDisplayCube();
+// Until an attempt to build it has failed.
+bool IsCMYKDisplayCubeAllowed();
 
 }  // namespace kv

@@ -23,6 +23,10 @@ constexpr int kMinMonitorGamma = 75;
 constexpr int kMaxMonitorGamma = 300;
 constexpr int kChromaticityOne = 10000;
 
+constexpr bool IsChromaticityInRange(int x, int y) {
+    return x >= 0 && x <= kChromaticityOne && y >= 1 && y <= kChromaticityOne;
+}
+
 const MonitorSettings& CurrentMonitorSettings();
 MonitorValues GetMonitorValues();
 bool SameMonitorSettings(const MonitorSettings& a, const MonitorSettings& b);
@@ -55,6 +59,10 @@ struct ColorModelTables : MonitorMatrices {
 };
 
 const ColorModelTables& MonitorTables();
+
+// What the room's light does to a colour of that luminance, from 0 to 1, and what undoes it.
+double AmbientFactor(double luminance, double exponent);
+double InverseAmbientFactor(double luminance, double exponent);
 
 // From the levels of an image to those sent to the screen, and back.
 const DisplayColorTable& ScreenTables();

@@ -16,7 +16,7 @@ namespace kv {
 
 constexpr int kLinearOne = 4096;
 constexpr int kGrid16Nodes = 16 * 16 * 16;  // at the multiples of 17, the first axis slowest
-constexpr int kGrid33Nodes = 33 * 33 * 33;  // at the multiples of 8
+constexpr int kGrid33Nodes = 33 * 33 * 33;  // at the multiples of 8, and at 255
 constexpr int kLastInverseF = 5200;
 
 using ColorMatrix = std::array<int32_t, 9>;  // row by row
@@ -43,6 +43,9 @@ struct ConversionState {
 };
 
 const ConversionState& ConversionTables();
+
+// Squeezes a colour that the monitor cannot show into 0 to kLinearOne, keeping its hue.
+std::array<int, 3> ClipLinearRGB(std::array<int, 3> rgb);
 
 // 256 reds, then the greens, then the blues.
 using PaletteBytes = std::span<uint8_t, 768>;

@@ -10,7 +10,7 @@
 
 namespace kv {
 
-constexpr int kDefaultTargetGamma = 180;  // hundredths
+constexpr int kDefaultTargetGamma = 220;  // hundredths; that of present-day screens
 
 // 256 red levels, then 256 green, then 256 blue.
 using CorrectionCurves = std::array<uint8_t, 768>;
@@ -24,16 +24,16 @@ struct Chromaticity {
 struct MonitorValues {
     int gamma = kDefaultTargetGamma;
     int whiteX = 3127, whiteY = 3290;
-    int redX = 6250, redY = 3400;
-    int greenX = 2800, greenY = 5950;
-    int blueX = 1550, blueY = 700;
+    int redX = 6400, redY = 3300;
+    int greenX = 3000, greenY = 6000;
+    int blueX = 1500, blueY = 600;
 
     bool operator==(const MonitorValues&) const = default;
 };
 
 // Of the red, green and blue guns.
 struct GunSettings {
-    std::array<float, 3> gamma{1.8f, 1.8f, 1.8f};
+    std::array<float, 3> gamma{2.2f, 2.2f, 2.2f};
     std::array<int, 3> whitePoint{255, 255, 255};
     std::array<int, 3> blackPoint{0, 0, 0};
 };

@@ -18,6 +18,23 @@ const ConversionState& ConversionTables() {
     return state;
 }
 
+std::array<int, 3> ClipLinearRGB(std::array<int, 3> rgb) {
+    const int low = std::min({rgb[0], rgb[1], rgb[2]}), high = std::max({rgb[0], rgb[1], rgb[2]});
+    if (low >= 0 && high <= kLinearOne) return rgb;
+    for (int& light : rgb) {
+        if (high <= 0 || low >= kLinearOne) {
+            light = std::clamp(light, 0, kLinearOne);
+        } else if (low >= 0) {
+            light = low + (light - low) * (kLinearOne - low) / (high - low);
+        } else if (high <= kLinearOne) {
+            light = high + (light - high) * high / (high - low);
+        } else {
+            light = (light - low) * kLinearOne / (high - low);
+        }
+    }
+    return rgb;
+}
+
 namespace ConversionSuite {
 namespace {
 
@@ -60,15 +77,21 @@ uint8_t Between(uint8_t from, uint8_t to, uint8_t fraction) {
     return uint8_t(to >= from ? from + step : from - step);
 }
 
+// The last node of a 33-grid stands for 255, not for 256. Falling short of it would tint white paper.
+constexpr int StretchToLastNode(int level) {
+    return level + (level == 255);
+}
+
 // Where three levels lie in a grid with so many nodes a side.
 template <int side, int spacing>
 struct GridPlace {
     GridPlace(int first, int second, int third) {
         const Triple levels{first, second, third};
         for (int axis = 0; axis < 3; ++axis) {
-            const int cell = std::min(levels[axis] / spacing, side - 2);
+            const int place = spacing == 8 ? StretchToLastNode(levels[axis]) : levels[axis];
+            const int cell = std::min(place / spacing, side - 2);
             node = node * side + cell;
-            fraction[axis] = uint8_t(levels[axis] - cell * spacing);
+            fraction[axis] = uint8_t(place - cell * spacing);
         }
     }
 
@@ -96,9 +119,9 @@ public:
     Stretch33(const uint8_t* first, const uint8_t* second, const uint8_t* third, int count) : count(count) {
         for (int i = 0; i < count; ++i) {
             nodes[i] = uint16_t((first[i] >> 3) * kPlane + (second[i] >> 3) * kLine + (third[i] >> 3));
-            fractions[0][i] = first[i] & 7;
-            fractions[1][i] = second[i] & 7;
-            fractions[2][i] = third[i] & 7;
+            fractions[0][i] = FractionOf(first[i]);
+            fractions[1][i] = FractionOf(second[i]);
+            fractions[2][i] = FractionOf(third[i]);
         }
     }
 
@@ -123,6 +146,8 @@ public:
 private:
     static constexpr int kLine = 33;
     static constexpr int kPlane = 33 * 33;
+
+    static uint8_t FractionOf(uint8_t level) { return uint8_t(StretchToLastNode(level) - (level & ~7)); }
 
     int count;
     uint16_t nodes[kLength];
@@ -197,29 +222,12 @@ Triple DecodeLab(int lightness, int a, int b, int lastIndex) {
     return {state.inverseF[x], state.inverseF[y], state.inverseF[z]};
 }
 
-// Squeezes a colour that the monitor cannot show, keeping its hue.
-Triple FitGamut(Triple rgb) {
-    const int low = std::min({rgb[0], rgb[1], rgb[2]}), high = std::max({rgb[0], rgb[1], rgb[2]});
-    if (low >= 0 && high <= kLinearOne) return rgb;
-    for (int& light : rgb) {
-        if (high <= 0 || low >= kLinearOne) {
-            light = ClampLight(light);
-        } else if (low >= 0) {
-            light = low + (light - low) * (kLinearOne - low) / (high - low);
-        } else if (high <= kLinearOne) {
-            light = high + (light - high) * high / (high - low);
-        } else {
-            light = (light - low) * kLinearOne / (high - low);
-        }
-    }
-    return rgb;
-}
-
 Triple LabToRGB(int lightness, int a, int b) {
     Triple xyz = DecodeLab(lightness, a, b, kLastInverseF);
     if (const int most = std::max(xyz[0], xyz[2]); most > kLinearOne)
         for (int& light : xyz) light = light * kLinearOne / most;
-    Triple rgb = FitGamut(Transform(*state.inverseMatrix, ScaleByWhite(xyz, state.inverseWhiteScale), 12));
+    Triple rgb =
+        ClipLinearRGB(Transform(*state.inverseMatrix, ScaleByWhite(xyz, state.inverseWhiteScale), 12));
     for (int& light : rgb) light = state.output[light];
     return rgb;
 }

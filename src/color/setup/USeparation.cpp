@@ -1,0 +1,81 @@
+// Keeps the separation set-up, and the grid that was built from it, in the preferences.
+#include "color/model/ColorGrids.h"
+#include "color/model/Separation.h"
+#include "framework/core/Module.h"
+#include "framework/core/Streams.h"
+
+namespace kv {
+namespace {
+
+// The curve takes the room of the longest. One that claims more points comes back with none.
+SeparationSetup ReadSetup(TReadStream& stream) {
+    SeparationSetup setup;
+    setup.kind = stream.ReadBoolean() ? SeparationKind::GCR : SeparationKind::UCR;
+    const size_t count = stream.ReadUShort();
+    std::vector<Point>& points = setup.blackGeneration.points;
+    points.resize(CurveRecord::kMaxPoints);
+    for (Point& point : points) point = stream.ReadPoint();
+    points.resize(count <= points.size() ? count : 0);
+    setup.blackInkLimit = stream.ReadShort();
+    setup.totalInkLimit = stream.ReadShort();
+    setup.undercolorAddition = stream.ReadShort();
+    return setup;
+}
+
+void WriteSetup(TWriteStream& stream, const SeparationSetup& setup) {
+    stream.WriteBoolean(setup.kind == SeparationKind::GCR);
+    std::vector<Point> points = setup.blackGeneration.points;
+    stream.WriteShort(int(points.size()));
+    points.resize(CurveRecord::kMaxPoints);
+    for (const Point point : points) stream.WritePoint(point);
+    for (const int percent : {setup.blackInkLimit, setup.totalInkLimit, setup.undercolorAddition})
+        stream.WriteShort(percent);
+}
+
+void ReadGrid(TReadStream& stream, ColorGridState& grid) {
+    const bool stored = stream.ReadBoolean(), fromFile = stream.ReadBoolean();
+    grid.saveBarred = stream.ReadBoolean();
+    if (fromFile) grid.tableName = stream.ReadCountedString();
+    if (!stored) return;
+
+    grid.store = stream.ReadBlock(kSeparationGridBytes);
+    grid.fromFile = fromFile;
+    // The inks or the set-up may have fallen back to their defaults.
+    grid.built = fromFile || SeparationGridIsCurrent(grid.store);
+    if (fromFile) EnsureSeparationGrid();
+}
+
+class CSeparationModule : public CModule {
+public:
+    CSeparationModule() : CModule("sepa"_cc, 13) {}
+
+    void ReadSettings(TReadStream* stream) override {
+        const SeparationSetup setup = stream ? ReadSetup(*stream) : DefaultSeparationSetup();
+        SetCurrentSeparationSetup(CheckSeparationSetup(setup) == kNoError ? setup : DefaultSeparationSetup());
+        RecomputeBlackTables();
+        SeparationState() = {};
+        if (stream) ReadGrid(*stream, SeparationState());
+        reservedFlag = stream && stream->ReadBoolean();
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        WriteSetup(stream, CurrentSeparationSetup());
+        const ColorGridState& grid = SeparationState();
+        for (const bool flag : {grid.built, grid.fromFile, grid.saveBarred}) stream.WriteBoolean(flag);
+        if (grid.fromFile) stream.WriteCountedString(grid.tableName);
+        if (grid.built) stream.WriteBlock(grid.store);
+        stream.WriteBoolean(reservedFlag);
+    }
+
+private:
+    bool reservedFlag = false;
+};
+
+}  // namespace
+
+CModule& USeparation() {
+    static CSeparationModule module;
+    return module;
+}
+
+}  // namespace kv
