@@ -2,8 +2,8 @@
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
 #include "color/model/ByteRange.h"
+#include "color/model/ColorBooks.h"
 #include "color/model/Duotone.h"
-#include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"
@@ -181,86 +181,25 @@ void SendPointSampleToFeedbackDialog(TonePoint, const ColorValue&) {}
 
 // Colour
 
-TImageView* ScratchPadView() {
-    return nullptr;
+// Without colour books no book colour passes its check, so none gets into the program.
+ErrorCode CheckBookColor(const ColorValue&) {
+    return kErrColorNotInBook;
 }
 
-bool SampleColorsPalette(ColorValue&) {
-    return false;
-}
-
-bool PickColor(std::string_view, ColorValue&, PickOptions) {
+std::string GetBookColorName(const ColorValue&) {
     RaiseNotImplemented();
 }
 
-bool PickPatchColor(int, ColorValue&, bool) {
+ColorBytes GetBookColorLabBytes(const ColorValue&) {
+    RaiseNotImplemented();
+}
+
+std::array<uint8_t, 4> GetBookColorCMYKBytes(const ColorValue&) {
     RaiseNotImplemented();
 }
 
 void ConvertHSBImageToRGB(TImageDocument&) {
     RaiseNotImplemented();
-}
-
-// Until there is a colour model, inks are the opposites of the guns and Lab has only its lightness.
-ColorBytes GetColorValueRGBBytes(const ColorValue& color) {
-    const auto high = [&](int index) { return uint8_t(uint16_t(color.components[index]) >> 8); };
-    if (color.space == kSpaceRGB) return {high(0), high(1), high(2)};
-    if (color.space == kSpaceCMYK)
-        return {uint8_t(high(0) * high(3) / 255), uint8_t(high(1) * high(3) / 255),
-                uint8_t(high(2) * high(3) / 255)};
-    const uint8_t gray =
-        ScaleHundredthsToByte(color.space == kSpaceLab ? 10000 - color.components[0] : color.components[0]);
-    return {gray, gray, gray};
-}
-
-RGBColor GetColorValueScreenRGB16(const ColorValue& color) {
-    const ColorBytes rgb = GetColorValueRGBBytes(color);
-    return {uint16_t(rgb[0] * 257), uint16_t(rgb[1] * 257), uint16_t(rgb[2] * 257)};
-}
-
-ColorTriple GetColorValueHSB(const ColorValue& color) {
-    const HSBColor hsb = RGBToHSB(GetColorValueScreenRGB16(color));
-    return {hsb.hue, hsb.saturation, hsb.brightness};
-}
-
-ColorTriple GetColorValueHSBWhole(const ColorValue& color) {
-    const ColorTriple hsb = GetColorValueHSB(color);
-    return {(hsb[0] * 360 + 32768) / 65536 % 360, hsb[1] * 100 / 65535, hsb[2] * 100 / 65535};
-}
-
-uint8_t GetColorValueGrayByte(const ColorValue& color) {
-    const ColorBytes rgb = GetColorValueRGBBytes(color);
-    return RGBLuminance(rgb[0], rgb[1], rgb[2]);
-}
-
-int GetColorValueGrayHundredths(const ColorValue& color) {
-    return ScaleByteToHundredths(GetColorValueGrayByte(color));
-}
-
-InkAmounts<uint8_t> GetColorValueCMYKBytes(const ColorValue& color) {
-    const ColorBytes rgb = GetColorValueRGBBytes(color);
-    return {{rgb[0], rgb[1], rgb[2], 255}};
-}
-
-InkAmounts<int> GetColorValueCMYKHundredths(const ColorValue& color) {
-    const ColorBytes rgb = GetColorValueRGBBytes(color);
-    return {{ScaleByteToHundredths(rgb[0]), ScaleByteToHundredths(rgb[1]), ScaleByteToHundredths(rgb[2]), 0}};
-}
-
-ColorBytes GetColorValueLabBytes(const ColorValue& color) {
-    return {GetColorValueGrayByte(color), 128, 128};
-}
-
-ColorTriple GetColorValueLabWhole(const ColorValue& color) {
-    return {100 - GetColorValueGrayPercent(color), 0, 0};
-}
-
-std::string GetColorValueName(const ColorValue&) {
-    return {};
-}
-
-ErrorCode CheckColorValue(const ColorValue&) {
-    return kNoError;
 }
 
 std::array<ColorValue, 256> ComputeDuotoneColors(const DuotoneRecord&) {

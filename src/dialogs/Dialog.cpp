@@ -33,6 +33,10 @@ TCtlMgr* DefaultFocus(TView& dialog) {
 
 }  // namespace
 
+void TDialogView::Draw(const VRect& area) {
+    FillRectWithBackColor(area);
+}
+
 void TKVDialog::CompleteSetup() {
     TWindow::CompleteSetup();
     cancelButton = FindItem<TButton>(*this, kCancelKey);

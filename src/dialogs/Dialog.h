@@ -16,7 +16,11 @@ constexpr FourCC kPreviewKey = "prev"_cc;
 constexpr FourCC kHelpKey = "help"_cc;
 
 // The content view of a described window: everything else lies in it.
-class TDialogView : public TView {};
+class TDialogView : public TView {
+public:
+    // Erases, so that an item that has been hidden leaves nothing behind.
+    void Draw(const VRect& area) override;
+};
 
 class TKVDialog : public TWindow {
 public:

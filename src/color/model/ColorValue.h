@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/base/Errors.h"
@@ -94,7 +95,8 @@ std::string GetColorValueName(const ColorValue& color);  // empty unless it is f
 constexpr int kColorValueStreamSize = 10;
 
 ErrorCode CheckColorValue(const ColorValue& color);
-ColorValue ReadColorValue(TReadStream& stream);  // raises what CheckColorValue finds
+ColorValue ReadColorValue(TReadStream& stream);                      // raises what CheckColorValue finds
+std::optional<ColorValue> ReadKnownColorValue(TReadStream& stream);  // or passes over the colour
 void WriteColorValue(TWriteStream& stream, const ColorValue& color);
 
 constexpr uint8_t RGBLuminance(uint8_t red, uint8_t green, uint8_t blue) {

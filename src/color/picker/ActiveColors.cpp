@@ -1,6 +1,7 @@
 #include "color/picker/ActiveColors.h"
 
 #include "color/picker/ColorControls.h"
+#include "color/picker/ColorsPalette.h"
 #include "color/picker/PickColor.h"
 #include "platform/base/Resources.h"
 
@@ -20,7 +21,9 @@ ColorValue& StoredColor(ColorRole role) {
     return role == ColorRole::foreground ? foregroundColor : backgroundColor;
 }
 
-void ShowColors(const ColorValue& /*inSliders*/, Redraw redraw) {
+// The palette is drawn with its selector.
+void ShowColors(Redraw redraw, const std::optional<ColorValue>& preview = {}) {
+    if (TColorsPalette* palette = ColorsPalette()) palette->UpdateForActiveColor(preview);
     RefreshColorSelectors(redraw);
 }
 
@@ -41,14 +44,14 @@ ColorValue GetForeOrBackColor(ColorRole role) {
 void SetActiveColor(ColorRole role, const ColorValue& color, Redraw redraw) {
     if (StoredColor(role) == color) return;
     StoredColor(role) = color;
-    ShowColors(GetActiveColor(), redraw);
+    ShowColors(redraw);
 }
 
 void SetForeAndBackColors(const ColorValue& foreground, const ColorValue& background, Redraw redraw) {
     if (foregroundColor == foreground && backgroundColor == background) return;
     foregroundColor = foreground;
     backgroundColor = background;
-    ShowColors(GetActiveColor(), redraw);
+    ShowColors(redraw);
 }
 
 void SwapColors(Redraw redraw) {
@@ -61,11 +64,11 @@ void ResetDefaultColors(Redraw redraw) {
 
 void SetColorWithPreview(ColorRole role, const ColorValue& preview, const ColorValue& color, Redraw redraw) {
     StoredColor(role) = color;
-    ShowColors(preview, redraw);
+    ShowColors(redraw, preview);
 }
 
 ColorRole ActiveColorRole() {
-    return ColorRole::foreground;
+    return IsColorsPaletteShown() ? ColorsPalette()->ActiveRole() : ColorRole::foreground;
 }
 
 ColorValue GetActiveColor() {
@@ -79,6 +82,7 @@ void PickForeOrBackColor(ColorRole role) {
 }
 
 void RefreshColorControls() {
+    if (TColorsPalette* palette = ColorsPalette()) palette->UpdateForDocument();
     RefreshColorSelectors(Redraw::later);
 }
 

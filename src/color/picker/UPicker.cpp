@@ -1,23 +1,181 @@
+// The unit that owns the colours palette and the colour picker, and keeps their settings.
 #include "color/picker/ColorControls.h"
-#include "dialogs/Dialogs.h"
+#include "color/picker/ColorsPalette.h"
+#include "color/picker/CubeDialog.h"
+#include "color/picker/GamutWarning.h"
+#include "color/picker/PickColor.h"
+#include "color/picker/SliderRow.h"
+#include "color/picker/SwatchesView.h"
+#include "dialogs/Upcalls.h"
+#include "document/ImageScroller.h"
+#include "document/Upcalls.h"
+#include "framework/application/Application.h"
+#include "framework/application/Preferences.h"
+#include "framework/core/Streams.h"
+#include "host/Messages.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
+#include "platform/toolbox/Colors.h"
+#include "platform/toolbox/Menus.h"
 
 namespace kv {
 namespace {
 
+constexpr int kViewColorsPalette = 1590;
+constexpr int kViewColorPicker = 1660;
+constexpr int kPromptList = 1002;
+
+constexpr IndexedString kStrShowColors{1004, 9};
+constexpr IndexedString kStrHideColors{1004, 10};
+
+constexpr std::pair<int, ColorSpace> kModelCommands[] = {{kCmdGraySlider, kSpaceGray},
+                                                         {kCmdRGBSliders, kSpaceRGB},
+                                                         {kCmdHSBSliders, kSpaceHSB},
+                                                         {kCmdCMYKSliders, kSpaceCMYK},
+                                                         {kCmdLabSliders, kSpaceLab}};
+
+class TPaletteBehavior : public TBehavior {
+public:
+    TPaletteBehavior() {
+        SetIdentifier("colr"_cc);
+        SetIdleInterval(0);
+    }
+
+    void IdleWork(IdlePhase phase) override {
+        if (Application().IsApplicationActive() && IsColorsPaletteShown()) ColorsPalette()->IdleWork(phase);
+    }
+
+    void HandleMenuSetup() override {
+        TBehavior::HandleMenuSetup();
+        const TColorsPalette& palette = *ColorsPalette();
+        EnableCommand(kCmdColorsPalette);
+        ChooseCommandItemText(kCmdColorsPalette, kStrShowColors, kStrHideColors, palette.IsShown());
+        for (const auto& [command, model] : kModelCommands)
+            EnableAndCheckCommand(command, model == kSpaceGray || !palette.IsGrayForced(),
+                                  model == palette.ShownModel());
+        EnableCommand(kCmdLoadSwatches);
+        EnableCommand(kCmdAppendSwatches, std::ssize(palette.SwatchesView().Swatches()) < kMaxSwatches);
+        EnableCommand(kCmdSaveSwatches);
+    }
+
+    void HandleMenuCommand(int command) override {
+        TColorsPalette& palette = *ColorsPalette();
+        for (const auto& [modelCommand, model] : kModelCommands)
+            if (command == modelCommand) return palette.SetPaletteModel(model);
+
+        switch (command) {
+            case kCmdColorsPalette: return ToggleFloatPalette(palette);
+            case kCmdSaveSwatches: return SaveSwatches(palette.SwatchesView().Swatches());
+            case kCmdLoadSwatches:
+            case kCmdAppendSwatches: {
+                SwatchList swatches = palette.SwatchesView().Swatches();
+                LoadSwatches(swatches, command == kCmdAppendSwatches);
+                return palette.SwatchesView().SetSwatchList(std::move(swatches));
+            }
+            default: TBehavior::HandleMenuCommand(command);
+        }
+    }
+};
+
 class CPickerModule : public CModule {
 public:
-    CPickerModule() {
+    CPickerModule() : CModule("colr"_cc, 9) {
         RegisterViewClass<TFBSelector>("TFBSelector");
         RegisterViewClass<TFBSwapper>("TFBSwapper");
         RegisterViewClass<TFBReset>("TFBReset");
+        RegisterViewClass<TGamutSwatch>("TGamutSwatch");
+        RegisterViewClass<TColorsPalette>("TColorsPalette");
+        RegisterViewClass<TSliderRow>("TSliderRow");
+        RegisterViewClass<TPaletteRamp>("TPaletteRamp");
+        RegisterViewClass<TImageScroller>("TImageScroller");
+        RegisterViewClass<TColorListView>("TColorListView");
+        RegisterViewClass<TCubeDialog>("TCubeDialog");
+        RegisterViewClass<TCubeXSection>("TCubeXSection");
+        RegisterViewClass<TCubeCore>("TCubeCore");
+        RegisterViewClass<TPickedColor>("TPickedColor");
     }
+
+    void InitializeModule() override {
+        palette = MakeWindow<TColorsPalette>(kViewColorsPalette);
+        Application().AddBehavior(New<TPaletteBehavior>());
+        ResetDefaultColors();
+    }
+
+    void TerminateModule() override { palette.reset(); }
+
+    void ReadSettings(TReadStream* stream) override {
+        palette->ReadPaletteState(stream);
+        palette->ReadState(stream);
+        const int stored = stream ? stream->ReadShort() : 0;
+        axis = stored >= kAxisHue && stored <= kAxisBlue ? PickerAxis(stored) : kAxisHue;
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        palette->WritePaletteState(stream);
+        palette->WriteState(stream);
+        stream.WriteShort(axis);
+    }
+
+    Owned<TColorsPalette> palette;
+    PickerAxis axis = kAxisHue;
+    CKVDialogPoser poser{"cubL"_cc};
 };
+
+CPickerModule& Module() {
+    static CPickerModule module;
+    return module;
+}
+
+bool RunSystemChooser(ColorValue& color) {
+    const RGBColor shown = GetColorValueScreenRGB16(color);
+    const std::optional<RGBColor> chosen = PickColorWithSystemDialog(shown);
+    if (chosen && ToColorRef(*chosen) != ToColorRef(shown)) SetColorValueScreenRGB16(color, *chosen);
+    return chosen.has_value();
+}
+
+bool RunPickerDialog(std::string_view prompt, ColorValue& color, bool showCMYK) {
+    host::ReleaseCapture();
+    const ScopedDialog<TCubeDialog> dialog(kViewColorPicker);
+    dialog->SetupPicker(prompt, color, Module().axis, showCMYK);
+    if (PoseDialog(*dialog, Module().poser) != kOKKey) return false;
+    color = dialog->Color();
+    Module().axis = dialog->ChosenAxis();
+    return true;
+}
 
 }  // namespace
 
 CModule& UPicker() {
-    static CPickerModule module;
-    return module;
+    return Module();
+}
+
+TColorsPalette* ColorsPalette() {
+    return Module().palette.get();
+}
+
+bool IsColorsPaletteShown() {
+    return ColorsPalette() && ColorsPalette()->IsShown();
+}
+
+TImageView* ScratchPadView() {
+    return ColorsPalette() ? ColorsPalette()->ScratchView() : nullptr;
+}
+
+bool SampleColorsPalette(ColorValue& color) {
+    const std::optional<ColorValue> hovered =
+        ColorsPalette() ? ColorsPalette()->HoveredColor() : std::nullopt;
+    if (hovered) color = *hovered;
+    return hovered.has_value();
+}
+
+bool PickColor(std::string_view prompt, ColorValue& color, PickOptions options) {
+    if (options.useSystemChooser || Preferences().colorPicker == kSystemPicker)
+        return RunSystemChooser(color);
+    return RunPickerDialog(prompt, color, options.showCMYK);
+}
+
+bool PickPatchColor(int prompt, ColorValue& color, bool) {
+    return PickColor(GetIndexedString({kPromptList, prompt}), color);
 }
 
 }  // namespace kv

@@ -32,9 +32,13 @@ void TDocument::InitDocument() {
     Application().documents.emplace_back(this);
 }
 
+void TDocument::LeaveDocumentList() {
+    std::erase(Application().documents, this);
+}
+
 void TDocument::Destroy() {
     if (ApplicationExists()) {
-        std::erase(Application().documents, this);
+        LeaveDocumentList();
         // Too late to commit it: the contents that it would work on are gone.
         if (OwnsLastCommand()) DisposeEvent(std::move(Application().lastCommand));
     }
@@ -45,8 +49,8 @@ void TDocument::Destroy() {
 
 bool TDocument::OwnsLastCommand() const {
     const TCommand* last = GetLastCommand();
-    return last &&
-           (last->objectToNotify == this || (last->Context() && last->Context()->GetCommandContext() == this));
+    return last && (last->objectToNotify == this ||
+                    (last->Context() && last->Context()->GetCommandContext() == this));
 }
 
 void TDocument::Revert() {

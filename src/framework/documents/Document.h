@@ -78,6 +78,9 @@ public:
     void ProcessMenuSetup() override;
 
 protected:
+    // For a document that is part of the program: it is not counted as open, and quitting does not close it.
+    void LeaveDocumentList();
+
     void Destroy() override;
 
 private:

@@ -83,6 +83,8 @@ constexpr ErrorCode kErrChannelNotSaved = -25260;
 // Adjustments and transforms
 
 // Colour
+constexpr ErrorCode kErrBadColorSpace = -25070;
+constexpr ErrorCode kErrColorNotInBook = -25080;
 constexpr ErrorCode kErrBadMonitorValues = -25270;
 constexpr ErrorCode kErrValueOutOfRange = -25620;  // in a settings record
 

@@ -1,0 +1,60 @@
+#include "color/picker/ScratchPad.h"
+
+#include "document/ImageCommand.h"
+#include "document/Upcalls.h"
+#include "engine/ArrayOperations.h"
+#include "framework/application/Application.h"
+#include "framework/views/Scroller.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/Modifiers.h"
+
+namespace kv {
+
+void TScratchView::StepSelectionEdges(bool step) {
+    if (Application().IsApplicationActive()) DrawSelectionEdges(step);
+}
+
+// The drawing mode is meant for the image window that the user has just scrolled.
+void TScratchView::Draw(const VRect& area) {
+    const ScopedValue mode(imageDrawingMode, DrawingMode::normal);
+    TImageView::Draw(area);
+}
+
+void TScratchView::MouseDownInView(VPoint point, TToolboxEvent& event) {
+    ChooseActingTool(ModifierStateFromEvent(event));
+    SetCursorShape(point);
+    TImageView::MouseDownInView(point, event);
+}
+
+void TScratchDocument::InitScratchDocument(TScroller& scroller) {
+    InitImageDocument();
+    LeaveDocumentList();
+    InitNewImage({.size = scroller.Size()});
+
+    Owned<TScratchView> scratchView = New<TScratchView>();
+    scratchView->mayBecomeCurrent = false;
+    scratchView->drawWithSharedCube = true;
+    scratchView->InitImageView(*this);
+    view = &scroller.AttachScrolledView(std::move(scratchView));
+}
+
+void TScratchDocument::IdleWork(IdlePhase phase) {
+    if (phase == kIdleEnd) return;
+    const SavedViewFocus savedFocus;
+    if (view->HasPendingArea()) view->UpdateNow();
+    view->StepOutlinePhase();
+}
+
+void TScratchDocument::Deselect() {
+    if (HasSelection()) Application().ExecuteCommand(NewDeselectCommand(*view, true));
+}
+
+void TScratchDocument::ReadPixels(TReadStream& stream) {
+    for (int channel = 0; channel < channelCount; ++channel) ReadVMArray(*GetDocumentPlane(channel), stream);
+}
+
+void TScratchDocument::WritePixels(TWriteStream& stream) const {
+    for (int channel = 0; channel < channelCount; ++channel) WriteVMArray(*GetDocumentPlane(channel), stream);
+}
+
+}  // namespace kv

@@ -1,0 +1,138 @@
+// The colours palette and the colour picker, as a user goes about them.
+#include <fstream>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+const std::string kShowPalette = "menu 1046\n";
+const std::string kOpenPicker = "press frbk 8 8\n";
+
+std::string SetRGB(int red, int green, int blue) {
+    return "set ramt " + std::to_string(red) + "\n set gamt " + std::to_string(green) + "\n set bamt " +
+           std::to_string(blue) + "\n";
+}
+
+// What the three sliders show, in whatever model.
+std::string ExpectSliders(int first, int second, int third) {
+    return "expect item ramt " + std::to_string(first) + "\n expect item gamt " + std::to_string(second) +
+           "\n expect item bamt " + std::to_string(third) + "\n";
+}
+
+std::string ClickSwatch(int index, const std::string& modifiers = {}) {
+    return "press list " + std::to_string(index % 20 * 13 + 6) + " " + std::to_string(index / 20 * 13 + 6) +
+           " " + modifiers + "\n";
+}
+
+// The mode is an item of the New dialog's popup. The image has the background colour.
+std::string NewImage(int mode) {
+    return "menu 10 \n set colU 1 \n set rowU 1 \n set cols 60 \n set rows 40 \n set fill 2 \n set mode " +
+           std::to_string(mode) + "\n press ok \n";
+}
+
+// The script runs, but the line after it cannot.
+void ExpectRefused(const std::string& script, const std::string& line) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(script));
+    EXPECT_FALSE(scenario.Run(script + line)) << line;
+    EXPECT_EQ(scenario.status, 1);
+}
+
+TEST(ChoosingColors, SlidersSetTheActiveColorInEachModel) {
+    EXPECT_TRUE(Scenario().Run(kShowPalette + "press rsld 5 5 400 5 \n" + ExpectSliders(255, 0, 0) +
+                               "menu 1048 \n" + ExpectSliders(0, 100, 100) + R"(
+        set ramt 120
+        press rmp3 90 5 400 5
+        menu 1047
+    )" + ExpectSliders(0, 255, 0) +
+                               R"(
+        press frbk 38 38
+    )" + ExpectSliders(255, 255, 255) +
+                               R"(
+        menu 1049
+        set camt 100
+        set kamt 150
+        expect item mamt 0
+        set kamt 20
+    )" + NewImage(4) + R"(
+        expect pixel 3 3 0 255 255 204
+        menu 1053
+    )" + SetRGB(40, -128, 20) + NewImage(5) +
+                               "expect pixel 3 3 102 0 148"));
+}
+
+TEST(ChoosingColors, AGrayscaleImageHasOnlyTheGraySlider) {
+    const std::string script = kShowPalette + "press frbk 38 38 \n menu 1048 \n" + NewImage(2) +
+                               "expect item ramt 0 \n set ramt 20 \n";
+    ExpectRefused(script, "menu 1047");
+    EXPECT_TRUE(
+        Scenario().Run(script + NewImage(3) + "expect pixel 0 0 204 204 204 \n" + ExpectSliders(0, 0, 80)));
+}
+
+TEST(ChoosingColors, ThePickerFollowsFieldsSquareAndStrip) {
+    EXPECT_TRUE(Scenario().Run(kShowPalette + kOpenPicker + R"(
+        press xsct 100 100 300 -20
+        expect item red 255
+        expect item satu 100
+        press core 10 171
+        expect item hue 120
+        set clst 4
+        press xsct 61 226
+        press cor2 5 60
+        expect item red 200
+        press ok
+    )" + ExpectSliders(200, 30, 60) +
+                               kOpenPicker + R"(
+        expect item clst Red:
+        set hue 240
+        expect item blue 199
+        press pikt 10 60
+        expect item blue 60
+        set cyan 150
+        press ok
+        expect alert 100
+        answer ok
+        set cyan 10
+        press cncl
+    )" + ExpectSliders(200, 30, 60)));
+}
+
+TEST(ChoosingColors, TheGamutWarningOffersAPrintableColor) {
+    const std::string green = kShowPalette + SetRGB(0, 255, 0);
+    ExpectRefused(green + "press gwrn \n", "press gswt");
+    ExpectRefused(green + kOpenPicker + "press gswt \n press ok \n", "press gwrn");
+}
+
+TEST(ChoosingColors, SwatchesArePickedEditedSavedAndLoaded) {
+    Scenario scenario;
+    std::ofstream(scenario.Path("two.kct")) << "abcdef";
+    std::ofstream(scenario.Path("bad.ksw")) << "abcdef";
+    EXPECT_TRUE(scenario.Run(kShowPalette + "press list 6 6 19 6 32 6 \n" + ExpectSliders(0, 255, 0) +  //
+                             ClickSwatch(60, "shift") + "expect item mamt 100 \n menu 1047 \n" +        //
+                             "menu 1050 \n file two.kct \n" + ClickSwatch(1) + ExpectSliders(100, 101, 102) +
+                             SetRGB(1, 1, 1) + ClickSwatch(30) +              // at the end
+                             SetRGB(2, 2, 2) + ClickSwatch(1, "shift alt") +  // before the second
+                             SetRGB(3, 3, 3) + ClickSwatch(2, "alt") +        // in place of the third
+                             ClickSwatch(0, "ctrl") + "menu 1051 \n file mine.ksw \n" +
+                             "menu 1050 \n file bad.ksw \n expect alert 'load the swatches' \n answer ok \n" +
+                             "menu 1076 \n file mine.ksw \n" +  //
+                             ClickSwatch(0) + ExpectSliders(2, 2, 2) + ClickSwatch(4) +
+                             ExpectSliders(3, 3, 3) + ClickSwatch(5) + ExpectSliders(1, 1, 1)));
+}
+
+TEST(ChoosingColors, ColorsSwatchesAndThePaletteSurviveARestart) {
+    Scenario scenario;
+    const std::vector<std::string> settings{"--config", "settings"};
+    ASSERT_TRUE(scenario.Run(kShowPalette + SetRGB(10, 20, 30) + ClickSwatch(0, "alt") + kOpenPicker +
+                                 "set clst 5 \n set red 11 \n press ok \n press frbk 38 38 \n menu 1048 \n" +
+                                 SetRGB(200, 50, 60) + "menu 36",
+                             settings));
+    EXPECT_TRUE(scenario.Run(ExpectSliders(200, 50, 60) + "menu 1047 \n" + ClickSwatch(0) +
+                                 ExpectSliders(10, 20, 30) + "press frbk 8 8 \n" + ExpectSliders(11, 20, 30) +
+                                 kOpenPicker + "expect item clst Green:",
+                             settings));
+}
+
+}  // namespace
+}  // namespace kv
