@@ -17,12 +17,16 @@
 #include "framework/core/Module.h"
 #include "framework/core/Streams.h"
 #include "framework/views/View.h"
+#include "paint/Tool.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/ColorModels.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Upcalls.h"
+#include "select/MaskCalculators.h"
+#include "select/MaskEditing.h"
 #include "select/PathCommands.h"
+#include "select/PathTools.h"
 
 namespace kv {
 
@@ -64,27 +68,9 @@ void EnsureClipboardManager() {}
 
 // Painting
 
-void PointToolAt(TImageView&, VPoint) {
-    SetCursorById(kArrowCursor);
-}
-
-void ShowToolPointInfo(TImageView& view, VPoint point) {
-    ShowCursorInfo(view, point);
-}
-
-void PressPointingTool(TImageView&, VPoint, TToolboxEvent&) {}
-
-void ShowQuickMaskState() {}
-
-void ShowScreenModeButtons() {}
-
 void SyncBrushesPalette() {}
 
 void NudgeSelection(TImageView&, TToolboxEvent&) {}
-
-bool CurrentToolUsesSubPixels() {
-    return false;
-}
 
 void ClearKeepingSelection(TImageView&) {
     RaiseNotImplemented();
@@ -112,19 +98,40 @@ void DefineBuffer(TImageView&) {
 
 void RebuildFontMenu() {}
 
-ToolPurpose ChooseActingTool(const ModifierState&) {
-    return ToolPurpose::editing;
-}
-
 Owned<TImageCommand> MakeClearCommand(TImageView&) {
     RaiseNotImplemented();
 }
 
-ToolHintSource CurrentToolHintSource() {
-    return {};
+[[gnu::weak]] void EndPaintContinuation() {}
+
+[[gnu::weak]] void RefreshBlendReadout() {}
+
+[[gnu::weak]] void SetCloneSource(TImageView&, VPoint) {}
+
+[[gnu::weak]] void ChoosePointTargetColor(TonePoint) {}
+
+TTool& MoveTool() {
+    return ArrowTool();
 }
 
 // Selections and paths
+
+[[gnu::weak]] Owned<TMaskCalculator> NewColorMaskAtPoint(TImageDocument&, ChannelSet, const ColorRange&,
+                                                         const VRect&) {
+    RaiseNotImplemented();
+}
+
+bool CanEditSelectionAsMask() {
+    return false;
+}
+
+void SetMaskEditing(TImageView&, bool) {
+    RaiseNotImplemented();
+}
+
+TTool* PathArrowTool() {
+    return nullptr;
+}
 
 Owned<TOverlay> NewOverlay(TImageView&) {
     return nullptr;

@@ -76,6 +76,8 @@ bool CurrentToolUsesSubPixels();
 void ShowQuickMaskState();
 void ShowScreenModeButtons();
 void SyncBrushesPalette();
+// The foreground or background colour, when the mouse is over its square in the tools palette.
+bool GetPaletteColorUnderMouse(ColorValue& color);
 
 // Each runs its dialog, if it has one, and posts its command.
 void ClearKeepingSelection(TImageView& view);

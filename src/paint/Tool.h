@@ -14,8 +14,10 @@ namespace kv {
 class TImageView;
 class TToolSlot;
 class TToolboxEvent;
+enum class TonePoint;
 
 constexpr int kNoToolNumber = -1;
+constexpr int kDefaultToolNumber = 0;
 constexpr int kNoBrush = -1;
 constexpr int kCrosshairCursor = 1023;
 constexpr int kMenuFloatModes = 800;
@@ -49,6 +51,7 @@ public:
     virtual bool SamplesColor() const { return false; }
     virtual bool IsViewingTool() const { return false; }
     virtual bool IsEffectTool() const { return false; }
+    virtual bool IsPathTool() const { return false; }
 
     virtual TTool& ToolForModifiers(const ModifierState& modifiers);
     virtual TTool& ToolAtPoint(TImageView& /*view*/, VPoint /*point*/) { return *this; }
@@ -79,7 +82,29 @@ public:
     virtual int GetPercent() const { return 0; }
     virtual void SetPercent(int /*percent*/) {}
 
+    // Null while it is on no button.
+    TToolSlot* GetToolSlot() const { return slot; }
+    // A disabled tool's button is dimmed, and ignores clicks.
+    bool IsToolEnabled() const { return enabled; }
+    void SetToolEnabled(bool enable);
+
     const ToolIdentity identity;
+
+private:
+    friend void SetSlotTool(TTool* tool, TToolSlot& slot);
+
+    TToolSlot* slot = nullptr;
+    bool enabled = true;
+};
+
+// Over the selection it gives way to the move tool, unless keys are held that change the selection. The
+// brushes palette shows the mode and opacity of the float meanwhile.
+class TSelectionTool : public TTool {
+public:
+    using TTool::TTool;
+
+    TTool& ToolAtPoint(TImageView& view, VPoint point) override;
+    TTool& AlternateTool() override;
 };
 
 // The base of the viewing, sampling and painting tools.
@@ -98,8 +123,24 @@ void SelectTool(TTool* tool);
 void ReplaceCurrentTool(TTool& tool);
 void ShowPointingToolCursor();
 
+// From its unit's InitializeModule: puts the tool on the button that its number stands for. The second tool
+// to join a button takes turns with the first.
+void JoinToolsPalette(TTool& tool);
+
+TTool& HandTool();
+TTool& ZoomInTool();
+TTool& ZoomOutTool();
 TTool& EyedropperTool();
+TTool& PointTool(TonePoint point);
 TTool& StampPickupTool();
+TTool& MoveTool();
+// Shows the arrow, and moves the selection.
+TTool& ArrowTool();
+// Its mode and percentage are the blend mode and the opacity of the current view's float.
+TTool& BlendControlTool();
+
+// The point is the view's.
+bool IsOverSelection(const TImageView& view, VPoint point);
 
 // Every tool and command that changes pixels calls it first.
 void RejectSixteenBitImage(const TImageView& view, FailureMessage message = {});

@@ -58,7 +58,8 @@ InfoRecord RecordOfView(const TImageView& view) {
 
 InfoRecord RecordOfPoint(TImageView& view, VPoint point, InfoSpace space) {
     InfoRecord record = RecordOfView(view);
-    record.finePixels = space == InfoSpace::imageFine && view.Magnification() > 1 && CurrentToolUsesSubPixels();
+    record.finePixels =
+        space == InfoSpace::imageFine && view.Magnification() > 1 && CurrentToolUsesSubPixels();
     const VPoint fine = ToImageFine(view, point, space);
     const VPoint inView =
         space == InfoSpace::viewPixels ? point : SubPixelToPixelRound(ScalePoint(fine, view.Magnification()));
@@ -102,7 +103,7 @@ void ShowNoPointInfo() {
         record = RecordOfView(*view);
         AddSelectionSize(record, *view);
     }
-    if (ColorValue swatch; SampleColorsPalette(swatch)) {
+    if (ColorValue swatch; GetPaletteColorUnderMouse(swatch) || SampleColorsPalette(swatch)) {
         record.color = InfoColor{swatch};
         record.actualMode = ModeOfColor(swatch);
         record.composite = true;
