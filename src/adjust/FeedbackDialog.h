@@ -47,8 +47,7 @@ protected:
 
 private:
     TAdjustCommand& FeedbackCommand() const;
-    bool UsesVideoFeedback() const;
-    void ShowColorFeedback(bool leaving);
+    void ShowColorFeedback();
 
     std::unique_ptr<VideoFeedback> video;  // while the screen's table is ours
 };

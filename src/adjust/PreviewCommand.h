@@ -27,6 +27,7 @@ public:
 
     // The rest of the public operations are for TPreviewDialog.
 
+    void EnsurePreviewBuffer();
     // Turns the preview on or off. No pixel is computed before UpdatePreviewArea asks for it.
     void RefreshPreview(bool shown);
     void UpdatePreviewArea(const VRect& rect) { ApplyPreviewState(previewApplied, rect); }
@@ -41,7 +42,7 @@ public:
     int Reduction() const { return reduction; }
 
 protected:
-    // A subclass may take channels out of the target afterwards.
+    // The target channels are the view's at first; a subclass may change them before or after.
     virtual void SetUpArea();
     // True makes the whole image the area. It is asked by InitPreviewCommand.
     virtual bool IgnoresSelection() const { return false; }
@@ -89,6 +90,7 @@ private:
     void EndPreview();
     void MoveToReducedLayers(TPreviewCommand& source, int magnification);
     void ReleaseReducedCopy();
+    void RecompositeFloat(const VRect& rect);
 
     bool bufferMade = false;
     bool previewValid = false;    // ComputePreview has seen the present settings

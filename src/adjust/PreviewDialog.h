@@ -52,7 +52,7 @@ protected:
 
     TPreviewCommand& Command() const { return *command; }
     TImageView& TargetView() const { return *targetView; }
-    bool HasCommand() const { return command != nullptr; }
+    bool HasCommand() const { return command && targetView; }
     bool IsPreviewOn() const { return previewOn; }
 
     void Destroy() override;
@@ -61,11 +61,12 @@ private:
     class Hook;
 
     void ResetValues() override { RestoreDefaultValues(); }
-    void CancelChanges() override { SetPreviewShown(false, false); }
+    void CancelChanges() override { HidePreview(); }
 
-    void SetPreviewShown(bool shown, bool followBox = true);
+    void SetPreviewShown(bool shown);
+    void HidePreview();
     void PreviewValuesChanged();
-    bool DelayIsOver() const;
+    void RefreshIfDue();
     void Unregister();
 
     Ref<TPreviewCommand> command;

@@ -180,11 +180,33 @@ void TogglePathsPalette() {}
 
 // Adjustments and filters
 
-bool SendSampleToFeedbackDialog(const ColorValue&) {
-    return false;
+class TTool;
+
+[[gnu::weak]] TTool* CurrentTool() {
+    return nullptr;
 }
 
-void SendPointSampleToFeedbackDialog(TonePoint, const ColorValue&) {}
+[[gnu::weak]] void SelectTool(TTool*) {}
+
+[[gnu::weak]] TTool& EyedropperTool() {
+    RaiseNotImplemented();
+}
+
+[[gnu::weak]] uint8_t PowerLevel8(uint8_t, int, int) {
+    RaiseNotImplemented();
+}
+
+[[gnu::weak]] void SetColorValueScreenRGB16(ColorValue&, const RGBColor&) {
+    RaiseNotImplemented();
+}
+
+[[gnu::weak]] const LookUpTable& ScreenToGrayTable() {
+    RaiseNotImplemented();
+}
+
+[[gnu::weak]] const LookUpTable& GrayToScreenTable() {
+    RaiseNotImplemented();
+}
 
 // Colour
 

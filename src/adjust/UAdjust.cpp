@@ -1,0 +1,115 @@
+// The Map and Adjust submenus.
+#include "adjust/UAdjust.h"
+
+#include "adjust/Histogram.h"
+#include "color/picker/Eyedropper.h"
+#include "color/picker/PickColor.h"
+#include "dialogs/Dialogs.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "framework/core/Streams.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewAutoRangeOptions = 2340;
+constexpr IndexedString kStrEqualize{1004, 23};
+constexpr IndexedString kStrEqualizeSelection{1004, 24};
+constexpr IndexedString kStrPickBlackTarget{1002, 73};
+constexpr IndexedString kStrPickGrayTarget{1002, 74};
+constexpr IndexedString kStrPickWhiteTarget{1002, 75};
+
+class CAdjustModule : public CImageViewBehavior {
+public:
+    CAdjustModule() : CImageViewBehavior("adju"_cc, 14) {
+        RegisterViewClass<THistogramView>("THistogramView");
+    }
+
+    void ReadSettings(TReadStream* stream) override {
+        settings = {};
+        if (!stream) return;
+        const auto readClip = [&] { return std::clamp(stream->ReadLong(), 0, AutoRangeSettings::kMaxClip); };
+        settings = {ReadColorValue(*stream), ReadColorValue(*stream), ReadColorValue(*stream), readClip(),
+                    readClip()};
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        for (const ColorValue& target : {settings.blackTarget, settings.grayTarget, settings.whiteTarget})
+            WriteColorValue(stream, target);
+        stream.WriteLong(settings.blackClip);
+        stream.WriteLong(settings.whiteClip);
+    }
+
+    void EnableViewCommands(TImageView& view) override {
+        const TImageDocument& document = view.Document();
+        const ImageMode mode = document.mode;
+        const bool partial = document.HasSelection() && !document.IsAllSelected();
+        // A colour table, or a bitmap, can only change as a whole.
+        if ((mode == kModeIndexed || mode == kModeBitmap) && partial && view.IsTargetChannel(0)) return;
+
+        if (document.depth != 1) Enable({kCmdAdjustMenu, kCmdLevels, kCmdCurves});
+        if (document.depth != 16) Enable({kCmdMapMenu, kCmdInvert});
+        if (document.depth != 8) return;
+        Enable({kCmdEqualize, kCmdThreshold, kCmdPosterize, kCmdBrightnessContrast});
+        ChooseCommandItemText(kCmdEqualize, kStrEqualize, kStrEqualizeSelection, partial);
+        if ((mode == kModeIndexed || ColorChannelCount(mode) > 1) && view.IsCompositeTarget())
+            Enable({kCmdColorBalance, kCmdHueSaturation});
+    }
+
+    bool DoViewCommand(int command, TImageView& view) override {
+        (void)view;
+        switch (command) {
+            default: return false;
+        }
+        return true;
+    }
+
+    AutoRangeSettings settings;
+    CKVDialogPoser optionsPoser{"autR"_cc};
+
+private:
+    static void Enable(std::initializer_list<int> commands) {
+        for (const int command : commands) EnableCommand(command);
+    }
+};
+
+CAdjustModule& Module() {
+    static CAdjustModule module;
+    return module;
+}
+
+}  // namespace
+
+CModule& UAdjust() {
+    return Module();
+}
+
+const AutoRangeSettings& CurrentAutoRangeSettings() {
+    return Module().settings;
+}
+
+void RunAutoRangeOptions() {
+    AutoRangeSettings& settings = Module().settings;
+    const ScopedDialog<> dialog(kViewAutoRangeOptions);
+    auto& black = dialog.Item<TFixedPoint>("blak"_cc);
+    auto& white = dialog.Item<TFixedPoint>("whit"_cc);
+    black.SetValue(settings.blackClip);
+    white.SetValue(settings.whiteClip);
+    if (PoseDialog(*dialog, Module().optionsPoser) != kOKKey) return;
+    settings.blackClip = black.GetValue();
+    settings.whiteClip = white.GetValue();
+}
+
+void ChoosePointTargetColor(TonePoint point) {
+    AutoRangeSettings& settings = Module().settings;
+    switch (point) {
+        case TonePoint::black: PickColor(GetIndexedString(kStrPickBlackTarget), settings.blackTarget); break;
+        case TonePoint::gray: PickColor(GetIndexedString(kStrPickGrayTarget), settings.grayTarget); break;
+        case TonePoint::white: PickColor(GetIndexedString(kStrPickWhiteTarget), settings.whiteTarget); break;
+    }
+}
+
+}  // namespace kv
