@@ -1,6 +1,7 @@
 // Stand-ins for the parts of the program that are still to come. Each does nothing or raises the
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
+#include "color/convert/Conversions.h"
 #include "color/model/ByteRange.h"
 #include "color/model/ColorBooks.h"
 #include "color/model/Duotone.h"
@@ -227,17 +228,24 @@ std::array<uint8_t, 4> GetBookColorCMYKBytes(const ColorValue&) {
     RaiseNotImplemented();
 }
 
-void ConvertHSBImageToRGB(TImageDocument&) {
+bool HasConversionTo(ImageMode mode) {
+    return mode != kModeBitmap && mode != kModeDuotone && mode != kModeIndexed;
+}
+
+Owned<TImageCommand> MakeConvertBitmapCommand(TImageView&) {
     RaiseNotImplemented();
 }
 
-std::array<ColorValue, 256> ComputeDuotoneColors(const DuotoneRecord&) {
+Owned<TImageCommand> MakeConvertIndexedCommand(TImageView&) {
     RaiseNotImplemented();
 }
 
-DisplayColorTable BuildDuotoneDisplayTables(const DuotoneRecord&) {
-    const LookUpTable grays = BuildByteRangeMap({}, {});
-    return {grays, grays, grays};
+void RunDuotoneDialog(DuotoneRecord&) {
+    RaiseNotImplemented();
+}
+
+DuotoneRecord CurrentDuotoneInks() {
+    return DefaultDuotone();
 }
 
 // Transforms

@@ -145,9 +145,10 @@ struct GamutSurface {
         planes.push_back({normal, Dot(normal, a)});
     }
 
-    // The corners do not lie in one plane, so the diagonal matters.
+    // The corners do not lie in one plane. The fold has to bulge outward, or its planes would cut off
+    // printable colours.
     void AddQuad(const Vector& a, const Vector& b, const Vector& c, const Vector& d) {
-        if (Dot(Cross(b - a, c - a), d - a) > 0) {
+        if (Dot(Cross(b - a, c - a), d - a) < 0) {
             AddTriangle(a, b, c);
             AddTriangle(a, c, d);
         } else {

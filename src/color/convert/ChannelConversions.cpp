@@ -1,0 +1,79 @@
+// The conversions that change the channels and leave the colours alone.
+#include "color/convert/Conversions.h"
+#include "color/convert/ConvertImageMode.h"
+#include "engine/ForkJoin.h"
+#include "engine/suites/MemorySuite.h"
+#include "framework/core/Progress.h"
+
+namespace kv {
+namespace {
+
+// A duotone becomes its plates; every other image only changes its name.
+class TConvertMultichannel : public TConvertImageMode {
+    int PlateCount() const { return Document().mode == kModeDuotone ? Document().duotone.inkCount : 0; }
+
+    void ComputeNewState() override { MakePlanes(PlateCount()); }
+
+    void ConvertPlanes() override {
+        for (int ink = 0; ink < PlateCount(); ++ink) {
+            const ProgressPart part(ink, PlateCount());
+            MapChannelThroughTable(OldPlane(0), NewPlane(ink),
+                                   BuildTransferTable(Document().duotone.inks[ink].curve));
+        }
+        KeepChannelsFrom(PlateCount() > 0 ? 1 : 0);
+    }
+};
+
+class TConvert8Bit : public TConvertImageMode {
+    void ComputeNewState() override {
+        other.depth = 8;
+        other.records = Document().channelRecords;
+        MakePlanes(Document().channelCount);
+    }
+
+    void ConvertPlanes() override {
+        for (int channel = 0; channel < other.channelCount; ++channel) {
+            const ProgressPart part(channel, other.channelCount);
+            ForEachTile(other.bounds, {Reading(OldPlane(channel)), Overwriting(NewPlane(channel))},
+                        [](const TileJob& job) { MemorySuite::CopyStridedBlock(job[0], job[1], 2, 1); });
+        }
+    }
+};
+
+class TDeleteChannel : public TConvertImageMode {
+public:
+    explicit TDeleteChannel(int channel) : deleted(channel) {}
+
+private:
+    void ConvertPlanes() override {
+        other.byteRange = Document().byteRange;
+        for (int channel = 0; channel < deleted; ++channel) KeepChannel(channel);
+        KeepChannelsFrom(deleted + 1);
+    }
+
+    void UpdateOtherView(TImageView& view, bool redo) override {
+        redo ? view.DeleteViewChannel(deleted) : view.InsertViewChannel(deleted);
+    }
+
+    int deleted;
+};
+
+}  // namespace
+
+Owned<TImageCommand> MakeConvertMultichannelCommand(TImageView& view) {
+    return NewConversion<TConvertMultichannel>(kModeMultichannel, view);
+}
+
+Owned<TImageCommand> MakeDepthReductionCommand(TImageView& view) {
+    return NewConversion<TConvert8Bit>(view.Document().mode, view);
+}
+
+Owned<TImageCommand> MakeDeleteChannelCommand(int channel, TImageView& view) {
+    const TImageDocument& document = view.Document();
+    Owned<TDeleteChannel> command = New<TDeleteChannel>(channel);
+    command->InitConvertImageMode(document.IsAlphaChannel(channel) ? document.mode : kModeMultichannel, view,
+                                  kCmdDeleteChannel);
+    return command;
+}
+
+}  // namespace kv

@@ -1,0 +1,121 @@
+#include "color/convert/ConvertImageMode.h"
+
+#include "document/Channels.h"
+#include "document/FloatCommands.h"
+#include "document/Upcalls.h"
+#include "framework/core/Progress.h"
+#include "select/PathCommands.h"
+
+namespace kv {
+
+void TConvertImageMode::InitConvertImageMode(ImageMode newMode, TImageView& view, int number) {
+    InitImageCommand(number, view);
+    const TImageDocument& document = Document();
+    other.mode = newMode;
+    other.depth = document.depth;
+    other.bounds = document.GetImageBounds();
+    other.resolution = document.pageSetup.resolution;
+    other.resolutionUnit = document.pageSetup.resolutionUnit;
+}
+
+void TConvertImageMode::Destroy() {
+    other.planes = {};
+    TImageCommand::Destroy();
+}
+
+int TConvertImageMode::AddChannel() {
+    if (other.channelCount == kMaxChannels) RaiseFailure(kErrGeneral);
+    return other.channelCount++;
+}
+
+void TConvertImageMode::MakePlanes(int count) {
+    for (int left = count; left > 0; --left)
+        other.planes[AddChannel()] = NewVMArray(other.bounds, other.depth, left);
+}
+
+void TConvertImageMode::KeepChannel(int channel, bool withRecord) {
+    const int place = AddChannel();
+    sharedChannels.push_back({channel, place});
+    if (withRecord) other.records[place] = Document().channelRecords[channel];
+}
+
+void TConvertImageMode::KeepChannelsFrom(int first) {
+    for (int channel = first; channel < Document().channelCount; ++channel) KeepChannel(channel);
+}
+
+void TConvertImageMode::Prepare() {
+    other.records.fill(DefaultChannelRecord());
+    ComputeNewState();
+    const VRect oldBounds = Document().GetImageBounds();
+    if (other.bounds == oldBounds) return ChainImageCommand(MakeDefloatCommand(View()));
+    const AffineTransform oldToNew = MakeRectMapping(RectToRealRect(oldBounds), RectToRealRect(other.bounds));
+    ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, other.bounds));
+    ChainImageCommand(NewDeselectCommand(View(), true));
+}
+
+void TConvertImageMode::DoChange() {
+    PollAbort();
+    {
+        const ProgressScope progress(CommandNumber());
+        ConvertPlanes();
+    }
+    RedoChange();
+}
+
+void TConvertImageMode::RedoChange() {
+    channelsBefore = View().Channels();
+    SwapConversionState();
+    UpdateViews(true);
+}
+
+void TConvertImageMode::UndoChange() {
+    SwapConversionState();
+    UpdateViews(false);
+}
+
+void TConvertImageMode::SwapConversionState() {
+    TImageDocument& document = Document();
+    if (document.mode != other.mode) {
+        document.FreeRevertImage();
+        document.FreeSnapshot();
+    }
+    for (SharedChannel& shared : sharedChannels) {
+        other.planes[shared.inOther] = std::move(document.layer->planes[shared.inDocument]);
+        std::swap(shared.inDocument, shared.inOther);
+    }
+    std::swap(document.mode, other.mode);
+    std::swap(document.depth, other.depth);
+    std::swap(document.layer->bounds, other.bounds);
+    std::swap(document.pageSetup.resolution, other.resolution);
+    std::swap(document.pageSetup.resolutionUnit, other.resolutionUnit);
+    std::swap(document.channelCount, other.channelCount);
+    std::swap(document.layer->planes, other.planes);
+    std::swap(document.channelRecords, other.records);
+    std::swap(document.byteRange, other.byteRange);
+    document.UpdateDuotoneColorTable();
+}
+
+void TConvertImageMode::UpdateViews(bool redo) {
+    TImageDocument& document = Document();
+    const bool resized = document.GetImageBounds() != other.bounds;
+    const bool toBitmap = (redo ? document.depth : other.depth) == 1;
+
+    // No view may draw until all of them show channels that exist.
+    ForEachElement(document.imageViews, [&](TImageView& view) {
+        UpdateOtherView(view, redo);
+        if (!redo && &view == &View()) view.SetViewChannels(view.NormalizeViewChannels(channelsBefore), true);
+    });
+    ForEachElement(document.imageViews, [&](TImageView& view) {
+        if (resized || toBitmap)
+            view.SetMagnification(redo && toBitmap ? 1 : View().FitMagnification(), true);
+        view.RetitleViewWindow();
+        view.RefreshViewDisplay(true);
+    });
+    document.InvalidateDocumentRulers();
+    document.UpdateDocumentSizeBoxes();
+    SyncBrushesPalette();
+    RefreshChannelsPalette();
+    RefreshColorControls();
+}
+
+}  // namespace kv

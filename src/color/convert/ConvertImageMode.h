@@ -1,0 +1,92 @@
+// The base of every command that changes an image's mode, its depth or its list of channels.
+//
+// A subclass describes the image to be in `other`. Doing, undoing and redoing all exchange that with the
+// document. Channels that both have are not copied: they move across with each exchange.
+#pragma once
+
+#include <vector>
+
+#include "color/model/ConversionKernels.h"
+#include "document/ImageCommand.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "platform/base/Commands.h"
+
+namespace kv {
+
+class TConvertImageMode : public TImageCommand {
+public:
+    void InitConvertImageMode(ImageMode newMode, TImageView& view, int number = kCmdModeChange);
+
+protected:
+    // Sets what changes beside the mode, and makes the new planes.
+    virtual void ComputeNewState() {}
+    // Fills them, and keeps the channels that stay. The document is still as it was.
+    virtual void ConvertPlanes() {}
+    // After undo, the command's own view then gets back the channels that it had.
+    virtual void UpdateOtherView(TImageView& view, bool /*redo*/) { view.ResetViewChannels(); }
+
+    // These three add channels to the new image, after those that it has.
+    void MakePlanes(int count);
+    void KeepChannel(int channel, bool withRecord = true);
+    void KeepChannelsFrom(int first);
+
+    const TVMArray& OldPlane(int channel) const { return *Document().GetDocumentPlane(channel); }
+    TVMArray& NewPlane(int channel) const { return *other.planes[channel]; }
+
+    template <size_t count>
+    SourcePlanes<count> OldPlanes() const {
+        SourcePlanes<count> planes;
+        for (size_t channel = 0; channel < count; ++channel) planes[channel] = &OldPlane(int(channel));
+        return planes;
+    }
+
+    template <size_t count>
+    ResultPlanes<count> NewPlanes() const {
+        ResultPlanes<count> planes;
+        for (size_t channel = 0; channel < count; ++channel) planes[channel] = &NewPlane(int(channel));
+        return planes;
+    }
+
+    void Destroy() override;
+
+    // The image that the document does not hold now.
+    struct {
+        ImageMode mode = kModeGrayscale;
+        int depth = 8;
+        VRect bounds;
+        Fixed resolution = 0;
+        ResolutionUnit resolutionUnit = kPerInch;
+        int channelCount = 0;
+        ChannelPlanes planes;  // without those that the document has too
+        std::array<ChannelRecord, kMaxChannels> records;
+        ByteRange byteRange;
+    } other;
+
+private:
+    struct SharedChannel {
+        int inDocument = 0;
+        int inOther = 0;
+    };
+
+    void Prepare() override;
+    void DoChange() override;
+    void UndoChange() override;
+    void RedoChange() override;
+
+    int AddChannel();
+    void SwapConversionState();
+    void UpdateViews(bool redo);
+
+    std::vector<SharedChannel> sharedChannels;
+    ViewChannels channelsBefore;
+};
+
+template <class Conversion, class... Arguments>
+Owned<TImageCommand> NewConversion(ImageMode newMode, TImageView& view, Arguments&&... arguments) {
+    Owned<Conversion> command = New<Conversion>(std::forward<Arguments>(arguments)...);
+    command->InitConvertImageMode(newMode, view);
+    return command;
+}
+
+}  // namespace kv

@@ -1,0 +1,104 @@
+// To grayscale: from a bitmap, from colour, or by keeping one channel.
+#include "color/convert/Conversions.h"
+#include "color/convert/ConvertImageMode.h"
+#include "dialogs/Dialogs.h"
+#include "engine/ForkJoin.h"
+#include "engine/suites/ConversionSuite.h"
+#include "platform/base/Alerts.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewGrayscaleSize = 1870;
+
+constexpr AlertId kAlertDiscardColor{3021};
+constexpr AlertId kAlertDiscardInks{3022};
+constexpr AlertId kAlertDiscardOtherChannel{3023};
+constexpr AlertId kAlertDiscardOtherChannels{3024};
+
+// Each gray pixel stands for a square of bits.
+class TBitmapToGray : public TConvertImageMode {
+public:
+    explicit TBitmapToGray(int ratio) : ratio(ratio) {}
+
+private:
+    void ComputeNewState() override {
+        other.depth = 8;
+        other.bounds = {0, 0, other.bounds.bottom / ratio, other.bounds.right / ratio};
+        MakePlanes(1);
+    }
+
+    void ConvertPlanes() override {
+        const auto bitsOf = [&](const Rect& area) {
+            return Rect{area.top * ratio, area.left * ratio, area.bottom * ratio, area.right * ratio};
+        };
+        ForEachArea(TilePieces(NewPlane(0), other.bounds),
+                    {Reading(OldPlane(0)).Reaching(bitsOf), Overwriting(NewPlane(0))}, [&](AreaJob& job) {
+                        ConversionSuite::BitmapToGray(job.Load(0), job.Pixels(1, job.area), ratio);
+                    });
+    }
+
+    int ratio;
+};
+
+class TColorToGray : public TConvertImageMode {
+    bool IsGrayAlready() const {
+        return Document().mode == kModeDuotone || Document().mode == kModeMultichannel;
+    }
+
+    void ComputeNewState() override {
+        if (!IsGrayAlready()) MakePlanes(1);
+    }
+
+    void ConvertPlanes() override {
+        const TImageDocument& document = Document();
+        switch (document.mode) {
+            case kModeIndexed: ConvertIndexedToGray(OldPlane(0), NewPlane(0), document.colorTable); break;
+            case kModeRGB: ConvertRGBToGray(OldPlanes<3>(), NewPlane(0)); break;
+            case kModeLab: ConvertLabToGray(OldPlane(0), NewPlane(0)); break;
+            case kModeCMYK: ConvertCMYKToGray(OldPlanes<4>(), NewPlane(0), document.byteRange); break;
+            default: KeepChannel(0, false); break;
+        }
+        KeepChannelsFrom(std::max(document.GetColorChannelCount(), 1));
+    }
+};
+
+class TChannelToGray : public TConvertImageMode {
+    void ComputeNewState() override {
+        KeepChannel(FirstChannelInSet(View().TargetChannels()), false);
+        if (Document().editingSelection) KeepChannel(Document().channelCount - 1);
+    }
+};
+
+int AskSizeRatio(const VRect& bounds) {
+    ConversionSettings& settings = RememberedConversions();
+    const ScopedDialog<> dialog(kViewGrayscaleSize);
+    auto& ratio = dialog.Item<TFixedPoint>("size"_cc);
+    ratio.SetLimits(1, std::min({ConversionOptions::kMaxSizeRatio, bounds.Width(), bounds.Height()}));
+    ratio.SetValue(settings.options.sizeRatio);
+    PoseDialogOrFail(*dialog, settings.grayscalePoser);
+    return settings.options.sizeRatio = ratio.GetValue();
+}
+
+void Confirm(AlertId alert) {
+    if (RunAlert(alert) != kAlertOK) RaiseSilentFailure();
+}
+
+}  // namespace
+
+Owned<TImageCommand> MakeConvertGrayCommand(TImageView& view) {
+    const TImageDocument& document = view.Document();
+    if (document.mode == kModeBitmap)
+        return NewConversion<TBitmapToGray>(kModeGrayscale, view, AskSizeRatio(document.GetImageBounds()));
+
+    if (document.channelCount > 1 && view.IsSingleTarget() &&
+        view.TargetChannels() != CompositeChannelSet(document.mode)) {
+        Confirm(document.channelCount == 2 ? kAlertDiscardOtherChannel : kAlertDiscardOtherChannels);
+        return NewConversion<TChannelToGray>(kModeGrayscale, view);
+    }
+    if (document.mode != kModeMultichannel)
+        Confirm(document.mode == kModeDuotone ? kAlertDiscardInks : kAlertDiscardColor);
+    return NewConversion<TColorToGray>(kModeGrayscale, view);
+}
+
+}  // namespace kv
