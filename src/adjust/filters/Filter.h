@@ -9,6 +9,7 @@
 
 namespace kv {
 
+class TImageCommand;
 class TImageView;
 
 struct FilterRequest {
@@ -40,6 +41,9 @@ public:
     bool allLabChannels = true;  // otherwise a and b are left alone when the lightness is filtered
     Ref<TImageView> view;        // set before each run
 };
+
+// With the options that the filter has now. It is not posted.
+Owned<TImageCommand> MakeFilterCommand(TFilter& filter, TImageView& view);
 
 // In any order: the unit sorts it. It lasts until the program ends.
 using TFilterList = std::vector<Owned<TFilter>>;

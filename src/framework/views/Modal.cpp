@@ -18,7 +18,7 @@ namespace kv {
 namespace {
 
 // The adjustments and the composite controls, which let the user sample and scroll the image under them.
-constexpr int kDialogsOverLiveImage[] = {1630, 1760, 1770, 1780, 1790, 1791, 1800, 1801};
+constexpr int kDialogsOverLiveImage[] = {1630, 1740, 1750, 1760, 1770, 1780, 1790, 1791, 1800, 1801};
 
 // What the menus still offer under them: commands that change how the image is shown, and nothing else.
 constexpr int kLiveImageCommands[] = {kCmdZoomIn, kCmdZoomOut, kCmdToggleEdges};

@@ -1,0 +1,166 @@
+#include "adjust/basic/MapCommands.h"
+
+#include <cmath>
+
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "engine/ForkJoin.h"
+#include "engine/suites/ConversionSuite.h"
+#include "engine/suites/MemorySuite.h"
+#include "framework/core/Progress.h"
+#include "platform/base/Commands.h"
+
+namespace kv {
+namespace {
+
+constexpr int kNeutralChroma = 128;
+constexpr int kNoInk = 255;
+
+class TInvertBitmapCommand : public TImageCommand {
+private:
+    void Prepare() override { otherPlane = NewVMArrayLike(Plane()->Bounds(), *Plane()); }
+
+    void DoChange() override {
+        const ProgressScope progress(CommandNumber());
+        ForEachTile(Plane()->Bounds(), {Reading(*Plane()), Overwriting(*otherPlane)}, [](const TileJob& job) {
+            MemorySuite::CopyBitBlock(job[0], job[1]);
+            MemorySuite::InvertBitBlock(job[1]);
+        });
+        UndoChange();
+    }
+
+    void UndoChange() override {
+        std::swap(Plane(), otherPlane);
+        Document().InvalidateDocumentChannels(ChannelSetOf(0));
+    }
+
+    void RedoChange() override { UndoChange(); }
+
+    void Destroy() override {
+        otherPlane.reset();
+        TImageCommand::Destroy();
+    }
+
+    Owned<TVMArray>& Plane() const { return Document().layer->planes[0]; }
+
+    Owned<TVMArray> otherPlane;  // the one that the document does not hold now
+};
+
+// The halves go away from the centre.
+int Stretch(int distance, int numerator, int denominator) {
+    const int stretched = (std::abs(distance) * numerator + denominator / 2) / denominator;
+    return distance < 0 ? -stretched : stretched;
+}
+
+}  // namespace
+
+void TInvertCommand::MapChannel(int, ConstBlock source, Block destination) const {
+    MemorySuite::CopyBlock(source, destination);
+    MemorySuite::InvertBlock(destination);
+}
+
+Owned<TImageCommand> MakeInvertBitmapCommand(TImageView& view) {
+    Owned<TImageCommand> command = New<TInvertBitmapCommand>();
+    command->InitImageCommand(kCmdInvert, view);
+    return command;
+}
+
+bool TargetsLabComposite(const TImageView& view) {
+    return view.Document().mode == kModeLab && view.TargetChannels() == CompositeChannelSet(kModeLab);
+}
+
+LevelCounts CountTones(TImageView& view, bool preferLuminosity) {
+    const ChannelSet channels = TargetsLabComposite(view) ? ChannelSetOf(0) : view.TargetChannels();
+    return CountHistogram(view, channels, {.preferLuminosity = preferLuminosity, .sumComposite = true})[0];
+}
+
+void TOneMapCommand::MapChannel(int, ConstBlock source, Block destination) const {
+    MemorySuite::MapBlock(source, destination, map);
+}
+
+void TToneCommand::SetUpArea() {
+    TOneMapCommand::SetUpArea();
+    lightnessOnly = TargetsLabComposite(View());
+}
+
+void TToneCommand::MapChannel(int channel, ConstBlock source, Block destination) const {
+    if (lightnessOnly && channel != 0)
+        MemorySuite::CopyBlock(source, destination);
+    else
+        TOneMapCommand::MapChannel(channel, source, destination);
+}
+
+int MeanLevel(const LevelCounts& counts) {
+    int64_t pixels = 0, sum = 0;
+    for (int level = 0; level < 256; ++level) {
+        pixels += counts[level];
+        sum += level * counts[level];
+    }
+    return pixels == 0 ? BrightnessValues{}.meanLevel : int((2 * sum + pixels) / (2 * pixels));
+}
+
+// The brightness comes before a stretch and after a compression, so that neither makes it smaller.
+LookUpTable BuildBrightnessMap(const BrightnessValues& values) {
+    const auto [mean, brightness, contrast] = values;
+    const int span = 255 - std::abs(contrast) * 255 / 100;
+    const auto adjust = [&](int level) {
+        if (contrast < 0) return mean + brightness + Stretch(level - mean, span, 255);
+        const int distance = level + brightness - mean;
+        if (span == 0) return distance < 0 ? 0 : 255;
+        return mean + Stretch(distance, 255, span);
+    };
+    LookUpTable map;
+    for (int level = 0; level < 256; ++level) map[level] = ClampLevel(adjust(level));
+    return map;
+}
+
+void TBrightnessCommand::BuildMaps(bool forScreen) {
+    map = BuildBrightnessMap(values);
+    if (forScreen) WidenFlatTable(map);
+}
+
+std::optional<LookUpTable> BuildEqualizingMap(const LevelCounts& counts) {
+    int low = 0, high = 255;
+    while (low < high && counts[low] == 0) ++low;
+    while (low < high && counts[high] == 0) --high;
+    if (low == high) return std::nullopt;
+
+    // From the middle of the darkest level's pixels to the middle of each level's.
+    std::array<int64_t, 256> below{};
+    for (int level = low + 1; level <= high; ++level)
+        below[level] = below[level - 1] + (counts[level - 1] + 1) / 2 + counts[level] / 2;
+
+    LookUpTable map;
+    for (int level = 0; level < 256; ++level)
+        map[level] = uint8_t(std::lround(double(below[std::min(level, high)]) * 255 / double(below[high])));
+    return map;
+}
+
+void TThresholdCommand::BuildMaps(bool) {
+    for (int input = 0; input < 256; ++input) map[input] = input < level ? 0 : 255;
+}
+
+void TThresholdCommand::MapRGB(const ConstPlanes<3>& source, const Planes<3>& destination) const {
+    ConversionSuite::RGBPlanesToGrayWeighted(source, destination[0]);
+    MemorySuite::MapBlock(destination[0], destination[0], map);
+    for (const int plane : {1, 2}) MemorySuite::CopyBlock(destination[0], destination[plane]);
+}
+
+void TThresholdCommand::MapCMYK(const ConstPlanes<4>& source, const Planes<4>& destination) const {
+    ConversionSuite::RGBPlanesToGrayMasked(source, destination[3]);
+    MemorySuite::MapBlock(destination[3], destination[3], map);
+    for (const int plane : {0, 1, 2}) MemorySuite::FillBlock(destination[plane], kNoInk);
+}
+
+void TThresholdCommand::MapOtherThreeChannel(const ConstPlanes<3>& source, const Planes<3>& destination) const {
+    MemorySuite::MapBlock(source[0], destination[0], map);
+    for (const int plane : {1, 2}) MemorySuite::FillBlock(destination[plane], kNeutralChroma);
+}
+
+// 32 levels are those of a screen with 5 bits a gun.
+void TPosterizeCommand::BuildMaps(bool) {
+    for (int input = 0; input < 256; ++input)
+        map[input] = uint8_t(levels == 32 ? (input & ~7) + (input >> 5) : levels * input / 256 * 255 / (levels - 1));
+}
+
+}  // namespace kv

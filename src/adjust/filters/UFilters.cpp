@@ -1,0 +1,192 @@
+// The unit of the Filter menu: it lists the filters by category, and runs them as undoable commands.
+#include "adjust/TransformPixelsCommand.h"
+#include "adjust/filters/Filter.h"
+#include "adjust/filters/FilterParameters.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "framework/core/Progress.h"
+#include "framework/utilities/Texts.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/Modifiers.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrBeforeFilterName{4001, 1};
+constexpr IndexedString kStrAfterFilterName{4001, 2};
+constexpr IndexedString kStrDefaultCategory{4001, 3};
+
+constexpr int kFilterMenuId = 6;
+constexpr int kMapMenuId = 21;
+constexpr int kAdjustMenuId = 22;
+constexpr int kFirstCategoryMenuId = 100;
+constexpr int kLastCategoryMenuId = 122;  // takes all the filters that are left
+
+bool IsInFilterMenu(const TFilter& filter) {
+    return FindCommandMenuItem(filter.command).menuId >= kFirstCategoryMenuId;
+}
+
+std::string CategoryOf(const TFilter& filter) {
+    const std::string category = filter.GetCategoryName();
+    return category.empty() ? GetIndexedString(kStrDefaultCategory) : category;
+}
+
+// The default category comes last.
+auto SortKeyOf(const Owned<TFilter>& filter) {
+    const std::string category = CategoryOf(*filter);
+    return std::tuple(category == GetIndexedString(kStrDefaultCategory), category, filter->GetFilterName());
+}
+
+void AppendFilter(MenuInfoRecord& menu, TFilter& filter) {
+    filter.command = MakeSyntheticCommand(menu.id, AppendMenuItem(menu, EscapeMenuText(filter.GetFilterName())));
+}
+
+// A plug-in can ask for a place among the adjustments, by the name of their submenu.
+void AddFiltersToHolderMenu(int holder, int menuId, const TFilterList& filters) {
+    const std::string category = PlainMenuText(GetCommandItemText(holder));
+    MenuInfoRecord& menu = GetMenuById(menuId);
+    bool separated = false;
+    for (const Owned<TFilter>& filter : filters) {
+        if (filter->GetCategoryName() != category) continue;
+        if (!std::exchange(separated, true)) AppendMenuItem(menu, "-");
+        AppendFilter(menu, *filter);
+    }
+}
+
+MenuInfoRecord& NewCategoryMenu(int menuId, const std::string& category) {
+    MenuInfoRecord& filterMenu = GetMenuById(kFilterMenuId);
+    MenuInfoRecord& menu = NewMenu(menuId);
+    AttachSubmenuToItem(filterMenu, AppendMenuItem(filterMenu, EscapeMenuText(category)), menuId);
+    return menu;
+}
+
+void BuildFilterMenus(const TFilterList& filters) {
+    AddFiltersToHolderMenu(kCmdAdjustMenu, kAdjustMenuId, filters);
+    AddFiltersToHolderMenu(kCmdMapMenu, kMapMenuId, filters);
+
+    MenuInfoRecord* menu = nullptr;
+    std::string category;
+    for (int nextId = kFirstCategoryMenuId; const Owned<TFilter>& filter : filters) {
+        if (filter->command != 0) continue;
+        if (nextId <= kLastCategoryMenuId && CategoryOf(*filter) != category) {
+            category = nextId == kLastCategoryMenuId ? GetIndexedString(kStrDefaultCategory) : CategoryOf(*filter);
+            menu = &NewCategoryMenu(nextId++, category);
+        }
+        AppendFilter(*menu, *filter);
+    }
+    MarkMenusDirty();
+}
+
+class CFiltersModule : public CImageViewBehavior {
+public:
+    CFiltersModule() { RegisterFilterParameters(); }
+
+    void InitializeModule() override {
+        MakeBuiltInFilters(filters);
+        MakePlugInFilters(filters);
+        std::ranges::stable_sort(filters, {}, SortKeyOf);
+        BuildFilterMenus(filters);
+    }
+
+    void TerminateModule() override { filters.clear(); }
+
+    void EnableViewCommands(TImageView& view) override {
+        for (const Owned<TFilter>& filter : filters) EnableCommand(filter->command, filter->CanFilter(view));
+        if (!lastFilter) return;
+        EnableCommand(kCmdLastFilter, lastFilter->CanFilter(view));
+        SetCommandItemText(kCmdLastFilter, EscapeMenuText(StripTrailingEllipsis(lastFilter->GetFilterName())));
+    }
+
+    bool DoViewCommand(int command, TImageView& view) override;
+
+    Ref<TFilter> lastFilter;
+
+private:
+    TFilter* FindFilterByCommand(int command) const {
+        const auto found = std::ranges::find(filters, command, [](const auto& filter) { return filter->command; });
+        return found == filters.end() ? nullptr : found->get();
+    }
+
+    TFilterList filters;
+};
+
+CFiltersModule& FiltersModule() {
+    static CFiltersModule module;
+    return module;
+}
+
+class TFilterCommand : public TTransformPixelsCommand {
+public:
+    explicit TFilterCommand(TFilter& filter) : filter(filter) {}
+
+    void InitFilterCommand(int number, TImageView& view) {
+        InitTransformPixelsCommand(number, view);
+        if (targetChannels == 0) RaiseSilentFailure();
+        computeWeight = 2;  // the blend through the mask counts 1
+        showsProgress = filter.ShowsProgress();
+    }
+
+private:
+    void SetUpArea() override {
+        TTransformPixelsCommand::SetUpArea();
+        if (Document().mode == kModeLab && !filter.allLabChannels && ChannelSetHolds(0, targetChannels))
+            targetChannels &= ~(ChannelSetOf(1) | ChannelSetOf(2));
+    }
+
+    void BeginCommandProgress() override {
+        const std::string name = StripTrailingEllipsis(filter.GetFilterName());
+        BeginProgress(IsInFilterMenu(filter)
+                          ? GetIndexedString(kStrBeforeFilterName) + name + GetIndexedString(kStrAfterFilterName)
+                          : name);
+    }
+
+    void TransformPixels(const VRect& rect) override {
+        FilterRequest request{.source = BorrowPlanes(workingLayer->planes, ChannelSetOfPlanes(resultPlanes)),
+                              .result = BorrowPlanes(resultPlanes),
+                              .mask = mask,
+                              .area = rect,
+                              .worksOnFloat = worksOnFloat,
+                              .masked = selectionHasMask};
+        RunFilter(request);
+        if (request.masked) BlendThroughMask(rect);
+        if (IsInFilterMenu(filter)) FiltersModule().lastFilter = &filter;
+    }
+
+    void RunFilter(FilterRequest& request) {
+        const ProgressPart part(computeWeight / (computeWeight + request.masked));
+        filter.BeginFiltering(area.Size());
+        const std::optional<Failure> failure = CatchFailure([&] { filter.ApplyFilter(request); });
+        filter.EndFiltering();
+        if (failure) RaiseFailure(failure->code, failure->message);
+    }
+
+    TFilter& filter;
+};
+
+bool CFiltersModule::DoViewCommand(int command, TImageView& view) {
+    const bool repeating = command == kCmdLastFilter;
+    TFilter* const filter = repeating ? lastFilter.get() : FindFilterByCommand(command);
+    if (!filter) return false;
+    filter->view = &view;
+    if (!repeating || CurrentModifiers().alt) filter->RequestParameters();
+    PostImageCommand(MakeFilterCommand(*filter, view));
+    return true;
+}
+
+}  // namespace
+
+// The number of the filter's own item keeps its name in the Undo item, whichever filter is the last.
+Owned<TImageCommand> MakeFilterCommand(TFilter& filter, TImageView& view) {
+    Owned<TFilterCommand> command = New<TFilterCommand>(filter);
+    command->InitFilterCommand(filter.command, view);
+    return command;
+}
+
+CModule& UFilters() {
+    return FiltersModule();
+}
+
+}  // namespace kv
