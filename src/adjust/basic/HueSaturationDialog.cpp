@@ -105,10 +105,10 @@ void THueSaturationDialog::SetSampleColor(const ColorValue& color) {
 }
 
 void THueSaturationDialog::LoadSettings() {
-    const std::optional<std::string> path = GetFile({&kHueSaturationFileType, 1});
-    if (!path) return;
-    ReadStreamFile(*path, [&](TReadStream& stream) { ReadHueSaturationFile(stream, record); });
-    fileName = StripPathDirectory(*path);
+    const std::optional<StandardFileReply> chosen = GetFile({&kHueSaturationFileType, 1});
+    if (!chosen) return;
+    ReadStreamFile(chosen->path, [&](TReadStream& stream) { ReadHueSaturationFile(stream, record); });
+    fileName = StripPathDirectory(chosen->path);
     currentBand = kMasterRange;
     ShowValues();
     ValuesChanged();

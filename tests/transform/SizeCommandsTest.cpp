@@ -1,0 +1,132 @@
+#include "transform/SizeCommands.h"
+
+#include "document/FloatCommands.h"
+#include "framework/core/Progress.h"
+#include "host/Automation.h"
+#include "support/PlainImage.h"
+#include "support/Scenario.h"
+#include "support/TestImages.h"
+#include "transform/Resample.h"
+
+namespace kv {
+namespace {
+
+using SizeCommands = ImageTest;
+
+PlainImage Resampled(const TVMArray& plane, Point size, bool nearest) {
+    const Owned<TVMArray> result = NewVMArray(Rect::At({}, size), plane.Depth());
+    ResampleArrayRect(plane, *result, plane.Bounds(), result->Bounds(), nearest);
+    return PlainImage::Of(*result);
+}
+
+TEST_F(SizeCommands, ImageSizeNeverMixesIndexesAndDropsTheFloat) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeIndexed, {300, 400}, 1));
+    TImageDocument& document = view.Document();
+    SelectNoise(document, {20, 30, 200, 300});
+    Perform(MakeFloatCommand(view, true));
+    const ImageSizeRecord before = CurrentImageSize(document), wanted{{170, 510}, 300 * kFixedOne, kPerCentimetre};
+    const PlainImage indexes = Resampled(*document.GetDocumentPlane(0), wanted.size, true);
+    const PlainImage alpha = Resampled(*document.GetDocumentPlane(1), wanted.size, false);
+
+    ExpectUndoable(document, MakeImageSizeCommand(view, wanted));
+    EXPECT_EQ(CurrentImageSize(document), wanted);
+    EXPECT_EQ(PlainImage::Of(*document.GetDocumentPlane(0)), indexes);
+    EXPECT_EQ(PlainImage::Of(*document.GetDocumentPlane(1)), alpha);
+    EXPECT_FALSE(document.HasSelection());
+    UndoOrRedo();
+    EXPECT_EQ(CurrentImageSize(document), before);
+}
+
+TEST_F(SizeCommands, AResolutionAloneKeepsPixelsAndSelection) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {30, 40}));
+    SelectRectangle(view.Document(), {5, 5, 20, 20});
+    const ImageState before(view.Document());
+    Perform(MakeImageSizeCommand(view, {{30, 40}, 150 * kFixedOne}));
+    EXPECT_EQ(view.Document().pageSetup.resolution, 150 * kFixedOne);
+    EXPECT_EQ(ImageState(view.Document()), before);
+}
+
+TEST_F(SizeCommands, CanvasSizePlacesTheOldPixelsOnTheBackground) {
+    const std::pair<CanvasSizeRecord, Point> cases[] = {
+        {{{305, 395}}, {2, -2}},
+        {{{600, 401}, {kAnchorEnd, kAnchorStart}}, {300, 0}},
+        {{{9, 13}, {kAnchorStart, kAnchorEnd}}, {0, -387}},
+    };
+    for (const ImageMode mode : {kModeBitmap, kModeRGB}) {
+        for (const auto& [record, offset] : cases) {
+            TImageView& view = OpenImage(NewNoiseImage(mode, {300, 400}));
+            const PlainImage old = PlainImage::Of(*view.Document().GetDocumentPlane(0));
+            const PlainImage expected(Rect::At({}, record.size), [&](Point p) {
+                return old.bounds.Contains(p - offset) ? old(p - offset) : 255;
+            });
+            ExpectUndoable(view.Document(), MakeCanvasSizeCommand(view, record));
+            EXPECT_EQ(PlainImage::Of(*view.Document().GetDocumentPlane(0)), expected);
+        }
+    }
+}
+
+TEST_F(SizeCommands, EscapeLeavesTheImageAndItsSelection) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {300, 400}));
+    SelectNoise(view.Document(), {20, 30, 200, 300});
+    const ImageState before(view.Document());
+    const ImageSizeRecord size = CurrentImageSize(view.Document());
+    for (const bool canvas : {false, true}) {
+        FinishBusyPeriod();
+        host::automation::PressKey("escape");
+        Perform(canvas ? MakeCanvasSizeCommand(view, {{500, 500}}) : MakeImageSizeCommand(view, {{50, 50}, kFixedOne}));
+        EXPECT_EQ(ImageState(view.Document()), before);
+        EXPECT_EQ(CurrentImageSize(view.Document()), size);
+    }
+}
+
+// A new image has 504 x 360 pixels, at 72 to the inch.
+const std::string kNewImage = "menu New \n press ok \n";
+
+TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
+    const struct {
+        const char* script;
+        Point size;
+    } cases[] = {
+        {"set cols 2 \n expect item res 252 \n expect item rows 1.429", {360, 504}},
+        {"set res 144 \n expect item cols 3.5", {360, 504}},
+        {"set colU 1 \n expect item cols 100 \n set cols 50 \n expect item fsiz 0 \n expect item rows 2.5", {180, 252}},
+        {"set cols 252 \n set colU 2 \n expect item fsiz 0 \n expect item cwid '504 pixels'", {180, 252}},
+        {"set fsiz 0 \n set res 144 \n expect item cols 7", {720, 1008}},
+        {"set fsiz 0 \n set colU 2 \n set res 144 \n expect item rows 2.5", {360, 504}},
+        {"set prop 0 \n expect item fsiz 0 \n set rows 1", {72, 504}},
+        {"set prop 0 \n set rows 1 \n set prop 1 \n expect item fsiz 1 \n expect item rows 5", {360, 504}},
+        {"press auto \n set scrn 1 \n set sfrq 133 \n press ok \n expect item res 200", {1000, 1400}},
+        {"press auto \n set qual 1 \n press cncl \n expect item fsiz 1", {360, 504}},
+        {"set colU 2 \n set cols 30000 \n expect item size 1.80G \n set cols 7", {5, 7}},
+    };
+    Scenario scenario;
+    for (const auto& [script, size] : cases) {
+        ASSERT_TRUE(scenario.Run(kNewImage + "menu 1030 \n" + script + "\n press ok \n dump out.pam")) << script;
+        const PamImage image = scenario.Dump("out.pam");
+        EXPECT_EQ((Point{image.height, image.width}), size) << script;
+    }
+}
+
+TEST(SizeDialogs, CanvasSizeAsksBeforeItCuts) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        menu Invert
+        menu 1031
+        set colU 2
+        set cols 100
+        set rows 6
+        press plac 5 5
+        press ok
+        expect alert 'cut off'
+        answer cancel
+        expect item cols 100
+        press ok
+        answer ok
+        expect pixel 99 359 0 0 0
+        expect pixel 99 360 255 255 255
+        dump out.pam)"));
+    EXPECT_EQ(scenario.Dump("out.pam").width, 100);
+}
+
+}  // namespace
+}  // namespace kv
