@@ -1,5 +1,3 @@
-#include <fstream>
-
 #include "support/Scenario.h"
 #include "support/TileStore.h"
 
@@ -11,8 +9,8 @@ class BasicDialogs : public testing::Test {
 protected:
     BasicDialogs() {
         const Bytes noise = RandomBytes(3 * (300 * 280 - 1), 1);
-        std::ofstream(scenario.Path("noise.ppm"), std::ios::binary)
-            << "P6 300 280 255\n\xFF" << '\0' << '\0' << std::string(noise.begin(), noise.end());
+        const std::string red{'\xFF', 0, 0};
+        WriteWholeFile(scenario.Path("noise.ppm"), "P6 300 280 255\n" + red + std::string(noise.begin(), noise.end()));
         EXPECT_EQ(std::system(("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()), 0);
     }
 
@@ -63,7 +61,7 @@ TEST_F(BasicDialogs, PosterizeShowsABadCountAsNoChangeAndRemembersAGoodOne) {
 }
 
 TEST_F(BasicDialogs, HueSettingsGoThroughAFile) {
-    std::ofstream(scenario.Path("bad.khu")) << "no settings";
+    WriteWholeFile(scenario.Path("bad.khu"), "no settings");
     EXPECT_TRUE(Run(R"(
         menu 1805
         set htxt 180
