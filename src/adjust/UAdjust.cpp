@@ -1,6 +1,7 @@
 // The Map and Adjust submenus.
 #include "adjust/UAdjust.h"
 
+#include "adjust/Adjustments.h"
 #include "adjust/Histogram.h"
 #include "color/picker/Eyedropper.h"
 #include "color/picker/PickColor.h"
@@ -60,8 +61,14 @@ public:
     }
 
     bool DoViewCommand(int command, TImageView& view) override {
-        (void)view;
         switch (command) {
+            case kCmdInvert: DoInvert(view); break;
+            case kCmdEqualize: DoEqualize(view); break;
+            case kCmdThreshold: DoThreshold(view); break;
+            case kCmdPosterize: DoPosterize(view); break;
+            case kCmdBrightnessContrast: DoBrightnessContrast(view); break;
+            case kCmdColorBalance: DoColorBalance(view); break;
+            case kCmdHueSaturation: DoHueSaturation(view); break;
             default: return false;
         }
         return true;

@@ -1,6 +1,7 @@
 // Stand-ins for the parts of the program that are still to come. Each does nothing or raises the
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
+#include "adjust/filters/Filter.h"
 #include "color/convert/Conversions.h"
 #include "color/model/ByteRange.h"
 #include "color/model/ColorBooks.h"
@@ -32,6 +33,8 @@
 namespace kv {
 
 // Formats
+
+[[gnu::weak]] void MakePlugInFilters(TFilterList&) {}
 
 [[gnu::weak]] DuotoneRecord ReadDuotoneRecord(TReadStream&, bool) {
     RaiseNotImplemented();
