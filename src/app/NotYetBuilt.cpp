@@ -72,45 +72,13 @@ void EnsureClipboardManager() {}
 
 // Painting
 
-void SyncBrushesPalette() {}
-
 void NudgeSelection(TImageView&, TToolboxEvent&) {}
-
-void ClearKeepingSelection(TImageView&) {
-    RaiseNotImplemented();
-}
-
-void FillWithForeground(TImageView&) {
-    RaiseNotImplemented();
-}
-
-void FillDialog(TImageView&) {
-    RaiseNotImplemented();
-}
 
 void StrokeDialog(TImageView&) {
     RaiseNotImplemented();
 }
 
-void DefinePattern(TImageView&) {
-    RaiseNotImplemented();
-}
-
-void DefineBuffer(TImageView&) {
-    RaiseNotImplemented();
-}
-
 void RebuildFontMenu() {}
-
-Owned<TImageCommand> MakeClearCommand(TImageView&) {
-    RaiseNotImplemented();
-}
-
-[[gnu::weak]] void EndPaintContinuation() {}
-
-[[gnu::weak]] void RefreshBlendReadout() {}
-
-[[gnu::weak]] void SetCloneSource(TImageView&, VPoint) {}
 
 [[gnu::weak]] void ChoosePointTargetColor(TonePoint) {}
 

@@ -72,7 +72,8 @@ void ExchangeChannelPlanes(ChannelPlanes& a, ChannelPlanes& b, ChannelSet channe
 }
 
 ChannelPlanes MakeChannelPlanes(ChannelSet channels, const VRect& bounds, int depth, bool interleave) {
-    return MakeEachPlane(channels, interleave, [&](int, int count) { return NewVMArray(bounds, depth, count); });
+    return MakeEachPlane(channels, interleave,
+                         [&](int, int count) { return NewVMArray(bounds, depth, count); });
 }
 
 ChannelPlanes MakeChannelPlanesLike(ChannelSet channels, const VRect& area, const TVMArray& model,
@@ -83,15 +84,18 @@ ChannelPlanes MakeChannelPlanesLike(ChannelSet channels, const VRect& area, cons
 }
 
 ChannelPlanes CopyChannelPlanes(const PlaneRefs& source, const VRect& area) {
-    return MakeEachPlane(ChannelSetOfPlanes(source), true,
-                         [&](int channel, int count) { return NewArrayFromRect(*source[channel], area, false, count); });
+    return MakeEachPlane(ChannelSetOfPlanes(source), true, [&](int channel, int count) {
+        return NewArrayFromRect(*source[channel], area, false, count);
+    });
 }
 
 uint8_t AverageChannelLevel(const TVMArray& plane, const VRect& area) {
     return RoundedMean(plane, area, [](ConstBlock block) {
         switch (block.depth) {
             case 1: return MemorySuite::SumBitBlock(block);
-            case 16: return MemorySuite::SumStridedBlock({block.data, block.rows, block.columns, block.rowBytes}, 2);
+            case 16:
+                return MemorySuite::SumStridedBlock({block.data, block.rows, block.columns, block.rowBytes},
+                                                    2);
             default: return MemorySuite::SumBlock(block);
         }
     });
@@ -109,6 +113,13 @@ TVMArray* TLayer::FirstLayerPlane() const {
     return FirstChannelPlane(planes);
 }
 
+void TLayer::MakePlanesWritable(ChannelSet channels) {
+    ForEachChannelOf(channels, [&](int channel, int) {
+        Owned<TVMArray>& plane = planes[channel];
+        if (plane->IsSinglePage()) plane = NewArrayFromRect(*plane, plane->Bounds());
+    });
+}
+
 void TLayer::ReleaseLayerContents() {
     planes = {};
     backups = {};
@@ -119,7 +130,8 @@ void TLayer::BackUpLayerArea(const VRect& area) {
     const VRect inside = Overlap(area, bounds);
     if (inside.IsEmpty()) return;
     for (int channel = 0; channel < kMaxChannels; ++channel)
-        if (planes[channel] && backups[channel]) FillMissingTiles(*backups[channel], inside, *planes[channel]);
+        if (planes[channel] && backups[channel])
+            FillMissingTiles(*backups[channel], inside, *planes[channel]);
 }
 
 void TLayer::RestoreLayerArea(const VRect& area) {
@@ -163,7 +175,8 @@ ColorValue TLayer::AverageLayerColor(const VRect& area, ChannelSet channels) con
     channels &= ChannelSetOfPlanes(planes);
     if (!channels) return {};
     const int first = FirstChannelInSet(channels);
-    if (owner.mode == kModeIndexed && first == 0) return AverageIndexedColor(*planes[0], area, owner.colorTable);
+    if (owner.mode == kModeIndexed && first == 0)
+        return AverageIndexedColor(*planes[0], area, owner.colorTable);
 
     const auto mean = [&](int channel, uint8_t absent = 0) {
         return ChannelSetHolds(channel, channels) ? AverageChannelLevel(*planes[channel], area) : absent;

@@ -47,6 +47,9 @@ public:
     virtual void OffsetBy(VPoint offset);
 
     TVMArray* FirstLayerPlane() const;
+    // Before pixels are changed in place: a flat colour may be a single-page array, which is for reading
+    // only.
+    void MakePlanesWritable(ChannelSet channels);
     // Frees the planes, the backups and the float.
     void ReleaseLayerContents();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/PasteControls.h"
+#include "framework/core/Object.h"
 #include "paint/Tool.h"
 
 namespace kv {
@@ -41,6 +42,9 @@ public:
     virtual BlendMode GetPaintMode() const { return mode; }
 
 protected:
+    // What follows the mode and the percentage in the record.
+    virtual void ReadOptions(TReadStream& /*stream*/) {}
+    virtual void WriteOptions(TWriteStream& /*stream*/) const {}
     virtual TTool& ToolWithAlt();
 
     int modeMenu = kMenuPaintModes;
@@ -67,9 +71,6 @@ class TPaintingTool : public TModeSliderTool {
 public:
     using TModeSliderTool::TModeSliderTool;
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
-
     void MouseDownInImage(TImageView& view, VPoint point, TToolboxEvent& event) override;
     int GetBrushId() const override { return brushId; }
     bool SetBrushId(int id) override;
@@ -84,6 +85,9 @@ public:
     PressureOptions pressureVaries;
 
 protected:
+    void ReadOptions(TReadStream& stream) override;
+    void WriteOptions(TWriteStream& stream) const override;
+
     int brushId = kNoBrush;
 };
 

@@ -57,6 +57,13 @@ constexpr int NthChannelInSet(int n, ChannelSet set) {
     return kChannelNone;
 }
 
+// Calls the work with each channel of the set, and its place among them from 0.
+template <class Work>
+void ForEachChannelOf(ChannelSet channels, Work&& work) {
+    for (int channel = 0, place = 0; channel < kMaxChannels; ++channel)
+        if (ChannelSetHolds(channel, channels)) work(channel, place++);
+}
+
 // The set after a channel has been deleted from the image: those above it move down.
 constexpr ChannelSet RemoveChannelFromSet(int index, ChannelSet set) {
     const ChannelSet below = ChannelSetUpTo(index);

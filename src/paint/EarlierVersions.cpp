@@ -1,0 +1,73 @@
+#include "paint/EarlierVersions.h"
+
+#include "document/ImageCommand.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "document/Upcalls.h"
+#include "framework/core/File.h"
+#include "framework/core/Progress.h"
+#include "framework/documents/FileHandler.h"
+#include "platform/base/Commands.h"
+
+namespace kv {
+namespace {
+
+class TDefineBuffer : public TImageCommand {
+    void DoChange() override {
+        TImageDocument& image = Document();
+        image.FreeSnapshot();
+        const VRect selected = image.GetSelectionArea().bounds;
+        const VRect area = selected.IsEmpty() ? image.GetImageBounds() : selected;
+        image.snapshotPlanes =
+            CopyChannelPlanes(BorrowPlanes(image.layer->planes, View().TargetChannels()), area);
+        image.snapshotBounds = area;
+    }
+};
+
+void RequireSameKind(const TImageDocument& image, ImageMode savedMode, const VRect& savedBounds) {
+    if (savedMode != image.mode) RaiseFailure(kErrSavedModeDiffers);
+    if (savedBounds != image.GetImageBounds()) RaiseFailure(kErrSavedSizeDiffers);
+}
+
+void ReadSavedVersion(TImageDocument& image) {
+    PollAbort();
+    const TFile& file = image.GetFileHandler()->GetFile();
+    const Owned<TImageDocument> saved =
+        MakeImageDocument(kNoFormat, NewFileObject(file.GetSpecification(), file.GetFileType()));
+    if (image.format) saved->format = image.format->CopyFormat();
+    saved->GetFileHandler()->ReadFromFile();
+    RequireSameKind(image, saved->mode, saved->GetImageBounds());
+    image.revertPlanes = std::move(saved->layer->planes);
+    image.revertMode = saved->mode;
+}
+
+}  // namespace
+
+void DefineBuffer(TImageView& view) {
+    Owned<TImageCommand> command = New<TDefineBuffer>();
+    command->InitImageCommand(kCmdTakeSnapshot, view, CommandEffect::none);
+    PostImageCommand(std::move(command));
+}
+
+ChannelSet RequireSnapshot(const TImageView& view) {
+    if (view.Document().snapshotBounds.IsEmpty()) RaiseFailure(kErrNoSnapshot);
+    const ChannelSet taken = view.TargetChannels() & ChannelSetOfPlanes(view.Document().snapshotPlanes);
+    if (!taken) RaiseFailure(view.IsSingleTarget() ? kErrChannelNotInSnapshot : kErrChannelsNotInSnapshot);
+    return taken;
+}
+
+bool BuildRevertSource(TImageView& view, UnchangedImage unchanged) {
+    TImageDocument& image = view.Document();
+    const bool mustRead = !image.revertPlanes[0];
+    if (mustRead) {
+        if (!image.HasFile()) RaiseFailure(kErrNeverSaved);
+        if (unchanged == UnchangedImage::refuse && image.ChangeCount() == 0 && !image.changedOutside)
+            RaiseFailure(kErrNothingToRevert);
+        ReadSavedVersion(image);
+    }
+    RequireSameKind(image, image.revertMode, image.revertPlanes[0]->Bounds());
+    if (view.TargetChannels() & ~ChannelSetOfPlanes(image.revertPlanes)) RaiseFailure(kErrChannelNotSaved);
+    return mustRead;
+}
+
+}  // namespace kv

@@ -1,0 +1,296 @@
+// The brushes palette: the grid of tips, and the commands of its menu.
+#include "dialogs/Dialogs.h"
+#include "framework/application/Application.h"
+#include "framework/application/Preferences.h"
+#include "framework/core/File.h"
+#include "framework/core/Streams.h"
+#include "framework/utilities/FileChoosing.h"
+#include "framework/views/BufferedView.h"
+#include "framework/views/FloatPalette.h"
+#include "framework/views/Scroller.h"
+#include "paint/Painting.h"
+#include "paint/Tool.h"
+#include "paint/brushes/BrushList.h"
+#include "paint/brushes/BrushOptions.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
+#include "platform/shell/MenuCommands.h"
+#include "platform/toolbox/DrawPort.h"
+#include "platform/toolbox/Menus.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewBrushes = 1330;
+constexpr IndexedString kStrLoadBrushes{1001, 56};
+constexpr IndexedString kStrSaveBrushes{1001, 57};
+constexpr IndexedString kStrShowBrushes{1004, 7};
+constexpr IndexedString kStrHideBrushes{1004, 8};
+
+constexpr int kCellPitch = 34;  // a cell and the line beside it
+constexpr int kLeastColumns = 6;
+constexpr int kLeastRows = 2;
+
+int BrushCount() {
+    return int(Brushes().size());
+}
+
+class TBrushListView : public TDeepBufferedView {
+public:
+    void CompleteSetup() override {
+        TDeepBufferedView::CompleteSetup();
+        SetSizeRules(SizeRule::variable, SizeRule::variable);
+    }
+
+    VPoint WantedSize() const {
+        const int rows = std::max((BrushCount() - 1) / Columns() + 1, kLeastRows);
+        return {rows * kCellPitch - 1, Columns() * kCellPitch - 1};
+    }
+    VRect GetFrame() const override {
+        const VPoint room = Superview()->Size();
+        return VRect::At({}, {std::max(WantedSize().v, room.v), room.h});
+    }
+    void SuperviewResized(const VRect&, const VRect&, bool) override { Refresh(); }
+
+    void Draw(const VRect& area) override {
+        FillRectWithColor(area, kWhiteColor);
+        for (int index = 0; index < BrushCount(); ++index) {
+            const VRect cell = CellRect(index);
+            if (Overlap(cell.Inset(-1), area).IsEmpty()) continue;
+            Frame(cell.Inset(-1), 1, kShadowColor);
+            BrushAt(index)->DrawBrush(cell.Inset(1), softDisplay);
+        }
+        if (Selected()) Frame(CellRect(selection).Inset(-1), 3, kAccentColor);
+    }
+
+    void MouseDownInView(VPoint point, TToolboxEvent& event) override {
+        const int column = point.h / kCellPitch;
+        const int index = point.v / kCellPitch * Columns() + column;
+        if (column >= Columns() || !BrushAt(index)) {
+            if (BrushCount() < kMaxBrushes) NewBrush();
+        } else if (index != selection) {
+            Choose(index);
+        } else if (event.clickCount > 1) {
+            EditSelectedBrush();
+        }
+    }
+
+    TBrush* Selected() const { return BrushAt(selection); }
+
+    void PassSelectedBrushTo(TTool& tool) {
+        if (updatePending) updatePending = Selected() && !tool.SetBrushId(Selected()->id);
+    }
+
+    void SyncListWithTool() {
+        TTool* const tool = CurrentTool();
+        if (!tool) return;
+        PassSelectedBrushTo(*tool);
+        const bool soft = tool->UsesSoftBrushes();
+        const int index = FindBrushIndex(tool->GetBrushId());
+        if (soft == softDisplay && index == selection) return;
+        softDisplay = soft;
+        selection = index;
+        InvalidateView();
+    }
+
+    void NewBrush() {
+        Owned<TBrush> brush = Selected() ? Selected()->Clone() : nullptr;
+        if (!brush) brush = NewDefaultBrush(BrushShape{}.diameter, 0);
+        brush->EditOptions(kCmdNewBrush);
+        AddBrush(std::move(brush));
+    }
+
+    void AddBrush(Owned<TBrush> brush) {
+        Brushes().push_back(std::move(brush));
+        Choose(BrushCount() - 1);
+        if (TScroller* scroller = GetScroller())
+            scroller->RevealPoint(CellRect(selection).BottomRight(), true);
+    }
+
+    void DeleteSelectedBrush() {
+        EndPaintContinuation();
+        Brushes().erase(Brushes().begin() + selection);
+        Choose(std::min(selection, BrushCount() - 1));
+        if (std::exchange(updatePending, false)) selection = kNoBrushIndex;
+    }
+
+    void EditSelectedBrush() {
+        EndPaintContinuation();
+        Selected()->EditOptions(kCmdBrushOptions);
+        InvalidateView();
+    }
+
+    void LoadBrushes(bool append) {
+        WithFailureMessage(kStrLoadBrushes, [&] {
+            const Owned<TFile> file = ChooseFileToOpenOfType(kBrushFileType);
+            EndPaintContinuation();
+            ReadBrushFile(Brushes(), *MakeFileReadStream(*file), append);
+        });
+        if (!append) selection = kNoBrushIndex;
+        Refresh();
+        SyncListWithTool();
+    }
+
+    void Refresh() {
+        AdjustSize();
+        InvalidateView();
+    }
+
+private:
+    int Columns() const {
+        return std::max(std::min(BrushCount(), (Superview()->Size().h + 1) / kCellPitch), kLeastColumns);
+    }
+
+    VRect CellRect(int index) const {
+        return VRect::At({index / Columns() * kCellPitch, index % Columns() * kCellPitch},
+                         {kCellPitch - 1, kCellPitch - 1});
+    }
+
+    static void Frame(const VRect& rect, int thickness, const RGBColor& color) {
+        FillRegionWithColor(Region(rect) - Region(rect.Inset(thickness)), color);
+    }
+
+    void Choose(int index) {
+        EndPaintContinuation();
+        selection = index;
+        updatePending = true;
+        if (CurrentTool()) PassSelectedBrushTo(*CurrentTool());
+        MarkMenusDirty();
+        Refresh();
+    }
+
+    int selection = kNoBrushIndex;
+    bool updatePending = false;  // the current tool takes no tip, so the next one that does gets the selected
+    bool softDisplay = true;
+};
+
+class TBrushesPalette : public TFloatPalette {
+public:
+    void CompleteSetup() override {
+        TFloatPalette::CompleteSetup();
+        list = &Item<TBrushListView>(*this, "list"_cc);
+    }
+
+    Point GetContentSize() const override {
+        const Point wanted = list->WantedSize() + Size() - list->Superview()->Size();
+        return {wanted.v, std::max(wanted.h, TFloatPalette::GetContentSize().h)};
+    }
+    int GetShrunkHeight() const override {
+        return list->Superview()->LocalToRoot(list->Superview()->Origin()).v - 1;
+    }
+
+    TBrushListView* list = nullptr;
+};
+
+class CBrushesModule : public CModule {
+public:
+    CBrushesModule() : CModule("brus"_cc, 10) {
+        RegisterViewClass<TBrushesPalette>("TBrushesPalette");
+        RegisterViewClass<TBrushListView>("TBrushListView");
+        RegisterBrushDialogClasses();
+    }
+
+    void InitializeModule() override;
+    void TerminateModule() override {
+        palette.reset();
+        Brushes().clear();
+    }
+
+    void ReadSettings(TReadStream* stream) override {
+        Brushes().clear();
+        // Also after a damaged record: the tools must have tips.
+        const std::optional<Failure> damage = CatchFailure([&] {
+            if (stream) ReadBrushList(Brushes(), *stream, BrushIds::stored, true);
+        });
+        if (Brushes().empty()) ResetBrushIds();
+        if (BrushCount() < 2) AddDefaultBrushes(Brushes());
+        palette->list->Refresh();
+        SyncBrushesPalette();
+        RefreshBlendReadout();
+
+        if ((!stream || damage || !keepPositions) && !palette->IsShown()) ToggleFloatPalette(*palette);
+        if (damage) throw *damage;
+        palette->ReadState(stream);
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        WriteBrushList(Brushes(), stream);
+        palette->WriteState(stream);
+    }
+
+    Owned<TBrushesPalette> palette;
+    BrushDialogPosers posers;
+};
+
+CBrushesModule& Module() {
+    static CBrushesModule module;
+    return module;
+}
+
+void SaveBrushes() {
+    WithFailureMessage(kStrSaveBrushes, [] {
+        const Owned<TFile> file = ChooseFileToSave(kBrushFileType);
+        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
+        WriteBrushFile(Brushes(), *stream);
+        stream->Flush();
+        FailOnError(file->CommitReplacement());
+    });
+}
+
+class TBrushesBehavior : public TBehavior {
+public:
+    void HandleMenuSetup() override {
+        TBehavior::HandleMenuSetup();
+        TBrushesPalette& palette = *Module().palette;
+        const bool hasRoom = BrushCount() < kMaxBrushes;
+        const bool selected = palette.list->Selected();
+        SetCommandItemText(kCmdBrushesPalette,
+                           GetIndexedString(palette.IsShown() ? kStrHideBrushes : kStrShowBrushes));
+        EnableCommand(kCmdBrushesPalette, true);
+        EnableCommand(kCmdNewBrush, hasRoom);
+        EnableCommand(kCmdDeleteBrush, selected && BrushCount() > 1);
+        EnableCommand(kCmdBrushOptions, selected);
+        EnableCommand(kCmdLoadBrushes, true);
+        EnableCommand(kCmdAppendBrushes, hasRoom);
+        EnableCommand(kCmdSaveBrushes, BrushCount() > 0);
+    }
+
+    void HandleMenuCommand(int command) override {
+        TBrushListView& list = *Module().palette->list;
+        switch (command) {
+            case kCmdBrushesPalette: return ToggleFloatPalette(*Module().palette);
+            case kCmdNewBrush: return list.NewBrush();
+            case kCmdDeleteBrush: return list.DeleteSelectedBrush();
+            case kCmdBrushOptions: return list.EditSelectedBrush();
+            case kCmdLoadBrushes: return list.LoadBrushes(false);
+            case kCmdAppendBrushes: return list.LoadBrushes(true);
+            case kCmdSaveBrushes: return SaveBrushes();
+            default: return TBehavior::HandleMenuCommand(command);
+        }
+    }
+};
+
+void CBrushesModule::InitializeModule() {
+    palette = MakeWindow<TBrushesPalette>(kViewBrushes);
+    Application().AddBehavior(New<TBrushesBehavior>()).SetIdentifier("brus"_cc);
+}
+
+}  // namespace
+
+CModule& UBrushes() {
+    return Module();
+}
+
+BrushDialogPosers& BrushPosers() {
+    return Module().posers;
+}
+
+void SyncBrushesPalette() {
+    if (Module().palette) Module().palette->list->SyncListWithTool();
+}
+
+void PassSelectedBrushToCurrent(TTool& tool) {
+    Module().palette->list->PassSelectedBrushTo(tool);
+}
+
+}  // namespace kv

@@ -1,0 +1,190 @@
+#include "paint/fill/FillCommand.h"
+
+#include "dialogs/Popup.h"
+#include "document/Compositing.h"
+#include "document/FloatCommands.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "engine/ArrayOperations.h"
+#include "paint/EarlierVersions.h"
+#include "paint/Pattern.h"
+#include "paint/Tool.h"
+#include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "select/MaskCalculators.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrUseBucket{1001, 29};
+
+VRect RequireArea(const VRect& area) {
+    if (area.IsEmpty()) RaiseSilentFailure();
+    return area;
+}
+
+class TPatternFillCommand : public TFillCommand {
+    ChannelPlanes MakeContent(const VRect& area) override {
+        const ChannelCodes map = CurrentPattern()->MapOnto(Document(), channels);
+        ChannelPlanes content = MakeChannelPlanes(channels, area, Document().depth);
+        CurrentPattern()->LayInto(BorrowPlanes(content), area, map, {});
+        return content;
+    }
+};
+
+ChannelPlanes CopyAtDepth(const ChannelPlanes& source, ChannelSet channels, const VRect& area, int depth) {
+    ChannelPlanes copy = MakeChannelPlanes(channels, RequireArea(area), depth);
+    ForEachChannelOf(channels,
+                     [&](int channel, int) { CopyArrayRect(*copy[channel], area, false, *source[channel]); });
+    return copy;
+}
+
+class TRevertFillCommand : public TFillCommand {
+    void Prepare() override { BuildRevertSource(View(), UnchangedImage::accept); }
+    ChannelPlanes MakeContent(const VRect& area) override {
+        return CopyAtDepth(Document().revertPlanes, channels, Document().ClipToImageBounds(area),
+                           Document().depth);
+    }
+};
+
+class TSnapshotFillCommand : public TFillCommand {
+    void Prepare() override { channels = RequireSnapshot(View()); }
+    ChannelPlanes MakeContent(const VRect& area) override {
+        const TImageDocument& image = Document();
+        return CopyAtDepth(image.snapshotPlanes, channels, Overlap(area, image.snapshotBounds), image.depth);
+    }
+};
+
+bool IsAvailable(int source, const TImageView& view) {
+    const TImageDocument& image = view.Document();
+    const VRect area = image.HasSelection() ? image.GetSelectionArea().bounds : image.GetImageBounds();
+    switch (source) {
+        case kFillPattern: return CurrentPattern();
+        case kFillSaved: return image.HasFile();
+        case kFillSnapshot:
+            return !Overlap(image.snapshotBounds, area).IsEmpty() &&
+                   view.TargetChannels() & ChannelSetOfPlanes(image.snapshotPlanes);
+        default: return true;
+    }
+}
+
+}  // namespace
+
+void TFillCommand::InitFillCommand(int number, TImageView& view, FillRequest fillRequest) {
+    RejectSixteenBitImage(view, fillRequest.failureMessage);
+    InitImageCommand(number, view);
+    request = std::move(fillRequest);
+    channels = view.TargetChannels();
+    ForEachChannelOf(channels,
+                     [&](int channel, int) { foreground[channel] = view.GetForegroundLevel(channel); });
+    if (!Document().FloatHasChannels(channels)) ChainImageCommand(MakeDefloatCommand(view));
+}
+
+TLayer& TFillCommand::FilledLayer() const {
+    return Document().GetFloat() ? *Document().GetFloat() : *Document().layer;
+}
+
+ChannelPlanes TFillCommand::MakeContent(const VRect& area) {
+    ChannelPlanes content;
+    ForEachChannelOf(channels, [&](int channel, int) {
+        content[channel] = NewConstantVMArray(area, Document().depth, foreground[channel]);
+    });
+    return content;
+}
+
+void TFillCommand::DoChange() {
+    WithFailureMessage(request.failureMessage, [&] { Fill(); });
+    ShowChange();
+}
+
+void TFillCommand::Fill() {
+    const TImageDocument& image = Document();
+    TLayer& layer = FilledLayer();
+    VRect area = image.HasSelection() ? Overlap(layer.bounds, image.GetSelection().bounds) : layer.bounds;
+    if (request.calculator) area = Overlap(area, request.calculator->GetBounds());
+    const ChannelPlanes content = MakeContent(RequireArea(area));
+    savedArea = FirstChannelPlane(content)->Bounds();
+
+    Owned<TVMArray> mask;
+    if (const Owned<TMaskCalculator> calculator = std::move(request.calculator)) {
+        mask = NewVMArray(savedArea, 8);
+        calculator->ComputeMask(*mask);
+        savedArea = RequireArea(ArrayBoundsOfNonBackground(*mask));
+    }
+
+    layer.MakePlanesWritable(channels);
+    savedPlanes = CopyChannelPlanes(BorrowPlanes(layer.planes, channels), savedArea);
+    const OnFailure putBack([&] { CatchFailure([&] { SwapWithSaved(); }); });
+    CompositeFloatOverLayer(
+        BorrowPlanes(layer.planes), savedArea,
+        {.document = image,
+         .planes = BorrowPlanes(content),
+         .mask = mask.get(),
+         .clipMask = image.selectionMask.get(),
+         .controls = {.blendMode = request.mode, .opacity = OpacityFromPercent(request.opacity)}});
+}
+
+void TFillCommand::UndoChange() {
+    SwapWithSaved();
+    ShowChange();
+}
+
+void TFillCommand::SwapWithSaved() {
+    ForEachChannelOf(channels, [&](int channel, int) {
+        SwapArrayRects(*savedPlanes[channel], savedArea, *FilledLayer().planes[channel]);
+    });
+}
+
+void TFillCommand::ShowChange() {
+    if (Document().GetFloat()) Document().layer->RecompositeLayerArea(savedArea);
+    Document().InvalidateDocumentArea(channels, savedArea);
+}
+
+void TFillCommand::Destroy() {
+    savedPlanes = {};
+    request.calculator.reset();
+    TImageCommand::Destroy();
+}
+
+Owned<TImageCommand> MakeFillForSource(int number, TImageView& view, FillSource source, FillRequest request) {
+    Owned<TFillCommand> command;
+    if (source == kFillPattern && CurrentPattern())
+        command = New<TPatternFillCommand>();
+    else if (source == kFillSaved)
+        command = New<TRevertFillCommand>();
+    else if (source == kFillSnapshot)
+        command = New<TSnapshotFillCommand>();
+    else
+        command = New<TFillCommand>();
+    command->InitFillCommand(number, view, std::move(request));
+    return command;
+}
+
+void FillSourceAvailability(TPopup& popup, const TImageView& view, FillSource source) {
+    for (int item = kFillForeground; item <= kFillSnapshot; ++item)
+        popup.EnableItem(item, IsAvailable(item, view));
+    popup.SetCurrentItem(IsAvailable(source, view) ? source : kFillForeground);
+}
+
+void BucketFill(TImageView& view, VPoint point, const BucketOptions& options, int opacity, BlendMode mode) {
+    TImageDocument& image = view.Document();
+    RejectSixteenBitImage(view, kStrUseBucket);
+    if (image.mode == kModeBitmap) RaiseFailure(kErrBitmapImage, kStrUseBucket);
+    const VRect seed =
+        RequireArea(image.ClipToImageBounds(VRect::At(view.MapViewPointToImage(point), {1, 1})));
+
+    ChannelSet sampled = view.TargetChannels() & view.VisibleChannels();
+    if (!sampled) sampled = view.VisibleChannels() ? view.VisibleChannels() : view.TargetChannels();
+    if (!sampled) RaiseSilentFailure();
+
+    WithFailureMessage(kStrUseBucket, [&] {
+        Owned<TMaskCalculator> similar = NewColorMaskAtPoint(
+            image, sampled,
+            {.tolerance = options.tolerance, .softEdges = options.antiAliased, .contiguous = true}, seed);
+        PostImageCommand(MakeFillForSource(kCmdPaintBucket, view,
+                                           options.usePattern ? kFillPattern : kFillForeground,
+                                           {opacity, mode, std::move(similar), kStrUseBucket}));
+    });
+}
+
+}  // namespace kv

@@ -1,0 +1,244 @@
+#include "paint/methods/StampMethods.h"
+
+#include "document/ChannelLists.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "engine/ArrayOperations.h"
+#include "engine/TileIterator.h"
+#include "engine/TileLock.h"
+#include "engine/suites/PaintingSuite.h"
+#include "paint/Painting.h"
+#include "paint/Pattern.h"
+#include "paint/Tool.h"
+#include "paint/methods/BrushMethod.h"
+#include "paint/stroke/PaintCommand.h"
+#include "platform/toolbox/DrawPort.h"
+#include "platform/toolbox/Input.h"
+
+namespace kv {
+namespace {
+
+constexpr int kMarkerArm = 7;
+
+// Where the stamp takes its pixels from. It outlasts the strokes and their methods.
+struct StampAim {
+    Ref<TImageView> sourceView;
+    VPoint sourcePoint;
+    Ref<TImageView> paintedView;  // of the last clone stroke since the source was picked
+    VPoint offset;                // from a source pixel to the one that it is painted on
+    VPoint patternOrigin;
+    ChannelCodes channelMap{};
+};
+
+StampAim& Aim() {
+    static StampAim aim;
+    return aim;
+}
+
+class TCloneMethod : public TComplexMethod {
+public:
+    using TComplexMethod::TComplexMethod;
+
+    void SetUpChannels() override {
+        TComplexMethod::SetUpChannels();
+        ForEachChannelOf(channels, [&](int channel, int place) {
+            if (const std::optional<int> level = ConstantLevelOfCode(aim.channelMap[channel]))
+                PaintingSuite::FillSlice(firstWorkSlice + place, *level);
+        });
+    }
+
+    VRect ClipToSource(const VRect& area) const override {
+        return Overlap(area, Source().GetImageBounds() + aim.offset);
+    }
+
+    void DrawFeedback() override {
+        const std::optional<VPoint> wanted = SourceMarkerPoint();
+        if (wanted == marker) return;
+        InvertMarker();
+        marker = wanted;
+        InvertMarker();
+    }
+
+    bool HideFeedback(const VRect& viewRect) override {
+        if (!marker) return false;
+        const VRect bounds = VRect::At(*marker, {1, 1}).Inset(-kMarkerArm);
+        if (!viewRect.IsEmpty() && (aim.sourceView != &view || Overlap(bounds, viewRect).IsEmpty()))
+            return false;
+        InvertMarker();
+        marker.reset();
+        return true;
+    }
+
+private:
+    const TImageDocument& Source() const { return aim.sourceView->Document(); }
+
+    void PlaceDab(VPoint place, int pressure) override {
+        SetUpDab(place, pressure);
+        const VRect area = Source().ClipToImageBounds(dabRect - aim.offset);
+        if (maskValue == 0 || area.IsEmpty()) return;
+        if (&Source() == &document) command->FlushOverlap(area);
+        for (const VRect& piece : TilePieces(*Source().GetDocumentPlane(0), area))
+            ForEachChannelOf(channels, [&](int channel, int slot) {
+                LoadChannel(firstWorkSlice + slot, aim.channelMap[channel], piece);
+            });
+        PaintDabWithin(area + aim.offset);
+    }
+
+    void LoadChannel(int workSlice, int code, const VRect& piece) {
+        const Point at = PlaceInSlice(piece + aim.offset);
+        const auto lock = [&](int channel) {
+            return LockTileForRead(*Source().GetDocumentPlane(channel), piece);
+        };
+        if (code == kChannelRGB)
+            PaintingSuite::GrayIntoSlice(workSlice, at,
+                                         {lock(0).Pixels(), lock(1).Pixels(), lock(2).Pixels()});
+        else if (code == kChannelCMYK)
+            PaintingSuite::MaskedGrayIntoSlice(
+                workSlice, at, {lock(0).Pixels(), lock(1).Pixels(), lock(2).Pixels(), lock(3).Pixels()});
+        else if (code >= 0 && Source().depth == 1)
+            PaintingSuite::BitsIntoSlice(workSlice, at, lock(code).Pixels());
+        else if (code >= 0)
+            PaintingSuite::CopyIntoSlice(workSlice, at, lock(code).Pixels());
+    }
+
+    // In the source view.
+    std::optional<VPoint> SourceMarkerPoint() const {
+        if (!view.Focus()) return std::nullopt;
+        const VPoint pixel = view.MapViewPointToImage(GetMouseInPort()) - aim.offset;
+        if (!Source().GetImageBounds().Contains(pixel)) return std::nullopt;
+        const int toMiddle = std::max(aim.sourceView->Magnification() - 1, 0) / 2;
+        return aim.sourceView->MapImagePointToView(pixel) + VPoint{toMiddle, toMiddle};
+    }
+
+    void InvertMarker() const {
+        const SavedViewFocus savedFocus;
+        if (!marker || !aim.sourceView->Focus()) return;
+        const VRect center = VRect::At(*marker, {1, 1});
+        InvertRectArea(center.Inset({0, -kMarkerArm}));
+        InvertRectArea(center.Inset({-kMarkerArm, 0}));
+    }
+
+    const StampAim& aim = Aim();
+    std::optional<VPoint> marker;  // where it is on the screen now
+};
+
+// The source lies ready in the command's planes, and the dabs only uncover it.
+class TUncoveringMethod : public TBrushMethod {
+public:
+    using TBrushMethod::TBrushMethod;
+
+    bool PaintsSolid() const override { return false; }
+    bool NeedsCoverage() const override { return true; }
+    bool StartsFromImage() const override { return true; }
+    void ApplyDab(const PlaneRefs&, const VRect&) override {}
+};
+
+class TPatternMethod : public TUncoveringMethod {
+public:
+    using TUncoveringMethod::TUncoveringMethod;
+
+    void FetchSource(const PlaneRefs&, const PlaneRefs& destination, const VRect& tile) override {
+        CurrentPattern()->LayInto(destination, tile, Aim().channelMap, Aim().patternOrigin);
+    }
+};
+
+class TBufferMethod : public TUncoveringMethod {
+public:
+    using TUncoveringMethod::TUncoveringMethod;
+
+    VRect ClipToSource(const VRect& area) const override { return Overlap(area, document.snapshotBounds); }
+
+    void FetchSource(const PlaneRefs& image, const PlaneRefs& destination, const VRect& tile) override {
+        PlaneRefs source = BorrowPlanes(document.snapshotPlanes);
+        ForEachChannelOf(channels & ~ChannelSetOfPlanes(source),
+                         [&](int channel, int) { source[channel] = image[channel]; });
+        TUncoveringMethod::FetchSource(source, destination, tile);
+    }
+};
+
+class TRevertMethod : public TUncoveringMethod {
+public:
+    using TUncoveringMethod::TUncoveringMethod;
+
+    void FetchSource(const PlaneRefs&, const PlaneRefs& destination, const VRect& tile) override {
+        TUncoveringMethod::FetchSource(BorrowPlanes(document.revertPlanes), destination, tile);
+    }
+};
+
+// Each dab is of one colour: halfway from the last dab's to that of the saved version under it.
+class TImpressMethod : public TBrushMethod {
+public:
+    using TBrushMethod::TBrushMethod;
+
+    bool PaintsSolid() const override { return false; }
+    void SetUpChannels() override {
+        TBrushMethod::SetUpChannels();
+        firstDab = true;
+    }
+
+private:
+    void PlaceDab(VPoint place, int pressure) override {
+        SetUpDab(place, pressure);
+        const VRect image = document.GetImageBounds();
+        const VPoint pixel{std::clamp(PixelOf(place).v, image.top, image.bottom - 1),
+                           std::clamp(PixelOf(place).h, image.left, image.right - 1)};
+        Levels sampled{};
+        ForEachChannelOf(channels, [&](int channel, int) {
+            sampled[channel] = document.revertPlanes[channel]->GetArrayPixel(pixel);
+        });
+        const bool unmixed = std::exchange(firstDab, false) || spacing == 0 || document.mode == kModeIndexed;
+        MixLevels(sampled, levels, unmixed ? 255 : 128);
+        PaintDabWithin(dabRect);
+    }
+
+    bool firstDab = true;
+};
+
+}  // namespace
+
+void SetCloneSource(TImageView& view, VPoint imagePoint) {
+    Aim() = {.sourceView = &view, .sourcePoint = imagePoint};
+    EndPaintContinuation();
+}
+
+void AimClone(TImageView& view, VPoint pixel, bool aligned) {
+    StampAim& aim = Aim();
+    if (!aim.sourceView) RaiseFailure(kErrNoCloneSource);
+    RejectSixteenBitImage(*aim.sourceView);
+    const TImageDocument& from = aim.sourceView->Document();
+    ChannelSource source = ListTargetChannelCodes(from.mode, aim.sourceView->TargetChannels());
+    source.palette = ChannelTargetOf(from, 0).palette;
+    aim.channelMap =
+        MapSourceChannels(source, ChannelTargetOf(view.Document(), view.TargetChannels()),
+                          {.paletteMismatch = kErrCloneColorTable, .incompatibleMode = kErrCloneMode});
+    if (std::exchange(aim.paintedView, &view) != &view || !aligned) aim.offset = pixel - aim.sourcePoint;
+}
+
+void AimPatternStamp(TImageView& view, VPoint pixel, bool aligned) {
+    const TKVPattern* const pattern = CurrentPattern();
+    if (!pattern) RaiseFailure(kErrNoPattern);
+    Aim().channelMap = pattern->MapOnto(view.Document(), view.TargetChannels());
+    Aim().patternOrigin = aligned ? VPoint{} : VPoint{pattern->size.v / 2, pattern->size.h / 2} - pixel;
+}
+
+Owned<TPaintMethod> NewCloneMethod(const MethodSetup& setup) {
+    return New<TCloneMethod>(setup);
+}
+
+Owned<TPaintMethod> NewPatternMethod(const MethodSetup& setup) {
+    return New<TPatternMethod>(setup);
+}
+
+Owned<TPaintMethod> NewBufferMethod(const MethodSetup& setup) {
+    return New<TBufferMethod>(setup);
+}
+
+Owned<TPaintMethod> NewRevertMethod(const MethodSetup& setup) {
+    return New<TRevertMethod>(setup);
+}
+
+Owned<TPaintMethod> NewImpressMethod(const MethodSetup& setup) {
+    return New<TImpressMethod>(setup);
+}
+
+}  // namespace kv
