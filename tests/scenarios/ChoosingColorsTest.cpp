@@ -1,5 +1,6 @@
 // The colours palette and the colour picker, as a user goes about them.
 #include <fstream>
+#include <sstream>
 
 #include "support/Scenario.h"
 
@@ -7,6 +8,8 @@ namespace kv {
 namespace {
 
 const std::string kShowPalette = "menu 1046\n";
+const std::string kEyedropper = "tool 10\n";
+const std::string kPencil = "tool 12\n";
 const std::string kOpenPicker = "press frbk 8 8\n";
 
 std::string SetRGB(int red, int green, int blue) {
@@ -121,7 +124,43 @@ TEST(ChoosingColors, SwatchesArePickedEditedSavedAndLoaded) {
                              ExpectSliders(3, 3, 3) + ClickSwatch(5) + ExpectSliders(1, 1, 1)));
 }
 
-TEST(ChoosingColors, ColorsSwatchesAndThePaletteSurviveARestart) {
+TEST(ChoosingColors, TheEyedropperSetsTheActiveColorAndWithAltTheOther) {
+    const std::string toBackground = "press frbk 38 38 \n";
+    EXPECT_TRUE(Scenario().Run(kShowPalette + toBackground + SetRGB(10, 20, 30) + NewImage(3) +  //
+                               SetRGB(1, 1, 1) + kEyedropper + "drag 5 5 20 20 \n" +
+                               ExpectSliders(10, 20, 30) + SetRGB(2, 2, 2) + "click 5 5 alt \n" +
+                               ExpectSliders(2, 2, 2) + "press frbk 8 8 \n" + ExpectSliders(10, 20, 30) +
+                               // Without the palette it is the foreground, whichever square was active.
+                               SetRGB(3, 3, 3) + toBackground + "menu 1046 \n click 5 5 \n" + kShowPalette +
+                               ExpectSliders(2, 2, 2) + "press frbk 8 8 \n" + ExpectSliders(10, 20, 30)));
+}
+
+TEST(ChoosingColors, TheScratchPadIsPaintedSampledUndoneAndKept) {
+    Scenario scenario;
+    const std::vector<std::string> settings{"--config", "settings"};
+    const auto paint = [](const std::string& where) { return kPencil + "press iscr " + where + "\n"; };
+    const auto sample = [](const std::string& where) { return kEyedropper + "press iscr " + where + "\n"; };
+    ASSERT_TRUE(scenario.Run(kShowPalette + SetRGB(10, 20, 30) + paint("20 20 40 20") + paint("20 50 40 50") +
+                                 "menu 101 \n" + sample("30 50") + ExpectSliders(255, 255, 255) + "menu 36",
+                             settings));
+    EXPECT_TRUE(scenario.Run(sample("30 20") + ExpectSliders(10, 20, 30), settings));
+}
+
+TEST(ChoosingColors, ThePaletteComesBackWhereItWasLeft) {
+    Scenario scenario;
+    const std::vector<std::string> settings{"--config", "settings"};
+    ASSERT_TRUE(scenario.Run(
+        kShowPalette + "shot first.png \n screen 1420 645 1000 300 \n" + "shot moved.png \n menu 36",
+        settings));
+    ASSERT_TRUE(scenario.Run("shot again.png", settings));
+    const auto shot = [&](const char* name) {
+        return (std::ostringstream() << std::ifstream(scenario.Path(name)).rdbuf()).str();
+    };
+    EXPECT_FALSE(shot("moved.png") == shot("first.png"));
+    EXPECT_TRUE(shot("moved.png") == shot("again.png"));
+}
+
+TEST(ChoosingColors, ColorsSwatchesAndChoicesSurviveARestart) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};
     ASSERT_TRUE(scenario.Run(kShowPalette + SetRGB(10, 20, 30) + ClickSwatch(0, "alt") + kOpenPicker +

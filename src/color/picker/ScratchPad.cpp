@@ -20,9 +20,9 @@ void TScratchView::Draw(const VRect& area) {
     TImageView::Draw(area);
 }
 
+// The application does this only for the windows of images.
 void TScratchView::MouseDownInView(VPoint point, TToolboxEvent& event) {
     ChooseActingTool(ModifierStateFromEvent(event));
-    SetCursorShape(point);
     TImageView::MouseDownInView(point, event);
 }
 

@@ -49,7 +49,8 @@ std::vector<Rect> TInfoView::GroupRects() const {
     std::vector<Rect> rects;
     int top = 0;
     for (const InfoGroup& group : display) {
-        rects.push_back(Rect::At({top, 0}, {int(group.lines.size()) * kLineHeight + 2 * kGroupMargin, Size().h}));
+        rects.push_back(
+            Rect::At({top, 0}, {int(group.lines.size()) * kLineHeight + 2 * kGroupMargin, Size().h}));
         top = rects.back().bottom + 1;
     }
     return rects;
@@ -114,12 +115,12 @@ Point TInfoPalette::GetContentSize() const {
 
 void TInfoPalette::SetDisplay(InfoDisplay display) {
     infoView->SetDisplay(std::move(display));
-    infoView->Superview()->Resize(GetContentSize(), false);
-    if (PlatformWindow()->IsFolded()) return;
-
+    const bool folded = PlatformWindow()->IsFolded();
     const SavedViewFocus savedFocus;
-    if (Size() != GetContentSize()) SetFrame(VRect::At(Location(), GetContentSize()), false);
-    if (IsShown()) infoView->RedrawNow();
+    if (!folded && Size() != GetContentSize()) SetFrame(VRect::At(Location(), GetContentSize()), false);
+    // Only now, or it would follow the window and change by as much again.
+    infoView->Superview()->Resize(GetContentSize(), false);
+    if (!folded && IsShown()) infoView->RedrawNow();
 }
 
 void TInfoOptionsDialog::CompleteSetup() {
