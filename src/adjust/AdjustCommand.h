@@ -42,6 +42,8 @@ public:
     ImageMode Mode() const { return mode; }
 
 protected:
+    void TransformPixels(const VRect& rect) override;
+
     template <class Setting>
     void ChangeSetting(Setting& setting, const Setting& value) {
         if (setting == value) return;
@@ -61,7 +63,6 @@ private:
     void ComputePreview() override;
     void ShowPreview() override;
     void HidePreview() override;
-    void TransformPixels(const VRect& rect) override;
     void MapArea(const VRect& rect);
 
     ImageMode mode = kModeRGB;

@@ -6,6 +6,7 @@
 #include "framework/core/EntryGuard.h"
 #include "framework/core/Progress.h"
 #include "paint/Tool.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Input.h"
 
 namespace kv {
@@ -147,7 +148,7 @@ void TPreviewDialog::Activate(bool activate) {
 }
 
 void TPreviewDialog::SelectSamplingTool() {
-    if (hook && CurrentTool() && CurrentTool() != &EyedropperTool()) SelectTool(&EyedropperTool());
+    if (hook && CurrentTool() != &EyedropperTool()) SelectTool(&EyedropperTool());
 }
 
 void TPreviewDialog::SetPreviewShown(bool shown) {
@@ -163,6 +164,14 @@ void TPreviewDialog::SetPreviewShown(bool shown) {
 void TPreviewDialog::HidePreview() {
     workingCopy.reset();
     if (command && targetView) RunEntryGuarded([&] { command->RefreshPreview(false); });
+}
+
+void TPreviewDialog::WithoutPreview(const std::function<void()>& work) {
+    const OnExit showAgain([&] {
+        if (previewOn) PreviewValuesChanged();
+    });
+    command->WithdrawPreview();
+    work();
 }
 
 // A failure is reported, and the dialog goes on.

@@ -47,6 +47,8 @@ protected:
     void PreviewDuringDrag();
     // The preview follows now.
     void FinishPendingPreview();
+    // For work that reads the image, which holds the preview wherever it has been drawn.
+    void WithoutPreview(const std::function<void()>& work);
     // Makes the eyedropper the current tool.
     void SelectSamplingTool();
 

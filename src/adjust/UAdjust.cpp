@@ -3,12 +3,15 @@
 
 #include "adjust/Adjustments.h"
 #include "adjust/Histogram.h"
+#include "adjust/curves/Curves.h"
+#include "adjust/levels/Levels.h"
 #include "color/picker/Eyedropper.h"
 #include "color/picker/PickColor.h"
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "framework/core/Streams.h"
+#include "paint/Upcalls.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
@@ -69,6 +72,8 @@ public:
             case kCmdBrightnessContrast: DoBrightnessContrast(view); break;
             case kCmdColorBalance: DoColorBalance(view); break;
             case kCmdHueSaturation: DoHueSaturation(view); break;
+            case kCmdLevels: DoLevels(view); break;
+            case kCmdCurves: DoCurves(view); break;
             default: return false;
         }
         return true;

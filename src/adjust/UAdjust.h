@@ -5,8 +5,6 @@
 
 namespace kv {
 
-enum class TonePoint;
-
 struct AutoRangeSettings {
     static constexpr int kMaxClip = 999;
 
@@ -19,8 +17,7 @@ struct AutoRangeSettings {
 
 const AutoRangeSettings& CurrentAutoRangeSettings();
 
-// Each lets the user change a part of them.
+// Lets the user change the two clips.
 void RunAutoRangeOptions();
-void ChoosePointTargetColor(TonePoint point);
 
 }  // namespace kv

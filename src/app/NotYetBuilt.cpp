@@ -80,7 +80,6 @@ void StrokeDialog(TImageView&) {
 
 void RebuildFontMenu() {}
 
-[[gnu::weak]] void ChoosePointTargetColor(TonePoint) {}
 
 TTool& MoveTool() {
     return ArrowTool();
@@ -151,34 +150,6 @@ bool HasPathsPalette() {
 void TogglePathsPalette() {}
 
 // Adjustments and filters
-
-class TTool;
-
-[[gnu::weak]] TTool* CurrentTool() {
-    return nullptr;
-}
-
-[[gnu::weak]] void SelectTool(TTool*) {}
-
-[[gnu::weak]] TTool& EyedropperTool() {
-    RaiseNotImplemented();
-}
-
-[[gnu::weak]] uint8_t PowerLevel8(uint8_t, int, int) {
-    RaiseNotImplemented();
-}
-
-[[gnu::weak]] void SetColorValueScreenRGB16(ColorValue&, const RGBColor&) {
-    RaiseNotImplemented();
-}
-
-[[gnu::weak]] const LookUpTable& ScreenToGrayTable() {
-    RaiseNotImplemented();
-}
-
-[[gnu::weak]] const LookUpTable& GrayToScreenTable() {
-    RaiseNotImplemented();
-}
 
 // Colour
 

@@ -1,4 +1,5 @@
-// Changing how the floating selection is composited. Each needs a document with a float.
+// Changing how the floating selection is composited. Each needs a document with a float. Both are defined in
+// adjust/, with the other commands that have a preview.
 #pragma once
 
 #include "document/PasteControls.h"

@@ -1,48 +1,51 @@
 // The composite controls: their command and their dialog.
+#include "adjust/PreviewDialog.h"
 #include "dialogs/Dialogs.h"
 #include "document/CompositeControls.h"
-#include "document/ImageCommand.h"
 #include "document/ImageDocument.h"
-#include "document/ImageView.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
-#include "platform/base/ScopeGuard.h"
-#include "platform/toolbox/Input.h"
 
 namespace kv {
 namespace {
 
 constexpr int kViewCompositeControls = 1630;
 constexpr int kViewBitmapCompositeControls = 1631;
-constexpr uint32_t kPreviewDelayTicks = 15;
 
-void ShowFloatWith(TImageDocument& document, const PasteControls& controls) {
-    TFloatLayer& floating = *document.GetFloat();
-    if (floating.controls == controls) return;
-    floating.controls = controls;
-    document.layer->RecompositeLayerArea(floating.bounds);
-    document.InvalidateDocumentArea(ChannelSetOfPlanes(floating.planes), document.ClipToImageBounds(floating.bounds));
-}
-
-class TBlendControlsCommand : public TImageCommand {
+class TBlendControlsCommand : public TPreviewCommand {
 public:
     void InitBlendControls(int number, TImageView& view) {
-        InitImageCommand(number, view);
+        InitPreviewCommand(number, view);
         initial = edited = Document().GetFloat()->controls;
     }
 
-    void ShowPreview() { ShowFloatWith(Document(), edited); }
-    void HidePreview() { ShowFloatWith(Document(), initial); }
+    const PasteControls& InitialControls() const { return initial; }
+    void SetEditedControls(const PasteControls& controls) {
+        if (std::exchange(edited, controls) != controls) ClearPreviewOn();
+    }
+
+private:
+    void SetUpArea() override {
+        targetChannels = ChannelSetOfPlanes(Document().GetFloat()->planes);
+        TPreviewCommand::SetUpArea();
+    }
+
+    Owned<TPreviewCommand> NewSameCommand() override {
+        Owned<TBlendControlsCommand> same = New<TBlendControlsCommand>();
+        same->InitBlendControls(CommandNumber(), View());
+        return same;
+    }
+
+    void ShowPreview() override { GiveToFloat(edited); }
+    void HidePreview() override { GiveToFloat(initial); }
+
+    void GiveToFloat(const PasteControls& controls) {
+        if (std::exchange(documentLayer->floatLayer->controls, controls) != controls)
+            MarkFloatForRecomposite(area);
+    }
 
     PasteControls initial;
     PasteControls edited;
-
-private:
-    void DoChange() override {
-        const OnFailure withdraw([&] { CatchFailure([&] { HidePreview(); }); });
-        ShowPreview();
-    }
-    void UndoChange() override { HidePreview(); }
 };
 
 // The keys of the items that show one range.
@@ -65,8 +68,9 @@ public:
         : ramp(Item<TBandRamp>(dialog, keys.ramp)), track(Item<TSliderSet>(dialog, keys.track)) {
         for (int thumb = 0; thumb < 4; ++thumb) {
             const bool low = thumb < 2;
-            thumbs[thumb] = &NewLinearSlider(dialog, keys.track, keys.readouts[thumb],
-                                             {.maximum = 255, .value = low ? 0 : 255, .thumb = low ? Shade::black : Shade::white});
+            thumbs[thumb] = &NewLinearSlider(
+                dialog, keys.track, keys.readouts[thumb],
+                {.maximum = 255, .value = low ? 0 : 255, .thumb = low ? Shade::black : Shade::white});
         }
         for (int pair = 0; pair < 2; ++pair) {
             track.PairSliders(*thumbs[2 * pair], *thumbs[2 * pair + 1]);
@@ -101,7 +105,8 @@ private:
 std::vector<PopupItem> BandItems(const TImageDocument& document) {
     std::vector<PopupItem> items;
     const ChannelSet channels = ChannelSetOfPlanes(document.GetFloat()->planes);
-    const bool hasGray = document.mode == kModeRGB || document.mode == kModeCMYK || document.mode == kModeIndexed;
+    const bool hasGray =
+        document.mode == kModeRGB || document.mode == kModeCMYK || document.mode == kModeIndexed;
     if (hasGray && ChannelSetHolds(document.GetCompositeChannelCode(), channels))
         items.push_back({document.GetChannelName(kGrayValueCode), kCompositeBand});
     for (int channel = 0; channel < kMaxChannels; ++channel) {
@@ -116,45 +121,40 @@ std::vector<PopupItem> BandItems(const TImageDocument& document) {
     return items;
 }
 
-class TPasteControlsDialog : public TKVDialog {
+class TPasteControlsDialog : public TPreviewDialog {
 public:
     void CompleteSetup() override {
-        TKVDialog::CompleteSetup();
-        EnableReset();
+        TPreviewDialog::CompleteSetup();
         mode = &Item<TPopup>(*this, "mode"_cc);
         opacity = &Item<TFixedPoint>(*this, "opac"_cc);
-        preview = &Item<TCheckBox>(*this, kPreviewKey);
         bands = FindItem<TPopup>(*this, "band"_cc);
         if (bands)
             for (const RangeKeys& keys : kRangeKeys) ranges.emplace_back(*this, keys);
     }
 
-    void SetCommand(TBlendControlsCommand& edited, bool showPreview) {
-        command = &edited;
-        if (bands) bands->SetItems(BandItems(command->Document()));
-        preview->SetChecked(showPreview);
-        ResetValues();
+private:
+    void SetPreviewTarget(TImageView& view) override {
+        TPreviewDialog::SetPreviewTarget(view);
+        if (bands) bands->SetItems(BandItems(view.Document()));
+        RestoreDefaultValues();
     }
 
-    void StoreValues() {
+    void StoreValues(TPreviewCommand& edited, bool) override {
         StoreBandRanges();
         controls.blendMode = BlendMode(mode->GetItemCommand(mode->GetCurrentItem()));
         // Whole percents are coarser than the levels that a float may have come with.
         if (opacity->ParseText() && opacity->GetValue() != OpacityToPercent(controls.opacity))
             controls.opacity = OpacityFromPercent(opacity->GetValue());
-        command->edited = controls;
+        static_cast<TBlendControlsCommand&>(edited).SetEditedControls(controls);
     }
 
-    bool IsPreviewOn() const { return preview->IsChecked(); }
-
-private:
-    void ResetValues() override {
-        controls = command->initial;
+    void RestoreDefaultValues() override {
+        controls = static_cast<TBlendControlsCommand&>(Command()).InitialControls();
         const auto item = std::ranges::find(mode->Items(), controls.blendMode, &PopupItem::command);
         mode->SetCurrentItem(item == mode->Items().end() ? 1 : int(item - mode->Items().begin()) + 1);
         opacity->SetValue(OpacityToPercent(controls.opacity));
         LoadBand();
-        staleSince = GetTicks();
+        TPreviewDialog::RestoreDefaultValues();
     }
 
     void LoadBand() {
@@ -162,13 +162,14 @@ private:
         band = bands->GetItemCommand(bands->GetCurrentItem());
         const int channel = (band < kIndexedRedBand ? band : band - kIndexedRedBand) / 2;
         for (int side = 0; side < 2; ++side) {
-            ranges[side].ramp.SetMode(command->Document().mode, channel);
+            ranges[side].ramp.SetMode(TargetView().Document().mode, channel);
             ranges[side].SetRange(controls.ranges[band + side]);
         }
     }
 
     void StoreBandRanges() {
-        for (size_t side = 0; side < ranges.size(); ++side) controls.ranges[band + side] = ranges[side].GetRange();
+        for (size_t side = 0; side < ranges.size(); ++side)
+            controls.ranges[band + side] = ranges[side].GetRange();
     }
 
     void SwitchBand() {
@@ -176,31 +177,15 @@ private:
         LoadBand();
     }
 
-    void RefreshPreview() {
-        staleSince.reset();
-        StoreValues();
-        if (IsPreviewOn())
-            command->ShowPreview();
-        else
-            command->HidePreview();
-    }
-
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
         switch (notice) {
             case kNoticeSliderChanged:
                 for (RangeItems& range : ranges) range.ShowPairReadouts();
-                staleSince = GetTicks();
                 break;
-            case kNoticeNumberChanged: staleSince = GetTicks(); break;
-            case kNoticeSliderRested:
-                RefreshPreview();
-                command->View().UpdateNow();
-                break;
-            case kNoticeSliderReleased:
-            case kNoticeCheckBox: RefreshPreview(); break;
             case kNoticePopup:
                 if (source == bands) SwitchBand();
-                RefreshPreview();
+                ValuesChanged();
+                FinishPendingPreview();
                 break;
             case kNoticeRampPressed:
                 for (RangeItems& range : ranges)
@@ -208,28 +193,21 @@ private:
                         range.track.MouseDownInView(range.track.ScreenToLocal(event->record.where), *event);
                 break;
         }
-        TKVDialog::RespondToNotice(notice, source, event);
+        TPreviewDialog::RespondToNotice(notice, source, event);
     }
 
     // Control with 0 chooses the gray value, and with another digit a channel.
     void HandleCharacter(TToolboxEvent& event) override {
-        if (!bands || event.character < '0' || event.character > '9') return TKVDialog::HandleCharacter(event);
+        if (!bands || event.character < '0' || event.character > '9')
+            return TPreviewDialog::HandleCharacter(event);
         bands->SetCurrentItem(event.character - '0' + (bands->GetItemCommand(1) == kCompositeBand));
         SwitchBand();
     }
 
-    void IdleWork(IdlePhase phase) override {
-        if (staleSince && GetTicks() - *staleSince >= kPreviewDelayTicks) RefreshPreview();
-        TKVDialog::IdleWork(phase);
-    }
-
-    TBlendControlsCommand* command = nullptr;
     PasteControls controls;
-    int band = 0;                         // that the thumbs show
-    std::optional<uint32_t> staleSince;  // ticks
+    int band = 0;  // that the thumbs show
     TPopup* mode = nullptr;
     TFixedPoint* opacity = nullptr;
-    TCheckBox* preview = nullptr;
     TPopup* bands = nullptr;         // null for a bitmap
     std::vector<RangeItems> ranges;  // the float's, then the underlying pixels'
 };
@@ -259,30 +237,22 @@ CModule& ULayer() {
 void OpenCompositeControls(TImageView& view) {
     Owned<TBlendControlsCommand> command = New<TBlendControlsCommand>();
     command->InitBlendControls(kCmdCompositeControls, view);
-    {
-        const OnFailure withdraw([&] { CatchFailure([&] { command->HidePreview(); }); });
-        const bool bitmap = command->Document().mode == kModeBitmap;
-        const ScopedDialog<TPasteControlsDialog> dialog(bitmap ? kViewBitmapCompositeControls : kViewCompositeControls);
-        dialog->SetCommand(*command, Module().preview);
-        const FourCC answer = PoseDialog(*dialog, Module().poser);
-        Module().preview = dialog->IsPreviewOn();
-        if (answer != kOKKey) RaiseSilentFailure();
-        dialog->StoreValues();
-    }
-    PostImageCommand(std::move(command));
+    const int viewId =
+        view.Document().mode == kModeBitmap ? kViewBitmapCompositeControls : kViewCompositeControls;
+    RunPreviewDialog(std::move(command), viewId, Module().poser, Module().preview);
 }
 
 void SetFloatControls(TImageView& view, const PasteControls& controls) {
     auto* const last = dynamic_cast<TBlendControlsCommand*>(GetLastCommand());
     TImageDocument& document = view.Document();
     if (last && last->CommandNumber() == kCmdToolComposite && last->done && &last->Document() == &document) {
-        last->edited = controls;
-        last->ShowPreview();
+        last->SetEditedControls(controls);
+        last->UpdatePreviewArea(last->Area());
         return;
     }
     Owned<TBlendControlsCommand> command = New<TBlendControlsCommand>();
     command->InitBlendControls(kCmdToolComposite, view);
-    command->edited = controls;
+    command->SetEditedControls(controls);
     // At once, so that the next step of a slider's drag finds it.
     view.ExecuteCommand(std::move(command));
 }
