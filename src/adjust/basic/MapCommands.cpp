@@ -78,12 +78,12 @@ void TOneMapCommand::MapChannel(int, ConstBlock source, Block destination) const
     MemorySuite::MapBlock(source, destination, map);
 }
 
-void TToneCommand::SetUpArea() {
+void TOneMapCommand::SetUpArea() {
     TOneMapCommand::SetUpArea();
     lightnessOnly = TargetsLabComposite(View());
 }
 
-void TToneCommand::MapChannel(int channel, ConstBlock source, Block destination) const {
+void TOneMapCommand::MapChannel(int channel, ConstBlock source, Block destination) const {
     if (lightnessOnly && channel != 0)
         MemorySuite::CopyBlock(source, destination);
     else
@@ -152,7 +152,8 @@ void TThresholdCommand::MapCMYK(const ConstPlanes<4>& source, const Planes<4>& d
     for (const int plane : {0, 1, 2}) MemorySuite::FillBlock(destination[plane], kNoInk);
 }
 
-void TThresholdCommand::MapOtherThreeChannel(const ConstPlanes<3>& source, const Planes<3>& destination) const {
+void TThresholdCommand::MapOtherThreeChannel(const ConstPlanes<3>& source,
+                                             const Planes<3>& destination) const {
     MemorySuite::MapBlock(source[0], destination[0], map);
     for (const int plane : {1, 2}) MemorySuite::FillBlock(destination[plane], kNeutralChroma);
 }
@@ -160,7 +161,8 @@ void TThresholdCommand::MapOtherThreeChannel(const ConstPlanes<3>& source, const
 // 32 levels are those of a screen with 5 bits a gun.
 void TPosterizeCommand::BuildMaps(bool) {
     for (int input = 0; input < 256; ++input)
-        map[input] = uint8_t(levels == 32 ? (input & ~7) + (input >> 5) : levels * input / 256 * 255 / (levels - 1));
+        map[input] =
+            uint8_t(levels == 32 ? (input & ~7) + (input >> 5) : levels * input / 256 * 255 / (levels - 1));
 }
 
 }  // namespace kv
