@@ -78,12 +78,12 @@ void TOneMapCommand::MapChannel(int, ConstBlock source, Block destination) const
     MemorySuite::MapBlock(source, destination, map);
 }
 
-void TOneMapCommand::SetUpArea() {
+void TLightnessMapCommand::SetUpArea() {
     TOneMapCommand::SetUpArea();
     lightnessOnly = TargetsLabComposite(View());
 }
 
-void TOneMapCommand::MapChannel(int channel, ConstBlock source, Block destination) const {
+void TLightnessMapCommand::MapChannel(int channel, ConstBlock source, Block destination) const {
     if (lightnessOnly && channel != 0)
         MemorySuite::CopyBlock(source, destination);
     else

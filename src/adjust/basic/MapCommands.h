@@ -31,7 +31,7 @@ protected:
 };
 
 // Leaves a and b alone when TargetsLabComposite holds.
-class TOneMapCommand : public TOneMapCommand {
+class TLightnessMapCommand : public TOneMapCommand {
 public:
     void MapChannel(int channel, ConstBlock source, Block destination) const override;
 
@@ -53,7 +53,7 @@ struct BrightnessValues {
 int MeanLevel(const LevelCounts& counts);
 LookUpTable BuildBrightnessMap(const BrightnessValues& values);
 
-class TBrightnessCommand : public TOneMapCommand {
+class TBrightnessCommand : public TLightnessMapCommand {
 public:
     void SetValues(const BrightnessValues& newValues) { ChangeSetting(values, newValues); }
     void BuildMaps(bool forScreen) override;
@@ -67,7 +67,7 @@ private:
 // Takes each level to the middle of its share of the pixels. Empty unless two levels are in use.
 std::optional<LookUpTable> BuildEqualizingMap(const LevelCounts& counts);
 
-class TEqualizeCommand : public TOneMapCommand {
+class TEqualizeCommand : public TLightnessMapCommand {
 public:
     TEqualizeCommand(const LookUpTable& equalizing, bool wholeImage) : wholeImage(wholeImage) {
         map = equalizing;
