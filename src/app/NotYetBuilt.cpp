@@ -25,6 +25,8 @@
 #include "platform/toolbox/ColorModels.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Upcalls.h"
+#include "print/Upcalls.h"
+#include "print/eps/EPSFormat.h"
 #include "select/MaskCalculators.h"
 #include "select/MaskEditing.h"
 #include "select/PathCommands.h"
@@ -200,33 +202,14 @@ void EndEffectMode() {}
 
 // Printing
 
-ProcessScreens ComputeAutoScreens(const ScreenRequest&) {
+void WriteClippingPathPostScript(const TImageDocument&) {}
+
+Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
+    return nullptr;
+}
+
+void ReadDCSPlates(TImageDocument&, const std::string&, const std::array<std::string, 4>&) {
     RaiseNotImplemented();
-}
-
-// Centred on letter paper.
-PageLayout GetPageLayout(TImageView& view) {
-    const Rect paper{0, 0, 792, 612};
-    const double scale = 72 / FIX2X(view.Document().pageSetup.resolution);
-    const Rect bounds = view.Document().GetImageBounds();
-    const Point half{int(bounds.Height() * scale / 2), int(bounds.Width() * scale / 2)};
-    return {paper, paper.Inset(18), Rect{396, 306, 396, 306}.Inset(-half)};
-}
-
-bool IsPrintDocumentOpen() {
-    return false;
-}
-
-LookUpTable BuildTransferTable(const TransferRecord&) {
-    return BuildByteRangeMap({}, {});
-}
-
-void InitPageSetupRecord(PageSetupRecord&) {}
-
-void AttachImagePrintHandler(TImageView&) {}
-
-bool PollPrintingAbort() {
-    return false;
 }
 
 }  // namespace kv

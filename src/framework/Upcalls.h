@@ -1,6 +1,8 @@
 // What the framework needs of the folders above it.
 #pragma once
 
+#include <string_view>
+
 namespace kv {
 
 class TImageView;
@@ -14,5 +16,11 @@ bool ModifierToolAvailable();
 
 // The image view that commands act on, or null.
 TImageView* CurrentImageView();
+
+// Defined in print
+
+// The box that lets the user stop a job, and keeps the rest of the program out of reach meanwhile.
+void ShowPrintAbortBox(std::string_view title);
+void ClosePrintAbortBox() noexcept;
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "color/model/InkModel.h"
+#include "color/model/TransferFunction.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
@@ -99,7 +100,7 @@ DuotoneRecord ReadDuotoneRecord(TReadStream& stream, bool withVersion) {
     ReadUsed(stream, record.inks, count, 1 + kNameField,
              [&](DuotoneInk& ink) { ink.name = stream.ReadCountedString(kNameField); });
     ReadUsed(stream, record.inks, count, kCurveBytes + 2, [&](DuotoneInk& ink) {
-        stream.ReadShorts(ink.curve.points);
+        ink.curve = ReadTransferRecord(stream);
         stream.Skip(2);
     });
     stream.Skip(2);
@@ -118,7 +119,7 @@ void WriteDuotoneRecord(TWriteStream& stream, bool withVersion, const DuotoneRec
     for (const DuotoneInk& ink : used.inks) WriteColorValue(stream, ink.color);
     for (const DuotoneInk& ink : used.inks) stream.WriteCountedString(ink.name, kNameField);
     for (const DuotoneInk& ink : used.inks) {
-        stream.WriteShorts(ink.curve.points);
+        WriteTransferRecord(stream, ink.curve);
         stream.WriteShort(0);
     }
     stream.WriteShort(kSeparator);

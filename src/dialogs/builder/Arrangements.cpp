@@ -59,9 +59,10 @@ LayoutBox DescriptionReader::ReadButtons(const ResourceNode* node) {
     };
     const auto separate = [&] { column.children.emplace_back(); };
 
-    add(StandardButton("ok"));
+    const bool onlyCancel = line.TakeFlag("onlycancel");
+    add(StandardButton(onlyCancel ? "cancel" : "ok"));
     ItemOf(column.children[0]).control.style |= host::BS_DEFPUSHBUTTON;
-    if (!line.TakeFlag("nocancel")) add(StandardButton("cancel"));
+    if (!line.TakeFlag("nocancel") && !onlyCancel) add(StandardButton("cancel"));
 
     std::vector<const ResourceNode*> others;
     bool preview = false;

@@ -48,7 +48,7 @@ std::vector<ImageFormatEntry> ListImageFormats(TDocument* toSave);
 // The index of the format that takes such a file, or -1.
 int FindFormatForFile(FourCC type, FourCC creator, const std::string& path);
 
-// Defined in print
+// Defined in framework
 
 // A job is being sent to the printer.
 bool IsPrintDocumentOpen();

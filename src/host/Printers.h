@@ -1,0 +1,75 @@
+// Printers: the system's, and two that always exist and write a file.
+//
+// The system's printers and the PostScript file take PostScript, through PassThrough, and no drawing. The
+// host is their driver: it writes the job's header, pages and trailer, and starts each page with a matrix in
+// device pixels, y downward from the corner of the printable area. The PDF file is a raster printer, whose
+// pixel (0, 0) is the corner of the paper.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/Files.h"
+#include "host/Graphics.h"
+
+namespace host {
+
+enum class PrinterKind { system, postScriptFile, pdfFile };
+
+struct Printer {
+    PrinterKind kind = PrinterKind::system;
+    std::string name;  // of a system printer
+
+    bool IsPostScript() const { return kind != PrinterKind::pdfFile; }
+    bool operator==(const Printer&) const = default;
+};
+
+// The system's default printer first, and the two files last. It may have to wait for the print service.
+std::vector<Printer> EnumPrinters();
+
+struct Paper {
+    std::string_view name;
+    POINT points;  // upright
+};
+
+std::span<const Paper> EnumPapers();
+// An unknown name gives the usual paper of the user's country.
+const Paper& FindPaper(std::string_view name);
+
+struct DEVMODE {
+    Printer printer;
+    std::string paper;
+    bool landscape = false;
+
+    bool operator==(const DEVMODE&) const = default;
+};
+
+// In device pixels, with the paper turned as it is to be read.
+struct PageMetrics {
+    int dotsPerInch = 0;
+    POINT paperSize;
+    RECT printable;
+};
+
+PageMetrics GetPageMetrics(const DEVMODE& mode);
+
+struct DOCINFO {
+    std::string title;
+    std::string outputFile;  // empty: to the system's printer
+};
+
+// The first thing that went wrong in a job. After it, the job's calls do nothing.
+struct PrintStatus {
+    FileError fileError = FileError::none;
+    bool refused = false;  // by the system's print service
+};
+
+// A job, as a device context. Releasing it before EndDoc abandons the job and leaves its file as it was.
+OwnedDC StartDoc(const DEVMODE& mode, const DOCINFO& document);
+void StartPage(HDC job);
+void EndPage(HDC job);
+void EndDoc(HDC job);
+PrintStatus GetPrintStatus(HDC job);
+
+}  // namespace host

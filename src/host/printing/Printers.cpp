@@ -1,0 +1,128 @@
+#include <QPrinterInfo>
+#include <QProcess>
+
+#include "host/System.h"
+#include "host/graphics/DeviceContext.h"
+#include "host/printing/PrintJob.h"
+
+namespace host {
+namespace {
+
+constexpr Paper kPapers[] = {{"Letter", {612, 792}}, {"Legal", {612, 1008}}, {"Tabloid", {792, 1224}},
+                             {"12x18", {864, 1296}}, {"A5", {420, 595}},     {"A4", {595, 842}},
+                             {"A3", {842, 1191}},    {"SRA3", {907, 1276}}};
+
+// A power of two for each point, so that scaling from one to the other is exact.
+constexpr int kPostScriptDotsPerInch = 8 * 72;
+constexpr int kRasterDotsPerInch = 300;
+constexpr int kMarginPoints = 18;
+
+constexpr int kPrintServiceMilliseconds = 60'000;
+
+PrintJob& JobOf(HDC dc) {
+    return dynamic_cast<PrintJob&>(*dc);
+}
+
+}  // namespace
+
+std::vector<Printer> EnumPrinters() {
+    const QString preferred = QPrinterInfo::defaultPrinterName();
+    std::vector<Printer> printers;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        printers.insert(name == preferred ? printers.begin() : printers.end(),
+                        {PrinterKind::system, name.toStdString()});
+    printers.push_back({PrinterKind::postScriptFile});
+    printers.push_back({PrinterKind::pdfFile});
+    return printers;
+}
+
+std::span<const Paper> EnumPapers() {
+    return kPapers;
+}
+
+const Paper& FindPaper(std::string_view name) {
+    const Paper* const paper = std::ranges::find(kPapers, name, &Paper::name);
+    return paper != std::end(kPapers) ? *paper : FindPaper(GetNumberFormat().metric ? "A4" : "Letter");
+}
+
+PageMetrics GetPageMetrics(const DEVMODE& mode) {
+    const int dotsPerInch = mode.printer.IsPostScript() ? kPostScriptDotsPerInch : kRasterDotsPerInch;
+    const auto dots = [&](int points) { return (points * dotsPerInch + 36) / 72; };
+    const POINT upright = FindPaper(mode.paper).points;
+    POINT size{dots(upright.x), dots(upright.y)};
+    if (mode.landscape) std::swap(size.x, size.y);
+    const int margin = dots(kMarginPoints);
+    return {dotsPerInch, size, {margin, margin, size.x - margin, size.y - margin}};
+}
+
+PrintJob::PrintJob(const DEVMODE& mode, const DOCINFO& document)
+    : mode(mode), document(document), metrics(GetPageMetrics(mode)) {
+    if (!document.outputFile.empty())
+        status.fileError = replacement.Begin(document.outputFile, file);
+    else if (mode.printer.kind == PrinterKind::system)
+        status.fileError = file.CreateScratch(DefaultScratchFolder());
+    else
+        status.fileError = FileError::badRequest;
+}
+
+bool PrintJob::Write(std::string_view bytes) {
+    if (status.fileError == FileError::none)
+        status.fileError = file.WriteAt(length, bytes.data(), std::ssize(bytes));
+    length += std::ssize(bytes);
+    return status.fileError == FileError::none;
+}
+
+void PrintJob::EndDoc() {
+    WriteTrailer();
+    if (status.fileError != FileError::none) return;
+    if (document.outputFile.empty())
+        status.refused = !HandToPrintService();
+    else
+        status.fileError = replacement.Commit(file);
+}
+
+// Only a whole job is handed over, so that stopping one prints nothing.
+bool PrintJob::HandToPrintService() const {
+    QProcess spooler;
+    spooler.setStandardOutputFile(QProcess::nullDevice());
+    spooler.setStandardErrorFile(QProcess::nullDevice());
+    spooler.start(
+        "lp", {"-d", QString::fromStdString(mode.printer.name), "-t", QString::fromStdString(document.title),
+               "-o", "media=" + QString::fromUtf8(FindPaper(mode.paper).name.data())});
+    if (!spooler.waitForStarted()) return false;
+
+    QByteArray chunk;
+    for (int64_t sent = 0; sent < length; sent += chunk.size()) {
+        chunk.resize(std::min<int64_t>(1 << 20, length - sent));
+        if (file.ReadAt(sent, chunk.data(), chunk.size()) != FileError::none) return false;
+        spooler.write(chunk);
+        while (spooler.bytesToWrite() > 0)
+            if (!spooler.waitForBytesWritten(kPrintServiceMilliseconds)) return false;
+    }
+    spooler.closeWriteChannel();
+    spooler.waitForFinished(kPrintServiceMilliseconds);
+    return spooler.state() == QProcess::NotRunning && spooler.exitStatus() == QProcess::NormalExit &&
+           spooler.exitCode() == 0;
+}
+
+OwnedDC StartDoc(const DEVMODE& mode, const DOCINFO& document) {
+    return mode.printer.IsPostScript() ? StartPostScriptJob(mode, document) : StartPdfJob(mode, document);
+}
+
+void StartPage(HDC job) {
+    JobOf(job).StartPage();
+}
+
+void EndPage(HDC job) {
+    JobOf(job).EndPage();
+}
+
+void EndDoc(HDC job) {
+    JobOf(job).EndDoc();
+}
+
+PrintStatus GetPrintStatus(HDC job) {
+    return JobOf(job).Status();
+}
+
+}  // namespace host

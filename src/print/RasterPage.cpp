@@ -1,0 +1,188 @@
+// A page for a printer that takes pixels and halftones them itself. Calibration bars, star targets and
+// mirroring need PostScript.
+#include "document/ImageDocument.h"
+#include "engine/AreaBuffer.h"
+#include "engine/TileIterator.h"
+#include "engine/suites/ConversionSuite.h"
+#include "engine/suites/MemorySuite.h"
+#include "framework/core/Progress.h"
+#include "framework/printing/PrinterDevice.h"
+#include "print/PageLayout.h"
+#include "print/PlateSettings.h"
+
+namespace kv {
+namespace {
+
+constexpr int kBandBytes = 1 << 20;
+
+// First `inner`, then `outer`.
+LookUpTable Composed(const LookUpTable& inner, const LookUpTable& outer) {
+    LookUpTable both;
+    MemorySuite::MapBytes(inner.data(), both.data(), std::ssize(both), outer);
+    return both;
+}
+
+// Rows of the plate as the printer takes them: bits, indexes into a colour table, or colours.
+class RasterBand {
+public:
+    explicit RasterBand(const PrintedPage& page)
+        : document(page.document),
+          plate(page.plate),
+          output(BuildTransferTable(TransferOfPlate(document, plate.channel, plate.duotoneInk).transfer)),
+          inkRange(BuildByteRangeMap(document.byteRange, kDefaultByteRange)) {
+        if (document.pageSetup.negative) MemorySuite::InvertBytes(output.data(), std::ssize(output));
+        map.depth = document.depth == 1 ? 1 : plate.channel < 0 ? 32 : 8;
+        map.rowBytes = PixelMapRowBytes(page.layout.printedArea.Width(), map.depth);
+        if (map.depth == 8) map.colorTable = ColorsOfLevels(page.IsProcessPlate());
+    }
+
+    int MostRows() const { return kBandBytes / map.rowBytes; }
+
+    const PixelMap& Load(const Rect& band) {
+        bytes.resize(size_t(band.Height()) * map.rowBytes);
+        map.pixels = bytes.data();
+        map.bounds = band;
+        const Block block{bytes.data(), band.Height(), band.Width(), map.rowBytes, map.depth};
+        if (plate.channel < 0)
+            LoadColors(band, block);
+        else
+            LoadBlock(*document.GetDocumentPlane(plate.channel), band, block);
+        // The printer takes a set bit for white.
+        if (map.depth == 1 && !document.pageSetup.negative)
+            MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
+        return map;
+    }
+
+private:
+    ColorTableRef ColorsOfLevels(bool processPlate) const {
+        const LookUpTable grays = plate.duotoneInk > 0
+                                      ? BuildTransferTable(document.duotone.inks[plate.duotoneInk - 1].curve)
+                                  : processPlate ? inkRange
+                                                 : BuildByteRangeMap({}, {});
+        const bool hasColors =
+            plate == Plate() && (document.mode == kModeIndexed || document.mode == kModeDuotone);
+        const DisplayColorTable colors =
+            hasColors ? document.colorTable : DisplayColorTable{grays, grays, grays};
+        const LookUpTable red = Composed(colors.red, output), green = Composed(colors.green, output),
+                          blue = Composed(colors.blue, output);
+        const auto table = std::make_shared<ColorTable>();
+        for (size_t level = 0; level < grays.size(); ++level)
+            table->entries.push_back(MakeRGBColor(red[level], green[level], blue[level]));
+        return table;
+    }
+
+    void LoadColors(const Rect& band, const Block& pixels) {
+        const int count = CountChannelsInSet(ChannelSetOf(plate.channel));
+        planeBytes.resize(count * band.Area());
+        const auto plane = [&](int index) {
+            return PackedBlock(planeBytes.data() + index * band.Area(), band.Size());
+        };
+        for (int index = 0; index < count; ++index)
+            LoadBlock(*document.GetDocumentPlane(index), band, plane(index));
+        if (plate.channel == kChannelLab)
+            ConversionSuite::LabPlanesToRGB({plane(0), plane(1), plane(2)}, {plane(0), plane(1), plane(2)});
+
+        constexpr int kPixelBytes = 4;
+        for (int index = 0; index < count; ++index) {
+            const Block place{pixels.data + kPixelBytes - count + index, pixels.rows, pixels.columns,
+                              pixels.rowBytes};
+            MemorySuite::CopyStridedBlock(plane(index), place, 1, kPixelBytes);
+        }
+        if (plate.channel == kChannelCMYK) {
+            MemorySuite::MapBytes(bytes.data(), bytes.data(), std::ssize(bytes), inkRange);
+            ConversionSuite::MultiplyPixelsByFourth(bytes.data(), band.Area());
+        }
+        MemorySuite::MapBytes(bytes.data(), bytes.data(), std::ssize(bytes), output);
+    }
+
+    const TImageDocument& document;
+    const Plate plate;
+    LookUpTable output;  // the transfer function, and the negative
+    const LookUpTable inkRange;
+    PixelMap map;
+    Bytes bytes;
+    Bytes planeBytes;
+};
+
+// Neighbouring bands round their common edge alike, so there are no seams.
+void WriteRasterBands(const PrintedPage& page) {
+    const VRect& area = page.layout.printedArea;
+    const Rect& image = page.layout.imageRect;
+    const auto deviceRow = [&](int row) {
+        return image.top + int(std::lround(double(row - area.top) * image.Height() / area.Height()));
+    };
+    RasterBand pixels(page);
+    for (const Rect& band : Bands(*page.document.GetDocumentPlane(0), area, pixels.MostRows())) {
+        PollAbort();
+        const Rect place{deviceRow(band.top), image.left, deviceRow(band.bottom), image.right};
+        if (!Overlap(place, page.printer.page).IsEmpty())
+            TransferBitmap(pixels.Load(band), GetCurrentDrawPort().pixelMap, band, place);
+    }
+}
+
+void FillRasterBackground(const PrintedPage& page) {
+    const RGBColor color = GetColorValueScreenRGB16(page.document.pageSetup.backgroundColor);
+    if (color == kWhiteColor) return;
+    const ScopedPen restore;
+    SetPortForeColor(color);
+    PaintRectWithPen(page.printer.page);
+}
+
+void DrawLine(Point from, Point to) {
+    MovePenTo(from);
+    DrawLineTo(to);
+}
+
+void DrawRegistrationMark(const PrintRecord& printer, Point centre) {
+    const Point radius = PointsToDevice(printer, 10);
+    const Rect square = Rect::At(centre, {1, 1}).Inset(-radius);
+    EraseOval(square);
+    DrawLine(centre - Point{0, radius.h}, centre + Point{0, radius.h});
+    DrawLine(centre - Point{radius.v, 0}, centre + Point{radius.v, 0});
+    OutlineOval(square.Inset(PointsToDevice(printer, 2)));
+}
+
+void DrawCropMarks(const PrintRecord& printer, const Rect& image) {
+    const Point near = PointsToDevice(printer, 10), far = PointsToDevice(printer, 30);
+    for (const int down : {-1, 1}) {
+        for (const int across : {-1, 1}) {
+            const Point corner{down < 0 ? image.top : image.bottom, across < 0 ? image.left : image.right};
+            DrawLine(corner + Point{0, across * far.h}, corner + Point{0, across * near.h});
+            DrawLine(corner + Point{down * far.v, 0}, corner + Point{down * near.v, 0});
+        }
+    }
+}
+
+void DrawBorder(const PrintRecord& printer, const Rect& image, Fixed inches) {
+    const Point pen{std::max<int>(FIXROUND(inches * printer.resolution.v), 1),
+                    std::max<int>(FIXROUND(inches * printer.resolution.h), 1)};
+    SetPenSize(pen.h, pen.v);
+    OutlineRect(image.Inset(-Point{(pen.v + 1) / 2, (pen.h + 1) / 2}));
+    ResetPen();
+}
+
+void DrawRasterMarks(const PrintedPage& page) {
+    const PageSetupRecord& setup = page.document.pageSetup;
+    const MarkLayout& layout = page.layout;
+    if (setup.registrationMarks)
+        for (const Point position : layout.markPositions) DrawRegistrationMark(page.printer, position);
+    if (setup.cropMarks) DrawCropMarks(page.printer, layout.imageRect);
+    if (setup.borderWidth != 0 && !page.IsCMYPlate())
+        DrawBorder(page.printer, layout.imageRect, setup.borderWidth);
+    for (const PageLabel& label : page.Labels()) {
+        MovePenTo(
+            label.centered ? (label.left + label.right - MeasureStringWidth(label.text)) / 2 : label.left,
+            label.baseline);
+        DrawStringAtPen(label.text);
+    }
+}
+
+}  // namespace
+
+void PrintRasterPage(const PrintedPage& page) {
+    FillRasterBackground(page);
+    WriteRasterBands(page);
+    DrawRasterMarks(page);
+}
+
+}  // namespace kv

@@ -1,0 +1,87 @@
+// Encapsulated PostScript. The program's own files reopen without loss: a comment describes the pixel data,
+// and further comments hold the image resources. Of other files only the preview can be opened.
+#pragma once
+
+#include <array>
+
+#include "document/ImageFormat.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/ImageMode.h"
+
+namespace kv {
+
+enum class EPSPreview { none, tiff };
+
+struct EPSOptions {
+    EPSPreview previewKind = EPSPreview::tiff;
+    bool previewEightBit = false;
+    bool binaryEncoding = false;
+    bool includeTransfer = false;
+    bool includeHalftone = false;
+    bool transparentWhites = false;  // of a bitmap
+    int dcsChoice = 0;               // of a CMYK image: 0 is one file, 1 to 3 are the kinds of five
+
+    bool operator==(const EPSOptions&) const = default;
+};
+
+// A file with a TIFF preview starts with these bytes, then with where its sections lie, little-endian.
+constexpr std::array<uint8_t, 4> kEPSBinaryMagic{0xC5, 0xD0, 0xD3, 0xC6};
+constexpr int kEPSPostScriptField = 4;
+constexpr int kEPSTIFFField = 20;
+
+// The modes of the %ImageData comment.
+enum EPSDataMode { kEPSGray = 1, kEPSLab, kEPSRGB, kEPSCMYK };
+enum EPSEncoding { kEPSBinary = 1, kEPSHexadecimal };
+
+// In points.
+struct EPSBoundingBox {
+    double height = 0;
+    double width = 0;
+
+    // The size in pixels at 72 an inch.
+    Point Rounded() const;
+};
+
+EPSBoundingBox ComputeEPSBoundingBox(const TImageDocument& document);
+
+class TEPSFormat : public TImageFormat {
+public:
+    TEPSFormat() { fileType = "EPSF"_cc; }
+
+    bool AcceptsFileType(FourCC type, FourCC) const override { return type == fileType || type == "EPSP"_cc; }
+    std::vector<std::string> Extensions() const override { return {"eps", "vx"}; }
+
+    bool CanWrite(const TImageDocument& document) const override;
+    // A preview never replaces the file that it came from.
+    bool SecondWriteTest(const TImageDocument&) const override { return readState != ReadState::ownFile; }
+    void AskWriteOptions(TImageDocument& document) override;
+
+    Owned<TImageFormat> NewSameFormat() const override { return New<TEPSFormat>(); }
+    void CopySettings(TImageFormat& copy) const override { static_cast<TEPSFormat&>(copy).options = options; }
+
+    void ReadImage(TImageDocument& document, TReadStream& stream) override;
+
+    int ChannelsToWrite(const TImageDocument& document) const override;
+    void MeasureWrite(TImageDocument& document) override;
+    void WriteImage(TImageDocument& document, TWriteStream& stream) override;
+
+    EPSOptions options;
+
+private:
+    // Reading the file again goes the way that worked, and asks nothing.
+    enum class ReadState { notYet, ownFile, tiffPreview };
+
+    void WriteEPSOptionsResource();
+    void ReadEPSOptionsResource(ImageMode mode);
+
+    ReadState readState = ReadState::notYet;
+};
+
+// Null when none can be made.
+Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool eightBit);
+
+// Reads the four separations that a main file names, from the files beside it.
+void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
+                   const std::array<std::string, 4>& plates);
+
+}  // namespace kv

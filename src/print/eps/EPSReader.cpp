@@ -1,0 +1,212 @@
+#include "document/ImageDocument.h"
+#include "engine/suites/MemorySuite.h"
+#include "formats/ImageResources.h"
+#include "formats/StoredImage.h"
+#include "formats/tiff/TIFFFormat.h"
+#include "framework/core/Progress.h"
+#include "platform/base/Alerts.h"
+#include "print/eps/DSCReader.h"
+#include "print/eps/EPSFormat.h"
+
+namespace kv {
+namespace {
+
+constexpr AlertId kAlertOnlyPreview{3043};
+
+constexpr ErrorCode kErrBadEPSFile = -25500;
+constexpr int kMostPadChannels = 16;
+
+struct Section {
+    int64_t start = 0;
+    int64_t length = 0;
+};
+
+// Empty for a file that is all PostScript.
+std::optional<Section> ReadBinaryHeaderField(TReadStream& stream, int field) {
+    stream.SetPosition(0);
+    if (stream.BytesLeft() < std::ssize(kEPSBinaryMagic) ||
+        !std::ranges::equal(stream.ReadBlock(std::ssize(kEPSBinaryMagic)), kEPSBinaryMagic))
+        return std::nullopt;
+    stream.SetByteOrder(ByteOrder::littleEndian);
+    stream.SetPosition(field);
+    return Section{stream.ReadULong(), stream.ReadULong()};
+}
+
+// What the %ImageData comment says.
+struct ImageData {
+    StoredImage image;
+    int padChannels = 0;
+    bool pixelInterleaved = false;  // or else each row holds a row of each channel
+    bool binary = false;
+    std::string keyword;  // the line after which the data begins
+
+    int ChannelBytes() const { return BytesForPixels(int(image.columns), image.depth); }
+    int Step() const { return int(image.channelCount) + padChannels; }
+    int RowBytes() const { return ChannelBytes() * Step(); }
+};
+
+void Require(bool holds) {
+    if (!holds) RaiseFailure(kErrBadEPSFile);
+}
+
+ImageData ParseImageData(DSCReader& reader) {
+    const auto number = [&](int lowest, int highest) {
+        const int64_t value = reader.ParseDSCInteger();
+        Require(value >= lowest && value <= highest);
+        return int(value);
+    };
+    ImageData data;
+    StoredImage& image = data.image;
+    image.columns = number(1, kMaxImageSide);
+    image.rows = number(1, kMaxImageSide);
+    image.depth = number(1, 8);
+    constexpr ImageMode kModes[] = {kModeGrayscale, kModeLab, kModeRGB, kModeCMYK};
+    const ImageMode mode = kModes[number(kEPSGray, kEPSCMYK) - kEPSGray];
+    image.mode = image.depth == 1 ? kModeBitmap : mode;
+    image.channelCount = ColorChannelCount(mode);
+    data.padChannels = number(0, kMostPadChannels);
+    Require(image.depth == 8 || (image.depth == 1 && data.Step() == 1));
+
+    const int64_t blockBytes = reader.ParseDSCInteger();
+    data.pixelInterleaved = data.Step() > 1 && blockBytes == 1;
+    Require(data.Step() == 1 || data.pixelInterleaved || blockBytes == image.columns);
+    data.binary = number(kEPSBinary, kEPSHexadecimal) == kEPSBinary;
+
+    reader.SkipDSCBlanks();
+    Require(reader.MatchDSCKeyword("\""));
+    const size_t length = reader.Rest().find('"');
+    Require(length != 0 && length != std::string_view::npos);
+    data.keyword = reader.Rest().substr(0, length);
+    return data;
+}
+
+template <class Number>
+EPSBoundingBox ParseBoundingBox(Number number) {
+    const double left = number(), bottom = number(), right = number(), top = number();
+    return {std::max(top - bottom, 0.0), std::max(right - left, 0.0)};
+}
+
+struct Comments {
+    EPSBoundingBox box;
+    std::optional<ImageData> data;
+    std::array<std::string, 4> plates;
+    ImageResources resources;
+};
+
+void ParsePlateComment(DSCReader& reader, Comments& comments) {
+    constexpr std::string_view kKeywords[] = {
+        "%%CyanPlate:", "%%MagentaPlate:", "%%YellowPlate:", "%%BlackPlate:"};
+    for (size_t plate = 0; plate < comments.plates.size(); ++plate) {
+        if (!reader.MatchDSCKeyword(kKeywords[plate])) continue;
+        reader.SkipDSCBlanks();
+        comments.plates[plate] = reader.Rest();
+        return;
+    }
+}
+
+// Up to and including the first line that is no comment.
+Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
+    Comments comments;
+    bool highResolutionSeen = false;
+    while (reader.ReadDSCLine() && reader.Line().starts_with('%')) {
+        if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
+            comments.box = ParseBoundingBox([&] { return double(reader.ParseDSCInteger()); });
+        } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
+            comments.box = ParseBoundingBox([&] { return reader.ParseDSCReal(); });
+            highResolutionSeen = true;
+        } else if (reader.MatchDSCKeyword("%ImageData:")) {
+            comments.data = ParseImageData(reader);
+        } else if (reader.MatchDSCKeyword("%BeginKelvandor:")) {
+            stream.SetHexMode(true);
+            comments.resources = ReadImageResources(stream, std::max<int64_t>(reader.ParseDSCInteger(), 0));
+            stream.SetHexMode(false);
+        } else {
+            ParsePlateComment(reader, comments);
+        }
+    }
+    return comments;
+}
+
+void TakeResolution(TImageDocument& document, const EPSBoundingBox& box) {
+    if (box.width <= 0 || box.height <= 0) return;
+    const VRect bounds = document.GetImageBounds();
+    const double perPoint =
+        box.height > box.width ? bounds.Height() / box.height : bounds.Width() / box.width;
+    SetStoredResolution(document, 72 * perPoint, kPerInch);
+}
+
+void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStream& stream) {
+    if (stream.BytesLeft() < data.image.rows * data.RowBytes() * (data.binary ? 1 : 2))
+        RaiseFailure(kErrEndOfFile);
+    MakeStoredPlanes(document);
+    stream.SetHexMode(!data.binary);
+
+    Bytes bytes;
+    const int bandRows = RowsPerTransfer(data.RowBytes());
+    for (const Rect& band : Bands(*document.GetDocumentPlane(0), document.GetImageBounds(), bandRows)) {
+        PollAbort();
+        bytes.resize(size_t(band.Height()) * data.RowBytes());
+        stream.ReadBytes(bytes.data(), std::ssize(bytes));
+        // To PostScript a set bit is white, and an ink's level is its amount.
+        if (document.mode == kModeBitmap || document.mode == kModeCMYK)
+            MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
+
+        const int step = data.pixelInterleaved ? data.Step() : 1;
+        const ConstBlock rows{bytes.data(), band.Height(), band.Width(), data.RowBytes(),
+                              document.depth * step};
+        for (int channel = 0; channel < document.channelCount; ++channel)
+            StoreBlock(
+                *document.GetDocumentPlane(channel), band, rows,
+                {.step = step, .byteOffset = channel * (data.pixelInterleaved ? 1 : data.ChannelBytes())});
+    }
+}
+
+// False for a file that does not describe its pixels.
+bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& stream) {
+    const Section text =
+        ReadBinaryHeaderField(stream, kEPSPostScriptField).value_or(Section{0, stream.GetLength()});
+    stream.SetPosition(text.start);
+    DSCReader reader(stream, text.start + text.length);
+    Comments comments = ParseDSCComments(reader, stream);
+
+    if (comments.plates != Comments().plates) {
+        ReadDCSPlates(document, format.filePath, comments.plates);
+    } else if (const std::optional<ImageData>& data = comments.data) {
+        DescribeStoredImage(document, data->image);
+        TakeResolution(document, comments.box);
+        while (reader.Line() != data->keyword)
+            if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
+        ReadEPSImageData(document, *data, stream);
+        format.options.binaryEncoding = data->binary;
+    } else {
+        return false;
+    }
+    format.resources = std::move(comments.resources);
+    return true;
+}
+
+bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream) {
+    const Section tiff = ReadBinaryHeaderField(stream, kEPSTIFFField).value_or(Section());
+    if (tiff.start == 0 || tiff.length == 0) return false;
+    if (ask && RunAlert(kAlertOnlyPreview) != kAlertOK) RaiseSilentFailure();
+    stream.SetPosition(tiff.start);
+    ReadTIFFCore(document, stream);
+    return true;
+}
+
+}  // namespace
+
+void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
+    PollAbort();
+    const bool first = readState == ReadState::notYet;
+    if (readState != ReadState::tiffPreview && ParseEPSFile(*this, document, stream)) {
+        ReadEPSOptionsResource(document.mode);
+        readState = ReadState::ownFile;
+    } else if (readState != ReadState::ownFile && ReadTIFFPreview(document, first, stream)) {
+        readState = ReadState::tiffPreview;
+    } else {
+        RaiseFailure(readState == ReadState::tiffPreview ? kErrBadEPSFile : kErrForeignPostScript);
+    }
+}
+
+}  // namespace kv

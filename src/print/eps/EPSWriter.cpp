@@ -1,0 +1,187 @@
+#include <ctime>
+
+#include "document/ImageDocument.h"
+#include "formats/ImageResources.h"
+#include "formats/tiff/TIFFFormat.h"
+#include "framework/core/Progress.h"
+#include "platform/base/Files.h"
+#include "platform/base/Resources.h"
+#include "print/eps/EPSFormat.h"
+#include "print/postscript/Image.h"
+#include "print/postscript/Writer.h"
+
+namespace kv {
+namespace {
+
+constexpr int kCreatorResource = 128;
+constexpr int kBinaryHeaderSize = 30;
+
+struct DataLayout {
+    EPSDataMode mode = kEPSGray;
+    int channels = 1;
+    int padChannels = 0;  // the gray that follows each row of colours
+};
+
+DataLayout DataLayoutOf(ImageMode mode) {
+    switch (mode) {
+        case kModeIndexed:
+        case kModeRGB: return {kEPSRGB, 3, 1};
+        case kModeCMYK: return {kEPSCMYK, 4, 1};
+        case kModeLab: return {kEPSLab, 3, 0};
+        default: return {};
+    }
+}
+
+// A line end in a comment would let the rest of it run as a program.
+std::string CommentText(std::string text) {
+    std::ranges::replace_if(
+        text, [](uint8_t c) { return c < ' ' || c == 127; }, ' ');
+    return text;
+}
+
+void WriteCreationDate() {
+    const std::time_t now = std::time(nullptr);
+    const std::string text = std::ctime(&now);  // "Mon Dec 21 18:30:00 2026"
+    WritePostScriptLine("%%CreationDate: ", text.substr(0, 11), text.substr(20, 4), " ", text.substr(11, 8));
+}
+
+void WriteDuotoneColors(const DuotoneRecord& duotone) {
+    constexpr std::string_view kProcessNames[] = {" Cyan", " Magenta", " Yellow", " Black"};
+    std::string processInks;
+    std::vector<const DuotoneInk*> customInks;
+    for (int ink = 0; ink < duotone.inkCount; ++ink) {
+        if (const int process = FindProcessInk(duotone, ink))
+            processInks += kProcessNames[process - 1];
+        else
+            customInks.push_back(&duotone.inks[ink]);
+    }
+
+    if (!processInks.empty()) WritePostScriptLine("%%DocumentProcessColors:", processInks);
+    for (const DuotoneInk* ink : customInks)
+        WritePostScriptLine(ink == customInks[0] ? "%%DocumentCustomColors: " : "%%+ ",
+                            PostScriptLiteral{ink->name});
+    for (const DuotoneInk* ink : customInks) {
+        WritePostScript("%%CMYKCustomColor: ");
+        for (const int percent : GetColorValueCMYKPercent(ink->color).inks) {
+            WritePostScriptDecimal(percent, 2, false);
+            WritePostScript(" ");
+        }
+        WritePostScriptLine(PostScriptLiteral{ink->name});
+    }
+}
+
+void WriteEPSHeader(const TImageDocument& document, const std::string& path) {
+    const EPSBoundingBox box = ComputeEPSBoundingBox(document);
+    WritePostScriptLine("%!PS-Adobe-3.0 EPSF-3.0");
+    if (const ResourceNode* creator = FindResource("Q4IM", kCreatorResource))
+        WritePostScriptLine("%%Creator: ", creator->Name());
+    if (!path.empty()) WritePostScriptLine("%%Title: ", CommentText(StripPathDirectory(path)));
+    WriteCreationDate();
+    WritePostScriptLine("%%BoundingBox: 0 0 ", std::llround(box.width), " ", std::llround(box.height));
+    WritePostScriptLine("%%HiResBoundingBox: 0 0 ", box.width, " ", box.height);
+    WritePostScriptLine("%%SuppressDotGainCompensation");
+
+    if (document.mode == kModeBitmap || document.mode == kModeGrayscale)
+        WritePostScriptLine("%%DocumentProcessColors: Black");
+    else if (document.mode == kModeCMYK)
+        WritePostScriptLine("%%DocumentProcessColors: Cyan Magenta Yellow Black");
+    else if (document.mode == kModeDuotone)
+        WriteDuotoneColors(document.duotone);
+    WritePostScriptLines("%%EndComments\n%%BeginProlog\n%%EndProlog\n%%BeginSetup\n%%EndSetup");
+}
+
+void WriteImageDataComment(const TImageDocument& document, bool binary) {
+    const auto [rows, columns] = document.GetImageBounds().Size();
+    const DataLayout layout = DataLayoutOf(document.mode);
+    WritePostScriptLine("%ImageData: ", columns, " ", rows, " ", document.depth, " ", int(layout.mode), " ",
+                        layout.padChannels, " ", BytesForPixels(columns, document.depth), " ",
+                        int(binary ? kEPSBinary : kEPSHexadecimal), " \"beginimage\"");
+}
+
+void WriteDataBlock(const Bytes& resources) {
+    WritePostScriptLine("%BeginKelvandor: ", resources.size());
+    WritePostScriptHex(resources, true);
+    WritePostScriptLine("%EndKelvandor");
+}
+
+void WriteEPSBody(const TEPSFormat& format, const TImageDocument& document, TWriteStream& stream) {
+    const PostScriptOutput output(stream);
+    const EPSOptions& options = format.options;
+    WriteEPSHeader(document, format.filePath);
+    WriteImageDataComment(document, options.binaryEncoding);
+    WriteDataBlock(EncodeImageResources(format.resources));
+    WritePostScriptImage(document, document.GetCompositeChannelCode(), document.GetImageBounds(),
+                         {.binaryData = options.binaryEncoding,
+                          .transferFunctions = options.includeTransfer,
+                          .halftoneScreens = options.includeHalftone,
+                          .imageMask = options.transparentWhites && document.mode == kModeBitmap,
+                          .clippingPath = true});
+}
+
+void WriteWithPreview(const TEPSFormat& format, const TImageDocument& document, const TImageDocument& preview,
+                      TWriteStream& stream) {
+    stream.SetByteOrder(ByteOrder::littleEndian);
+    stream.WriteBlock(kEPSBinaryMagic);
+    stream.WriteZeros(kBinaryHeaderSize - 6);
+    stream.WriteShort(0xFFFF);  // no checksum
+    WriteTIFFCore({}, stream, preview);
+    const int64_t start = stream.GetPosition();
+    WriteEPSBody(format, document, stream);
+    if (stream.GetLength() > UINT32_MAX) RaiseFailure(kErrImageTooLarge);
+
+    stream.SetByteOrder(ByteOrder::littleEndian);
+    stream.SetPosition(kEPSPostScriptField);
+    stream.WriteLong(start);
+    stream.WriteLong(stream.GetLength() - start);
+    stream.SetPosition(kEPSTIFFField);
+    stream.WriteLong(kBinaryHeaderSize);
+    stream.WriteLong(start - kBinaryHeaderSize);
+}
+
+}  // namespace
+
+Point EPSBoundingBox::Rounded() const {
+    const auto side = [](double points) {
+        return int(std::clamp<double>(std::round(points), 1, kMaxImageSide));
+    };
+    return {side(height), side(width)};
+}
+
+EPSBoundingBox ComputeEPSBoundingBox(const TImageDocument& document) {
+    const double resolution = FIX2X(document.pageSetup.resolution);
+    const VRect bounds = document.GetImageBounds();
+    return {bounds.Height() * 72 / resolution, bounds.Width() * 72 / resolution};
+}
+
+void TEPSFormat::MeasureWrite(TImageDocument& document) {
+    constexpr int64_t kMostText = 204800;
+    const auto asHex = [](int64_t bytes) { return 2 * bytes + bytes / 32; };
+    WriteEPSOptionsResource();
+
+    const VRect bounds = document.GetImageBounds();
+    const DataLayout layout = DataLayoutOf(document.mode);
+    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.depth / 8;
+    int64_t total =
+        (options.binaryEncoding ? data : asHex(data)) + asHex(std::ssize(EncodeImageResources(resources)));
+    if (options.previewKind == EPSPreview::tiff) {
+        const int64_t pixels =
+            Overlap(bounds, Rect::At({}, ComputeEPSBoundingBox(document).Rounded())).Area();
+        total += options.previewEightBit && document.mode != kModeBitmap ? pixels : pixels / 8;
+    }
+    writeSize = {total + 1, total + kMostText};
+}
+
+void TEPSFormat::WriteImage(TImageDocument& document, TWriteStream& stream) {
+    PollAbort();
+    WriteEPSOptionsResource();
+    Owned<TImageDocument> preview;
+    if (options.previewKind == EPSPreview::tiff) {
+        const ProgressPart part(0.33);
+        preview =
+            MakeEPSPreview(document, ComputeEPSBoundingBox(document).Rounded(), options.previewEightBit);
+    }
+    preview ? WriteWithPreview(*this, document, *preview, stream) : WriteEPSBody(*this, document, stream);
+    readState = ReadState::ownFile;
+}
+
+}  // namespace kv

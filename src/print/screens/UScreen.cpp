@@ -1,0 +1,340 @@
+// The default halftone screens, and the dialogs that edit a set of them.
+#include "document/ImageDocument.h"
+#include "engine/suites/PrintSuite.h"
+#include "framework/core/Streams.h"
+#include "platform/base/Resources.h"
+#include "print/Screens.h"
+#include "print/screens/HalftoneCluster.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewBitmapScreen = 1890;
+constexpr int kViewGrayScreen = 2130;
+constexpr int kViewColorScreens = 2140;
+constexpr int kViewDuotoneScreens = 2150;
+constexpr int kViewAutoScreens = 2160;
+constexpr int kViewSpotFunction = 2170;
+
+constexpr IndexedString kStrLoadScreen{1001, 52};
+constexpr IndexedString kStrSaveScreen{1001, 53};
+constexpr IndexedString kStrLoadScreens{1001, 54};
+constexpr IndexedString kStrSaveScreens{1001, 55};
+constexpr IndexedString kStrScreenName{1002, 67};
+constexpr IndexedString kStrScreensName{1002, 68};
+constexpr int kDuotoneInkList = 2150;  // starts with the four inks
+constexpr IndexedString kStrBeforeInkName{2150, 5};
+constexpr IndexedString kStrAfterInkName{2150, 6};
+
+constexpr FourCC kClusterKey = "half"_cc;
+constexpr FourCC kAccurateKey = "accu"_cc;
+constexpr FourCC kInkKey = "ink "_cc;
+
+struct PerLength {
+    Fixed perInch = 0;
+    ResolutionUnit unit = kPerInch;
+};
+
+struct AutoScreenValues {
+    PerLength printer{2400 * kFixedOne};
+    PerLength screen{133 * kFixedOne};
+};
+
+class CScreenModule : public CModule {
+public:
+    CScreenModule();
+
+    void ReadSettings(TReadStream* stream) override {
+        defaults = {};
+        autoValues = {};
+        if (!stream) return;
+        defaults = {ReadGrayScreenSet(*stream), ReadScreenSet(*stream), ReadScreenSet(*stream)};
+        for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
+            value->perInch = std::max(stream->ReadLong(), kFixedOne);
+            value->unit = stream->ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;
+        }
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        WriteGrayScreenSet(stream, defaults.gray);
+        WriteScreenSet(stream, defaults.color);
+        WriteScreenSet(stream, defaults.duotone);
+        for (const PerLength& value : {autoValues.printer, autoValues.screen}) {
+            stream.WriteLong(value.perInch);
+            stream.WriteShort(value.unit);
+        }
+    }
+
+    DefaultScreenSets defaults;
+    AutoScreenValues autoValues;
+    CKVDialogPoser spotPoser{"cspL"_cc};
+    CKVDialogPoser bitmapPoser{"bmsL"_cc};
+    CKVDialogPoser grayPoser{"hsmL"_cc};
+    CKVDialogPoser autoPoser{"ahsL"_cc};
+    CKVDialogPoser inksPoser{"hscL"_cc};
+};
+
+CScreenModule& Module() {
+    static CScreenModule module;
+    return module;
+}
+
+// Files always hold four screens.
+InkScreenSet ForAllInks(const GrayScreenSet& gray) {
+    return {gray.usePrinterDefault, gray.accurate, {gray.screen, gray.screen, gray.screen, gray.screen}};
+}
+
+bool AskAutoScreenValues(bool& accurate) {
+    AutoScreenValues& values = Module().autoValues;
+    const ScopedDialog<> dialog(kViewAutoScreens);
+    const std::pair<PerLength&, TUnitsCluster&> fields[] = {
+        {values.printer, dialog.Item<TUnitsCluster>("prnt"_cc)},
+        {values.screen, dialog.Item<TUnitsCluster>("scrn"_cc)}};
+    for (const auto& [value, field] : fields) {
+        field.SetUnit(value.unit);
+        field.SetFieldFixed(value.perInch);
+    }
+    dialog.Item<TCheckBox>(kAccurateKey).SetChecked(accurate);
+
+    if (PoseDialog(*dialog, Module().autoPoser) != kOKKey) return false;
+
+    for (const auto& [value, field] : fields)
+        value = {field.GetFieldFixed(), ResolutionUnit(field.GetUnit())};
+    accurate = dialog.Item<TCheckBox>(kAccurateKey).IsChecked();
+    return true;
+}
+
+// Shows one screen and the two flags of its set.
+class TScreenDialog : public TLSDDialog {
+public:
+    void CompleteSetup() override {
+        TLSDDialog::CompleteSetup();
+        EnableLoadSave(true);
+        cluster = &Item<THalftoneCluster>(*this, kClusterKey);
+        accurate = &Item<TCheckBox>(*this, kAccurateKey);
+        printerDefault = &Item<TCheckBox>(*this, "pdef"_cc);
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticeCheckBox && source == printerDefault)
+            cluster->SetPrinterDefault(printerDefault->IsChecked());
+        TLSDDialog::RespondToNotice(notice, source, event);
+    }
+
+protected:
+    void Show(const GrayScreenSet& set) {
+        accurate->SetChecked(set.accurate);
+        printerDefault->SetChecked(set.usePrinterDefault);
+        cluster->SetPrinterDefault(set.usePrinterDefault);
+        cluster->SetRecord(set.screen);
+    }
+
+    GrayScreenSet Shown() const {
+        return {printerDefault->IsChecked(), accurate->IsChecked(), cluster->GetRecord()};
+    }
+
+private:
+    THalftoneCluster* cluster = nullptr;
+    TCheckBox* accurate = nullptr;
+    TCheckBox* printerDefault = nullptr;
+};
+
+class TScreenDialogM : public TScreenDialog {
+public:
+    using TScreenDialog::Show;
+    using TScreenDialog::Shown;
+
+private:
+    void Load(bool alt) override {
+        if (alt)
+            Show(DefaultScreens().gray);
+        else if (const std::optional<InkScreenSet> set = LoadScreens(kStrLoadScreen))
+            Show({set->usePrinterDefault, set->accurate, set->screens[0]});
+    }
+
+    void Save(bool alt) override {
+        if (alt)
+            DefaultScreens().gray = Shown();
+        else
+            SaveScreens(ForAllInks(Shown()), kStrScreenName, kStrSaveScreen);
+    }
+};
+
+class TScreenDialogC : public TScreenDialog {
+public:
+    void CompleteSetup() override {
+        TScreenDialog::CompleteSetup();
+        inks = &Item<TPopup>(*this, kInkKey);
+        sameShape = &Item<TCheckBox>(*this, "same"_cc);
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticePopup && source == inks) ChooseInk(inks->GetCurrentItem() - 1);
+        if (notice == kNoticeButton && source && source->identifier == "auto"_cc) RunAutoScreens();
+        TScreenDialog::RespondToNotice(notice, source, event);
+    }
+
+    void HandleCharacter(TToolboxEvent& event) override {
+        if (const int ink = event.character - '1'; ink >= 0 && ink < inks->CountItems()) ChooseInk(ink);
+    }
+
+    void SetScreens(const InkScreenSet& set) {
+        working = set;
+        sameShape->SetChecked(std::ranges::all_of(set.screens, [&](const ScreenRecord& screen) {
+            return SameScreenShape(screen, set.screens[0]);
+        }));
+        ShowInk(0);
+    }
+
+    InkScreenSet GetScreens() {
+        const GrayScreenSet shown = Shown();
+        working.usePrinterDefault = shown.usePrinterDefault;
+        working.accurate = shown.accurate;
+        if (shown.usePrinterDefault) return working;
+        working.screens[currentInk] = shown.screen;
+        for (ScreenRecord& screen : working.screens) {
+            screen.unit = shown.screen.unit;
+            if (sameShape->IsChecked()) CopyScreenShape(shown.screen, screen);
+        }
+        return working;
+    }
+
+private:
+    virtual bool RotateAutoScreens() const { return false; }
+    virtual InkScreenSet& DefaultSet() const { return DefaultScreens().color; }
+
+    void ShowInk(int ink) {
+        currentInk = ink;
+        inks->SetCurrentItem(ink + 1);
+        Show({working.usePrinterDefault, working.accurate, working.screens[ink]});
+    }
+
+    void ChooseInk(int ink) {
+        if (!ValidateEntries()) return inks->SetCurrentItem(currentInk + 1);
+        working = GetScreens();
+        ShowInk(ink);
+    }
+
+    void RunAutoScreens() {
+        if (!ValidateEntries()) return;
+        InkScreenSet set = GetScreens();
+        if (!AskAutoScreenValues(set.accurate)) return;
+        const auto& [printer, screen] = Module().autoValues;
+        FitScreens(set, {printer.perInch, screen.perInch, set.accurate, RotateAutoScreens(),
+                         screen.unit == kPerCentimetre});
+        for (ScreenRecord& record : set.screens) record.unit = screen.unit;
+        set.usePrinterDefault = false;
+        SetScreens(set);
+    }
+
+    void Load(bool alt) override {
+        if (alt)
+            SetScreens(DefaultSet());
+        else if (const std::optional<InkScreenSet> set = LoadScreens(kStrLoadScreens))
+            SetScreens(*set);
+    }
+
+    void Save(bool alt) override {
+        if (alt)
+            DefaultSet() = GetScreens();
+        else
+            SaveScreens(GetScreens(), kStrScreensName, kStrSaveScreens);
+    }
+
+    TPopup* inks = nullptr;
+    TCheckBox* sameShape = nullptr;
+    InkScreenSet working;  // the cluster holds the present state of the current ink
+    int currentInk = 0;
+};
+
+class TScreenDialogD : public TScreenDialogC {
+    bool RotateAutoScreens() const override { return true; }
+    InkScreenSet& DefaultSet() const override { return DefaultScreens().duotone; }
+};
+
+class TBitmapScreen : public TKVDialog {
+public:
+    void CompleteSetup() override {
+        TKVDialog::CompleteSetup();
+        Cluster().OfferOnlyBuiltInShapes();
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        TKVDialog::RespondToNotice(notice, source, event);
+        if (notice != kNoticeButton || !source) return;
+        if (source->identifier == kLoadKey) {
+            if (const std::optional<InkScreenSet> set = LoadScreens(kStrLoadScreen))
+                Cluster().SetRecord(set->screens[0]);
+        } else if (source->identifier == kSaveKey && ValidateEntries()) {
+            SaveScreens(ForAllInks({.screen = Cluster().GetRecord()}), kStrScreenName, kStrSaveScreen);
+        }
+    }
+
+    THalftoneCluster& Cluster() { return Item<THalftoneCluster>(*this, kClusterKey); }
+};
+
+CScreenModule::CScreenModule() : CModule("scrn"_cc, 9) {
+    RegisterViewClass<THalftoneCluster>("THalftoneCluster");
+    RegisterViewClass<TImageResUnit>("TImageResUnit");
+    RegisterViewClass<TScreenDialogM>("TScreenDialogM");
+    RegisterViewClass<TScreenDialogC>("TScreenDialogC");
+    RegisterViewClass<TScreenDialogD>("TScreenDialogD");
+    RegisterViewClass<TBitmapScreen>("TBitmapScreen");
+}
+
+void EditInkScreens(TScreenDialogC& dialog, InkScreenSet& set) {
+    dialog.SetScreens(set);
+    PoseDialogOrFail(dialog, Module().inksPoser);
+    set = dialog.GetScreens();
+}
+
+}  // namespace
+
+CModule& UScreen() {
+    return Module();
+}
+
+DefaultScreenSets& DefaultScreens() {
+    return Module().defaults;
+}
+
+bool EditCustomSpotFunction(std::string& text) {
+    const ScopedDialog<> dialog(kViewSpotFunction);
+    auto& field = dialog.Item<TEditText>("text"_cc);
+    field.SetText(text);
+    if (PoseDialog(*dialog, Module().spotPoser) != kOKKey || field.GetText().empty()) return false;
+    text = field.GetText();
+    return true;
+}
+
+void EditGrayScreens(GrayScreenSet& set) {
+    const ScopedDialog<TScreenDialogM> dialog(kViewGrayScreen);
+    dialog->Show(set);
+    PoseDialogOrFail(*dialog, Module().grayPoser);
+    set = dialog->Shown();
+}
+
+void EditColorScreens(InkScreenSet& set) {
+    EditInkScreens(*ScopedDialog<TScreenDialogC>(kViewColorScreens), set);
+}
+
+void EditDuotoneScreens(const TImageDocument& document, InkScreenSet& set) {
+    const ScopedDialog<TScreenDialogC> dialog(kViewDuotoneScreens);
+    for (int ink = 0; ink < DuotoneRecord::kMaxInks; ++ink) {
+        std::string text = GetIndexedString({kDuotoneInkList, ink + 1});
+        if (ink < document.duotone.inkCount)
+            text += GetIndexedString(kStrBeforeInkName) + document.duotone.inks[ink].name +
+                    GetIndexedString(kStrAfterInkName);
+        dialog.Item<TPopup>(kInkKey).SetItemText(ink + 1, text);
+    }
+    EditInkScreens(*dialog, set);
+}
+
+void EditBitmapScreen(ScreenRecord& screen) {
+    const ScopedDialog<TBitmapScreen> dialog(kViewBitmapScreen);
+    dialog->Cluster().SetRecord(screen);
+    PoseDialogOrFail(*dialog, Module().bitmapPoser);
+    screen = dialog->Cluster().GetRecord();
+}
+
+}  // namespace kv

@@ -1,0 +1,248 @@
+// The default transfer functions, and the dialogs that edit a set of them.
+#include "dialogs/Dialogs.h"
+#include "framework/core/Streams.h"
+#include "print/Transfers.h"
+#include "print/transfers/TransferCluster.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewDuotoneCurve = 1700;
+constexpr int kViewGrayTransfer = 2100;
+constexpr int kViewColorTransfers = 2110;
+constexpr int kViewDuotoneTransfers = 2120;
+
+constexpr IndexedString kStrLoadDuotoneCurve{1001, 39};
+constexpr IndexedString kStrSaveDuotoneCurve{1001, 40};
+constexpr IndexedString kStrLoadTransfer{1001, 48};
+constexpr IndexedString kStrSaveTransfer{1001, 49};
+constexpr IndexedString kStrLoadTransfers{1001, 50};
+constexpr IndexedString kStrSaveTransfers{1001, 51};
+constexpr IndexedString kStrDuotoneCurveName{1002, 47};
+constexpr IndexedString kStrTransferName{1002, 65};
+constexpr IndexedString kStrTransfersName{1002, 66};
+
+constexpr FourCC kClusterKey = "tran"_cc;
+constexpr FourCC kOverrideKey = "over"_cc;
+
+// Files always hold four functions.
+InkTransferSet ForAllInks(const GrayTransferSet& gray) {
+    return {gray.overridePrinter, {gray.transfer, gray.transfer, gray.transfer, gray.transfer}};
+}
+
+// Under the plot: from no ink to full ink.
+class TDotAreaRamp : public TBandRamp {
+    void CompleteSetup() override {
+        TBandRamp::CompleteSetup();
+        SetRampAscending(false);
+    }
+};
+
+class TTransferDialogM : public TLSDDialog {
+public:
+    void CompleteSetup() override {
+        TLSDDialog::CompleteSetup();
+        EnableLoadSave(true);
+        cluster = &Item<TTransferCluster>(*this, kClusterKey);
+        overridePrinter = &Item<TCheckBox>(*this, kOverrideKey);
+    }
+
+    void SetTransfers(const GrayTransferSet& set) {
+        cluster->SetRecord(set.transfer);
+        overridePrinter->SetChecked(set.overridePrinter);
+    }
+
+    GrayTransferSet GetTransfers() const { return {overridePrinter->IsChecked(), cluster->GetRecord()}; }
+
+private:
+    void Load(bool alt) override {
+        if (alt)
+            SetTransfers(DefaultTransfers().gray);
+        else if (const std::optional<InkTransferSet> set = LoadTransfers(kStrLoadTransfer))
+            SetTransfers({set->overridePrinter, set->transfers[0]});
+    }
+
+    void Save(bool alt) override {
+        if (alt)
+            DefaultTransfers().gray = GetTransfers();
+        else
+            SaveTransfers(ForAllInks(GetTransfers()), kStrTransferName, kStrSaveTransfer);
+    }
+
+    TTransferCluster* cluster = nullptr;
+    TCheckBox* overridePrinter = nullptr;
+};
+
+class TTransferDialogC : public TLSDDialog {
+public:
+    void CompleteSetup() override {
+        TLSDDialog::CompleteSetup();
+        EnableLoadSave(true);
+        cluster = &Item<TTransferCluster>(*this, kClusterKey);
+        overridePrinter = &Item<TCheckBox>(*this, kOverrideKey);
+        same = &Item<TCheckBox>(*this, "same"_cc);
+        inks = &Item<TRadioCluster>(*this, "ink "_cc);
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticeCheckBox && source == same) {
+            if (!same->IsChecked()) working.transfers.fill(cluster->GetRecord());
+            MakeCurrent(same->IsChecked() ? kAllInks : 1);
+        } else if (notice == kNoticeRadio) {
+            InkChosen(GetSelectedRadioIndex(*inks));
+        }
+        TLSDDialog::RespondToNotice(notice, source, event);
+    }
+
+    void SetTransfers(const InkTransferSet& set) {
+        working = set;
+        same->SetChecked(std::ranges::count(set.transfers, set.transfers[0]) == std::ssize(set.transfers));
+        MakeCurrent(same->IsChecked() ? kAllInks : 1);
+        cluster->SetRecord(set.transfers[0]);
+        overridePrinter->SetChecked(set.overridePrinter);
+    }
+
+    InkTransferSet GetTransfers() {
+        if (currentInk == kAllInks)
+            working.transfers.fill(cluster->GetRecord());
+        else
+            working.transfers[currentInk - 1] = cluster->GetRecord();
+        working.overridePrinter = overridePrinter->IsChecked();
+        return working;
+    }
+
+private:
+    static constexpr int kAllInks = 0;
+
+    virtual InkTransferSet& DefaultSet() const { return DefaultTransfers().color; }
+
+    void MakeCurrent(int ink) {
+        currentInk = ink;
+        SelectRadioByIndex(*inks, ink);
+        inks->SetButtonsEnabled(ink != kAllInks);
+    }
+
+    // A bad entry would be stored as 0, out of sight.
+    void InkChosen(int ink) {
+        if (ink == currentInk) return;
+        if (!ValidateEntries()) return MakeCurrent(currentInk);
+        cluster->SetRecord(GetTransfers().transfers[ink - 1]);
+        currentInk = ink;
+    }
+
+    void Load(bool alt) override {
+        if (alt)
+            SetTransfers(DefaultSet());
+        else if (const std::optional<InkTransferSet> set = LoadTransfers(kStrLoadTransfers))
+            SetTransfers(*set);
+    }
+
+    void Save(bool alt) override {
+        if (alt)
+            DefaultSet() = GetTransfers();
+        else
+            SaveTransfers(GetTransfers(), kStrTransfersName, kStrSaveTransfers);
+    }
+
+    TTransferCluster* cluster = nullptr;
+    TCheckBox* overridePrinter = nullptr;
+    TCheckBox* same = nullptr;
+    TRadioCluster* inks = nullptr;
+    InkTransferSet working;  // the cluster holds the present state of the current ink
+    int currentInk = kAllInks;
+};
+
+class TTransferDialogD : public TTransferDialogC {
+    InkTransferSet& DefaultSet() const override { return DefaultTransfers().duotone; }
+};
+
+class TDuoCurveDialog : public TKVDialog {
+public:
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        TKVDialog::RespondToNotice(notice, source, event);
+        if (notice != kNoticeButton || !source) return;
+        if (source->identifier == kLoadKey) {
+            if (const std::optional<InkTransferSet> set = LoadTransfers(kStrLoadDuotoneCurve))
+                Cluster().SetRecord(set->transfers[0]);
+        } else if (source->identifier == kSaveKey && ValidateEntries()) {
+            SaveTransfers(ForAllInks({false, Cluster().GetRecord()}), kStrDuotoneCurveName,
+                          kStrSaveDuotoneCurve);
+        }
+    }
+
+    TTransferCluster& Cluster() { return Item<TTransferCluster>(*this, kClusterKey); }
+};
+
+class CTransferModule : public CModule {
+public:
+    CTransferModule() : CModule("tran"_cc, 5) {
+        RegisterViewClass<TTransferCluster>("TTransferCluster");
+        RegisterViewClass<TTransferPlot>("TTransferPlot");
+        RegisterViewClass<TDotAreaRamp>("TDotAreaRamp");
+        RegisterViewClass<TTransferDialogM>("TTransferDialogM");
+        RegisterViewClass<TTransferDialogC>("TTransferDialogC");
+        RegisterViewClass<TTransferDialogD>("TTransferDialogD");
+        RegisterViewClass<TDuoCurveDialog>("TDuoCurveDialog");
+    }
+
+    void ReadSettings(TReadStream* stream) override {
+        defaults = {};
+        if (stream)
+            defaults = {ReadGrayTransferSet(*stream), ReadInkTransferSet(*stream),
+                        ReadInkTransferSet(*stream)};
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        WriteGrayTransferSet(stream, defaults.gray);
+        WriteInkTransferSet(stream, defaults.color);
+        WriteInkTransferSet(stream, defaults.duotone);
+    }
+
+    DefaultTransferSets defaults;
+    CKVDialogPoser transferPoser{"trnL"_cc};
+    CKVDialogPoser curvePoser{"ducL"_cc};
+};
+
+CTransferModule& Module() {
+    static CTransferModule module;
+    return module;
+}
+
+template <class Dialog, class Set>
+void EditTransfers(int viewId, Set& set) {
+    const ScopedDialog<Dialog> dialog(viewId);
+    dialog->SetTransfers(set);
+    PoseDialogOrFail(*dialog, Module().transferPoser);
+    set = dialog->GetTransfers();
+}
+
+}  // namespace
+
+CModule& UTransfer() {
+    return Module();
+}
+
+DefaultTransferSets& DefaultTransfers() {
+    return Module().defaults;
+}
+
+void EditGrayTransfer(GrayTransferSet& set) {
+    EditTransfers<TTransferDialogM>(kViewGrayTransfer, set);
+}
+
+void EditColorTransfer(InkTransferSet& set) {
+    EditTransfers<TTransferDialogC>(kViewColorTransfers, set);
+}
+
+void EditDuotoneTransfer(InkTransferSet& set) {
+    EditTransfers<TTransferDialogC>(kViewDuotoneTransfers, set);
+}
+
+void EditDuotoneCurve(TransferRecord& curve) {
+    const ScopedDialog<TDuoCurveDialog> dialog(kViewDuotoneCurve);
+    dialog->Cluster().SetRecord(curve);
+    PoseDialogOrFail(*dialog, Module().curvePoser);
+    curve = dialog->Cluster().GetRecord();
+}
+
+}  // namespace kv
