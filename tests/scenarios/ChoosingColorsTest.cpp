@@ -65,6 +65,12 @@ TEST(ChoosingColors, SlidersSetTheActiveColorInEachModel) {
                                "expect pixel 3 3 102 0 148"));
 }
 
+TEST(ChoosingColors, TheToolsPaletteSwapsAndResetsThem) {
+    EXPECT_TRUE(Scenario().Run(kOpenPicker + "set red 90 \n press ok \n press swap \n" + NewImage(3) +
+                               "expect pixel 0 0 90 0 0 \n press rese \n" + NewImage(3) +
+                               "expect pixel 0 0 255 255 255 \n" + kShowPalette + ExpectSliders(0, 0, 0)));
+}
+
 TEST(ChoosingColors, AGrayscaleImageHasOnlyTheGraySlider) {
     const std::string script = kShowPalette + "press frbk 38 38 \n menu 1048 \n" + NewImage(2) +
                                "expect item ramt 0 \n set ramt 20 \n";
