@@ -39,7 +39,9 @@ TEST(ColorTables, AnIndexedImageGetsEachColorOnceBetweenWhiteAndBlack) {
         int count;
         int changed;  // indexes that must do with a near colour
     } cases[] = {
-        {[](int i) { return i == 0 ? kWhite : i < 16 ? host::RGB(i, 0, 0) : kBlack; }, 17, 0},
+        {[](int i) { return i == 0   ? kWhite
+                            : i < 16 ? host::RGB(i, 0, 0)
+                                     : kBlack; }, 17, 0},
         {[](int i) { return host::RGB(10 + i % 5, 20, 30); }, 7, 0},
         {[](int i) { return host::RGB(i, 20, 30); }, 256, 2},
         {[](int i) { return host::RGB(std::min(i, 254), 20, 30); }, 256, 1},
@@ -83,7 +85,8 @@ TEST(Palettes, AWindowWithGraysTurnsTheScreenGrayUntilItGivesThemUp) {
 }
 
 TEST(Calibration, CurvesFollowGammaAndLevels) {
-    const CorrectionCurves curves = BuildCalibrationCurves(180, {{2.5, 2.5, 2.5}, {255, 255, 200}, {0, 20, 0}});
+    const CorrectionCurves curves =
+        BuildCalibrationCurves(180, {{2.5, 2.5, 2.5}, {255, 255, 200}, {0, 20, 0}});
     EXPECT_EQ(curves[128], 155);
     EXPECT_EQ(curves[256], 20);
     EXPECT_EQ(curves[511], 255);
@@ -96,16 +99,16 @@ TEST(Calibration, IsNeutralUntilStoredAndSurvivesDamagedSettings) {
     LoadMonitorCalibration();
     const CorrectionCurves curves = ApplyMonitorCalibration();
     for (int i = 0; i < 768; ++i) ASSERT_EQ(curves[i], i % 256);
-    EXPECT_EQ(GetAverageGammaPercent(), 180);
+    EXPECT_EQ(GetAverageGammaPercent(), kDefaultTargetGamma);
     EXPECT_NEAR(AdjustedWhiteChromaticity({0.31, 0.33}).y, 0.33, 1e-9);
 
-    SetGammaPercent(220);
+    SetGammaPercent(250);
     EXPECT_TRUE(TakeGammaChangedFlag());
     StoreMonitorCalibration();
-    SetGammaPercent(180);
+    SetGammaPercent(kDefaultTargetGamma);
     LoadMonitorCalibration();
-    EXPECT_EQ(GetAverageGammaPercent(), 220);
-    SetGammaPercent(220);
+    EXPECT_EQ(GetAverageGammaPercent(), 250);
+    SetGammaPercent(250);
     EXPECT_FALSE(TakeGammaChangedFlag());
 
     CalibrationDialogRecord record;
@@ -114,9 +117,9 @@ TEST(Calibration, IsNeutralUntilStoredAndSurvivesDamagedSettings) {
     CalibrationDialogStep(record, CalibrationStep::applyPreview);
     EXPECT_EQ(GetAverageGammaPercent(), 216);
     CalibrationDialogStep(record, CalibrationStep::cancel);
-    EXPECT_EQ(GetAverageGammaPercent(), 220);
+    EXPECT_EQ(GetAverageGammaPercent(), 250);
 
-    SetGammaPercent(180);
+    SetGammaPercent(kDefaultTargetGamma);
     StoreMonitorCalibration();
 }
 

@@ -9,6 +9,7 @@
 #include "framework/events/Behavior.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "select/MaskEditing.h"
 
 namespace kv {
 namespace {
@@ -128,7 +129,7 @@ private:
 };
 
 void DeleteTargetChannel(TImageView& view) {
-    if (EditsOnlySelection(view)) return;
+    if (EditsOnlySelection(view)) return SetMaskEditing(view, false);
     PostImageCommand(MakeDeleteChannelCommand(FirstChannelInSet(view.TargetChannels()), view));
 }
 

@@ -61,6 +61,7 @@ void SeparationSetupChanged(bool keepGrid) {
 
 void RebuildScreenTablesAndRedraw() {
     RebuildScreenTables();
+    if (!ApplicationExists()) return;
     RefreshAllViewDisplays();
     RefreshColorControls();
 }

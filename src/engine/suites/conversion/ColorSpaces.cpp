@@ -241,6 +241,32 @@ Triple AddBlack(const Triple& lab, int black) {
     return EncodeLab(xyz);
 }
 
+// With one plane, just the lightness.
+template <size_t axes>
+void InksToLab(const ConstPlanes<4>& inks, const Planes<axes> destination, bool mapInks) {
+    constexpr int kLength = Stretch33::kLength;
+    CoreSuite::LoopHook();
+    const uint8_t* values = mapInks ? state.inkValues : IdentityByteTable.data();
+    for (Point at; at.v < destination[0].rows; ++at.v) {
+        for (at.h = 0; at.h < destination[0].columns; at.h += kLength) {
+            const int count = std::min(kLength, destination[0].columns - at.h);
+            uint8_t levels[4][kLength], ofThree[axes][kLength];
+            for (int ink = 0; ink < 4; ++ink)
+                std::transform(inks[ink].At(at), inks[ink].At(at) + count, levels[ink],
+                               [=](uint8_t level) { return values[level]; });
+            const Stretch33 stretch(levels[0], levels[1], levels[2], count);
+            for (size_t axis = 0; axis < axes; ++axis)
+                stretch.Interpolate(state.labGrids[axis], ofThree[axis]);
+            for (int i = 0; i < count; ++i) {
+                Triple lab{0, 128, 128};
+                for (size_t axis = 0; axis < axes; ++axis) lab[axis] = ofThree[axis][i];
+                lab = AddBlack(lab, levels[3][i]);
+                for (size_t axis = 0; axis < axes; ++axis) destination[axis].At(at)[i] = uint8_t(lab[axis]);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void builtin::SetLinearTables(const uint16_t* linear, const uint8_t* output) {
@@ -410,28 +436,12 @@ KV_PIXEL_LOOP void builtin::PlanesThroughGrid33(const ConstPlanes<3>& source, co
 
 KV_PIXEL_LOOP void builtin::CMYKPlanesToLab(const ConstPlanes<4>& inks, const Planes<3>& destination,
                                             bool mapInks) {
-    const uint8_t* values = mapInks ? state.inkValues : IdentityByteTable.data();
-    ForEachPixel(
-        [=](uint8_t& lightness, uint8_t& a, uint8_t& b, uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
-            const Place33 place(values[c], values[m], values[y]);
-            const auto axis = [&](int plane) { return place.Interpolate(state.labGrids[plane]); };
-            const Triple lab = AddBlack({axis(0), axis(1), axis(2)}, values[k]);
-            lightness = uint8_t(lab[0]);
-            a = uint8_t(lab[1]);
-            b = uint8_t(lab[2]);
-        },
-        destination[0], destination[1], destination[2], inks[0], inks[1], inks[2], inks[3]);
+    InksToLab(inks, destination, mapInks);
 }
 
 KV_PIXEL_LOOP void builtin::CMYKPlanesToLightness(const ConstPlanes<4>& inks, Block destination,
                                                   bool mapInks) {
-    const uint8_t* values = mapInks ? state.inkValues : IdentityByteTable.data();
-    ForEachPixel(
-        [=](uint8_t& lightness, uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
-            const int ofThree = Place33(values[c], values[m], values[y]).Interpolate(state.labGrids[0]);
-            lightness = uint8_t(AddBlack({ofThree, 128, 128}, values[k])[0]);
-        },
-        destination, inks[0], inks[1], inks[2], inks[3]);
+    InksToLab(inks, Planes<1>{destination}, mapInks);
 }
 
 }  // namespace ConversionSuite

@@ -1,0 +1,140 @@
+// The Mode menu and the colour set-ups, as a user meets them.
+#include <fstream>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// An uncompressed TIFF.
+void WriteTIFF(const std::string& path, int bits, int channels, const std::vector<uint8_t>& samples,
+               int rows = 1) {
+    const int size = int(samples.size());
+    const std::pair<int, int> tags[] = {{256, size * 8 / bits / channels / rows},
+                                        {257, rows},
+                                        {258, bits},
+                                        {259, 1},
+                                        {262, channels == 3 ? 2 : 1},
+                                        {273, 8},
+                                        {277, channels},
+                                        {279, size}};
+    std::ofstream file(path, std::ios::binary);
+    const auto words = [&](std::initializer_list<int> values) {
+        for (const int value : values) file.put(char(value >> 8)).put(char(value));
+    };
+    words({0x4D4D, 42, 0, 8 + size});
+    file.write(reinterpret_cast<const char*>(samples.data()), size);
+    words({int(std::size(tags))});
+    for (const auto& [tag, value] : tags) words({tag, 3, 0, 1, value, 0});
+    words({0, 0});
+}
+
+struct ColorScenario : Scenario {
+    ColorScenario() { WriteTIFF(Path("rgb.tif"), 8, 3, {128, 128, 128, 224, 172, 140}); }
+};
+
+TEST(ColorModes, TheMenuOffersWhatTheImageAllows) {
+    ColorScenario s;
+    WriteTIFF(s.Path("deep.tif"), 16, 1, {0x12, 0xFF});
+    WriteTIFF(s.Path("bits.tif"), 1, 1, {0x80, 0xC1}, 2);
+    ASSERT_TRUE(s.Run(R"(
+        open deep.tif
+        menu "8 Bits per Channel"
+        expect pixel 0 0 18
+        menu "RGB Color"
+        expect pixel 0 0 18 18 18
+        open bits.tif
+        menu Grayscale
+        set size 2
+        press ok
+        expect pixel 0 0 191
+        expect pixel 1 0 0
+        menu 101
+        expect pixel 7 1 255
+        open rgb.tif
+        menu Grayscale
+        expect alert color
+        answer cancel
+        expect title RGB
+        menu Grayscale
+        answer ok
+        expect pixel 0 0 128
+        menu 101
+        menu 1021
+        key 2 ctrl
+        menu "Delete Channel"
+        expect pixel 1 0 224 140
+        key 2 ctrl
+        menu Grayscale
+        expect alert "other channel"
+        answer ok
+        expect pixel 1 0 140
+    )"));
+    EXPECT_FALSE(s.Run("open deep.tif \n menu 'CMYK Color'"));
+    EXPECT_FALSE(s.Run("open rgb.tif \n menu 'Multichannel' \n menu 'CMYK Color'"));
+}
+
+TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
+    ColorScenario s;
+    const std::string separate = "open rgb.tif \n menu 1011 \n";
+    ASSERT_TRUE(s.Run(separate + R"(
+        dump coated.pam
+        menu 1106
+        set inks 6
+        expect item gain 30
+        set inks 1
+        set "  Y0" 30
+        press ok
+        expect item inks Other
+        press save
+        file press.kpi
+        expect item inks press.kpi
+        press ok
+        menu 101
+        menu 1010
+        dump back.pam
+    )"));
+    EXPECT_NEAR(s.Dump("back.pam").At(1, 0), 224, 2) << "undo brings the old inks back";
+
+    const std::vector<std::string> config{"--config", s.Path("settings")};
+    ASSERT_TRUE(s.Run("menu 1106 \n press load \n file press.kpi \n press ok \n menu 36", config));
+    ASSERT_TRUE(s.Run("menu 1106 \n expect item inks press.kpi \n press cncl \n" + separate + "dump news.pam",
+                      config));
+    EXPECT_GT(s.Dump("news.pam").At(1, 0, 1), s.Dump("coated.pam").At(1, 0, 1) + 5)
+        << "more gain, less magenta";
+}
+
+TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
+    ColorScenario s;
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        expect screen 0 0 128 128 128
+        menu 1105
+        set whit 1
+        set wx 0.9
+        press ok
+        expect alert "add up"
+        answer ok
+        set wy 0.05
+        press ok
+        press ok
+        expect alert triangle
+        answer ok
+        set whit 3
+        press save
+        file screen.kms
+        set name 1
+        press load
+        file screen.kms
+        expect item whit '5000 K (print viewing)'
+        set name 1
+        set gama 1.1
+        press ok
+        expect screen 0 0 181 181 181
+        menu 101
+        expect screen 0 0 128 128 128
+    )"));
+}
+
+}  // namespace
+}  // namespace kv
