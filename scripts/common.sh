@@ -2,7 +2,7 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# install_packages [tests]: installs what is missing of scripts/packages.txt, or of its first half.
+# install_packages [tests|fuzzing]: installs what is missing of scripts/packages.txt, up to the end of that part.
 install_packages() {
     local package missing=() as_root=()
     command -v dpkg-query >/dev/null || {
@@ -12,7 +12,8 @@ install_packages() {
     while read -r package; do
         case $package in
             '' | '#'*) ;;
-            tests:) [ "${1:-}" = tests ] || break ;;
+            tests:) [ -n "${1:-}" ] || break ;;
+            fuzzing:) [ "${1:-}" = fuzzing ] || break ;;
             *) [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *'ok installed'* ]] || missing+=("$package") ;;
         esac
     done <"$root/scripts/packages.txt"

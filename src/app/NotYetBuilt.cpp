@@ -34,44 +34,6 @@
 
 namespace kv {
 
-// Formats
-
-[[gnu::weak]] void MakePlugInFilters(TFilterList&) {}
-
-[[gnu::weak]] DuotoneRecord ReadDuotoneRecord(TReadStream&, bool) {
-    RaiseNotImplemented();
-}
-
-[[gnu::weak]] void WriteDuotoneRecord(TWriteStream&, bool, const DuotoneRecord&) {
-    RaiseNotImplemented();
-}
-
-void CutSelection(TImageView&) {
-    RaiseNotImplemented();
-}
-
-void CopySelection(TImageView&) {
-    RaiseNotImplemented();
-}
-
-void PasteClipboard(TImageView&, PasteKind, bool) {
-    RaiseNotImplemented();
-}
-
-std::vector<Extension> ExtensionPlugIns() {
-    return {};
-}
-
-std::optional<ClipboardImageInfo> GetClipboardImageInfo() {
-    return std::nullopt;
-}
-
-Owned<TView> NewClipboardView() {
-    return nullptr;
-}
-
-void EnsureClipboardManager() {}
-
 // Painting
 
 void NudgeSelection(TImageView&, TToolboxEvent&) {}
@@ -81,7 +43,6 @@ void StrokeDialog(TImageView&) {
 }
 
 void RebuildFontMenu() {}
-
 
 TTool& MoveTool() {
     return ArrowTool();

@@ -16,6 +16,7 @@ public:
         InitFramework();
         application = New<TKelvandorApplication>();
         application->InitKelvandorApplication();
+        application->ImportClipboard();
         application->ReadyToRun();
     }
 

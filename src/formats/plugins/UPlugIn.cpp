@@ -1,0 +1,121 @@
+#include <cstddef>
+#include <cstdio>
+
+#include "engine/Upcalls.h"
+#include "formats/plugins/PlugIn.h"
+#include "framework/core/Module.h"
+#include "platform/base/Alerts.h"
+#include "platform/base/Files.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/Splash.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrLookingAtPlugIn{6000, 5};
+constexpr IndexedString kStrLoadPlugIn{6000, 6};
+
+static_assert(sizeof(KvSuite) == sizeof(SuiteRecord) &&
+              offsetof(KvSuite, slots) == offsetof(SuiteRecord, table));
+static_assert(sizeof(KvExtensionBlock) == sizeof(ExtensionSuiteBlock));
+static_assert(kKvExtensionStart == kExtensionStart && kKvExtensionEnd == kExtensionEnd);
+
+// The program has no use for the other kinds of module.
+bool MayHoldPlugIn(const std::string& name) {
+    const FourCC type = GetPlugInFileType(name);
+    return type == "Q4PI"_cc || type == "Q4XM"_cc || type == "Q4FM"_cc;
+}
+
+class CPlugInModule : public CModule {
+public:
+    void InitializeModule() override {
+        const std::string folder = LookUpFolderByCode(kPlugInFolder);
+        if (folder.empty()) return;
+        for (const std::string& name : host::ListFolder(folder))
+            if (MayHoldPlugIn(name)) Add(host::AbsolutePath(JoinPath(folder, name)));
+    }
+
+    // Never freed: the extensions end after this unit has.
+    std::vector<Owned<TPlugIn>>& plugIns = *new std::vector<Owned<TPlugIn>>;
+
+private:
+    void Add(const std::string& path) {
+        ShowStartupStatus(kStrLookingAtPlugIn, StripPathDirectory(path));
+        Owned<TPlugIn> plugIn = New<TPlugIn>();
+        if (const auto failure = CatchFailure([&] { plugIn->InitPlugIn(path); }))
+            DeliverFailure(*failure);
+        else
+            plugIns.push_back(std::move(plugIn));
+    }
+};
+
+CPlugInModule& Module() {
+    static CPlugInModule module;
+    return module;
+}
+
+}  // namespace
+
+void TPlugIn::InitPlugIn(const std::string& modulePath) {
+    path = modulePath;
+    LoadPlugIn();
+    const OnExit unload([&] { UnloadPlugIn(); });
+    kind = description->kind;
+    name = description->name && *description->name ? description->name
+                                                   : StripExtension(StripPathDirectory(path));
+    category = description->category ? description->category : "";
+    modes = description->modes;
+}
+
+void TPlugIn::LoadPlugIn() {
+    if (loadCount++ > 0) return;
+    const OnFailure giveUp([&] {
+        UnloadPlugIn();
+        SetFailureSubject(StripPathDirectory(path));
+    });
+    std::string reason;
+    module = host::LoadLibrary(path, reason);
+    if (!module) {
+        std::fprintf(stderr, "%s\n", reason.c_str());  // for whoever wrote it
+        RaiseFailure(kErrPlugInDoesNotLoad, kStrLoadPlugIn);
+    }
+    description = static_cast<const KvPlugIn*>(host::GetProcAddress(module, "kvPlugIn"));
+    const bool usable = description && description->version == KV_PLUG_IN_VERSION && description->entry &&
+                        (description->kind == kKvExtension || description->kind == kKvFilter);
+    if (!usable) RaiseFailure(kErrNotAPlugIn, kStrLoadPlugIn);
+}
+
+void TPlugIn::UnloadPlugIn() noexcept {
+    if (!IsPlugInLoaded() || --loadCount > 0) return;
+    description = nullptr;
+    if (module) host::FreeLibrary(std::exchange(module, nullptr));
+}
+
+void TPlugIn::CallPlugIn(int selector, void* block) const {
+    const int result = description->entry(selector, block);
+    if (result != kKvOK) RaiseFailure(result < 0 ? result : kErrSilent);
+}
+
+std::vector<TPlugIn*> PlugInsOfKind(int kind) {
+    std::vector<TPlugIn*> found;
+    for (const Owned<TPlugIn>& plugIn : Module().plugIns)
+        if (plugIn->kind == kind) found.push_back(plugIn.get());
+    return found;
+}
+
+std::vector<Extension> ExtensionPlugIns() {
+    std::vector<Extension> extensions;
+    for (TPlugIn* plugIn : PlugInsOfKind(kKvExtension)) {
+        extensions.push_back(
+            {plugIn->name, [=] { plugIn->LoadPlugIn(); },
+             [=](int selector, ExtensionSuiteBlock* block) { plugIn->CallPlugIn(selector, block); },
+             [=] { plugIn->UnloadPlugIn(); }});
+    }
+    return extensions;
+}
+
+CModule& UPlugIn() {
+    return Module();
+}
+
+}  // namespace kv

@@ -1,0 +1,200 @@
+#include "engine/ArrayOperations.h"
+#include "formats/FormatFixture.h"
+#include "formats/OtherProgram.h"
+#include "formats/clipboard/Bitmaps.h"
+#include "formats/clipboard/ClipboardView.h"
+#include "platform/base/Commands.h"
+
+namespace kv {
+namespace {
+
+using Clipboard = ImageTest;
+using Levels = std::vector<int>;
+
+void CopyAll(TImageView& view) {
+    SelectRectangle(view.Document(), view.Document().GetImageBounds());
+    PerformMenuCommand(view, kCmdCopy);
+}
+
+void PerformUndoably(TImageView& view, int command) {
+    const ImageState before(view.Document());
+    PerformMenuCommand(view, command);
+    const ImageState after(view.Document());
+    EXPECT_NE(after, before);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(view.Document()), before);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(view.Document()), after);
+}
+
+// Black at the left, white at the right. An indexed image has every gray, in reverse order.
+Owned<TImageDocument> NewHalves(ImageMode mode) {
+    Owned<TImageDocument> image = MakeImageDocument();
+    const int channels = mode == kModeMultichannel ? 1 : ColorChannelCount(mode);
+    for (int i = 0; i < 256; ++i)
+        image->colorTable.red[i] = image->colorTable.green[i] = image->colorTable.blue[i] = uint8_t(255 - i);
+    image->InitNewImage({{8, 16}, mode, mode == kModeBitmap ? 1 : 8, channels}, kErrBadData);
+    image->UpdateDuotoneColorTable();
+    for (int channel = 0; channel < (mode == kModeLab ? 1 : channels); ++channel)
+        FillArrayRect(*image->GetDocumentPlane(channel), {0, 0, 8, 8},
+                      mode == kModeBitmap || mode == kModeIndexed ? 255 : 0);
+    return image;
+}
+
+TEST_F(Clipboard, BlackAndWhitePassBetweenAnyTwoModes) {
+    const ImageMode modes[] = {kModeBitmap, kModeGrayscale,    kModeIndexed, kModeRGB,
+                               kModeCMYK,   kModeMultichannel, kModeDuotone, kModeLab};
+    for (const ImageMode to : modes) {
+        TImageView& target = OpenImage(NewHalves(to));
+        const Levels white = PixelAt(target.Document(), {0, 15});
+        for (const ImageMode from : modes) {
+            SCOPED_TRACE(testing::Message() << "from mode " << from << " to " << to);
+            TImageView& source = OpenImage(NewHalves(from));
+            CopyAll(source);
+            ReleaseObject(&source.Document());
+            SetCurrentView(&target);
+            target.Document().GetDocumentPlane(0)->FillPagesWithValue(0x55);
+            PerformMenuCommand(target, kCmdPaste);
+
+            ASSERT_TRUE(target.Document().GetFloat());
+            const Levels right = PixelAt(target.Document(), {0, 15});
+            for (size_t channel = 0; channel < white.size(); ++channel)
+                EXPECT_NEAR(right[channel], white[channel], 2);
+            const int blackness = PixelAt(target.Document(), {0, 0})[to == kModeCMYK ? 3 : 0];
+            EXPECT_GT(std::abs(blackness - white[0]), 150);
+            UndoOrRedo();
+        }
+    }
+}
+
+TEST_F(Clipboard, ColorsAreConvertedAndLevelsKeptWhereTheyCanBe) {
+    TImageView& rgb = OpenImage(NewFlatImage(kModeRGB, {4, 4}, {200, 40, 90, 7}));
+    const auto pasted = [](TImageView& view) {
+        PerformMenuCommand(view, kCmdPaste);
+        return PixelAt(view.Document(), {1, 1});
+    };
+    CopyAll(rgb);
+    TImageView& lab = OpenImage(NewFlatImage(kModeLab, {4, 4}, {0, 0, 0}));
+    const ColorBytes expected = GetColorValueLabBytes(RGBColorValue(200, 40, 90));
+    for (int channel = 0; const int level : pasted(lab)) EXPECT_NEAR(level, expected[channel++], 1);
+
+    TImageView& indexed = OpenImage(NewRichImage(kModeIndexed, 8, 1, {4, 4}));
+    EXPECT_EQ(pasted(indexed), Levels{indexed.Document().NearestPaletteIndex(200, 40, 90)});
+
+    TImageView& other = OpenImage(NewFlatImage(kModeRGB, {4, 4}, {1, 2, 3, 4}));
+    other.SetTargetChannels(0b0101, false);
+    EXPECT_EQ(pasted(other), (Levels{200, 2, 90, 4}));
+
+    rgb.SetTargetChannels(0b0010, false);
+    CopyAll(rgb);
+    other.SetTargetChannels(0b1000, false);
+    EXPECT_EQ(pasted(other), (Levels{200, 2, 90, 40}));
+
+    TImageView& cmyk = OpenImage(NewFlatImage(kModeCMYK, {4, 4}, {0, 255, 0, 255}));
+    CopyAll(cmyk);
+    TImageView& narrow = OpenImage(NewRichImage(kModeCMYK, 8, 4, {4, 4}));
+    EXPECT_EQ(pasted(narrow), (Levels{20, 240, 20, 240}));
+}
+
+TEST_F(Clipboard, CutAndPasteKeepTheMaskAndCanBeUndone) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {300, 400}));
+    TImageDocument& document = view.Document();
+    CopyAll(view);
+    EXPECT_EQ(document.ChangeCount(), 0);
+
+    const VRect area{10, 20, 290, 330};
+    SelectNoise(document, area);
+    const Bytes mask = BytesOfArray(*document.selectionMask);
+    const Bytes green = BytesOfArray(*NewArrayFromRect(*document.GetDocumentPlane(1), area));
+    PerformUndoably(view, kCmdCut);
+    UndoOrRedo();
+    EXPECT_EQ(GetClipboardImageInfo()->size, (Point{300, 400}));
+    UndoOrRedo();
+
+    PerformUndoably(view, kCmdPaste);
+    EXPECT_EQ(document.GetFloat()->bounds, (VRect{10, 45, 290, 355}));
+    EXPECT_TRUE(BytesOfArray(*document.GetFloat()->mask) == mask);
+    EXPECT_TRUE(BytesOfArray(*document.GetFloat()->planes[1]) == green);
+
+    // A float is copied as it is, and not as it looks over the image.
+    PerformMenuCommand(view, kCmdCopy);
+    EXPECT_TRUE(BytesOfArray(*CurrentClipboardImage()->planes[1]) == green);
+}
+
+TEST_F(Clipboard, PasteIntoAndBehindShowOnOneSideOfTheSelection) {
+    CopyAll(OpenImage(NewFlatImage(kModeGrayscale, {20, 20}, {10})));
+    for (const bool into : {true, false}) {
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {50, 50}, {200}));
+        SelectRectangle(view.Document(), {10, 10, 20, 20});
+        PerformUndoably(view, into ? kCmdPasteInto : kCmdPasteBehind);
+        EXPECT_EQ(PixelAt(view.Document(), {10, 10}), Levels{into ? 10 : 200});
+        EXPECT_EQ(PixelAt(view.Document(), {9, 9}), Levels{into ? 200 : 10});
+        EXPECT_EQ(PixelAt(view.Document(), {4, 4}), Levels{200});
+    }
+}
+
+TEST_F(Clipboard, PicturesPassToAndFromOtherPrograms) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {2, 3}, {0x10, 0x20, 0x30}));
+    view.Document().SetSelectionMask(NewArrayOfBytes({0, 0, 2, 3}, 8, Bytes{255, 0, 255, 255, 255, 0}), false,
+                                     true);
+    PerformMenuCommand(view, kCmdCopy);
+    EXPECT_EQ(PasteInOtherProgram(),
+              (DesktopPicture{{0x102030, 0xFFFFFF, 0x102030}, {0x102030, 0x102030, 0xFFFFFF}}));
+
+    const DesktopPicture theirs{{0x010203, 0, 0}, {0, 0, 0xAABBCC}};
+    CopyInOtherProgram(theirs);
+    PerformMenuCommand(view, kCmdPaste);
+    EXPECT_EQ(PixelAt(view.Document(), {0, 0}), (Levels{1, 2, 3}));
+    EXPECT_EQ(PixelAt(view.Document(), {1, 2}), (Levels{0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(PasteInOtherProgram(), theirs);
+
+    CopyInOtherProgram({{0x404040, 0}});
+    EXPECT_EQ(GetClipboardImageInfo()->mode, kModeGrayscale);
+    CopyInOtherProgram({{0xFFFFFF, 0}});
+    EXPECT_EQ(GetClipboardImageInfo()->mode, kModeBitmap);
+}
+
+// Two rows of three pixels, at 2835 pixels a metre.
+Bytes MakeBitmap(int bits, const std::vector<uint32_t>& colors, const Bytes& rowsFromTheBottom) {
+    return WriteToBlock([&](TWriteStream& stream) {
+        stream.SetByteOrder(ByteOrder::littleEndian);
+        for (const int value : {40, 3, 2, bits << 16 | 1, 0, 0, 2835, 0, int(colors.size()), 0})
+            stream.WriteLong(value);
+        for (const uint32_t color : colors) stream.WriteLong(color);
+        stream.WriteBlock(rowsFromTheBottom);
+    });
+}
+
+TEST_F(Clipboard, BitmapsWithAColorTable) {
+    const struct {
+        Bytes bitmap;
+        ImageMode mode;
+        Bytes levels;
+    } cases[] = {
+        {MakeBitmap(1, {0xFFFFFF, 0}, {0x80, 0, 0, 0, 0x60, 0, 0, 0}), kModeBitmap, {255, 0, 0, 0, 255, 255}},
+        {MakeBitmap(4, {0, 0x102030, 0}, {0x01, 0x20, 0, 0, 0x21, 0, 0, 0}),
+         kModeIndexed,
+         {2, 1, 0, 0, 1, 2}},
+        {MakeBitmap(8, {0x090909, 0x505050}, {0, 0, 1, 0, 1, 0, 0, 0}),
+         kModeGrayscale,
+         {0x50, 9, 9, 9, 9, 0x50}},
+    };
+    for (const auto& known : cases) {
+        const ClipboardImage image = ConvertClipboardBitmap(known.bitmap);
+        EXPECT_EQ(image.colors.mode, known.mode);
+        EXPECT_EQ(BytesOfArray(*image.planes.at(0)), known.levels);
+        EXPECT_EQ(image.resolution, 2835 * 1665);
+    }
+    EXPECT_EQ(ConvertClipboardBitmap(cases[1].bitmap).colors.colorTable.red[1], 0x10);
+
+    // The header's size, the width, the height, the depth, the compression and the number of colours.
+    for (const int place : {1, 6, 11, 15, 16, 34}) {
+        Bytes bitmap = cases[2].bitmap;
+        bitmap[place] = 0x80;
+        EXPECT_EQ(FailureOf([&] { ConvertClipboardBitmap(bitmap); }), kErrBadData) << place;
+    }
+    EXPECT_EQ(FailureOf([&] { ConvertClipboardBitmap(MakeBitmap(24, {}, Bytes(23))); }), kErrEndOfFile);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,201 @@
+// Opening, saving and reverting, as a user goes about it.
+#include <filesystem>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// Each test starts with a white gray image in "a.kvd" and in "a.tif".
+class Files : public testing::Test, public Scenario {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Play(R"(
+            menu New
+            set colU 1
+            set rowU 1
+            set cols 40
+            set rows 30
+            set mode 2
+            press ok
+            menu Save
+            file a.kvd
+            expect title a.kvd
+            menu "Save As"
+            file a.tif
+            press ok
+            expect title a.tif
+        )"));
+    }
+
+    // The word CHANGE stands for something to be saved: one more channel.
+    testing::AssertionResult Play(std::string script, const std::vector<std::string>& options = {}) {
+        for (size_t at; (at = script.find("CHANGE")) != std::string::npos;)
+            script.replace(at, 6, "menu 1021 \n menu 1022 \n press ok \n menu 1021");
+        return Scenario::Run(script, options);
+    }
+
+    int ChannelsIn(const std::string& name) {
+        EXPECT_TRUE(Play("open " + name + "\n dump seen.pam"));
+        return Dump("seen.pam").depth;
+    }
+
+    void Copy(const std::string& from, const std::string& to) { std::filesystem::copy(Path(from), Path(to)); }
+};
+
+TEST_F(Files, OpenGoesByTheExtensionAndOpenAsByTheChoice) {
+    Copy("a.tif", "B.TIFF");
+    Copy("a.kvd", "odd.name");
+    EXPECT_TRUE(Play(R"(
+        menu Open
+        file B.TIFF
+        expect title B.TIFF
+        expect pixel 39 29 255
+        menu Open
+        file odd.name
+        expect alert "Open As"
+        answer ok
+        file a.kvd
+        expect title a.kvd
+        menu "Open As"
+        file odd.name
+        expect title odd.name
+        CHANGE
+        menu Save
+        open a.kvd
+        expect alert "already open"
+        answer ok
+        expect title a.kvd
+    )"));
+    Copy("odd.name", "odd.kvd");
+    EXPECT_EQ(ChannelsIn("odd.kvd"), 2);
+}
+
+TEST_F(Files, AnAlertNamesTheFileThatDoesNotOpenAndTheReason) {
+    Copy("a.tif", "tiff.kvd");
+    WriteWholeFile(Path("cut.tif"), ReadWholeFile(Path("a.tif")).substr(0, 500));
+    EXPECT_FALSE(Play(R"(
+        open tiff.kvd
+        expect alert "“tiff.kvd” because the file is damaged or of another kind"
+        answer ok
+        menu Open
+        file cut.tif
+        expect alert "“cut.tif” because the file ends too soon"
+        answer ok
+        mark reported
+        menu Close
+    )"));
+    EXPECT_TRUE(output.starts_with("reported")) << errors;
+}
+
+TEST_F(Files, SaveKeepsTheFormatAndItsOptionsAndSaveAsRemembersThem) {
+    ASSERT_TRUE(Play(R"(
+        open a.kvd
+        menu "Save As"
+        file packed.tif
+        expect item lzw 0
+        set lzw 1
+        set ordr 2
+        press ok
+        menu Quit
+    )",
+                     {"--config", "settings"}));
+    ASSERT_TRUE(Play("open packed.tif \n CHANGE \n menu Save"));
+    const std::string file = ReadWholeFile(Path("packed.tif"));
+    EXPECT_TRUE(file.starts_with("MM"));
+    EXPECT_LT(file.size(), 2 * 40 * 30u);
+    EXPECT_EQ(ChannelsIn("packed.tif"), 2);
+
+    EXPECT_TRUE(Play(R"(
+        open a.kvd
+        menu "Save As"
+        file a.tif
+        expect item lzw 1
+        press cncl
+        expect title a.kvd
+    )",
+                     {"--config", "settings"}));
+    EXPECT_TRUE(ReadWholeFile(Path("a.tif")).starts_with("II"));
+}
+
+TEST_F(Files, SaveAsksForANameRatherThanDropThePagesOfAFile) {
+    ASSERT_EQ(std::system(("cd '" + Path() + "' && tiffcp a.tif a.tif pages.tif 2>/dev/null").c_str()), 0);
+    const std::string pages = ReadWholeFile(Path("pages.tif"));
+    EXPECT_TRUE(
+        Play("open pages.tif \n CHANGE \n menu Save \n file one.tif \n press ok \n CHANGE \n menu Save"));
+    EXPECT_EQ(ReadWholeFile(Path("pages.tif")), pages);
+    EXPECT_EQ(ChannelsIn("one.tif"), 3);
+}
+
+TEST_F(Files, RevertBringsBackWhatWasLastSaved) {
+    ASSERT_TRUE(Play(R"(
+        open a.tif
+        CHANGE
+        menu Save
+        CHANGE
+        menu Revert
+        answer cancel
+        dump kept.pam
+        menu Revert
+        answer ok
+        dump reverted.pam
+        menu Close
+    )"));
+    EXPECT_EQ(Dump("kept.pam").depth, 3);
+    EXPECT_EQ(Dump("reverted.pam").depth, 2);
+}
+
+TEST_F(Files, ClosingAndQuittingOfferToSave) {
+    ASSERT_TRUE(Play(R"(
+        open a.tif
+        CHANGE
+        menu Close
+        expect alert "Save the changes to “a.tif”"
+        answer cancel
+        menu Close
+        answer no
+        open a.kvd
+        CHANGE
+        menu Close
+        answer yes
+
+        menu New
+        press ok
+        CHANGE
+        menu Quit
+        answer yes
+        answer cancel
+        expect title Untitled
+        menu Quit
+        answer yes
+        file new.kvd
+    )"));
+    EXPECT_EQ(ChannelsIn("a.tif"), 1);
+    EXPECT_EQ(ChannelsIn("a.kvd"), 2);
+    EXPECT_EQ(ChannelsIn("new.kvd"), 4);
+}
+
+TEST_F(Files, AFailedSaveKeepsAClosingImageOpen) {
+    EXPECT_TRUE(Play(R"(
+        menu New
+        press ok
+        CHANGE
+        menu Close
+        answer yes
+        file /proc/new.kvd
+        expect alert "“new.kvd”"
+        answer ok
+        menu Close
+        expect alert "Save the changes"
+        answer no
+    )"));
+}
+
+TEST_F(Files, RecentFilesAreOfferedInTheNextRun) {
+    ASSERT_TRUE(Play("open a.tif \n menu Open \n file a.kvd \n menu Quit", {"--config", "settings"}));
+    EXPECT_TRUE(
+        Play("menu 9856 \n expect title a.kvd \n menu 9857 \n expect title a.tif", {"--config", "settings"}));
+}
+
+}  // namespace
+}  // namespace kv
