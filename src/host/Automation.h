@@ -32,6 +32,8 @@ void Hover(POINT where);
 void Wheel(POINT where, int notches);  // positive is away from the user
 // A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other.
 bool PressKey(std::string_view name, UINT modifiers = 0);
+// Taps Escape as a person does during long work: it does not wait for the program to be ready.
+void Interrupt();
 void Type(std::string_view text);
 void DropFile(const std::string& path);
 void ResizeFrame(int width, int height);

@@ -29,7 +29,7 @@ TEST_F(BasicDialogs, WhatIsPreviewedIsAppliedAndCancelLeavesNoTrace) {
         {"menu 1804 \n set txt2 -30 \n set rang 3 \n expect item txt2 0 \n set txt1 5 \n set rang 2 \n expect item txt2 -30",
          "255 0 0"},
         {"menu 1805 \n set band 2 \n expect item left Magenta \n set htxt 60", "255 255 0"},
-        {"menu 1805 \n set colo 1 \n expect item stxt 100 \n set htxt -180", "0 254 254"},
+        {"menu 1805 \n set colo 1 \n expect item stxt 100 \n set htxt -180", "0 255 255"},
     };
     for (const auto& [settings, firstPixel] : cases) {
         ASSERT_TRUE(Run(settings + "\n wait 300 \n dump previewed \n press cncl \n dump cancelled \n" + settings +

@@ -26,7 +26,7 @@ private:
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int channel) override {
         if (channel == escapeAtChannel) {
             FinishBusyPeriod();
-            host::automation::PressKey("escape");
+            host::automation::Interrupt();
         }
         const auto shift = [](ConstBlock from, Block to) {
             for (int row = 0; row < to.rows; ++row) std::copy_n(from.At({row - 1, -1}), to.columns, to.Row(row));
@@ -119,7 +119,7 @@ TEST(FilterMenu, TheBlurredFiltersAgreeInEveryFormOfTheBlur) {
             return "menu '" + filter + "' \n set rad " + radius + "\n" + options + "\n press ok \n dump '" + filter +
                    "' \n menu 101 \n";
         };
-        ASSERT_TRUE(scenario.Run(kEdgeImage + "menu 'Gaussian Blur' \n press ok \n dump source \n" +
+        ASSERT_TRUE(scenario.Run(kEdgeImage + "menu 'Blur More' \n dump source \n" +
                                  run("Gaussian Blur") + run("High Pass") +
                                  run("Unsharp Mask", "set amt 100 \n set thrs 3")));
         const PamImage source = scenario.Dump("source"), blurred = scenario.Dump("Gaussian Blur");

@@ -72,7 +72,7 @@ TEST_F(SizeCommands, EscapeLeavesTheImageAndItsSelection) {
     const ImageSizeRecord size = CurrentImageSize(view.Document());
     for (const bool canvas : {false, true}) {
         FinishBusyPeriod();
-        host::automation::PressKey("escape");
+        host::automation::Interrupt();
         Perform(canvas ? MakeCanvasSizeCommand(view, {{500, 500}}) : MakeImageSizeCommand(view, {{50, 50}, kFixedOne}));
         EXPECT_EQ(ImageState(view.Document()), before);
         EXPECT_EQ(CurrentImageSize(view.Document()), size);
@@ -97,7 +97,7 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
         {"set prop 0 \n set rows 1 \n set prop 1 \n expect item fsiz 1 \n expect item rows 5", {360, 504}},
         {"press auto \n set scrn 1 \n set sfrq 133 \n press ok \n expect item res 200", {1000, 1400}},
         {"press auto \n set qual 1 \n press cncl \n expect item fsiz 1", {360, 504}},
-        {"set colU 2 \n set cols 30000 \n expect item size 1.80G \n set cols 7", {5, 7}},
+        {"set prop 0 \n set cols 999 \n set rows 999 \n expect item size 2574.9M \n set prop 1", {360, 504}},
     };
     Scenario scenario;
     for (const auto& [script, size] : cases) {

@@ -185,6 +185,11 @@ bool PressKey(std::string_view name, UINT modifiers) {
     return key;
 }
 
+void Interrupt() {
+    for (const Input::Kind kind : {Input::kKeyDown, Input::kKeyUp})
+        AddInput({.kind = kind, .qtKey = Qt::Key_Escape});
+}
+
 void Type(std::string_view text) {
     const Hand hand(0);
     for (const char32_t character : ToQt(text).toUcs4())
