@@ -5,6 +5,7 @@
 #include "host/Automation.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "support/Failures.h"
 #include "support/PlainImage.h"
 #include "support/Scenario.h"
 #include "support/TestImages.h"
@@ -17,7 +18,9 @@ using FilterCommand = ImageTest;
 // Gives each pixel the level of the one above and to the left.
 class TShiftFilter : public TSingleChannelFilter {
 public:
-    TShiftFilter() : TSingleChannelFilter(kOtherCategory, kBlurName) { command = MakeSyntheticCommand(21, 1); }
+    TShiftFilter() : TSingleChannelFilter(kOtherCategory, kBlurName) {
+        command = MakeSyntheticCommand(21, 1);
+    }
 
     int escapeAtChannel = -1;
     int ends = 0;
@@ -29,7 +32,8 @@ private:
             host::automation::Interrupt();
         }
         const auto shift = [](ConstBlock from, Block to) {
-            for (int row = 0; row < to.rows; ++row) std::copy_n(from.At({row - 1, -1}), to.columns, to.Row(row));
+            for (int row = 0; row < to.rows; ++row)
+                std::copy_n(from.At({row - 1, -1}), to.columns, to.Row(row));
         };
         RunNeighbourhoodFilter(source, result, area, shift, 1);
     }
@@ -45,7 +49,8 @@ TEST_F(FilterCommand, ReadsAroundASelectionAndMixesThroughIt) {
     const Owned<TShiftFilter> filter = New<TShiftFilter>();
     TImageView& view = OpenImage(NewNoiseImage(kModeLab, {400, 600}, 1));
     SelectNoise(view.Document(), {33, 0, 350, 555});
-    const PlainImage mask = PlainImage::Of(*view.Document().selectionMask, view.Document().GetImageBounds(), 0);
+    const PlainImage mask =
+        PlainImage::Of(*view.Document().selectionMask, view.Document().GetImageBounds(), 0);
     const ImageState before(view.Document());
     const PlainImage old = Channel(view, 0);
 
@@ -57,7 +62,8 @@ TEST_F(FilterCommand, ReadsAroundASelectionAndMixesThroughIt) {
         return std::abs(old(p) + (old(p - Point{1, 1}) - old(p)) * mask(p) / 255.0 - now(p)) > 0.51;
     });
     EXPECT_EQ(std::ranges::count(wrong.levels, 1), 0);
-    for (const int channel : {1, 2, 3}) EXPECT_EQ(ImageState(view.Document()).channels[channel], before.channels[channel]);
+    for (const int channel : {1, 2, 3})
+        EXPECT_EQ(ImageState(view.Document()).channels[channel], before.channels[channel]);
 }
 
 TEST_F(FilterCommand, AFloatRepeatsItsOwnEdges) {
@@ -66,12 +72,14 @@ TEST_F(FilterCommand, AFloatRepeatsItsOwnEdges) {
     TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {400, 600}));
     SelectRectangle(view.Document(), bounds);
     Perform(MakeFloatCommand(view, true));
-    const PlainImage old = Channel(view, 2), floating = PlainImage::Of(*view.Document().GetDocumentPlane(2), bounds);
+    const PlainImage old = Channel(view, 2),
+                     floating = PlainImage::Of(*view.Document().GetDocumentPlane(2), bounds);
 
     ExpectUndoable(view.Document(), MakeFilterCommand(*filter, view));
     EXPECT_TRUE(view.Document().GetFloat());
-    EXPECT_EQ(Channel(view, 2),
-              PlainImage(old.bounds, [&](Point p) { return bounds.Contains(p) ? floating(p - Point{1, 1}) : old(p); }));
+    EXPECT_EQ(Channel(view, 2), PlainImage(old.bounds, [&](Point p) {
+                  return bounds.Contains(p) ? floating(p - Point{1, 1}) : old(p);
+              }));
 }
 
 TEST_F(FilterCommand, EscapeHalfwayLeavesTheImage) {
@@ -79,7 +87,7 @@ TEST_F(FilterCommand, EscapeHalfwayLeavesTheImage) {
     TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {300, 300}));
     const ImageState before(view.Document());
     filter->escapeAtChannel = 2;
-    Perform(MakeFilterCommand(*filter, view));
+    EXPECT_EQ(FailureOf([&] { Perform(MakeFilterCommand(*filter, view)); }), kErrSilent);
     EXPECT_EQ(ImageState(view.Document()), before);
     EXPECT_EQ(view.Document().ChangeCount(), 0);
     EXPECT_EQ(filter->ends, 1);
@@ -116,12 +124,11 @@ TEST(FilterMenu, TheBlurredFiltersAgreeInEveryFormOfTheBlur) {
     Scenario scenario;
     for (const std::string radius : {"0.1", "1.5", "4", "20", "80"}) {
         const auto run = [&](const std::string& filter, const std::string& options = {}) {
-            return "menu '" + filter + "' \n set rad " + radius + "\n" + options + "\n press ok \n dump '" + filter +
-                   "' \n menu 101 \n";
+            return "menu '" + filter + "' \n set rad " + radius + "\n" + options + "\n press ok \n dump '" +
+                   filter + "' \n menu 101 \n";
         };
-        ASSERT_TRUE(scenario.Run(kEdgeImage + "menu 'Blur More' \n dump source \n" +
-                                 run("Gaussian Blur") + run("High Pass") +
-                                 run("Unsharp Mask", "set amt 100 \n set thrs 3")));
+        ASSERT_TRUE(scenario.Run(kEdgeImage + "menu 'Blur More' \n dump source \n" + run("Gaussian Blur") +
+                                 run("High Pass") + run("Unsharp Mask", "set amt 100 \n set thrs 3")));
         const PamImage source = scenario.Dump("source"), blurred = scenario.Dump("Gaussian Blur");
         EXPECT_EQ(blurred == source, radius == "0.1");
         PamImage highPass = source, sharpened = source;
@@ -149,7 +156,8 @@ TEST(FilterMenu, TheLastFilterRepeatsAndItsOptionsOutliveTheRun) {
         dump repeated
         menu 'Undo Gaussian Blur'
         menu 36
-        answer no)", options));
+        answer no)",
+                             options));
     ASSERT_TRUE(scenario.Run(kEdgeImage + R"(
         menu 'Gaussian Blur'
         expect item rad 2.5
@@ -157,7 +165,8 @@ TEST(FilterMenu, TheLastFilterRepeatsAndItsOptionsOutliveTheRun) {
         key f ctrl alt
         expect item rad 2.5
         press ok
-        dump twice)", options));
+        dump twice)",
+                             options));
     EXPECT_EQ(scenario.Dump("repeated"), scenario.Dump("twice"));
 }
 

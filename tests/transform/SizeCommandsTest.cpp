@@ -3,6 +3,7 @@
 #include "document/FloatCommands.h"
 #include "framework/core/Progress.h"
 #include "host/Automation.h"
+#include "support/Failures.h"
 #include "support/PlainImage.h"
 #include "support/Scenario.h"
 #include "support/TestImages.h"
@@ -24,7 +25,8 @@ TEST_F(SizeCommands, ImageSizeNeverMixesIndexesAndDropsTheFloat) {
     TImageDocument& document = view.Document();
     SelectNoise(document, {20, 30, 200, 300});
     Perform(MakeFloatCommand(view, true));
-    const ImageSizeRecord before = CurrentImageSize(document), wanted{{170, 510}, 300 * kFixedOne, kPerCentimetre};
+    const ImageSizeRecord before = CurrentImageSize(document),
+                          wanted{{170, 510}, 300 * kFixedOne, kPerCentimetre};
     const PlainImage indexes = Resampled(*document.GetDocumentPlane(0), wanted.size, true);
     const PlainImage alpha = Resampled(*document.GetDocumentPlane(1), wanted.size, false);
 
@@ -73,7 +75,9 @@ TEST_F(SizeCommands, EscapeLeavesTheImageAndItsSelection) {
     for (const bool canvas : {false, true}) {
         FinishBusyPeriod();
         host::automation::Interrupt();
-        Perform(canvas ? MakeCanvasSizeCommand(view, {{500, 500}}) : MakeImageSizeCommand(view, {{50, 50}, kFixedOne}));
+        Owned<TImageCommand> command = canvas ? MakeCanvasSizeCommand(view, {{500, 500}})
+                                              : MakeImageSizeCommand(view, {{50, 50}, kFixedOne});
+        EXPECT_EQ(FailureOf([&] { Perform(std::move(command)); }), kErrSilent);
         EXPECT_EQ(ImageState(view.Document()), before);
         EXPECT_EQ(CurrentImageSize(view.Document()), size);
     }
@@ -89,7 +93,8 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
     } cases[] = {
         {"set cols 2 \n expect item res 252 \n expect item rows 1.429", {360, 504}},
         {"set res 144 \n expect item cols 3.5", {360, 504}},
-        {"set colU 1 \n expect item cols 100 \n set cols 50 \n expect item fsiz 0 \n expect item rows 2.5", {180, 252}},
+        {"set colU 1 \n expect item cols 100 \n set cols 50 \n expect item fsiz 0 \n expect item rows 2.5",
+         {180, 252}},
         {"set cols 252 \n set colU 2 \n expect item fsiz 0 \n expect item cwid '504 pixels'", {180, 252}},
         {"set fsiz 0 \n set res 144 \n expect item cols 7", {720, 1008}},
         {"set fsiz 0 \n set colU 2 \n set res 144 \n expect item rows 2.5", {360, 504}},
@@ -101,7 +106,8 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
     };
     Scenario scenario;
     for (const auto& [script, size] : cases) {
-        ASSERT_TRUE(scenario.Run(kNewImage + "menu 1030 \n" + script + "\n press ok \n dump out.pam")) << script;
+        ASSERT_TRUE(scenario.Run(kNewImage + "menu 1030 \n" + script + "\n press ok \n dump out.pam"))
+            << script;
         const PamImage image = scenario.Dump("out.pam");
         EXPECT_EQ((Point{image.height, image.width}), size) << script;
     }
