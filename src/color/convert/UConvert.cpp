@@ -9,6 +9,7 @@
 #include "framework/events/Behavior.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "print/Screens.h"
 #include "select/MaskEditing.h"
 
 namespace kv {
@@ -135,6 +136,8 @@ void DeleteTargetChannel(TImageView& view) {
 
 // The preferences
 
+constexpr Fixed kDefaultScreenResolution = 300 * kFixedOne;
+
 ConversionOptions ReadOptions(TReadStream& stream) {
     using enum ConversionOptions::PaletteChoice;
     const auto readWithin = [&](int least, int most) {
@@ -144,6 +147,7 @@ ConversionOptions ReadOptions(TReadStream& stream) {
     options.bitmapResolution = std::max(stream.ReadLong(), 0);
     options.bitmapResolutionUnit = ResolutionUnit(readWithin(kPerInch, kPerCentimetre));
     options.bitmapMethod = readWithin(options.kThreshold, options.kCustomPattern);
+    options.bitmapScreen = ReadScreenRecord(stream);
     options.sizeRatio = readWithin(1, options.kMaxSizeRatio);
     if (const int choice = stream.ReadShort(); choice == kSystemPalette || choice == kPreviousPalette)
         options.paletteChoice = choice;
@@ -160,6 +164,7 @@ void WriteOptions(TWriteStream& stream, const ConversionOptions& options) {
     stream.WriteLong(options.bitmapResolution);
     stream.WriteShort(options.bitmapResolutionUnit);
     stream.WriteShort(options.bitmapMethod);
+    WriteScreenRecord(stream, options.bitmapScreen);
     for (const int value : {options.sizeRatio, options.paletteChoice, options.indexedDither})
         stream.WriteShort(value);
     stream.WriteBoolean(options.previousPalette.has_value());
@@ -176,7 +181,9 @@ public:
     }
 
     void ReadSettings(TReadStream* stream) override {
-        settings.options = stream ? ReadOptions(*stream) : ConversionOptions{};
+        settings.options =
+            stream ? ReadOptions(*stream)
+                   : ConversionOptions{.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
     }
 
     void WriteSettings(TWriteStream& stream) override { WriteOptions(stream, settings.options); }
