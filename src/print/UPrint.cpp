@@ -44,6 +44,7 @@ public:
         GetRadioByIndex(Ranges(), kSelection)->SetEnabled(canSelect);
         SelectRadioByIndex(Ranges(), canSelect && options.selectionOnly ? kSelection : kAllPages);
         Number("copy"_cc).SetValue(1);
+        firstFocus = &Number("copy"_cc);
         Separations().SetChecked(options.printSeparations);
         SelectRadioByIndex(Composites(), options.compositeAsGray   ? kAsGray
                                          : options.compositeAsCMYK ? kAsCMYK

@@ -15,7 +15,6 @@ constexpr char kPrinterKey[] = "PRINTER";
 constexpr char kPaperKey[] = "PAPER";
 constexpr char kLandscapeKey[] = "LANDSCAPE";
 
-constexpr ErrorCode kErrPrintJobRefused = -20006;
 host::HDC openJob = nullptr;
 
 void FailOnPrintError(host::HDC job) {

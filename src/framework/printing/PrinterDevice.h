@@ -11,6 +11,8 @@ namespace kv {
 
 class TWriteStream;
 
+constexpr ErrorCode kErrPrintJobRefused = -20006;
+
 // One choice serves all documents, and is kept between runs. A system printer may since have gone.
 host::DEVMODE ChosenPrinter();
 void UsePrinterDevice(const host::DEVMODE& device);

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+constexpr ErrorCode kErrBadEPSFile = -25500;
+
 enum class EPSPreview { none, tiff };
 
 struct EPSOptions {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr AlertId kAlertOnlyPreview{3043};
 
-constexpr ErrorCode kErrBadEPSFile = -25500;
 constexpr int kMostPadChannels = 16;
 
 struct Section {

@@ -1,0 +1,160 @@
+#include "print/Ghostscript.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+// The scenarios run in another process. This one only reads the rendered pages.
+using PrintDialogsTest = ImageTest;
+
+const std::vector<std::string> kPostScriptFile{"--set", "PRINTERKIND=1", "--set", "PAPER=Letter"};
+const std::string kNewImage = "menu New \n press ok \n";
+
+TEST_F(PrintDialogsTest, PageSetupIsCancelledUndoneAndSavedAsAWhole) {
+    const std::string change = R"(menu "Page Setup"
+        set crop 1
+        set orie 2
+        press capt
+        set text Words
+        press ok
+        press bord
+        set widT 10.01
+        press ok
+        answer ok
+        set widT 10
+        press ok
+        press tran
+        set perG 12.5
+        press ok
+        press scrn
+        set freq 85
+        press ok
+    )";
+    const auto expect = [](bool changed) {
+        return std::string("\n menu \"Page Setup\" \n expect item crop ") + (changed ? "1" : "0") +
+               "\n press capt \n expect item text " + (changed ? "Words" : "''") +
+               "\n press cncl \n press tran \n expect item perG " + (changed ? "12.5" : "''") +
+               "\n press cncl \n press cncl \n";
+    };
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + change + "press cncl" + expect(false) + change + "press ok" +
+                                 expect(true) + "menu 'Undo Page Setup'" + expect(false) +
+                                 R"(menu "Redo Page Setup"
+        menu "Save As"
+        file a.kvd
+        menu "Save As"
+        file a.tif
+        press ok)",
+                             kPostScriptFile));
+    for (const std::string name : {"a.kvd", "a.tif"})
+        EXPECT_TRUE(scenario.Run("open " + name + expect(true)));
+}
+
+TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("a.eps"),
+                   "%%BoundingBox: 0 0 600 600\n%ImageData: 1 1 8 4 0 1 2 \"go\"\ngo\n10 20 30 40");
+    ASSERT_TRUE(scenario.Run(R"(open a.eps
+        menu Print
+        expect alert "larger than the printable area"
+        answer ok
+        set seps 1
+        press ok
+        answer cancel
+        menu Print
+        answer ok
+        expect item seps 0
+        press setp
+        set papr 3
+        press ok
+        set seps 1
+        set from 3
+        set to 2
+        press ok
+        file out.ps
+        menu Print
+        expect item seps 1
+        set from 5
+        press ok
+        file none.ps
+        expect alert "nothing was printed"
+        answer ok)",
+                             kPostScriptFile));
+    const std::vector<PamImage> pages = RenderPages(scenario.Path("out.ps"), kGrayDevice);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].At(396, 612), 255 - 0x20);
+    EXPECT_EQ(pages[1].At(396, 612), 255 - 0x30);
+}
+
+TEST_F(PrintDialogsTest, EachInkKeepsItsOwnTransferFunction) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
+        press tran
+        set perG 40
+        set same 0
+        set ink 2
+        expect item perG 40
+        press plot 82 3
+        expect item perG 99.4
+        press plot 82 80 82 300
+        expect item perG ""
+        press plot 162 80 162 300
+        expect item perM 0
+        set perA ""
+        set ink 1
+        answer ok
+        set perA 0
+        set ink 1
+        expect item perG 40
+        press save
+        file inks.ktf
+        set same 1
+        press save alt
+        set perG 70
+        press load alt
+        expect item perG 40
+        expect item same 1
+        press load
+        file inks.ktf
+        expect item same 0
+        set ink 2
+        expect item perM 0)"));
+}
+
+TEST_F(PrintDialogsTest, ScreensAreEditedInkByInk) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("bad.khs"), "nonsense");
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
+        press scrn
+        expect item angl 108.4
+        press auto
+        press ok
+        expect item freq 126.5
+        set shap 1
+        press cncl
+        expect item shap Elliptical
+        set shap 1
+        set text {pop}
+        press ok
+        set angl 15
+        key 4 ctrl
+        expect item freq 141.4
+        expect item shap Custom...
+        set pdef 1
+        expect item freq ""
+        set pdef 0
+        press save
+        file inks.khs
+        press load
+        file bad.khs
+        expect alert "load the halftone screens"
+        answer ok
+        press load alt
+        expect item angl 108.4
+        press load
+        file inks.khs
+        expect item angl 15)"));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,249 @@
+#include "formats/FormatList.h"
+#include "formats/ImageResources.h"
+#include "formats/tiff/TIFFFormat.h"
+#include "platform/base/Strings.h"
+#include "print/Ghostscript.h"
+#include "print/eps/EPSFormat.h"
+#include "support/Failures.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using EPSTest = ImageTest;
+
+// Wider than a tile, and no whole number of bytes as a bitmap.
+constexpr Point kSize{37, 301};
+
+std::string Saved(TImageDocument& image, const EPSOptions& options,
+                  const std::string& path = "/a/picture.eps") {
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    format->options = options;
+    format->filePath = path;
+    format->resources = CollectImageResources(image);
+    format->MeasureWrite(image);
+    const Bytes bytes = WriteToBlock([&](TWriteStream& stream) { format->WriteImage(image, stream); });
+    EXPECT_LE(std::ssize(bytes), format->writeSize.most);
+    return {bytes.begin(), bytes.end()};
+}
+
+Owned<TImageDocument> Opened(const std::string& text, EPSOptions* options = nullptr) {
+    const Bytes bytes(text.begin(), text.end());
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    Owned<TImageDocument> image = MakeImageDocument();
+    ReadDocumentFromStream(*format, *image, *MakeHandleReadStream(bytes));
+    if (options) *options = format->options;
+    return image;
+}
+
+PamImage Rendered(const std::string& text, const std::string& device, const std::string& options = "") {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("a.eps"), text);
+    return RenderPages(folder.Path("a.eps"), device, options).at(0);
+}
+
+TEST_F(EPSTest, RendersToExactlyTheImagesPixels) {
+    for (const auto& [mode, device] :
+         {std::pair{kModeBitmap, kGrayDevice}, {kModeGrayscale, kGrayDevice}, {kModeCMYK, kCMYKDevice}}) {
+        const Owned<TImageDocument> image = NewNoiseImage(mode, kSize);
+        for (const bool binary : {false, true})
+            EXPECT_EQ(Rendered(Saved(*image, {.binaryEncoding = binary}), device), PictureOf(*image))
+                << mode << binary;
+    }
+}
+
+// The setting is read once, at start-up.
+TEST_F(EPSTest, RGBIsExactWithoutItsTags) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, kSize);
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("in.eps"), Saved(*image, {}));
+    ASSERT_TRUE(scenario.Run(R"(open in.eps
+        menu "Save As"
+        file 1.eps
+        press ok
+        menu "Save As"
+        file 2.eps
+        set code 2
+        press ok)",
+                             {"--set", "DisableRGBTags=1"}));
+    for (const char* name : {"1.eps", "2.eps"})
+        EXPECT_EQ(RenderPages(scenario.Path(name), kRGBDevice).at(0), PictureOf(*image)) << name;
+    EXPECT_LT(ReadWholeFile(scenario.Path("2.eps")).size(),
+              ReadWholeFile(scenario.Path("1.eps")).size() * 2 / 3);
+}
+
+TEST_F(EPSTest, OfAnotherProgramsFileOnlyThePreviewOpens) {
+    const Owned<TImageDocument> preview = NewNoiseImage(kModeGrayscale, {20, 30});
+    const auto withPreview = [&](const std::string& text) {
+        const Bytes tiff = WriteToBlock([&](TWriteStream& stream) { WriteTIFFCore({}, stream, *preview); });
+        const Bytes file = WriteToBlock([&](TWriteStream& stream) {
+            stream.SetByteOrder(ByteOrder::littleEndian);
+            stream.WriteBlock(kEPSBinaryMagic);
+            for (const size_t field :
+                 std::array<size_t, 6>{30 + tiff.size(), text.size(), 0, 0, 30, tiff.size()})
+                stream.WriteLong(field);
+            stream.WriteShort(-1);
+            stream.WriteBlock(tiff);
+            stream.WriteText(text);
+        });
+        return std::string(file.begin(), file.end());
+    };
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, kSize);
+    EXPECT_EQ(PictureOf(*Opened(withPreview(Saved(*image, {})))), PictureOf(*image));
+
+    // Save must not put the preview in the place of the drawing.
+    Scenario scenario;
+    const std::string foreign = withPreview("%!\n0 0 9 9 rectfill\n");
+    WriteWholeFile(scenario.Path("art.eps"), foreign);
+    ASSERT_TRUE(scenario.Run(R"(open art.eps
+        expect alert "only its preview"
+        answer ok
+        dump art.pam
+        menu Invert
+        menu Save
+        answer cancel)"));
+    EXPECT_EQ(scenario.Dump("art.pam"), PictureOf(*preview));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("art.eps")), foreign);
+}
+
+TEST_F(EPSTest, ReopensWithoutLoss) {
+    for (const ImageMode mode : {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab, kModeDuotone}) {
+        for (const bool binary : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", binary " << binary);
+            const Owned<TImageDocument> image = NewNoiseImage(mode, {300, 301});
+            PageSetupRecord& setup = image->pageSetup;
+            setup.resolution = X2FIX(133.37);
+            setup.captionText = "Señor\rtwo";
+            setup.cropMarks = setup.negative = setup.colorScreens.accurate = true;
+            setup.borderWidth = 900;
+            setup.grayScreens.screen = {.shape = SpotShape::custom, .customText = "{pop}"};
+            setup.duotoneTransfers.transfers[2].points[6] = 420;
+            const EPSOptions options{.previewKind = EPSPreview::none,
+                                     .binaryEncoding = binary,
+                                     .includeTransfer = mode != kModeBitmap,
+                                     .includeHalftone = mode != kModeBitmap,
+                                     .transparentWhites = mode == kModeBitmap};
+            const std::string text = Saved(*image, options);
+
+            EPSOptions found;
+            const Owned<TImageDocument> again = Opened(text, &found);
+            EXPECT_EQ(again->mode, mode);
+            EXPECT_EQ(PictureOf(*again), PictureOf(*image));
+            EXPECT_TRUE(again->pageSetup == setup);
+            EXPECT_TRUE(found == options);
+            EXPECT_TRUE(again->keptResources.empty());
+            if (binary) continue;
+            EXPECT_EQ(Rendered(text, kCMYKDevice).width, 162);
+        }
+    }
+}
+
+TEST_F(EPSTest, ColorImagesRenderInTheirColors) {
+    Owned<TImageDocument> indexed = NewFlatImage(kModeIndexed, {4, 4}, {7});
+    indexed->colorTable.red[7] = 220;
+    indexed->colorTable.green[7] = 120;
+    indexed->colorTable.blue[7] = 40;
+    const Owned<TImageDocument> rgb = NewFlatImage(kModeRGB, {4, 4}, {220, 120, 40});
+    const ColorBytes lab = GetColorValueLabBytes(RGBColorValue(220, 120, 40));
+    const Owned<TImageDocument> inLab = NewFlatImage(kModeLab, {4, 4}, {lab[0], lab[1], lab[2]});
+    for (TImageDocument* image : {indexed.get(), rgb.get(), inLab.get()}) {
+        const PamImage page = Rendered(Saved(*image, {}), kRGBDevice);
+        for (int gun = 0; const int level : {220, 120, 40})
+            EXPECT_NEAR(page.At(1, 1, gun++), level, 24) << image->mode;
+    }
+    EXPECT_EQ(PixelAt(*Opened(Saved(*indexed, {})), {0, 0}), (std::vector{220, 120, 40}));
+    // A gray device takes the row of gray.
+    EXPECT_NEAR(Rendered(Saved(*rgb, {}), kGrayDevice).At(1, 1), RGBLuminance(220, 120, 40), 1);
+}
+
+TEST_F(EPSTest, TheTransferFunctionAndTheMaskReachTheDevice) {
+    const Owned<TImageDocument> gray = NewFlatImage(kModeGrayscale, {4, 4}, {128});
+    gray->pageSetup.grayTransfer.transfer.points[6] = 300;
+    EXPECT_EQ(Rendered(Saved(*gray, {}), kGrayDevice).At(1, 1), 128);
+    EXPECT_NEAR(Rendered(Saved(*gray, {.includeTransfer = true}), kGrayDevice).At(1, 1), 179, 1);
+
+    const Owned<TImageDocument> white = NewFlatImage(kModeBitmap, {4, 4}, {0});
+    const std::string behind = "0.5 setgray clippath fill\n";
+    for (const bool transparent : {false, true}) {
+        const std::string text =
+            ReplaceAll(Saved(*white, {.transparentWhites = transparent}), "%EndKelvandor", "\n" + behind);
+        EXPECT_EQ(Rendered(text, kGrayDevice).At(1, 1) < 255, transparent);
+    }
+}
+
+TEST_F(EPSTest, TheHeaderDescribesTheImage) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeDuotone, {300, 600}, {9});
+    image->pageSetup.resolution = 300 * kFixedOne;
+    image->duotone.inkCount = 2;
+    image->duotone.inks[0] = DefaultDuotone().inks[0];
+    image->duotone.inks[1] = {"Rust (warm)", {}, {}};
+    SetColorValueCMYKHundredths(image->duotone.inks[1].color, {500, 6000, 10000, 0});
+
+    const std::string text = Saved(*image, {});
+    EXPECT_TRUE(
+        text.starts_with("%!PS-Adobe-3.0 EPSF-3.0\r\n%%Creator: Kelvandor\r\n%%Title: picture.eps\r\n"));
+    const std::string expected = R"(%%BoundingBox: 0 0 144 72
+%%HiResBoundingBox: 0 0 144 72
+%%SuppressDotGainCompensation
+%%DocumentProcessColors: Black
+%%DocumentCustomColors: (Rust \(warm\))
+%%CMYKCustomColor: 0.05 0.60 1.00 0.00 (Rust \(warm\))
+%%EndComments
+%%BeginProlog
+%%EndProlog
+%%BeginSetup
+%%EndSetup
+%ImageData: 600 300 8 1 0 600 2 "beginimage"
+%BeginKelvandor: )";
+    EXPECT_NE(text.find(ReplaceAll(expected, "\n", "\r\n")), text.npos) << text.substr(0, 600);
+}
+
+TEST_F(EPSTest, TheBinaryCommentCountsWhatFollows) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, {700, 333});
+    for (const bool binary : {false, true}) {
+        const std::string text = Saved(*image, {.binaryEncoding = binary});
+        const size_t comment = text.find("%%BeginBinary: ");
+        const size_t end = text.find('\n', comment) + 1 + std::stoul(text.substr(comment + 15, 12));
+        EXPECT_EQ(text.substr(end),
+                  std::string(binary ? "\r\n" : "") + "%%EndBinary\r\ngrestore end\r\ngrestore\r\n");
+    }
+}
+
+TEST_F(EPSTest, AFileNameIsNeitherRunNorInTheWay) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeGrayscale, kSize);
+    const std::string text = Saved(*image, {}, "/a/x\nundefinedname\r" + std::string(300, 'n') + ".eps");
+    EXPECT_EQ(Rendered(text, kGrayDevice), PictureOf(*image));
+    EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+}
+
+TEST_F(EPSTest, ReadsInterleavedPixelsAndTheResolutionFromTheBox) {
+    const Owned<TImageDocument> image = Opened(
+        "%!\n%%HiResBoundingBox: 10 0 10.5 .25\n%%BoundingBox: 0 0 9 9\n%ImageData: 2 1 8 3 1 1 2 "
+        "\"go\"\nx\ngo\n"
+        "010203ff 0A0B0cff\n");
+    EXPECT_EQ(PixelAt(*image, {0, 0}), (std::vector{1, 2, 3}));
+    EXPECT_EQ(PixelAt(*image, {0, 1}), (std::vector{10, 11, 12}));
+    EXPECT_EQ(image->pageSetup.resolution, 288 * kFixedOne);
+}
+
+TEST_F(EPSTest, DamagedFilesAreRefused) {
+    const std::pair<std::string, ErrorCode> cases[] = {
+        {"", kErrForeignPostScript},
+        {"%!\n%%BoundingBox: 0 0 9 9\nshowpage\n", kErrForeignPostScript},
+        {"%ImageData: 0 1 8 1 0 1 1 \"go\"\ngo\nx", kErrBadEPSFile},
+        {"%ImageData: 99999999999999999999999 1 8 1 0 1 1 \"go\"\ngo\nx", kErrBadEPSFile},
+        {"%ImageData: 1 1 4 1 0 1 1 \"go\"\ngo\nx", kErrBadEPSFile},
+        {"%ImageData: 1 1 1 3 0 1 1 \"go\"\ngo\nxyz", kErrBadEPSFile},
+        {"%ImageData: 100 1 8 3 0 50 1 \"go\"\ngo\nx", kErrBadEPSFile},
+        {"%ImageData: 1 1 8 1 0 1 1 \"go\ngo\nx", kErrBadEPSFile},
+        {"%ImageData: 1 1 8 1 0 1 1 \"go\"\nstop\nx", kErrEndOfFile},
+        {"%ImageData: 30000 30000 8 4 16 1 1 \"go\"\ngo\nx", kErrEndOfFile},
+        {"%ImageData: 2 1 8 1 0 1 2 \"go\"\ngo\n00 zzzz", kErrEndOfFile},
+        {"%BeginKelvandor: 99999999999\n%00\n", kErrEndOfFile},
+        {"\xC5\xD0\xD3\xC6\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", kErrEndOfFile},
+    };
+    for (const auto& [text, code] : cases) EXPECT_EQ(FailureOf([&] { Opened(text); }), code) << text;
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,45 @@
+#include "print/Ghostscript.h"
+
+#include "document/ImageDocument.h"
+#include "engine/ArrayOperations.h"
+#include "formats/tiff/TIFFFormat.h"
+#include "support/TileStore.h"
+
+namespace kv {
+namespace {
+
+PamImage ReadPage(const std::string& path) {
+    const Owned<TImageDocument> page = MakeImageDocument();
+    ReadStreamFile(path, [&](TReadStream& stream) { ReadTIFFCore(*page, stream); });
+    return PictureOf(*page);
+}
+
+}  // namespace
+
+PamImage PictureOf(const TImageDocument& image) {
+    const VRect bounds = image.GetImageBounds();
+    PamImage picture{bounds.Width(), bounds.Height(), image.GetColorChannelCount(), 255, {}};
+    picture.samples.resize(bounds.Area() * picture.depth);
+    const Owned<TVMArray> levels = NewVMArray(bounds, 8);
+    for (int channel = 0; channel < picture.depth; ++channel) {
+        CopyVMArray(*levels, false, *image.GetDocumentPlane(channel));
+        for (size_t pixel = 0; const uint8_t level : BytesOfArray(*levels))
+            picture.samples[pixel++ * picture.depth + channel] = level;
+    }
+    return picture;
+}
+
+std::vector<PamImage> RenderPages(const std::string& path, const std::string& device,
+                                  const std::string& options) {
+    const TemporaryFolder pages, log;
+    const std::string command = "timeout 120 gs -q -dSAFER -dEPSCrop -r72 -sDEVICE=" + device + " -o " +
+                                pages.Path("%03d") + " " + options + " -f '" + path + "' >" +
+                                log.Path("log") + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(log.Path("log")), "");
+    std::vector<PamImage> rendered;
+    for (const std::string& name : pages.Names()) rendered.push_back(ReadPage(pages.Path(name)));
+    return rendered;
+}
+
+}  // namespace kv

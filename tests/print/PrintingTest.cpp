@@ -1,0 +1,290 @@
+#include <filesystem>
+
+#include "engine/ArrayOperations.h"
+#include "framework/views/Window.h"
+#include "host/Messages.h"
+#include "host/Windows.h"
+#include "platform/base/Commands.h"
+#include "platform/shell/MainWindow.h"
+#include "print/Ghostscript.h"
+#include "print/ImagePrintHandler.h"
+#include "support/Failures.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using host::PrinterKind::pdfFile;
+using host::PrinterKind::postScriptFile;
+
+// Around what is not white.
+Rect InkBounds(const PamImage& page, Rect within = {0, 0, 30000, 30000}) {
+    Rect bounds;
+    within = Overlap(within, {0, 0, page.height, page.width});
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x)
+            if (page.At(x, y) != 255) bounds = CombineAreas(bounds, {y, x, y + 1, x + 1});
+    return bounds;
+}
+
+class PrintingTest : public ImageTest {
+protected:
+    PrintingTest() {
+        UsePrinterDevice({{postScriptFile}, "Letter"});
+        CurrentPrintOptions() = {};
+    }
+
+    std::vector<PamImage> Print(TView& view, const std::string& device = kGrayDevice, JobOptions job = {},
+                                const std::string& options = "") {
+        job.outputFile = folder.Path("job");
+        view.GetPrintHandler()->GetJobRecord()->job = job;
+        EXPECT_TRUE(view.GetPrintHandler()->PerformPrintCommand(kCmdPrint));
+        return RenderPages(job.outputFile, device, options);
+    }
+
+    // The level in the middle of each page.
+    static std::vector<int> Centres(const std::vector<PamImage>& pages, int channel = 0) {
+        std::vector<int> levels;
+        for (const PamImage& page : pages)
+            levels.push_back(page.At(page.width / 2, page.height / 2, channel));
+        return levels;
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(PrintingTest, TheImageIsCentredUprightAndExact) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {200, 300}));
+    const auto expectAt = [&](const PamImage& page, const Rect& pixels, Point corner, bool mirrored = false) {
+        EXPECT_EQ(InkBounds(page), Rect::At(corner, pixels.Size()));
+        int wrong = 0;
+        for (int v = 0; v < pixels.Height(); ++v)
+            for (int h = 0; h < pixels.Width(); ++h)
+                wrong += page.At(corner.h + (mirrored ? pixels.Width() - 1 - h : h), corner.v + v) !=
+                         PixelAt(view.Document(), pixels.TopLeft() + Point{v, h})[0];
+        EXPECT_EQ(wrong, 0);
+    };
+    expectAt(Print(view).at(0), {0, 0, 200, 300}, {296, 156});
+
+    CurrentPrintOptions() = {.selectionOnly = true, .binaryData = true};
+    SelectRectangle(view.Document(), {10, 33, 110, 83});
+    view.Document().pageSetup.emulsionDown = true;
+    expectAt(Print(view).at(0), {10, 33, 110, 83}, {346, 281}, true);
+
+    UsePrinterDevice({{postScriptFile}, "A4", true});
+    const PamImage turned = Print(view).at(0);
+    EXPECT_EQ(turned.width, 595);
+    EXPECT_EQ(InkBounds(turned), Rect::At({396, 247}, {50, 100}));
+}
+
+TEST_F(PrintingTest, SeparationsTakeAPageForEachInk) {
+    TImageView& view = OpenImage(NewFlatImage(kModeCMYK, {100, 100}, {10, 70, 130, 190, 222}));
+    const std::vector<PamImage> composite = Print(view, kCMYKDevice);
+    ASSERT_EQ(composite.size(), 1u);
+    for (int ink = 0; const int level : {10, 70, 130, 190}) EXPECT_EQ(Centres(composite, ink++)[0], level);
+
+    CurrentPrintOptions().printSeparations = true;
+    EXPECT_EQ(Centres(Print(view)), (std::vector{10, 70, 130, 190}));
+    view.SetVisibleChannels(ChannelSetUpTo(5), false);
+    EXPECT_EQ(Centres(Print(view, kGrayDevice, {.firstPage = 4, .copies = 2})),
+              (std::vector{190, 222, 190, 222}));
+    view.Document().pageSetup.negative = true;
+    const std::vector<PamImage> negatives = Print(view, kGrayDevice, {.lastPage = 2});
+    EXPECT_EQ(Centres(negatives), (std::vector{245, 185}));
+    EXPECT_EQ(negatives.at(1).At(50, 50), 0);
+
+    TImageView& ranged = OpenImage(NewFlatImage(kModeCMYK, {100, 100}, {91, 128, 55, 200}));
+    ranged.Document().byteRange = {55, 200};
+    ranged.Document().pageSetup.colorTransfers.transfers[1].points[6] = 300;
+    const std::vector<int> levels = Centres(Print(ranged));
+    for (int ink = 0; const int level : {63, 179, 0, 255}) EXPECT_NEAR(levels.at(ink++), level, 1);
+
+    TImageView& duotone = OpenImage(NewFlatImage(kModeDuotone, {100, 100}, {0}));
+    duotone.Document().duotone.inkCount = 3;
+    duotone.Document().duotone.inks[1].curve.points[12] = 400;
+    duotone.Document().pageSetup.duotoneTransfers.transfers[2].points[12] = 800;
+    EXPECT_EQ(Centres(Print(duotone)), (std::vector{0, 153, 51}));
+}
+
+TEST_F(PrintingTest, EveryModePrintsWithAllItsMarks) {
+    for (const ImageMode mode : {kModeBitmap, kModeGrayscale, kModeIndexed, kModeRGB, kModeCMYK,
+                                 kModeMultichannel, kModeDuotone, kModeLab}) {
+        TImageView& view = OpenImage(NewNoiseImage(mode, {300, 300}, mode == kModeMultichannel ? 2 : 0));
+        PageSetupRecord& setup = view.Document().pageSetup;
+        setup.labels = setup.cropMarks = setup.calibrationBars = setup.registrationMarks = true;
+        setup.captionText = "Caption";
+        setup.borderWidth = kFixedOne / 36;
+        setup.grayScreens.screen.shape = SpotShape(1 + mode % 6);
+        const std::vector<PamImage> pages = Print(view, mode % 2 ? kRGBDevice : kGrayDevice);
+        ASSERT_EQ(pages.size(), 1u) << mode;
+        EXPECT_TRUE(InkBounds(pages[0]).Contains(Rect{220, 130, 590, 480})) << mode;
+    }
+}
+
+TEST_F(PrintingTest, MarksLieAroundTheImage) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {300, 400}, {255}));
+    PageSetupRecord& setup = view.Document().pageSetup;
+    const Rect image{246, 106, 546, 506};
+    const auto expectInk = [](const PamImage& page, const Rect& wanted, int around) {
+        const Rect found = InkBounds(page, wanted.Inset(-around));
+        EXPECT_TRUE(wanted.Inset(-1).Contains(found) && found.Contains(wanted.Inset(1)))
+            << wanted.top << " " << wanted.left << ": " << found.top << " " << found.left << " "
+            << found.bottom << " " << found.right;
+    };
+
+    setup.registrationMarks = true;
+    PamImage page = Print(view).at(0);
+    const auto [top, left, bottom, right] = image;
+    for (const Point centre : {Point{top - 20, left + 28},
+                               {top - 20, right - 28},
+                               {top + 22, right + 20},
+                               {bottom - 22, right + 20},
+                               {bottom + 20, right - 34},
+                               {bottom + 20, left + 16},
+                               {bottom - 16, left - 20},
+                               {top + 34, left - 20},
+                               {top - 20, left - 20},
+                               {bottom + 20, right + 20}})
+        expectInk(page, Rect::At(centre, {}).Inset(-10), 4);
+
+    setup.registrationMarks = false;
+    setup.cropMarks = setup.calibrationBars = true;
+    page = Print(view).at(0);
+    expectInk(page, {top - 30, left - 30, top, left}, 4);
+    expectInk(page, {bottom, right, bottom + 30, right + 30}, 4);
+    expectInk(page, Rect::At({bottom + 12, 218}, {16, 160}), 20);
+    EXPECT_EQ(InkBounds(page, image), Rect());
+}
+
+TEST_F(PrintingTest, AnAccentedLetterIsOneGlyph) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
+    const auto boundsOf = [&](const std::string& caption) {
+        view.Document().pageSetup.captionText = caption;
+        return InkBounds(Print(view, kGrayDevice, {}, "-r144").at(0));
+    };
+    const Rect plain = boundsOf("EEEZE"), accented = boundsOf("ÉÈÊŽE");
+    EXPECT_EQ(accented.Width(), plain.Width());
+    EXPECT_EQ(accented.bottom, plain.bottom);
+    EXPECT_LT(accented.top, plain.top);
+}
+
+TEST_F(PrintingTest, CaptionsBreakAtReturnsAndBlanks) {
+    using Lines = std::vector<std::string>;
+    SetPortFont(kSansFont, 9);
+    const int width = MeasureStringWidth("ééé ééé");
+    EXPECT_TRUE(BreakCaptionLines("ééé ééé", width).centered);
+    EXPECT_FALSE(BreakCaptionLines("é\ré", width).centered);
+    EXPECT_EQ(BreakCaptionLines("ééé ééé  éé éééé\r\r é", width).lines,
+              (Lines{"ééé ééé", "éé éééé", "", " é"}));
+    EXPECT_EQ(BreakCaptionLines("éabcdefg", 0).lines, (Lines{"é", "a", "b", "c", "d", "e"}));
+}
+
+TEST_F(PrintingTest, ACompositeIsConvertedOnItsWay) {
+    Owned<TImageDocument> deep = MakeImageDocument();
+    deep->InitNewImage({.size = {50, 50}, .depth = 16});
+    FillArrayRect(*deep->GetDocumentPlane(2), deep->GetImageBounds(), 0);
+    for (TImageView* yellow :
+         {&OpenImage(NewFlatImage(kModeRGB, {50, 50}, {255, 255, 0})), &OpenImage(std::move(deep))}) {
+        CurrentPrintOptions() = {};
+        EXPECT_LT(Centres(Print(*yellow, kRGBDevice), 2).at(0), 60);
+        CurrentPrintOptions() = {.compositeAsGray = true};
+        EXPECT_NEAR(Centres(Print(*yellow, kRGBDevice), 2).at(0),
+                    GetColorValueGrayByte(RGBColorValue(255, 255, 0)), 2);
+        CurrentPrintOptions() = {.compositeAsCMYK = true};
+        const std::vector<PamImage> inks = Print(*yellow, kCMYKDevice);
+        EXPECT_LT(Centres(inks, 2).at(0), 55);
+        EXPECT_GT(Centres(inks, 1).at(0), 225);
+        EXPECT_EQ(yellow->Document().mode, kModeRGB);
+    }
+    EXPECT_EQ(OpenImageDocuments().size(), 2u);
+}
+
+TEST_F(PrintingTest, ARasterPrinterGetsPixels) {
+    UsePrinterDevice({{pdfFile}, "A5"});
+    const auto colorOf = [&](ImageMode mode, const std::vector<int>& levels, bool negative = false) {
+        TImageView& view = OpenImage(NewFlatImage(mode, {144, 216}, levels));
+        view.Document().pageSetup.negative = negative;
+        view.Document().colorTable.green[9] = 77;
+        const std::vector<PamImage> pages = Print(view, kRGBDevice, {}, "-r36");
+        const Rect found = InkBounds(pages.at(0)), wanted = Rect::At({113, 51}, {72, 108});
+        EXPECT_TRUE(wanted.Inset(-1).Contains(found) && found.Contains(wanted.Inset(1))) << mode;
+        return std::vector{Centres(pages, 0)[0], Centres(pages, 1)[0], Centres(pages, 2)[0]};
+    };
+    EXPECT_EQ(colorOf(kModeBitmap, {255}), (std::vector{0, 0, 0}));
+    EXPECT_EQ(colorOf(kModeGrayscale, {55}, true), (std::vector{200, 200, 200}));
+    EXPECT_EQ(colorOf(kModeIndexed, {9})[1], 77);
+    EXPECT_EQ(colorOf(kModeRGB, {10, 120, 230}), (std::vector{10, 120, 230}));
+    EXPECT_EQ(colorOf(kModeCMYK, {0, 255, 102, 200}), (std::vector{0, 200, 80}));
+    const std::vector<int> red = colorOf(kModeLab, {136, 198, 178});
+    EXPECT_GT(red[0], red[1] + 120);
+}
+
+TEST_F(PrintingTest, TheStandardHandlerCutsAViewIntoPages) {
+    // A gray for each square of 1000 dots, which is what the margins leave of the paper.
+    struct TSquares : TView {
+        void Draw(const VRect&) override {
+            for (int square = 0; square < 4; ++square)
+                FillRectWithColor(Rect::At({square / 2 * 1000, square % 2 * 1000}, {1000, 1000}),
+                                  MakeRGBColor(50 * square, 50 * square, 50 * square));
+        }
+    };
+    const Owned<TSquares> view = New<TSquares>();
+    view->InitView(nullptr, {}, {1500, 2000});
+    view->SetShown(true, false);
+    UsePrinterDevice({{pdfFile}, "A5"});
+    Owned<TStdPrintHandler> handler = New<TStdPrintHandler>();
+    handler->InitPrintHandler(*view);
+    handler->SetMargins(Rect{72, 72, -283, -108});
+    view->AttachPrintHandler(std::move(handler));
+
+    const std::vector<PamImage> pages = Print(*view, kGrayDevice, {.firstPage = 2});
+    ASSERT_EQ(pages.size(), 3u);
+    for (int square = 1; const PamImage& page : pages) EXPECT_EQ(page.At(100, 100), 50 * square++);
+    EXPECT_NEAR(InkBounds(pages[0]).bottom, 312, 1);
+    EXPECT_NEAR(InkBounds(pages[2]).bottom, 192, 1);
+    EXPECT_NEAR(InkBounds(pages[2]).left, 72, 1);
+}
+
+TEST_F(PrintingTest, AStoppedJobLeavesTheOldFile) {
+    struct TStopping : TStdPrintHandler {
+        int LastPageNumber() override { return 3; }
+        void DrawViewOnPage() override {
+            if (++pages == 2) host::PostMessage(FrameWindow(), host::WM_KEYDOWN, host::VK_ESCAPE);
+        }
+        int pages = 0;
+    };
+    const Owned<TStopping> handler = New<TStopping>();
+    handler->InitPrintHandler(OpenImage(NewFlatImage(kModeGrayscale, {9, 9}, {0})));
+    WriteWholeFile(handler->GetJobRecord()->job.outputFile = folder.Path("job"), "old");
+    EXPECT_FALSE(handler->PerformPrintCommand(kCmdPrint));
+    EXPECT_EQ(handler->pages, 2);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"job"});
+    EXPECT_EQ(ReadWholeFile(folder.Path("job")), "old");
+    EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+}
+
+TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {1000, 1000}, {99}));
+    view.Document().SetTitle("a; $(b)");
+    TPrintHandler& handler = *view.GetPrintHandler();
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    const auto printWith = [&](const std::string& script) {
+        WriteWholeFile(folder.Path("lp"), "#!/bin/sh\ncd " + folder.Path() + "\n" + script);
+        std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+        return FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); });
+    };
+
+    UsePrinterDevice({{host::PrinterKind::system, "Office"}, "A4"});
+    EXPECT_EQ(printWith("printf '%s|' \"$@\" >words; cat >job"), kDidNotFail);
+    EXPECT_EQ(ReadWholeFile(folder.Path("words")), "-d|Office|-t|a; $(b)|-o|media=A4|");
+    EXPECT_EQ(Centres(RenderPages(folder.Path("job"), kGrayDevice)), std::vector{99});
+    EXPECT_EQ(printWith("exit 1"), kErrPrintJobRefused);
+    setenv("PATH", path.c_str(), 1);
+
+    handler.GetJobRecord()->job.outputFile = folder.Path("missing/job");
+    EXPECT_EQ(printWith(""), kErrPathNotFound);
+}
+
+}  // namespace
+}  // namespace kv
