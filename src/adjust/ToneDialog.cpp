@@ -18,7 +18,6 @@ constexpr IndexedString kStrAuto{1760, 1};
 constexpr IndexedString kStrAutoOptions{1760, 2};
 
 constexpr FourCC kAutoKey = "auto"_cc;
-constexpr FourCC kGrayPointKey = "sltB"_cc;
 
 }  // namespace
 
@@ -26,7 +25,7 @@ void TToneDialog::CompleteSetup() {
     TFeedbackDialog::CompleteSetup();
     channelPopup = &Item<TPopup>(*this, "band"_cc);
     SetSlotTool(&PointTool(TonePoint::black), Item<TToolSlot>(*this, "sltA"_cc));
-    SetSlotTool(&PointTool(TonePoint::gray), Item<TToolSlot>(*this, kGrayPointKey));
+    SetSlotTool(&PointTool(TonePoint::gray), Item<TToolSlot>(*this, "sltB"_cc));
     SetSlotTool(&PointTool(TonePoint::white), Item<TToolSlot>(*this, "sltC"_cc));
 }
 
@@ -69,7 +68,7 @@ void TToneDialog::ChooseEntry(int newEntry) {
     entry = newEntry;
     channelPopup->SetCurrentItem(entry + 1);
     SelectSamplingTool();
-    GetItem(kGrayPointKey).SetEnabled(IsCompositeListed() && entry <= CompositeToneCount(imageMode));
+    PointTool(TonePoint::gray).SetToolEnabled(IsCompositeListed() && entry <= CompositeToneCount(imageMode));
     ShowCurrentSetting();
 }
 

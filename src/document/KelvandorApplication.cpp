@@ -11,6 +11,7 @@
 #include "framework/core/EntryGuard.h"
 #include "framework/core/File.h"
 #include "framework/views/FloatPalette.h"
+#include "framework/views/Modal.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/FileDialogs.h"
@@ -191,6 +192,9 @@ void TKelvandorApplication::IdleWork(IdlePhase phase) {
 
 void TKelvandorApplication::HandleMouseDownEvent(TWindow& window, TToolboxEvent& event) {
     if (!IsImageWindow(&window)) return TApplication::HandleMouseDownEvent(window, event);
+
+    // An image that a dialog previews on is not in a state to be edited.
+    if (ModalDepth() > 0 && ChooseActingTool(ModifierStateFromEvent(event)) == ToolPurpose::editing) return;
 
     // The press goes to the tool that the cursor shows, so the cursor must be that of this press.
     const PassThrough passThrough(ModifierStateFromEvent(event));

@@ -2,6 +2,7 @@
 
 #include "dialogs/Pictures.h"
 #include "framework/events/Event.h"
+#include "framework/views/Modal.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Theme.h"
@@ -32,6 +33,8 @@ void TToolSlot::Draw(const VRect&) {
 
 void TToolSlot::MouseDownInView(VPoint, TToolboxEvent& event) {
     if (!tool || !tool->IsToolEnabled()) return;
+    // Under a dialog that previews on the image, the image may only be looked at.
+    if (ModalDepth() > 0 && !tool->SamplesColor() && !tool->IsViewingTool()) return;
     MarkMenusDirty();
     const bool wasCurrent = tool == CurrentTool();
     SelectTool(tool);

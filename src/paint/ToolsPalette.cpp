@@ -8,6 +8,7 @@
 #include "document/ImageWindow.h"
 #include "document/Upcalls.h"
 #include "framework/events/Event.h"
+#include "framework/views/Modal.h"
 #include "paint/ToolSlot.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Input.h"
@@ -67,7 +68,7 @@ protected:
 
 class TMaskModeCluster : public TModeCluster {
     void ButtonPressed(int which, const TToolboxEvent& event) override {
-        if (!CanEditSelectionAsMask()) return;
+        if (!CanEditSelectionAsMask() || ModalDepth() > 0) return;
         TImageView* const view = CurrentImageView();
         if (ModifierStateFromEvent(event).alt)
             ToggleSelectionChannelKind(view);

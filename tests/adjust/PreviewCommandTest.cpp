@@ -2,6 +2,8 @@
 #include "adjust/levels/Levels.h"
 #include "document/FloatCommands.h"
 #include "engine/Workers.h"
+#include "framework/core/Progress.h"
+#include "host/Automation.h"
 #include "platform/base/Commands.h"
 #include "support/TestImages.h"
 
@@ -124,6 +126,24 @@ TEST_P(ScopeTest, ACommandThatIsCancelledOrDroppedWithdrawsItsPreview) {
 INSTANTIATE_TEST_SUITE_P(Scopes, ScopeTest,
                          testing::Values(Scope::image, Scope::rectangle, Scope::mask, Scope::floating,
                                          Scope::droppedFloat));
+
+// The user presses Escape while it works.
+class TInterruptedLevels : public TLevelsCommand {
+    void TransformPixels(const VRect& rect) override {
+        // The first poll of a busy period that may cancel looks at the key; later ones wait their turn.
+        FinishBusyPeriod();
+        PollAbort(false);
+        host::automation::Interrupt();
+        TLevelsCommand::TransformPixels(rect);
+    }
+};
+
+TEST_F(ImageTest, EscapeStopsAnAdjustmentWithTheImageAsItWas) {
+    TImageView& view = OpenWithScope(Scope::droppedFloat);
+    const ImageState before(view.Document());
+    Perform(MakeLevels<TInterruptedLevels>(view));
+    EXPECT_EQ(ImageState(view.Document()), before);
+}
 
 TEST_F(ImageTest, AnIndexedImageIsAdjustedThroughItsColorTable) {
     TImageView& view = OpenImage(NewNoiseImage(kModeIndexed, {40, 40}));

@@ -1,4 +1,5 @@
 // The image stays in the user's reach under a dialog that previews on it.
+#include "color/picker/ActiveColors.h"
 #include "dialogs/ItemLookup.h"
 #include "document/CompositeControls.h"
 #include "document/FloatCommands.h"
@@ -15,7 +16,7 @@ namespace {
 namespace user = host::automation;
 using LiveImageTest = ImageTest;
 
-TEST_F(LiveImageTest, ZoomsAndScrollsWhileTheDialogStaysOpen) {
+TEST_F(LiveImageTest, ZoomsScrollsAndIsSampledWhileTheDialogStaysOpen) {
     TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {700, 900}));
     SelectRectangle(view.Document(), {10, 10, 200, 200});
     Perform(MakeFloatCommand(view, true));
@@ -23,7 +24,13 @@ TEST_F(LiveImageTest, ZoomsAndScrollsWhileTheDialogStaysOpen) {
     VPoint origin;
 
     const std::function<void()> steps[] = {
-        [] {
+        [&] {
+            const VPoint pixel = view.LocalToScreen(view.MapImagePointToView({30, 40}));
+            user::Drag({.path = {ToHost(pixel)}, .aim = view.GetWindow()->ViewHandle()});
+        },
+        [&] {
+            const ColorBytes sampled = GetColorValueRGBBytes(ForegroundColor());
+            EXPECT_EQ(std::vector<int>(sampled.begin(), sampled.end()), PixelAt(view.Document(), {30, 40}));
             EXPECT_EQ(user::ChooseMenuItem([](int id, const std::string&) { return id == kCmdZoomIn; }), "");
         },
         [] { user::PressKey("+", host::FCONTROL); },

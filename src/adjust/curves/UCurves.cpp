@@ -9,6 +9,7 @@
 #include "host/Messages.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
+#include "print/Transfers.h"
 
 namespace kv {
 namespace {
@@ -228,13 +229,15 @@ private:
     // Files
 
     void LoadSettings() override {
-        constexpr FourCC kTypes[] = {kCurvesFileType, kCurveTablesFileType};
+        constexpr FourCC kTypes[] = {kCurvesFileType, kTransferFileType, kCurveTablesFileType};
         const IndexedString message = plot->IsFreehand() ? kStrLoadTables
                                       : SingleTone()     ? kStrLoadCurve
                                                          : kStrLoadCurves;
         LoadFile(kTypes, message, [&](TReadStream& stream, FourCC type) {
             if (type == kCurveTablesFileType)
                 ReplaceSettings(ReadCurveTablesFile(stream, SingleTone()));
+            else if (type == kTransferFileType)
+                ReplaceSettings(LoadTransferAsCurve(ReadTransferFile(stream).transfers[0], SingleTone()));
             else
                 ReplaceSettings(LoadCurvesFile(stream, SingleTone()));
             SetCurvesTool(type == kCurveTablesFileType);

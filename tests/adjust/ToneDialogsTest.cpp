@@ -1,0 +1,200 @@
+#include "support/Scenario.h"
+#include "support/TileStore.h"
+
+namespace kv {
+namespace {
+
+// Opens 900 x 700 pixels of noise from 40 to 199, whose first pixel is (60, 100, 140).
+class ToneDialogs : public testing::Test {
+protected:
+    ToneDialogs() {
+        Bytes noise = RandomBytes(3 * 900 * 700, 1);
+        for (uint8_t& level : noise) level = uint8_t(40 + level * 160 / 256);
+        std::ranges::copy(Bytes{60, 100, 140}, noise.begin());
+        WriteWholeFile(scenario.Path("noise.ppm"),
+                       "P6 900 700 255\n" + std::string(noise.begin(), noise.end()));
+        EXPECT_EQ(std::system(
+                      ("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
+                  0);
+    }
+
+    testing::AssertionResult Run(const std::string& script, const std::vector<std::string>& options = {}) {
+        return scenario.Run("open noise.tif \n dump before \n" + script, options);
+    }
+
+    Scenario scenario;
+};
+
+TEST_F(ToneDialogs, ThePreviewFollowsTheZoomAndCancelLeavesNoTrace) {
+    ASSERT_TRUE(Run(R"(
+        menu Levels
+        set lev3 255
+        set lev4 0
+        wait 300
+        expect screen 0 0 195 155 115
+        dump previewed
+        set prev 0
+        expect screen 0 0 60 100 140
+        set prev 1
+        menu 1005
+        wait 200
+        expect screen 0 0 195 155 115
+        press cncl alt
+        wait 300
+        expect item lev3 0
+        expect screen 0 0 60 100 140
+        set lev3 255
+        set lev4 0
+        wait 300
+        expect screen 0 0 195 155 115
+        expect pixel 0 0 60 100 140    # only the reduced copy has changed
+        press ok
+        expect screen 0 0 195 155 115
+        dump applied
+        menu 1004
+        menu Curves
+        press plot 130 130 130 40
+        wait 300
+        dump curved
+        key escape
+        expect screen 0 0 195 155 115
+        dump cancelled)"));
+    EXPECT_EQ(scenario.Dump("previewed"), scenario.Dump("applied"));
+    EXPECT_NE(scenario.Dump("curved"), scenario.Dump("applied"));
+    EXPECT_EQ(scenario.Dump("cancelled"), scenario.Dump("applied"));
+}
+
+TEST_F(ToneDialogs, TheResultDoesNotDependOnMemoryOrWorkers) {
+    const std::string script =
+        "menu 1005 \n menu Levels \n press auto \n set lev1 1.7 \n wait 300 \n press ok \n dump ";
+    ASSERT_TRUE(Run(script + "roomy"));
+    ASSERT_TRUE(Run(script + "tight \n menu 101 \n dump undone",
+                    {"--set", "APPLICATIONMEMORY=6000", "--set", "WORKERS=1"}));
+    EXPECT_EQ(scenario.Dump("tight"), scenario.Dump("roomy"));
+    EXPECT_EQ(scenario.Dump("undone"), scenario.Dump("before"));
+}
+
+TEST_F(ToneDialogs, TheEyedroppersSampleTheUnchangedImage) {
+    for (const std::string dialog : {"menu Levels \n", "menu Curves \n"}) {
+        EXPECT_TRUE(Run(dialog + R"(
+            press sltA
+            click 0 0
+            wait 300
+            expect pixel 0 0 0 0 0
+            click 0 0
+            press ok
+            expect pixel 0 0 0 0 0
+            menu 101
+        )" + dialog + R"(
+            press sltB
+            click 0 0
+            press ok
+            dump gray)"))
+            << dialog;
+        const PamImage gray = scenario.Dump("gray");
+        EXPECT_NEAR(gray.At(0, 0, 0), gray.At(0, 0, 2), 20) << dialog;  // they were 80 apart
+    }
+}
+
+TEST_F(ToneDialogs, AutoCountsTheUnchangedImage) {
+    ASSERT_TRUE(Run(R"(
+        menu Levels
+        press auto alt
+        set blak 0
+        set whit 0
+        press ok
+        press auto
+        key 2 ctrl
+        expect item band Green
+        expect item lev0 40
+        expect item lev2 199
+        press ok
+        dump levels
+        menu 101
+        menu Curves
+        press plot 130 130 130 20
+        wait 300
+        press auto
+        press ok
+        dump curves)"));
+    const PamImage levels = scenario.Dump("levels");
+    const PamImage curves = scenario.Dump("curves");
+    for (int x = 0; x < 900; ++x) ASSERT_NEAR(levels.At(x, 0), curves.At(x, 0), 1);
+}
+
+TEST_F(ToneDialogs, TheInputThumbsAndFieldsKeepTheirOrder) {
+    EXPECT_TRUE(Run(R"(
+        menu Levels
+        press isld 133 5 69 5
+        expect item lev1 2.01
+        press isld 69 5 0 5
+        expect item lev1 9.99
+        set lev1 1
+        set lev2 100
+        press isld 5 5 200 5
+        expect item lev0 98
+        set lev2 50
+        press ok
+        expect alert)"));
+}
+
+TEST_F(ToneDialogs, PointsAreAddedAndDraggedOffAndTheFilesBringSettingsBack) {
+    WriteWholeFile(scenario.Path("short.klv"), std::string("\0\2\0", 3));
+    EXPECT_TRUE(Run(R"(
+        menu Curves
+        press plot 62 100
+        expect item inp 60
+        expect item outp 157
+        press plot 150 20
+        press plot 150 20 150 -20
+        press save
+        file points.kcv
+        press tol2
+        press plot 2 2
+        press plot 257 257 shift
+        press save
+        file tables.kmp
+        press ramp
+        press plot 2 2
+        expect item inp 0%
+        press load
+        file points.kcv
+        wait 300
+        dump curved
+        press load
+        file tables.kmp
+        press smoo
+        press ok
+        expect pixel 0 0 196 156 116    # the falling line rounds up
+        menu Levels
+        set lev3 255
+        set lev4 0
+        press save
+        file negative.klv
+        press cncl alt
+        press load
+        file negative.klv
+        press load
+        file short.klv
+        expect alert "load the levels"
+        answer ok
+        press ok
+        expect pixel 0 0 59 99 139)"));
+    EXPECT_EQ(scenario.Dump("curved").At(0, 0), 157);
+    EXPECT_EQ(ReadWholeFile(scenario.Path("points.kcv"))[5], 3);
+}
+
+TEST_F(ToneDialogs, TheVideoTableLeavesTheResultAlone) {
+    const std::string script =
+        "menu Levels \n set prev 0 \n set lev3 100 \n set lev4 120 \n set lev0 70 \n click 0 0 \n"
+        "press isld 75 5 76 5 alt \n set lev0 70 \n press ok \n expect pixel 0 0 100 103 108";
+    EXPECT_TRUE(Run(script, {"--depth", "8"}));
+}
+
+TEST_F(ToneDialogs, TheImageCannotBeEditedUnderTheDialog) {
+    ASSERT_TRUE(Run("menu Levels \n tool 12 \n click 5 5 \n press cncl \n dump after"));
+    EXPECT_EQ(scenario.Dump("after"), scenario.Dump("before"));
+}
+
+}  // namespace
+}  // namespace kv
