@@ -145,6 +145,26 @@ TEST_F(Files, RevertBringsBackWhatWasLastSaved) {
     EXPECT_EQ(Dump("reverted.pam").depth, 2);
 }
 
+// The driver's own dump plays the other program that writes over the file.
+TEST_F(Files, AFileThatChangedOnDiskIsNeitherReplacedUnaskedNorTrusted) {
+    EXPECT_FALSE(Play(R"(
+        open a.tif
+        CHANGE
+        dump a.tif
+        menu Save
+        expect alert "Another program has changed"
+        answer cancel
+        menu Revert
+        answer ok
+        expect alert "damaged"
+        answer ok
+        mark reported
+        menu Close
+    )"));
+    EXPECT_TRUE(output.starts_with("reported")) << errors;
+    EXPECT_EQ(status, 1);
+}
+
 TEST_F(Files, ClosingAndQuittingOfferToSave) {
     ASSERT_TRUE(Play(R"(
         open a.tif

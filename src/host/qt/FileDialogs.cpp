@@ -1,8 +1,10 @@
 // The dialogs that ask for a file or a folder.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include "host/qt/Desktop.h"
 #include "host/qt/ModalBox.h"
@@ -24,6 +26,7 @@ public:
         setFileMode(mode);
         setOption(ShowDirsOnly, mode == Directory);
         resize(760, 480);
+        FitColumns();
 
         QStringList filters;
         for (const FileFilter& filter : request.filters)
@@ -75,6 +78,17 @@ public:
 
 private:
     QComboBox& FilterBox() const { return *findChild<QComboBox*>("fileTypeCombo"); }
+
+    // Qt's own widths cut every size and date short, and leave the rest of the list empty.
+    void FitColumns() {
+        enum { kName, kSize, kType, kDate };
+        QHeaderView& header = *findChild<QTreeView*>("treeView")->header();
+        header.setStretchLastSection(false);
+        header.setSectionResizeMode(kName, QHeaderView::Stretch);
+        header.resizeSection(kSize, 90);
+        header.resizeSection(kType, 120);
+        header.resizeSection(kDate, 160);
+    }
 
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() != Qt::Key_F1) return QFileDialog::keyPressEvent(event);
