@@ -19,7 +19,6 @@
 #include "framework/core/Module.h"
 #include "framework/core/Streams.h"
 #include "framework/views/View.h"
-#include "paint/Tool.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/ColorModels.h"
@@ -27,7 +26,6 @@
 #include "platform/toolbox/Upcalls.h"
 #include "print/Upcalls.h"
 #include "print/eps/EPSFormat.h"
-#include "select/MaskCalculators.h"
 #include "select/MaskEditing.h"
 #include "select/PathCommands.h"
 #include "select/PathTools.h"
@@ -36,24 +34,13 @@ namespace kv {
 
 // Painting
 
-void NudgeSelection(TImageView&, TToolboxEvent&) {}
-
 void StrokeDialog(TImageView&) {
     RaiseNotImplemented();
 }
 
 void RebuildFontMenu() {}
 
-TTool& MoveTool() {
-    return ArrowTool();
-}
-
 // Selections and paths
-
-[[gnu::weak]] Owned<TMaskCalculator> NewColorMaskAtPoint(TImageDocument&, ChannelSet, const ColorRange&,
-                                                         const VRect&) {
-    RaiseNotImplemented();
-}
 
 bool CanEditSelectionAsMask() {
     return false;
@@ -67,19 +54,7 @@ TTool* PathArrowTool() {
     return nullptr;
 }
 
-Owned<TOverlay> NewOverlay(TImageView&) {
-    return nullptr;
-}
-
 void SetOverlayPath(TImageView&, TPath*) {}
-
-void RefreshOverlay(TImageView&) {}
-
-void DrawOverlay(TImageView&, const VRect&) {}
-
-void DrawOverlayAlongEdges(TImageView&, const VRect&) {}
-
-void DrawOverlayOverOutline(TImageView&, const VRect&, const PixelMap&) {}
 
 void RefreshPathsPalette() {}
 
@@ -95,11 +70,6 @@ bool HoldsSubPaths(const TPath&) {
 
 bool IsPathsPaletteShown() {
     return false;
-}
-
-ChannelRecord& SelectionChannelOptionsRecord() {
-    static ChannelRecord record;
-    return record;
 }
 
 Owned<TPathList> NewPathList() {

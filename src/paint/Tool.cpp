@@ -83,6 +83,10 @@ TTool* CurrentTool() {
     return currentTool;
 }
 
+TTool* ModifierTool() {
+    return modifierTool;
+}
+
 void SelectTool(TTool* tool) {
     if (!tool || !tool->GetToolSlot()) tool = DefaultTool();
     if (tool != currentTool) {

@@ -117,6 +117,8 @@ public:
 
 // Null only during start-up.
 TTool* CurrentTool();
+// What the current tool stood for when the keys were last looked at. It may be null.
+TTool* ModifierTool();
 // For null, or a tool that is on no button, the default tool becomes current. It ends the paint continuation.
 void SelectTool(TTool* tool);
 // Puts the tool on the current tool's button, which the two share, and makes it current.
@@ -134,6 +136,8 @@ TTool& EyedropperTool();
 TTool& PointTool(TonePoint point);
 TTool& StampPickupTool();
 TTool& MoveTool();
+// A lasso with hard edges. What it cuts off a float stays in the image.
+TTool& DropLassoTool();
 // Shows the arrow, and moves the selection.
 TTool& ArrowTool();
 // Its mode and percentage are the blend mode and the opacity of the current view's float.

@@ -1,0 +1,177 @@
+#include "paint/move/MoveCommand.h"
+
+#include "document/FloatCommands.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "document/Masks.h"
+#include "document/Upcalls.h"
+#include "engine/geometry/SubPixel.h"
+#include "framework/core/Progress.h"
+#include "platform/base/Commands.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrMoveSelection{1001, 7};
+constexpr IndexedString kStrDuplicateSelection{1001, 8};
+constexpr IndexedString kStrMoveOutline{1001, 10};
+
+class TMoveCommand : public TImageCommand {
+public:
+    TMoveCommand(VPoint offset, MoveKind kind, bool drawNow) : offset(offset), kind(kind), drawNow(drawNow) {}
+
+    void InitMoveCommand(TImageView& view) {
+        const int number = kind == MoveKind::outline ? kCmdMoveOutline
+                           : kind == MoveKind::copy  ? kCmdMoveCopy
+                                                     : kCmdMove;
+        InitImageCommand(number, view,
+                         MovesPixels() ? CommandEffect::undoableChange : CommandEffect::undoableNoChange);
+        channels = view.TargetChannels();
+    }
+
+    FourCC KindCode() const override { return "move"_cc; }
+
+    void DoFirstTime() override {
+        try {
+            TImageCommand::DoFirstTime();
+        } catch (...) {
+            RaiseFailureWithDefault(CurrentFailure(), MoveFailureText(kind));
+        }
+    }
+
+    // False when the further move has to be a command of its own. So it has after a save, for the image to
+    // count as changed again.
+    bool Extend(const TImageView& view, VPoint further, MoveKind furtherKind, bool drawFurtherNow) {
+        if (!ChangeIsInEffect() || &view != &View() || !landing ||
+            MovesPixels() != (furtherKind != MoveKind::outline) ||
+            (MovesPixels() && Document().ChangeCount() == 0))
+            return false;
+        const std::optional<Landing> next = FindLanding(further);
+        if (!next) return false;
+
+        const VRect left = landing->bounds;
+        const CancelBlock block;
+        Lift();
+        landing = next;
+        offset += further;
+        Land(further);
+        if (drawFurtherNow) DrawNow(left);
+        return true;
+    }
+
+private:
+    // The part of the moved selection that lies on the image.
+    struct Landing {
+        VRect bounds;
+        bool faint = false;
+    };
+
+    bool MovesPixels() const { return kind != MoveKind::outline; }
+
+    // Only pixels of the image can be lifted, but a float or an outline keeps what hangs over the edge.
+    std::optional<Landing> FindLanding(VPoint by) const {
+        const TImageDocument& document = Document();
+        const bool lifts = MovesPixels() && !document.FloatMatchesChannels(channels);
+        const Selection selection = lifts ? document.GetSelectionArea() : document.GetSelection();
+        const VRect bounds = document.ClipToImageBounds(selection.bounds + by);
+        const MaskContents contents = ClassifyMaskArea(selection.mask, bounds - by);
+        return contents.nothingSelected ? std::nullopt : std::optional(Landing{bounds, contents.faint});
+    }
+
+    void Prepare() override {
+        PollAbort();
+        oldBounds = Document().GetSelectionArea().bounds;
+        wasFaint = Document().faintMask;
+        landing = FindLanding(offset);
+        ChainImageCommand(MovesPixels() ? MakeFloatCommand(View(), kind == MoveKind::copy)
+                                        : MakeDefloatCommand(View()));
+        if (!landing) ChainImageCommand(NewDeselectCommand(View(), true));
+    }
+
+    void DoChange() override {
+        if (!landing) return;
+        Land(offset);
+        if (std::exchange(drawNow, false)) DrawNow(oldBounds);
+    }
+
+    void UndoChange() override {
+        if (!landing) return;
+        Lift();
+        Document().OffsetSelection(-offset, wasFaint);
+    }
+
+    // Takes the float's pixels out of the image.
+    void Lift() {
+        if (!MovesPixels()) return;
+        Document().layer->RestoreLayerArea(landing->bounds);
+        Document().InvalidateDocumentArea(channels, landing->bounds);
+    }
+
+    void Land(VPoint by) {
+        if (MovesPixels()) {
+            Document().layer->BackUpLayerArea(landing->bounds);  // this may fail, so it comes before the move
+            Document().InvalidateDocumentArea(channels, landing->bounds);
+        }
+        Document().OffsetSelection(by, landing->faint);
+        if (MovesPixels()) Document().layer->RecompositeLayerArea(landing->bounds, false);
+    }
+
+    void DrawNow(const VRect& left) const {
+        View().DrawViewAreaNow(View().MapImageRectToView(CombineAreas(left, landing->bounds)));
+    }
+
+    VPoint offset;
+    MoveKind kind;
+    bool drawNow;
+    ChannelSet channels = 0;
+    VRect oldBounds;
+    bool wasFaint = false;
+    std::optional<Landing> landing;  // none when the selection leaves the image, and so ends
+};
+
+}  // namespace
+
+IndexedString MoveFailureText(MoveKind kind) {
+    return kind == MoveKind::outline ? kStrMoveOutline
+           : kind == MoveKind::copy  ? kStrDuplicateSelection
+                                     : kStrMoveSelection;
+}
+
+void MoveSelectionBy(TImageView& view, VPoint offset, MoveKind kind, bool drawNow) {
+    const bool floats = view.Document().FloatMatchesChannels(view.TargetChannels());
+    if (offset == VPoint{}) {
+        if (floats && kind != MoveKind::copy) return;
+    } else if (kind == MoveKind::outline || (floats && kind == MoveKind::pixels)) {
+        auto* const last = dynamic_cast<TMoveCommand*>(GetLastCommand());
+        if (last && last->Extend(view, offset, kind, drawNow)) return;
+    }
+    Owned<TMoveCommand> command = New<TMoveCommand>(offset, kind, drawNow);
+    command->InitMoveCommand(view);
+    PostImageCommand(std::move(command));
+}
+
+bool IsArrowKey(int character) {
+    return character >= kLeftArrowKey && character <= kDownArrowKey;
+}
+
+VPoint CollectNudge(const TImageView& view, const TToolboxEvent& key, bool subPixels) {
+    VPoint step = view.Document().nudgeOffset;
+    if (!ModifierStateFromEvent(key).shift)
+        step = ScalePoint(PixelToSubPixel({1, 1}),
+                          subPixels ? -view.Magnification() : std::max(1, -view.Magnification()));
+    if (!subPixels) step = SubPixelToPixelRound(step);
+    switch (key.character) {
+        case kLeftArrowKey: return {0, -step.h};
+        case kRightArrowKey: return {0, step.h};
+        case kUpArrowKey: return {-step.v, 0};
+        case kDownArrowKey: return {step.v, 0};
+        default: return {};
+    }
+}
+
+void NudgeSelection(TImageView& view, TToolboxEvent& key) {
+    const ModifierState keys = ModifierStateFromEvent(key);
+    MoveSelectionBy(view, CollectNudge(view, key, false), MoveKindForKeys(keys.alt, keys.control), true);
+}
+
+}  // namespace kv

@@ -1,0 +1,99 @@
+// The unit of the Select menu.
+#include "document/ChannelRecord.h"
+#include "document/FloatCommands.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "document/Upcalls.h"
+#include "framework/core/Streams.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
+#include "platform/toolbox/Menus.h"
+#include "select/SelectionCommands.h"
+
+namespace kv {
+namespace {
+
+constexpr IndexedString kStrMaskChannelName{1002, 76};
+
+// The values last given in the dialogs that reshape the selection, in pixels.
+struct SelectionWidths {
+    int defringe = 1;
+    int border = 4;
+    int feather = 5;
+};
+
+bool TargetFloats(const TImageView& view) {
+    return view.Document().FloatMatchesChannels(view.TargetChannels());
+}
+
+Owned<TImageCommand> MakeMenuCommand(int command, TImageView& view) {
+    switch (command) {
+        case kCmdSelectAll: return MakeSelectRectCommand(command, view, view.Document().GetImageBounds());
+        case kCmdSelectNone: return MakeDeselectCommand(command, view);
+        case kCmdSelectInverse: return MakeSelectInverseCommand(view);
+        case kCmdFloatOrDefloat:
+            return TargetFloats(view) ? MakeDefloatCommand(view) : MakeFloatCommand(view, true);
+        default: return nullptr;
+    }
+}
+
+class CSelectModule : public CImageViewBehavior {
+public:
+    CSelectModule() : CImageViewBehavior("sele"_cc, 6) {}
+
+    void ReadSettings(TReadStream* stream) override {
+        widths = {};
+        maskChannel = {.name = GetIndexedString(kStrMaskChannelName)};
+        if (stream) {
+            for (int* width : {&widths.defringe, &widths.border, &widths.feather})
+                *width = std::max<int>(1, stream->ReadShort());
+            maskChannel.color = ReadColorValue(*stream);
+            maskChannel.opacity = std::clamp<int>(stream->ReadShort(), 1, 100);
+            maskChannel.kind =
+                stream->ReadShort() == kColorMarksSelected ? kColorMarksSelected : kColorMarksMasked;
+        }
+        ShowQuickMaskState();
+    }
+
+    void WriteSettings(TWriteStream& stream) override {
+        for (const int width : {widths.defringe, widths.border, widths.feather}) stream.WriteShort(width);
+        WriteColorValue(stream, maskChannel.color);
+        stream.WriteShort(maskChannel.opacity);
+        stream.WriteShort(maskChannel.kind);
+    }
+
+    void EnableViewCommands(TImageView& view) override {
+        EnableCommand(kCmdSelectAll, view.Document().depth != 16);
+        SetCommandItemText(kCmdFloatOrDefloat,
+                           GetCommandItemText(TargetFloats(view) ? kCmdDefloat : kCmdFloat));
+        for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat})
+            EnableCommand(command, view.Document().HasSelection());
+    }
+
+    bool DoViewCommand(int number, TImageView& view) override {
+        Owned<TImageCommand> command = MakeMenuCommand(number, view);
+        if (!command) return false;
+        PostImageCommand(std::move(command));
+        return true;
+    }
+
+    SelectionWidths widths;
+    ChannelRecord maskChannel;
+};
+
+CSelectModule& Module() {
+    static CSelectModule module;
+    return module;
+}
+
+}  // namespace
+
+CModule& USelect() {
+    return Module();
+}
+
+ChannelRecord& SelectionChannelOptionsRecord() {
+    return Module().maskChannel;
+}
+
+}  // namespace kv
