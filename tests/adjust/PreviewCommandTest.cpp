@@ -5,6 +5,7 @@
 #include "framework/core/Progress.h"
 #include "host/Automation.h"
 #include "platform/base/Commands.h"
+#include "support/Failures.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -141,7 +142,7 @@ class TInterruptedLevels : public TLevelsCommand {
 TEST_F(ImageTest, EscapeStopsAnAdjustmentWithTheImageAsItWas) {
     TImageView& view = OpenWithScope(Scope::droppedFloat);
     const ImageState before(view.Document());
-    Perform(MakeLevels<TInterruptedLevels>(view));
+    EXPECT_EQ(FailureOf([&] { Perform(MakeLevels<TInterruptedLevels>(view)); }), kErrSilent);
     EXPECT_EQ(ImageState(view.Document()), before);
 }
 

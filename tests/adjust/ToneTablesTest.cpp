@@ -5,16 +5,13 @@
 #include "adjust/curves/Curves.h"
 #include "adjust/levels/Levels.h"
 #include "framework/core/Streams.h"
+#include "support/Failures.h"
 #include "support/TestImages.h"
 
 namespace kv {
 namespace {
 
 using ToneTest = ImageTest;
-
-ErrorCode FailureOf(const std::function<void()>& work) {
-    return CatchFailure(work).value_or(Failure{kNoError, {}}).code;
-}
 
 TEST_F(ToneTest, LevelTablesRoundAwayFromTheirStartAndNeverFall) {
     const LookUpTable stretched = MakeLevelsTable({100, 150});
