@@ -54,8 +54,9 @@ std::string MagnificationText(int magnification) {
 
 std::string TargetText(const TImageView& view) {
     const int composite = view.Document().GetCompositeChannelCode();
-    const int code =
-        composite < 0 && view.IsTargetChannel(composite) ? composite : FirstChannelInSet(view.TargetChannels());
+    const int code = composite < 0 && view.IsTargetChannel(composite)
+                         ? composite
+                         : FirstChannelInSet(view.TargetChannels());
     const bool more = (view.TargetChannels() & ~ChannelSetOf(code)) != 0;
     return view.Document().GetChannelName(code) + (more ? GetIndexedString(kStrMoreChannels) : "");
 }
@@ -417,7 +418,8 @@ void TImageView::SetPathDisplay(bool show) {
 }
 
 TPath* TImageView::GetShownPath() const {
-    return shownPath && workPath.get() == shownPath.get() && !HoldsSubPaths(*shownPath) ? nullptr : shownPath.get();
+    return shownPath && workPath.get() == shownPath.get() && !HoldsSubPaths(*shownPath) ? nullptr
+                                                                                        : shownPath.get();
 }
 
 // The mouse, keys and commands
@@ -488,8 +490,7 @@ void TImageView::ProcessMenuSetup() {
     EnableCommand(kCmdChannelOptions, alpha != kChannelNone);
     if (image.IsSelectionEditChannel(alpha)) SetCommandItemTextFromList(kCmdChannelOptions, kStrMaskOptions);
 
-    for (const int command : {kCmdCut, kCmdCopy, kCmdClear, kCmdFill, kCmdStroke})
-        EnableCommand(command, selected);
+    for (const int command : {kCmdCut, kCmdCopy, kCmdClear, kCmdFill}) EnableCommand(command, selected);
     SetupSelectionMenus();
     EnableCommand(kCmdPaste, canPaste);
     EnableCommand(kCmdPasteInto, canPaste && selected);
@@ -522,7 +523,8 @@ void TImageView::ProcessMenuCommand(int command) {
             if (Document().HasSelection()) ClearKeepingSelection(*this);
             return;
         case kCmdChannelOptions:
-            if (const int alpha = ChannelForOptions(*this); alpha != kChannelNone) ChannelOptions(*this, alpha);
+            if (const int alpha = ChannelForOptions(*this); alpha != kChannelNone)
+                ChannelOptions(*this, alpha);
             return;
         case kCmdDefinePattern:
             if (TImageView* source = PatternSource(*this)) DefinePattern(*source);

@@ -1,4 +1,5 @@
 // The real executable on a real X server, worked by xdotool.
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/Scenario.h"
@@ -34,6 +35,35 @@ TEST(RealDesktop, KeysAndClicksReachMenusAndDialogs) {
     )"));
     EXPECT_TRUE(
         scenario.Run("menu New \n expect item cols 3 \n expect item rows 2", {"--config", "settings"}));
+}
+
+// The window's place depends on the fonts, so the stroke is looked for and not expected at one pixel.
+TEST(RealDesktop, AStrokeIsPaintedAndSaved) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 400
+        set rows 300
+        set mode 2
+        press ok
+        menu "Save As"
+        file picture.tif
+        press ok)"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool mousemove 55 248 click 1
+        xdotool mousemove 200 200 mousedown 1 mousemove 230 200 mousemove 350 200 mouseup 1
+        xdotool key ctrl+s
+        xdotool mousemove 20 12 click 1 key q
+    )",
+                             "picture.tif"));
+    ASSERT_TRUE(scenario.Run("open picture.tif \n dump saved.pam"));
+
+    const std::vector<uint16_t> pixels = scenario.Dump("saved.pam").samples;
+    constexpr int kPencilLine = 151;
+    EXPECT_EQ(std::ranges::count(pixels, 255), std::ssize(pixels) - kPencilLine);
+    EXPECT_FALSE(std::ranges::search_n(pixels, kPencilLine, 0).empty());
 }
 
 }  // namespace

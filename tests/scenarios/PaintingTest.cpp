@@ -1,0 +1,151 @@
+// The painting tools as the user meets them: through the palettes, the dialogs and the menus.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+const std::string kNewImage = R"(
+    menu New
+    set colU 1
+    set rowU 1
+    set cols 200
+    set rows 120
+    set mode 2
+    press ok
+)";
+
+TEST(Painting, ThePaletteAndTheDialogsSetTheToolAndOutlastTheRun) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 12
+        press list 186 16  # 19 pixels
+        key 5
+        expect item perc 50%
+        click 30 30
+        expect pixel 38 30 127
+        set pop1 3  # Lighten
+        click 80 30
+        expect pixel 80 30 255
+        tool 12 options
+        set dist 2
+        press back
+        set auto 1
+        press ok
+        drag 5 30 60 30
+        expect pixel 38 30 191  # half white by then
+        tool 17 options
+        set tool 2
+        press ok
+        expect item stit Pressure:
+        tool 12
+        menu Close
+        answer no
+        menu 36)",
+                             {"--config", "settings"}));
+    EXPECT_TRUE(scenario.Run(R"(
+        expect item perc 50%
+        expect item pop1 Lighten
+        menu 1028
+        expect item fixp 19
+        press cncl
+        tool 12 options
+        expect item dist 2
+        expect item auto 1)",
+                             {"--config", "settings"}));
+}
+
+TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 12
+        menu 1027
+        press list 152 16  # 19 pixels
+        menu 1026
+        expect title "New Brush"
+        press shed 30 30 20 76 shift
+        expect item angl -135
+        set angl 90
+        press shed 13 51 46 51 shift
+        expect item roun 10
+        press ok
+        click 30 30
+        expect pixel 30 38 0
+        expect pixel 34 30 255
+        menu 1074
+        file flat.kbr
+        menu 1027
+        click 100 60
+        expect pixel 140 60 0
+        menu 1073
+        file flat.kbr
+        press list 254 50
+        click 170 30
+        expect pixel 170 38 0
+        expect pixel 174 30 255)"));
+
+    WriteWholeFile(scenario.Path("bad.kbr"), "no brushes");
+    EXPECT_TRUE(scenario.Run("menu 1075 \n file bad.kbr \n expect alert 'load the brushes'"));
+}
+
+TEST(Painting, ALargeSampledTipPaintsAndStaysSoftThroughItsDialog) {
+    constexpr int kSpacingByte = 15, kAntiAliasedByte = 16;
+    std::string file{0, 1, 0, 1, 0, 2, 0, 0, 0, 74, 0, 0, 0, 0, 0, 25, 1, 0, 0, 0, 0, 0, 1, 0, 40};
+    file += std::string{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 40, 0, 8, 0} + std::string(40, 100);
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("bar.kbr"), file);
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 14
+        menu 1073
+        file bar.kbr
+        doublepress list 16 16
+        expect item alis 0
+        set spcb 0
+        press ok
+        click 50 30
+        menu 1074
+        file again.kbr
+        expect pixel 30 30 155
+        expect pixel 29 30 255)"));
+    const std::string again = ReadWholeFile(scenario.Path("again.kbr"));
+    EXPECT_EQ(again.at(kSpacingByte), 0);
+    EXPECT_EQ(again.at(kAntiAliasedByte), 1);
+}
+
+TEST(Painting, TheSavedImageComesBackByEraserStampAndFill) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 14
+        drag 20 20 180 20
+        menu "Save As"
+        file line.tif
+        press ok
+        tool 11
+        drag 20 60 40 60 60 60 alt
+        expect alert "has not changed"
+        answer ok
+        dump saved.pam
+        tool 11 options
+        expect alert "entire image"
+        answer ok
+        expect pixel 50 20 255
+        drag 40 20 50 20 60 20 alt
+        dump erased.pam
+        tool 15 options
+        set opt 6
+        press ok
+        drag 100 20 110 20 120 20
+        dump stamped.pam
+        menu All
+        menu Fill
+        set src 3
+        press ok
+        dump filled.pam)"));
+    const PamImage saved = scenario.Dump("saved.pam");
+    EXPECT_EQ(scenario.Dump("erased.pam").At(50, 20), saved.At(50, 20));
+    EXPECT_EQ(scenario.Dump("erased.pam").At(110, 20), 255);
+    EXPECT_NEAR(scenario.Dump("stamped.pam").At(110, 20), saved.At(110, 20), 3);
+    EXPECT_EQ(scenario.Dump("filled.pam"), saved);
+}
+
+}  // namespace
+}  // namespace kv
