@@ -6,10 +6,16 @@
 #include "engine/Workers.h"
 #include "formats/FormatList.h"
 #include "framework/core/Streams.h"
+#include "platform/base/Upcalls.h"
 #include "platform/shell/MainWindow.h"
 #include "platform/shell/Upcalls.h"
 
 using namespace kv;
+
+// Whatever a reader asks, it may go on.
+AlertAnswer kv::PresentAlert(const std::string&, AlertIcon, AlertButtons) {
+    return kAlertOK;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CreateMainWindow();

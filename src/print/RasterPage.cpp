@@ -1,5 +1,7 @@
 // A page for a printer that takes pixels and halftones them itself. Calibration bars, star targets and
 // mirroring need PostScript.
+#include <cmath>
+
 #include "document/ImageDocument.h"
 #include "engine/AreaBuffer.h"
 #include "engine/TileIterator.h"

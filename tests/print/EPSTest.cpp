@@ -171,6 +171,30 @@ TEST_F(EPSTest, TheTransferFunctionAndTheMaskReachTheDevice) {
     }
 }
 
+// As a page layout does it: the plate's ink paints black, and every other white.
+TEST_F(EPSTest, ASeparatingProgramGetsThePlateItIsMaking) {
+    const auto plateOf = [](TImageDocument& image, int ink) {
+        const std::string before =
+            "/setcmykcolor {4 array astore " + std::to_string(ink) + " get 1 exch sub setgray} def\n";
+        const std::string after = "count 0 ne countdictstack depth ne or {(unbalanced) =} if\n";
+        const std::string text = Saved(image, {.includeTransfer = true, .includeHalftone = true});
+        return Rendered(ReplaceAll(text, "%EndKelvandor", "/depth countdictstack def " + before) + after,
+                        kGrayDevice)
+            .At(1, 1);
+    };
+    const Owned<TImageDocument> cmyk = NewFlatImage(kModeCMYK, {4, 4}, {10, 128, 130, 190});
+    cmyk->pageSetup.colorTransfers.transfers[1].points[6] = 300;
+    const Owned<TImageDocument> rgb = NewFlatImage(kModeRGB, {4, 4}, {90, 90, 90});
+    const Owned<TImageDocument> duotone = NewFlatImage(kModeDuotone, {4, 4}, {60});
+    duotone->duotone = DefaultDuotone();
+    for (int ink = 0; const int level : {10, 179, 130, 190}) {
+        EXPECT_NEAR(plateOf(*cmyk, ink), level, 1);
+        EXPECT_EQ(plateOf(*rgb, ink), ink == 3 ? 90 : 255);
+        EXPECT_EQ(plateOf(*duotone, ink), ink == 3 ? 60 : 255);
+        ++ink;
+    }
+}
+
 TEST_F(EPSTest, TheHeaderDescribesTheImage) {
     const Owned<TImageDocument> image = NewFlatImage(kModeDuotone, {300, 600}, {9});
     image->pageSetup.resolution = 300 * kFixedOne;

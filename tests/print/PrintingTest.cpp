@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "engine/ArrayOperations.h"
+#include "framework/application/Application.h"
 #include "framework/views/Window.h"
 #include "host/Messages.h"
 #include "host/Windows.h"
@@ -249,18 +250,28 @@ TEST_F(PrintingTest, AStoppedJobLeavesTheOldFile) {
     struct TStopping : TStdPrintHandler {
         int LastPageNumber() override { return 3; }
         void DrawViewOnPage() override {
-            if (++pages == 2) host::PostMessage(FrameWindow(), host::WM_KEYDOWN, host::VK_ESCAPE);
+            if (++pages == 2) stop();
         }
+        void (*stop)() = nullptr;
         int pages = 0;
     };
-    const Owned<TStopping> handler = New<TStopping>();
-    handler->InitPrintHandler(OpenImage(NewFlatImage(kModeGrayscale, {9, 9}, {0})));
-    WriteWholeFile(handler->GetJobRecord()->job.outputFile = folder.Path("job"), "old");
-    EXPECT_FALSE(handler->PerformPrintCommand(kCmdPrint));
-    EXPECT_EQ(handler->pages, 2);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"job"});
-    EXPECT_EQ(ReadWholeFile(folder.Path("job")), "old");
-    EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+    void (*const escape)() = [] { host::PostMessage(FrameWindow(), host::WM_KEYDOWN, host::VK_ESCAPE); };
+    void (*const cancel)() = [] {
+        for (TWindow* window : Application().Windows())
+            if (const TView* button = window->FindSubview(kCancelKey))
+                host::PostMessage(window->FrameHandle(), host::WM_COMMAND, button->controlId);
+    };
+    for (const auto stop : {escape, cancel}) {
+        const Owned<TStopping> handler = New<TStopping>();
+        handler->InitPrintHandler(OpenImage(NewFlatImage(kModeGrayscale, {9, 9}, {0})));
+        handler->stop = stop;
+        WriteWholeFile(handler->GetJobRecord()->job.outputFile = folder.Path("job"), "old");
+        EXPECT_FALSE(handler->PerformPrintCommand(kCmdPrint));
+        EXPECT_EQ(handler->pages, 2);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"job"});
+        EXPECT_EQ(ReadWholeFile(folder.Path("job")), "old");
+        EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+    }
 }
 
 TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {

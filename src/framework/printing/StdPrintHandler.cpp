@@ -1,5 +1,7 @@
 #include "framework/printing/StdPrintHandler.h"
 
+#include <cmath>
+
 #include "framework/Upcalls.h"
 #include "framework/core/Progress.h"
 #include "framework/documents/Document.h"

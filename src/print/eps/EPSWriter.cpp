@@ -1,3 +1,4 @@
+#include <cmath>
 #include <ctime>
 
 #include "document/ImageDocument.h"

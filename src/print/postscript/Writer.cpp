@@ -1,5 +1,7 @@
 #include "print/postscript/Writer.h"
 
+#include <cmath>
+
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
 

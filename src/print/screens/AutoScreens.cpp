@@ -1,4 +1,6 @@
 // Four screens that a device can render exactly, because their cells have corners on its pixels.
+#include <cmath>
+
 #include "engine/Upcalls.h"
 
 namespace kv {

@@ -3,6 +3,7 @@
 // The screen's cell is moved to the nearest one with corners on whole pixels. A whole number of such cells
 // fits a square tile. The pixels of a cell are ranked by the spot function, and neighbouring cells take turns
 // at each rank, so that a small cell still gives some 200 levels.
+#include <cmath>
 #include <numbers>
 #include <numeric>
 

@@ -1,5 +1,7 @@
 #include "print/screens/HalftoneCluster.h"
 
+#include <cmath>
+
 namespace kv {
 namespace {
 
