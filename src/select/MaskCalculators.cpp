@@ -75,7 +75,7 @@ void TQDMaskCalculator::ComputeMask(TVMArray& mask) {
             const OffscreenDrawing current(*drawing);
             SetPortForeColor(kWhiteColor);
             SetPortBackColor(kBlackColor);
-            FillRectWithBackColor(drawing->Bounds());
+            FillRectWithPattern(drawing->Bounds(), kBackgroundPattern);
             DrawShape(tile);
         }
         const OffscreenPixels bits(*drawing);

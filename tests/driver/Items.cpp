@@ -2,6 +2,7 @@
 
 #include "framework/application/Application.h"
 #include "host/Controls.h"
+#include "paint/ToolSlot.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/DrawPort.h"
 
@@ -21,10 +22,12 @@ constexpr std::string_view kPathToolButtons = "ABCDE";
 ItemPlace ToolButton(int paletteId, char letter) {
     for (TWindow* window : Application().Windows()) {
         if (!window || window->viewId != paletteId || !window->IsShown()) continue;
-        if (TView* button = window->FindSubview(CountedStringToCode(std::string("slt") + letter)))
+        if (auto* button = dynamic_cast<TToolSlot*>(
+                window->FindSubview(CountedStringToCode(std::string("slt") + letter))))
             return {.view = button,
                     .screenRect = Rect::At(button->LocalToScreen(button->Origin()), button->Size()),
-                    .enabled = host::IsWindowEnabled(window->FrameHandle())};
+                    .enabled = host::IsWindowEnabled(window->FrameHandle()) && button->Tool() &&
+                               button->Tool()->IsToolEnabled()};
     }
     throw Refusal("the tool's button is not shown");
 }

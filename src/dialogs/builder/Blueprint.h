@@ -29,6 +29,7 @@ struct Blueprint {
     std::string title;
     bool isPalette = false;
     bool sizable = false;
+    bool closable = true;
     bool hasScrollBar = false;
     int menuId = 0;
     std::optional<Point> place;  // a negative coordinate counts from the far edge of the screen

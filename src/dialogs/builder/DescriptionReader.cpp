@@ -62,6 +62,7 @@ Blueprint DescriptionReader::ReadWindow(const ResourceNode& description) {
     if (blueprint.isPalette) {
         blueprint.window = Create<TFloatPalette>(line);
         blueprint.sizable = line.TakeFlag("sizable");
+        blueprint.closable = !line.TakeFlag("noclose");
         blueprint.hasScrollBar = line.TakeFlag("scrollbar");
         blueprint.menuId = line.TakeInteger("menu", 0);
         blueprint.place = TakePlace(line);

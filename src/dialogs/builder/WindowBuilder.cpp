@@ -55,6 +55,7 @@ void WindowBuilder::MakePlatformWindow() {
     options.kind = plan.isPalette ? DocWindowOptions::palette : DocWindowOptions::dialog;
     options.verticalBar = plan.hasScrollBar;
     if (plan.sizable) options.paletteStyle |= kPaletteSizable;
+    if (!plan.closable) options.paletteStyle &= ~kPaletteCloseBox;
     Owned<DocWindow> platformWindow = New<DocWindow>();
     platformWindow->InitDocWindow(options);
     if (plan.menuId) platformWindow->SetPaletteMenu(GetMenuById(plan.menuId).handle);

@@ -1,0 +1,165 @@
+// The tools palette, selecting, floating and moving, as a user goes about it.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// White, of 200 x 150 pixels. The mode is an item of the New dialog's popup.
+std::string NewImage(int mode = 2) {
+    return "menu 10 \n set colU 1 \n set rowU 1 \n set cols 200 \n set rows 150 \n set mode " +
+           std::to_string(mode) + "\n press ok \n";
+}
+
+constexpr char kFill[] = "key backspace shift \n";
+
+int CountBlack(const PamImage& image) {
+    return int(std::ranges::count(image.samples, 0)) / image.depth;
+}
+
+TEST(Selecting, KeysCombineTheShapesAndNoOutlineIsLeftBehind) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage() + R"(
+        drag 10 10 80 30 59 59
+        drag 50 50 99 69 shift
+        drag 20 20 29 29 ctrl
+        drag 15 0 199 149 shift ctrl
+        click 150 100 shift
+        key backspace shift
+        dump rectangles.pam
+        menu 101
+        tool 2
+        drag 100 100 180 100 180 140 100 140
+        tool 1
+        drag 40 100 60 120 alt
+        key backspace shift
+        dump circle.pam
+        menu 101
+        click 150 20
+        expect screen 10 10 255 255 255
+        expect screen 80 20 255 255 255
+        expect screen 180 121 255 255 255
+        expect screen 20 100 255 255 255
+    )"));
+    EXPECT_EQ(CountBlack(scenario.Dump("rectangles.pam")), 45 * 50 + 50 * 20 - 100 - 100);
+    const PamImage circle = scenario.Dump("circle.pam");
+    EXPECT_EQ(std::vector({circle.At(21, 100), circle.At(59, 100), circle.At(22, 82), circle.At(150, 120)}),
+              std::vector({0, 0, 255, 255}));
+}
+
+TEST(Selecting, LassoAndWand) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(3) + R"(
+        tool 2 options
+        set anti 0
+        press ok
+        drag 20 20 120 20 120 70 20 70
+        key backspace shift
+        dump lasso.pam
+        tool 3
+        click 5 5
+        menu Inverse
+        key backspace
+        dump cleared.pam
+        click 150 5
+        menu Inverse
+        expect alert "No pixels"
+        answer ok
+    )"));
+    const PamImage lasso = scenario.Dump("lasso.pam");
+    EXPECT_NEAR(CountBlack(lasso), 4600, 400);  // the pointer is smoothed, which cuts the corners
+    EXPECT_TRUE(std::ranges::all_of(lasso.samples, [](int level) { return level % 255 == 0; }));
+    EXPECT_EQ(CountBlack(scenario.Dump("cleared.pam")), 0);
+}
+
+TEST(Selecting, DraggingAndNudgingMoveThePixels) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage() + "drag 10 10 29 29 \n" + kFill + R"(
+        dump start.pam
+        drag 20 20 100 100 70 50
+        key right
+        key down shift
+        dump moved.pam
+        expect screen 100 100 255 255 255
+        menu 101
+        dump undone.pam
+        drag 20 20 120 20 alt
+        drag 120 20 120 120 alt ctrl
+        dump copied.pam
+        key backspace shift
+        expect pixel 110 110 0
+    )"));
+    const PamImage moved = scenario.Dump("moved.pam");
+    EXPECT_EQ(std::vector({CountBlack(moved), moved.At(61, 50), moved.At(80, 69)}), std::vector({400, 0, 0}));
+    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("start.pam"));
+    EXPECT_EQ(CountBlack(scenario.Dump("copied.pam")), 800);
+}
+
+TEST(Selecting, FloatCompositeAndDefloatCanEachBeUndone) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(3) + R"(
+        drag 10 10 59 59
+        menu Float
+        menu 101
+        menu Float
+        key backspace shift
+        menu 1020
+        set opac 20
+        press cncl
+        expect pixel 30 30 0 0 0
+        menu 1020
+        set opac 60
+        press ok
+        expect pixel 30 30 102 102 102
+        menu 101
+        expect pixel 30 30 0 0 0
+        menu 101
+        menu Defloat
+        expect pixel 30 30 102 102 102
+        menu 101
+        drag 30 30 130 30
+        expect pixel 30 30 255 255 255
+        expect pixel 130 30 102 102 102
+    )"));
+}
+
+TEST(Selecting, OnlyTheEyedropperLeavesAWindowInactive) {
+    const std::string twoWindows =
+        NewImage() + "drag 0 0 199 149 \n" + kFill + "press swap \n" + NewImage() + "screen 200 20 420 20 \n";
+    // The first is black, the foreground colour is white, and the second has been dragged aside.
+    constexpr char kClickTheFirst[] = "screen 150 100 \n";
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(twoWindows + "tool 10 \n" + kClickTheFirst +
+                             "expect title Untitled-2 \n menu 1017 \n" + kFill + "expect pixel 5 5 0"));
+    EXPECT_TRUE(scenario.Run(twoWindows + "tool 12 \n" + kClickTheFirst +
+                             "expect title Untitled-1 \n dump first.pam"));
+    EXPECT_EQ(CountBlack(scenario.Dump("first.pam")), 200 * 150 - 1);
+}
+
+TEST(Selecting, TheViewingToolsZoom) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage() + R"(
+        tool 6
+        click 50 50
+        expect title 2:1
+        click 50 50 alt
+        click 50 50 alt
+        expect title 1:2
+        tool 5 options
+        expect title 6:1
+        tool 6 options
+        expect title 1:1
+    )"));
+}
+
+TEST(Selecting, TheToolAndItsOptionsOutlastARun) {
+    Scenario scenario;
+    const std::vector<std::string> options{"--config", scenario.Path("settings")};
+    ASSERT_TRUE(scenario.Run("tool 1 options \n set fixH 30 \n set fixV 20 \n press ok \n menu 36", options));
+    ASSERT_TRUE(scenario.Run(NewImage() + "click 100 100 \n" + kFill + "dump ellipse.pam", options));
+    const PamImage image = scenario.Dump("ellipse.pam");
+    EXPECT_EQ(std::vector({image.At(101, 110), image.At(128, 110), image.At(100, 100), image.At(115, 121)}),
+              std::vector({0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,287 @@
+// Masks, the commands that combine them, and moving and trimming what they select.
+#include <cmath>
+#include <numbers>
+
+#include "document/CompositeControls.h"
+#include "engine/ArrayOperations.h"
+#include "engine/geometry/SubPixel.h"
+#include "paint/move/MoveCommand.h"
+#include "platform/base/Commands.h"
+#include "platform/shell/MessageLoop.h"
+#include "platform/toolbox/DrawPort.h"
+#include "select/Marquee.h"
+#include "select/MaskCalculators.h"
+#include "select/SelectionCommands.h"
+#include "select/Shapes.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using enum SelectionMode;
+
+Owned<TMaskCalculator> RectangleMask(const VRect& rect, Fixed feather = 0) {
+    return NewShapeMaskCalculator(New<TRectangle>(PixelRectToSubPixel(rect)), true, feather);
+}
+
+Bytes Compute(Owned<TMaskCalculator> calculator, const VRect& bounds) {
+    const Owned<TVMArray> mask = NewVMArray(bounds, 8);
+    calculator->ComputeMask(*mask);
+    return BytesOfArray(*mask);
+}
+
+// Over the whole image.
+Bytes SelectionOf(const TImageDocument& document) {
+    const Owned<TVMArray> all = NewVMArray(document.GetImageBounds(), 8);
+    all->FillPagesWithValue(0);
+    if (const Selection selection = document.GetSelection(); selection.mask)
+        CopyArrayRect(*all, selection.bounds, false, *selection.mask);
+    return BytesOfArray(*all);
+}
+
+double SelectedPixels(const Bytes& mask) {
+    return double(std::reduce(mask.begin(), mask.end(), int64_t{0})) / 255;
+}
+
+void Move(TImageView& view, VPoint offset, MoveKind kind = MoveKind::pixels) {
+    MoveSelectionBy(view, offset, kind, true);
+    ProcessQueuedEvents();
+}
+
+TEST(Marquee, FollowsItsStyleAndTheKeys) {
+    using enum MarqueeStyle;
+    const ModifierState none, shift{.shift = true}, alt{.alt = true};
+    const struct {
+        MarqueeOptions options;
+        VPoint from, to;
+        ModifierState keys;
+        VRect rect;
+    } cases[] = {
+        {{}, {20, 40}, {10, -5}, none, {10, 0, 21, 41}},
+        {{}, {10, 10}, {20, 40}, shift, {10, 10, 41, 41}},
+        {{}, {50, 50}, {60, 70}, alt, {40, 30, 61, 71}},
+        {{}, {5, 190}, {60, 100}, alt, {0, 181, 11, 200}},
+        {{constrainedAspect, {1000, 2000}}, {0, 0}, {9, 9}, none, {0, 0, 10, 20}},
+        {{fixedSize}, {0, 0}, {90, 20}, none, {36, 20, 100, 84}},
+        {{.style = fixedSize, .fixedSize = {500, 10}}, {0, 0}, {50, 50}, alt, {0, 45, 100, 55}},
+        {{singleRow}, {0, 0}, {7, 9}, none, {7, 0, 8, 200}},
+        {{singleColumn}, {0, 0}, {7, 9}, none, {0, 9, 100, 10}},
+    };
+    for (const auto& c : cases) {
+        const MarqueeRules rules{
+            .options = c.options, .mayConstrain = true, .mayCenter = true, .clipToImage = true};
+        EXPECT_EQ(ComputeMarqueeRect(rules, {0, 0, 100, 200}, c.from, c.to, c.keys), c.rect) << &c - cases;
+    }
+}
+
+TEST_F(ImageTest, ShapesCoverTheirArea) {
+    constexpr VRect kBounds{0, 0, 700, 700};
+    constexpr double kDisc = std::numbers::pi * 300 * 300;
+    EXPECT_NEAR(SelectedPixels(Compute(
+                    NewShapeMaskCalculator(New<TEllipse>(VRect{50, 50, 650, 650}), true, 0), kBounds)),
+                kDisc, 200);
+
+    const Bytes feathered = Compute(RectangleMask({100, 100, 400, 500}, 10 * kFixedOne), kBounds);
+    EXPECT_NEAR(SelectedPixels(feathered), 300 * 400, 200);
+    EXPECT_NEAR(feathered[250 * 700 + 90], 255 * 0.17, 6);  // a standard deviation from the edge
+
+    for (const bool antiAlias : {false, true}) {
+        constexpr int kSamples = 20000;  // a fast mouse gives as many in seconds
+        Owned<TSimplePolygon> lasso = New<TSimplePolygon>();
+        for (int i = 0; i < kSamples; ++i) {
+            const double angle = 2 * std::numbers::pi * i / kSamples;
+            lasso->AppendPoint(
+                {int(32 * (350 + 300 * std::sin(angle))), int(32 * (350 + 300 * std::cos(angle)))});
+        }
+        lasso->Close();
+        const Bytes mask = Compute(NewShapeMaskCalculator(std::move(lasso), antiAlias, 0), kBounds);
+        EXPECT_NEAR(SelectedPixels(mask), kDisc, 200);
+        EXPECT_EQ(std::ranges::any_of(mask, [](int level) { return level % 255 != 0; }), antiAlias);
+    }
+}
+
+TEST_F(ImageTest, ADrawnMaskIsReducedFromItsDrawing) {
+    class TDrawnRectangle : public TQDMaskCalculator {
+        VRect GetBounds() override { return {0, 0, 600, 600}; }
+        int GetScale() const override { return 2; }
+        void DrawShape(const VRect& tile) override {
+            PaintRectWithPen(VRect{20, 21, 1000, 1100} - ScalePoint(tile.TopLeft(), 2));
+        }
+    };
+    const Bytes mask = Compute(New<TDrawnRectangle>(), {0, 0, 600, 600});
+    EXPECT_EQ(Bytes(&mask[499 * 600 + 9], &mask[499 * 600 + 12]), (Bytes{0, 128, 255}));
+    EXPECT_NEAR(SelectedPixels(mask), 490 * 539.5, 2);
+}
+
+TEST_F(ImageTest, SelectionsCombineLevelByLevel) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {400, 600}, {0}));
+    TImageDocument& document = view.Document();
+    constexpr VRect kShape{150, 200, 380, 700};
+    const Bytes shape = Compute(RectangleMask(kShape), document.GetImageBounds());
+    const std::pair<SelectionMode, int (*)(int, int)> modes[] = {
+        {replace, [](int, int added) { return added; }},
+        {add, [](int old, int added) { return std::max(old, added); }},
+        {subtract, [](int old, int added) { return std::min(old, 255 - added); }},
+        {intersect, [](int old, int added) { return std::min(old, added); }},
+    };
+    for (const auto& [mode, rule] : modes) {
+        CommitLastCommand();
+        SelectNoise(document, {10, 20, 300, 330});
+        Bytes expected = SelectionOf(document);
+        std::ranges::transform(expected, shape, expected.begin(), rule);
+        ExpectUndoable(document, MakeMaskCommand(kCmdMarquee, view, mode, RectangleMask(kShape)));
+        EXPECT_TRUE(SelectionOf(document) == expected) << int(mode);
+
+        for (uint8_t& level : expected) level = 255 - level;
+        ExpectUndoable(document, MakeSelectInverseCommand(view));
+        EXPECT_TRUE(SelectionOf(document) == expected) << int(mode);
+    }
+    EXPECT_EQ(document.ChangeCount(), 0);
+}
+
+// Noise of which some two thirds are within the tolerance makes a maze that winds through every tile.
+TEST_F(ImageTest, TheWandTakesWhatAPlainFloodTakes) {
+    constexpr Point kSize{600, 700};
+    const Owned<TImageDocument> image = NewNoiseImage(kModeGrayscale, kSize);
+    constexpr VRect kSeed{300, 300, 310, 310};
+    FillArrayRect(*image->GetDocumentPlane(0), kSeed, 0);
+    const Bytes levels = BytesOfArray(*image->GetDocumentPlane(0));
+
+    Bytes expected(levels.size());
+    for (std::vector<VPoint> open{kSeed.TopLeft()}; !open.empty();) {
+        const VPoint p = open.back();
+        open.pop_back();
+        const int index = p.v * kSize.h + p.h;
+        if (!image->GetImageBounds().Contains(p) || expected[index] || levels[index] > 158) continue;
+        expected[index] = 255;
+        open.insert(open.end(), {{p.v - 1, p.h}, {p.v + 1, p.h}, {p.v, p.h - 1}, {p.v, p.h + 1}});
+    }
+    ASSERT_GT(SelectedPixels(expected), 100000);
+    EXPECT_TRUE(Compute(NewColorMaskAtPoint(*image, 1, {.tolerance = 158, .contiguous = true}, kSeed),
+                        image->GetImageBounds()) == expected);
+}
+
+TEST_F(ImageTest, EveryComparedChannelLimitsAColorRange) {
+    constexpr VRect kBounds{0, 0, 1, 5};
+    const auto set = [](TImageDocument& image, int channel, int column, int level) {
+        FillArrayRect(*image.GetDocumentPlane(channel), {0, column, 1, column + 1}, level);
+    };
+    const auto similar = [&](TImageDocument& image, ChannelSet channels) {
+        return Compute(NewColorMaskAtPoint(image, channels, {.tolerance = 20}, {0, 0, 1, 1}), kBounds);
+    };
+
+    const Owned<TImageDocument> rgb = NewFlatImage(kModeRGB, kBounds.Size(), {100, 100, 100, 100});
+    set(*rgb, 0, 1, 200);
+    set(*rgb, 3, 2, 200);
+    set(*rgb, 0, 3, 118);  // each is within the tolerance, but the hue is not
+    set(*rgb, 1, 3, 82);
+    EXPECT_EQ(similar(*rgb, 0b1111), (Bytes{255, 0, 0, 0, 255}));
+
+    const Owned<TImageDocument> indexed = NewFlatImage(kModeIndexed, kBounds.Size(), {0, 0});
+    indexed->colorTable = {};
+    indexed->colorTable.red[1] = 255;
+    for (const int channel : {0, 1}) {
+        set(*indexed, channel, 1, 1);
+        set(*indexed, channel, 2, 200);
+    }
+    EXPECT_EQ(similar(*indexed, 0b01), (Bytes{255, 0, 255, 255, 255}));
+    EXPECT_EQ(similar(*indexed, 0b10), (Bytes{255, 255, 0, 255, 255}));
+}
+
+TEST_F(ImageTest, GrowTakesWhatTouchesAndSimilarTakesAll) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {100, 600}, {200, 50, 50}));
+    TImageDocument& document = view.Document();
+    FillArrayRect(*document.GetDocumentPlane(2), {0, 400, 100, 410}, 255);
+    Perform(MakeMaskCommand(kCmdMarquee, view, replace,
+                            NewShapeMaskCalculator(New<TEllipse>(VRect{10, 10, 50, 50}), true, 0)));
+    PerformMenuCommand(view, kCmdGrow);
+    EXPECT_EQ(std::ranges::count(SelectionOf(document), 255), 100 * 400);
+    PerformMenuCommand(view, kCmdSimilar);
+    EXPECT_EQ(std::ranges::count(SelectionOf(document), 255), 100 * 590);
+}
+
+TEST_F(ImageTest, ASeriesOfMovesIsUndoneTogether) {
+    for (const MoveKind kind : {MoveKind::pixels, MoveKind::copy, MoveKind::outline}) {
+        TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {400, 500}));
+        TImageDocument& document = view.Document();
+        SelectRectangle(document, {100, 100, 300, 300});
+        const ImageState before(document);
+        const std::vector<int> source = PixelAt(document, {100, 100}),
+                               beneath = PixelAt(document, {110, 130});
+
+        Move(view, {-150, 0}, kind);  // partly off the image
+        Move(view, {160, 30}, kind == MoveKind::copy ? MoveKind::pixels : kind);
+        EXPECT_EQ(document.GetSelection().bounds, (VRect{110, 130, 310, 330}));
+        EXPECT_EQ(PixelAt(document, {110, 130}), kind == MoveKind::outline ? beneath : source);
+        EXPECT_EQ(PixelAt(document, {100, 100}),
+                  kind == MoveKind::pixels ? std::vector({255, 255, 255}) : source);
+        const ImageState after(document);
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), before);
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), after);
+
+        Move(view, {1000, 0}, kind);
+        EXPECT_FALSE(document.HasSelection());
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), after);
+    }
+}
+
+TEST_F(ImageTest, OnlyADoneUnsavedMoveOfTheSameViewIsExtended) {
+    TImageView& first = OpenImage(NewNoiseImage(kModeGrayscale, {50, 50}));
+    TImageView& second = OpenImage(NewNoiseImage(kModeGrayscale, {50, 50}));
+    for (TImageView* view : {&first, &second}) {
+        SelectRectangle(view->Document(), {10, 10, 20, 20});
+        Move(*view, {1, 0});
+    }
+    Move(first, {1, 0});
+    EXPECT_EQ(second.Document().GetSelection().bounds.top, 11);
+    UndoOrRedo();
+    Move(first, {5, 0});
+    EXPECT_EQ(first.Document().GetSelection().bounds.top, 16);
+    first.Document().SetChangeCount(0);
+    Move(first, {1, 0});
+    EXPECT_NE(first.Document().ChangeCount(), 0);
+}
+
+TEST_F(ImageTest, AFaintSelectionStaysFaintWhenItIsMoved) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {100, 100}));
+    Perform(MakeMaskCommand(kCmdMarquee, view, replace, RectangleMask({45, 45, 55, 55}, 8 * kFixedOne)));
+    ASSERT_TRUE(view.Document().faintMask);
+    Move(view, {2, 2});
+    EXPECT_TRUE(view.Document().faintMask);
+}
+
+TEST_F(ImageTest, TrimmingAFloatRemovesOrDropsWhatIsCutOff) {
+    const struct {
+        SelectionMode mode;
+        VRect shape;
+        VRect left;
+    } cases[] = {{subtract, {140, 140, 160, 160}, {100, 100, 300, 300}},
+                 {subtract, {0, 0, 400, 200}, {100, 200, 300, 300}},
+                 {intersect, {200, 200, 250, 400}, {200, 200, 250, 300}},
+                 {subtract, {0, 0, 400, 400}, {}},
+                 {intersect, {0, 0, 10, 10}, {}}};
+    constexpr VPoint kCutOff{150, 150};
+    for (const auto& c : cases) {
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << &c - cases << " " << drop);
+            TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {400, 400}));
+            TImageDocument& document = view.Document();
+            const std::vector<int> beneath = PixelAt(document, kCutOff);
+            SelectRectangle(document, {90, 90, 290, 290});
+            Move(view, {10, 10}, MoveKind::copy);
+            SetFloatControls(view, {.opacity = 128});
+            const std::vector<int> blended = PixelAt(document, kCutOff);
+
+            ExpectUndoable(document,
+                           MakeTrimFloatCommand(kCmdLasso, view, c.mode, RectangleMask(c.shape), drop));
+            EXPECT_EQ(document.GetSelection().bounds, c.left);
+            EXPECT_EQ(PixelAt(document, kCutOff), drop ? blended : beneath);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv
