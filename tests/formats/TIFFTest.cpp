@@ -100,13 +100,24 @@ TEST_F(TIFF, ReadsEveryColorSpaceInEveryArrangement) {
         std::vector<std::string> arrangements = {"-c none -r 1", "-B -c lzw -r 7",
                                                  "-c packbits -f lsb2msb -r 300", "-B -c none -t -w 48 -l 32",
                                                  "-c lzw -t -w 512 -l 16"};
-        if (kind.make.find("bitdepth") == std::string::npos)
-            arrangements.insert(arrangements.end(), {"-c lzw:2", "-B -c lzw:2 -t"});
-        if (kind.bands > 1 && kind.depth == 8)
+        const bool packed = kind.make.find("bitdepth") != std::string::npos;  // several pixels a byte
+        if (!packed) arrangements.insert(arrangements.end(), {"-c lzw:2", "-B -c lzw:2 -t"});
+        if (kind.bands > 1 && kind.depth == 8)  // as far as tiffcp goes
             arrangements.insert(arrangements.end(),
                                 {"-p separate -c none", "-p separate -c lzw:2 -t -w 32 -l 48"});
+        for (std::string& arrangement : arrangements) arrangement = "tiffcp " + arrangement + " a.tif b.tif";
+        // libvips writes its own way, with the predictor where the samples allow it.
+        if (kind.make.starts_with("vips tiffsave in.v a.tif")) {
+            const std::string save = "vips tiffsave in.v b.tif" + kind.make.substr(24) + " ";
+            const std::string lzw = packed ? "--compression lzw --predictor none" : "--compression lzw";
+            for (const std::string& options :
+                 std::vector<std::string>{lzw, lzw + " --tile --tile-width 64 --tile-height 48",
+                                          "--compression packbits --tile --tile-width 16 --tile-height 16",
+                                          lzw + " --tile --pyramid"})
+                arrangements.push_back(save + options);
+        }
         for (const std::string& arrangement : arrangements) {
-            Shell("tiffcp " + arrangement + " a.tif b.tif");
+            Shell(arrangement);
             const Owned<TImageDocument> image = ReadAs(kTIFFFormat, Get("b.tif"));
             EXPECT_EQ(image->mode, kind.mode);
             EXPECT_TRUE(SamplesOf(*image) == expected) << arrangement;
@@ -220,6 +231,14 @@ TEST_F(TIFF, ReadsWhatTheToolsCannotMake) {
                                     {kPhotometric, {kRGB}}},
                                    {0x12, 0x34, 0x5F})),
               (Bytes{0x11, 0x22, 0x33, 0x44, 0x55, 0xFF}));
+    EXPECT_EQ(samples(HandMadeFile({{kImageLength, {1}},
+                                    {kBitsPerSample, {16, 16}},
+                                    {kSamplesPerPixel, {2}},
+                                    {kPlanarConfiguration, {kSeparatePlanes}},
+                                    {kStripOffsets, {8, 12}},
+                                    {kStripByteCounts, {4, 4}}},
+                                   {1, 2, 3, 4, 5, 6, 7, 8})),
+              (Bytes{2, 1, 6, 5, 4, 3, 8, 7}));
     // White 1, black 1; then white 2.
     EXPECT_EQ(
         samples(HandMadeFile({{kBitsPerSample, {1}}, {kPhotometric, {kWhiteIsZero}}, {kCompression, {2}}},
