@@ -144,8 +144,11 @@ TEST_F(TIFF, OthersReadWhatWeWriteAndSoDoWe) {
         for (const int variant : {0, 1, 2, 3}) {
             const TIFFWriteOptions options{variant & 1 ? ByteOrder::bigEndian : ByteOrder::littleEndian,
                                            variant > 1};
-            Put("a.tif", WriteToBlock([&](TWriteStream& stream) { WriteTIFFCore(options, stream, *image); }));
-            Shell("tiffinfo -D a.tif 2>complaints && ! grep . complaints");
+            Put("a.tif", WriteToBlock([&](TWriteStream& stream) {
+                    WriteTIFFCore(options, stream, *image, CollectImageResources(*image));
+                }));
+            // Our private field is all that libtiff may remark on.
+            Shell("tiffinfo -D a.tif 2>complaints && ! grep -v 'Unknown field with tag 65412' complaints");
             Bytes seen = ReadWithVips("a.tif");
             if (kind.mode == kModeLab) std::erase_if(seen, [i = 0](uint8_t) mutable { return ++i % 4 == 0; });
             EXPECT_TRUE(seen == SamplesOf(*image)) << variant;
