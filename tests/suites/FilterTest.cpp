@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <numeric>
 
+#include "engine/suites/BlendSuite.h"
 #include "engine/suites/FilterSuite.h"
 #include "engine/suites/ResampleSuite.h"
+#include "engine/suites/SharedTables.h"
+#include "platform/base/ScopeGuard.h"
 #include "suites/Picture.h"
 
 namespace kv {
@@ -97,6 +102,188 @@ TEST(Filter, SmallKernelsAgreeWithTheirWeights) {
     // All of the weight on the last tap moves the picture.
     ConvolveSeparable(source, result, std::array{0, 0, 0, 0, 255});
     EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) { return source(v + 2, h + 2); }));
+}
+
+int SquareRoot(int64_t value) {
+    int64_t root = int64_t(std::sqrt(double(value)));
+    while (root * root > value) --root;
+    while ((root + 1) * (root + 1) <= value) ++root;
+    return int(root);
+}
+
+// The window in reading order: 0 is the pixel above-left, 4 the centre.
+TEST(Filter, WindowKernelsAgreeWithTheirFormulas) {
+    Picture source(kSize, 3, 1), result(kSize, 0);
+    // Flat stretches too, so that ties and zero gradients occur.
+    for (size_t i = 0; i < source.bytes.size(); i += 5) source.bytes[i] = source.bytes[i + 1] = 60;
+    LookUpTable strengths;
+    for (int i = 0; i < 256; ++i) strengths[i] = uint8_t(255 - i / 2);
+    const auto magnitude = [](const std::vector<int>& p) {
+        const int across = std::abs(2 * (p[5] - p[3]) + p[2] - p[0] + p[8] - p[6]);
+        const int down = std::abs(2 * (p[1] - p[7]) + p[0] - p[6] + p[2] - p[8]);
+        const int high = std::max(across, down), low = std::min(across, down);
+        if (high == 0) return 0;
+        const int stretch = int(std::lround(16384 * std::sqrt(1 + std::pow(low * 256 / high / 256.0, 2))));
+        return std::min(high * stretch / 16384, 255);
+    };
+    const struct {
+        void (*routine)(Picture& source, Picture& result, const LookUpTable& strengths);
+        std::function<int(const std::vector<int>& p)> rule;
+    } cases[] = {
+        {[](Picture& s, Picture& r, const LookUpTable&) { BlurMore3x3(s, r); },
+         [](const std::vector<int>& p) {
+             return (2 * (p[4] + p[1] + p[3] + p[5] + p[7]) + p[0] + p[2] + p[6] + p[8] + 7) * 4681 >> 16;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { Sharpen3x3(s, r); },
+         [](const std::vector<int>& p) {
+             return std::clamp((8 * p[4] - p[1] - p[3] - p[5] - p[7] + 2) >> 2, 0, 255);
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { Mean3x3(s, r); },
+         [](const std::vector<int>& p) { return (Sum(p) + 4) * 7281 >> 16; }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { LocalDeviation(s, r); },
+         [](const std::vector<int>& p) {
+             int squares = 0;
+             for (int level : p) squares += level * level;
+             const int v = 9 * squares - Sum(p) * Sum(p);
+             return v == 0 ? 0 : SquareRoot(v / 21);
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { FlattestNeighbourIndex(s, r); },
+         [](const std::vector<int>& p) {
+             int best = 4;
+             for (const int index : {5, 3, 1, 7, 6, 2, 8, 0})
+                 if (p[index] < p[best]) best = index;
+             return best;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable& t) { EdgeMagnitude(s, r, t); },
+         [&](const std::vector<int>& p) { return int(strengths[magnitude(p)]); }},
+        {[](Picture& s, Picture& r, const LookUpTable&) {
+             TraceContour(s, r, {100, -1, 7, 200});
+         },
+         [](const std::vector<int>& p) {
+             return p[4] >= 100 && std::min({p[1], p[3], p[5], p[7]}) < 100 ? 200 : 7;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) {
+             TraceContour(s, r, {-1, 60, 7, 200});
+         },
+         [](const std::vector<int>& p) {
+             return p[4] <= 60 && std::max({p[1], p[3], p[5], p[7]}) > 60 ? 200 : 7;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { MinMax3x3(s, r, Extreme::maximum, false); },
+         [](const std::vector<int>& p) {
+             return std::max({p[1], p[3], p[4], p[5], p[7]});
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { MinMax3x3(s, r, Extreme::minimum, true); },
+         [](const std::vector<int>& p) { return *std::ranges::min_element(p); }},
+    };
+    for (const auto& [routine, rule] : cases) {
+        SCOPED_TRACE(&routine - &cases[0].routine);
+        routine(source, result, strengths);
+        EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                      return rule(WindowAt(source, {v, h}, {1, 1}));
+                  }));
+    }
+
+    // Through the edge mask the source comes back where the table says the edge is strong.
+    Picture sharpened(kSize, 0), edges(kSize, 0);
+    Sharpen3x3(source, sharpened);
+    EdgeMagnitude(source, edges, strengths);
+    SharpenThroughEdgeMask(source, result, strengths);
+    EXPECT_EQ(result.bytes,
+              ByRule(kSize, [&](int v, int h) { return Mix(sharpened(v, h), source(v, h), edges(v, h)); }));
+    Picture blurred(kSize, 0);
+    BlurMore3x3(source, blurred);
+    BlurThroughEdgeMask(source, result, strengths);
+    EXPECT_EQ(result.bytes,
+              ByRule(kSize, [&](int v, int h) { return Mix(blurred(v, h), source(v, h), edges(v, h)); }));
+
+    // Gathering by the indexes of the flattest neighbour.
+    Picture indexes(kSize, 0);
+    FlattestNeighbourIndex(source, indexes);
+    const auto named = [&](int v, int h) { return WindowAt(source, {v, h}, {1, 1})[indexes(v, h)]; };
+    for (const auto& [routine, rule] :
+         {std::pair(GatherByIndex, std::function([](int n, int) { return n; })),
+          {GatherByIndexDarken, [](int n, int c) { return std::min(n, c); }},
+          {GatherByIndexLighten, [](int n, int c) { return std::max(n, c); }}}) {
+        result = indexes;
+        routine(source, result);
+        EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) { return rule(named(v, h), source(v, h)); }));
+    }
+}
+
+TEST(Filter, LinesOfWeightsAndMeansAgreeWithTheirFormulas) {
+    Picture source(kSize, 4, 3), result(kSize, 0);
+    const std::array weights{10, 40, 155, 40, 10};
+    const auto convolved = [&](Point step) {
+        return ByRule(kSize, [&](int v, int h) {
+            int sum = 128;
+            for (int i = 0; i < 5; ++i)
+                sum += weights[i] * source(v + (i - 2) * step.v, h + (i - 2) * step.h);
+            return sum / 255;
+        });
+    };
+    ConvolveRows(source, result, weights);
+    EXPECT_EQ(result.bytes, convolved({0, 1}));
+    ConvolveColumns(source, result, weights);
+    EXPECT_EQ(result.bytes, convolved({1, 0}));
+    EXPECT_EQ(GetConvolutionLimits().largestRadius, 21);
+    EXPECT_EQ(GetConvolutionLimits().unity, 255);
+
+    BoxMeanRows(source, result, 4);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return (source(v, h) + source(v, h + 1) + source(v, h + 2) + source(v, h + 3)) / 4;
+              }));
+    BoxMeanColumns(source, result, 3);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return (source(v, h) + source(v + 1, h) + source(v + 2, h)) / 3;
+              }));
+
+    Picture before(kSize, 5);
+    result = before;
+    AddDifference(source, result, 20);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return std::clamp(20 + source(v, h) - before(v, h), 0, 255);
+              }));
+    result = before;
+    HighPassCombine(source, result);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return std::clamp(128 + source(v, h) - before(v, h), 0, 255);
+              }));
+
+    Picture cells(Bytes(6 * 9), 9);
+    MosaicCells(source, cells, {3, 3});
+    EXPECT_EQ(
+        cells.bytes, ByRule(cells.size, [&](int v, int h) {
+            const int area = 9;
+            return int(int64_t(area / 2 + Sum(WindowAt(source, {v / 3 * 3 + 1, h / 3 * 3 + 1}, {1, 1}))) *
+                           ((int64_t{1} << 32) / area) >>
+                       32);
+        }));
+    Mosaic(source, result, 1);
+    EXPECT_EQ(result.bytes, ByRule(kSize, source));
+}
+
+TEST(Filter, NoiseHasTheSpreadAskedFor) {
+    const ScopedValue seed(RandomSeed(), 99);
+    std::array<uint8_t, 2000> indexes;
+    RandomNeighbourIndexes(indexes);
+    EXPECT_EQ(std::ranges::count(indexes, 4), 0);
+    EXPECT_NEAR(std::ranges::count(indexes, 8), 250, 60);  // where 4 was drawn
+
+    std::array<int16_t, 4000> noise;
+    for (const auto& [routine, deviation, largest] :
+         {std::tuple(UniformNoise, 20 / std::sqrt(3.0), 20), {GaussianNoise, 20.0, 120}}) {
+        routine(noise, 20);
+        double squares = 0;
+        for (const int value : noise) squares += value * value;
+        EXPECT_NEAR(std::sqrt(squares / noise.size()), deviation, 1.0);
+        EXPECT_LE(*std::ranges::max_element(noise), largest);
+    }
+    std::array<int16_t, 300> offsets;
+    RandomRowOffsets(offsets, 63, 9);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        ASSERT_LE(offsets[i], 63);
+        ASSERT_GE(std::abs(offsets[i] - (i ? offsets[i - 1] : 0)), 9);
+    }
 }
 
 TEST(Filter, UnsharpMaskingTakesTheThresholdOffTheCorrection) {
