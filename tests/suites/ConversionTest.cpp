@@ -393,6 +393,29 @@ TEST(Print, HexadecimalComesBackAcrossAnyCut) {
     EXPECT_EQ(decoded, bytes);
 }
 
+TEST(Print, GraysOfPlanesAndOfMaskedPlanes) {
+    Picture r(kSize, 22), g(kSize, 23), b(kSize, 24), mask(kSize, 25), gray(kSize, 0);
+    PrintSuite::RGBPlanesToGray({r, g, b}, gray);
+    EXPECT_EQ(gray.bytes, ByRule(kSize, [&](int v, int h) { return Luminosity(r(v, h), g(v, h), b(v, h)); }));
+    PrintSuite::RGBPlanesToGrayMasked({r, g, b, mask}, gray);
+    EXPECT_EQ(gray.bytes, ByRule(kSize, [&](int v, int h) {
+                  return Times(255 - Luminosity(r(v, h), g(v, h), b(v, h)), 255 - mask(v, h));
+              }));
+}
+
+TEST(Rasterize, FourByteCellsAverageEachChannel) {
+    // Cells of 2 x 2 samples of four bytes: one unpainted sample, and one painted 255 in all but one byte.
+    Bytes samples{255, 255, 255, 255, 10, 20, 30, 40, 200, 255, 255, 255, 1, 2, 3, 4};
+    Bytes pixels(4), coverage(1);
+    RasterizeSuite::CellsToCoverage4({samples.data(), 2, 2, 8, 32}, {pixels.data(), 1, 1, 4, 32},
+                                     {coverage.data(), 1, 1, 1}, 2);
+    EXPECT_EQ(coverage[0], 255 * 3 / 4);
+    // Levels above 128 that are painted are stretched by one, so that 254 can reach 255.
+    const auto painted = [](int level) { return level > 128 && level < 255 ? level + 1 : level; };
+    EXPECT_EQ(pixels, (Bytes{uint8_t((10 + painted(200) + 1 + 1) / 3), uint8_t((20 + 255 + 2 + 1) / 3),
+                             uint8_t((30 + 255 + 3 + 1) / 3), uint8_t((40 + 255 + 4 + 1) / 3)}));
+}
+
 TEST(Rasterize, SpansAreClippedAndCellsAverageWhatWasPainted) {
     Picture samples(Bytes(8, 255), 4), pixels{0, 0}, coverage = pixels;
     RasterizeSuite::SetSpanTarget(samples);

@@ -10,6 +10,7 @@
 #include "engine/suites/SharedTables.h"
 #include "platform/base/ScopeGuard.h"
 #include "suites/Picture.h"
+#include "support/TileStore.h"
 
 namespace kv {
 namespace {
@@ -18,6 +19,10 @@ using namespace FilterSuite;
 using namespace ResampleSuite;
 
 constexpr Point kSize{19, 45};
+
+int Times(int a, int b) {
+    return (a * b + 127) / 255;
+}
 
 std::vector<int> WindowAt(const Picture& picture, Point center, Point radius) {
     std::vector<int> levels;
@@ -344,6 +349,89 @@ TEST(Resample, APlacedLineMovesTheWayItsStartSays) {
         Picture result{0, 0, 0, 0};
         SampleAlongPositions(source, result, &each.line, {each.taps, weights.data()});
         EXPECT_EQ(result.bytes, each.expected) << each.line.start << " " << each.line.extent;
+    }
+}
+
+TEST(Resample, PickingFollowsTheTables) {
+    Picture source(kSize, 5);
+    const int rows[] = {12, 10, 30, 10}, columns[] = {20, 21, 64, 20, 40};
+    Picture picked({4, 5}, 0);
+    PickByTables(source, {10, 20}, picked, rows, columns);
+    EXPECT_EQ(picked.bytes,
+              ByRule(picked.size, [&](int v, int h) { return source(rows[v] - 10, columns[h] - 20); }));
+
+    const Bytes bits = RandomBytes(kSize.v * 8, 6);
+    Bytes out(4 * 2, 0xFF);
+    PickBitsByTables({bits.data(), kSize.v, 60, 8, 1, 3}, {10, 20}, {out.data(), 4, 5, 2, 1, 6}, rows,
+                     columns);
+    for (int v = 0; v < 4; ++v) {
+        for (int h = 0; h < 5; ++h)
+            ASSERT_EQ(TestBit(&out[2 * v], 6 + h), TestBit(&bits[8 * (rows[v] - 10)], 3 + columns[h] - 20))
+                << v << "," << h;
+        EXPECT_TRUE(TestBit(&out[2 * v], 5) && TestBit(&out[2 * v], 11));
+    }
+}
+
+TEST(Resample, ProjectedLinesAndBilinearSamplesAgreeWithTheirArithmetic) {
+    // A row of 8 with its margins: 3 before, 4 after.
+    Picture padded({2, 15}, 7);
+    const ConstBlock source = ConstBlock(padded).Columns(3, 8);
+    const std::vector<int16_t> weights = LinearWeights(2);
+    const LineProjection lines[] = {{200, -300, 0, 65536 * 10}, {-1000, 9000, 4096, 65536 * 4}};
+    for (const int taps : {0, 2}) {
+        Picture result({2, 30}, 0);
+        SampleAlongPositions2(source, result, lines, {taps, weights.data()});
+        for (int v = 0; v < 2; ++v) {
+            const LineProjection& line = lines[v];
+            const auto at = [&](int i) { return padded(v, i + 3); };
+            for (int x = 0; x < 30; ++x) {
+                const int64_t numerator = line.numerator + line.numeratorStep * x;
+                const int32_t divisor = int32_t((line.denominator + line.denominatorStep * x) >> 16);
+                int expected;
+                if (divisor == 0) {
+                    expected = at(-2);
+                } else {
+                    const int64_t p = numerator / divisor;
+                    if (p <= -64)
+                        expected = at(-2);
+                    else if (p >= 32 * 9)
+                        expected = at(9);
+                    else if (taps == 0)
+                        expected = at(int((p + 16) >> 5));
+                    else {
+                        const int i = int(p >> 5), phase = int(p & 31);
+                        const int sum = weights[phase * 2] * at(i) + weights[phase * 2 + 1] * at(i + 1);
+                        expected = std::clamp((sum + 8192) >> 14, 0, 255);
+                    }
+                }
+                ASSERT_EQ(result(v, x), expected) << "taps " << taps << ", row " << v << ", output " << x;
+            }
+        }
+    }
+
+    // Four rows of five, a column apart, and a row apart.
+    const Picture grid({4, 5}, 8);
+    const Fixed positions[] = {0,  0,      98304, 65536 + 32768 + 128, 3 * 65536 + 40000, 4 * 65536 + 90,
+                               -5, 9 << 16};
+    for (const bool interpolate : {false, true}) {
+        Picture result({1, 4}, 0);
+        SampleBilinear(positions, grid.bytes.data(), {4, 5}, {5, 1}, result, 1, interpolate);
+        for (int x = 0; x < 4; ++x) {
+            const auto place = [&](Fixed p, int count) {
+                const int64_t held = std::clamp<int64_t>(int64_t{p} - (interpolate ? 128 : 32768), 0,
+                                                         int64_t{count - 1} << 16);
+                return std::pair(int(held >> 16), interpolate ? int(held >> 8 & 255) : 0);
+            };
+            const auto [row, f1] = place(positions[2 * x], 4);
+            const auto [column, f2] = place(positions[2 * x + 1], 5);
+            const auto toward = [](int a, int b, int f) {
+                return f == 0 ? a : b >= a ? a + Times(f, b - a) : a - Times(f, a - b);
+            };
+            const auto pixel = [&](int v, int h) { return grid(std::min(v, 3), std::min(h, 4)); };
+            const int a = toward(pixel(row, column), pixel(row, column + 1), f2);
+            const int b = toward(pixel(row + 1, column), pixel(row + 1, column + 1), f2);
+            ASSERT_EQ(result(0, x), toward(a, b, f1)) << x << (interpolate ? " interpolated" : "");
+        }
     }
 }
 
