@@ -5,6 +5,7 @@
 #include "engine/suites/CoreSuite.h"
 #include "engine/suites/LowLevelTable.h"
 #include "engine/suites/MemorySuite.h"
+#include "engine/suites/PressureSuite.h"
 #include "engine/suites/SharedTables.h"
 #include "platform/base/ScopeGuard.h"
 
@@ -53,6 +54,30 @@ TEST(Suites, AnExtensionsRoutinesLastNoLongerThanItsModule) {
     EXPECT_EQ(WorkerCount(), 1);
     EndExtensionPlugIns();
     EXPECT_EQ(log, "a1a-b1b2b-");
+}
+
+TEST(Suites, TheCoreAnswersItsFixedSettingsAndLeavesOthersAlone) {
+    for (const auto& [key, answer] : {std::pair("mema"_cc, 4),
+                                      {"LGWs"_cc, 1},
+                                      {"CBMS"_cc, 4 << 20},
+                                      {"vmip"_cc, 1},
+                                      {"vers"_cc, 132353}}) {
+        intptr_t result = -5;
+        EXPECT_TRUE(CoreSuite::QuerySetting(kProgramSignature, key, &result));
+        EXPECT_EQ(result, answer) << CountedStringFromCode(key);
+    }
+    intptr_t untouched = -5;
+    for (const FourCC key : {"zoom"_cc, "sys6"_cc, "vmLB"_cc, "PIrd"_cc})
+        EXPECT_FALSE(CoreSuite::QuerySetting(kProgramSignature, key, &untouched));
+    EXPECT_FALSE(CoreSuite::QuerySetting(kSuiteSignature, "nope"_cc, &untouched));
+    EXPECT_EQ(untouched, -5);
+    intptr_t memory = 0;
+    ASSERT_TRUE(CoreSuite::QuerySetting(kSuiteSignature, "memo"_cc, &memory));
+    EXPECT_EQ(reinterpret_cast<const SuiteRecord*>(memory)->slotCount, 42);
+
+    EXPECT_EQ(PressureSuite::MapPressure(-1), 255);
+    EXPECT_EQ(PressureSuite::MapPressure(300), 255);
+    EXPECT_EQ(PressureSuite::CurrentPressure(), -1);
 }
 
 TEST(Suites, SharedTables) {
