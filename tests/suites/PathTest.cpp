@@ -336,6 +336,24 @@ TEST(Geometry, DraggingASegmentPutsItsMiddleThatFarFromTheChord) {
     EXPECT_NEAR(middle.h, 100000, 20);
 }
 
+TEST(Geometry, CurvesSplitByRoundedInterpolationAndFindTheirNearestPoint) {
+    const Cubic curve{VPoint{0, 0}, {1000, 3001}, {-7, 5000}, {2999, 8000}};
+    const Fract third = kFractOne / 3;
+    const auto mix = [&](int a, int b) {
+        return int((int64_t{a} * (kFractOne - third) + int64_t{b} * third + (1 << 29)) >> 30);
+    };
+    const auto between = [&](VPoint a, VPoint b) { return VPoint{mix(a.v, b.v), mix(a.h, b.h)}; };
+    const VPoint a = between(curve[0], curve[1]), b = between(curve[1], curve[2]),
+                 c = between(curve[2], curve[3]);
+    const VPoint d = between(a, b), e = between(b, c), middle = between(d, e);
+    const auto [left, right] = SplitCubicAt(curve, third);
+    EXPECT_EQ(left, (Cubic{curve[0], a, d, middle}));
+    EXPECT_EQ(right, (Cubic{middle, e, c, curve[3]}));
+
+    EXPECT_EQ(NearestPointOnCurve(curve, curve[0]), 0);
+    EXPECT_EQ(NearestPointOnCurve(curve, {6000, 16000}), kFractOne);
+}
+
 TEST(Geometry, ScalingAndTransformsRoundEachTheirOwnWay) {
     EXPECT_EQ(SubPixelRectToPixels({1, -33, 63, 64}), (VRect{0, -2, 2, 2}));
     EXPECT_EQ(ScalePoint({7, -7}, -2), (VPoint{3, -3}));
