@@ -8,6 +8,7 @@
 
 #include "engine/suites/Luminosity.h"
 #include "engine/suites/VideoSuite.h"
+#include "platform/toolbox/Calibration.h"
 #include "suites/Picture.h"
 #include "support/TileStore.h"
 
@@ -271,6 +272,29 @@ TEST(VideoSuite, ComposesATableWithTheRampsOfAnExtension) {
 
     VideoSuite::HasRampDevice.Replace(VideoSuite::builtin::HasRampDevice);
     VideoSuite::WriteRamps.Replace(VideoSuite::builtin::WriteRamps);
+}
+
+TEST(VideoSuite, ATableDeviceTakesTheTablesAsTheyAreAndGetsIdentitiesBack) {
+    static VideoTables written;
+    ColorRamps ramps;
+    EXPECT_EQ(VideoSuite::ReadRamps(ramps), 256);
+    EXPECT_EQ(ramps[2][3], 3 * 257);
+    EXPECT_EQ(VideoSuite::DefaultMonitorValue(), kDefaultTargetGamma);
+
+    VideoSuite::HasTableDevice.Replace([] { return true; });
+    VideoSuite::WriteTable.Replace([](const VideoTables& tables) { written = tables; });
+    EXPECT_EQ(VideoSuite::BeginVideoTable(), VideoMethod::deviceTable);
+    VideoTables tables{};
+    tables[0][9] = 77;
+    EXPECT_TRUE(VideoSuite::SetVideoTables8(tables));
+    EXPECT_EQ(written[0][9], 77);
+    VideoSuite::GetVideoTables8(tables);
+    EXPECT_EQ(tables[0][9], 9);
+    VideoSuite::ApplyVideoTable();
+    EXPECT_EQ(written[0][9], 9);
+    VideoSuite::HasTableDevice.Replace(VideoSuite::builtin::HasTableDevice);
+    VideoSuite::WriteTable.Replace(VideoSuite::builtin::WriteTable);
+    EXPECT_EQ(VideoSuite::BeginVideoTable(), VideoMethod::none);
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ TEST(Resample, APlacedLineMovesTheWayItsStartSays) {
 
 TEST(Resample, PickingFollowsTheTables) {
     Picture source(kSize, 5);
-    const int rows[] = {12, 10, 30, 10}, columns[] = {20, 21, 64, 20, 40};
+    const int rows[] = {12, 10, 28, 10}, columns[] = {20, 21, 64, 20, 40};
     Picture picked({4, 5}, 0);
     PickByTables(source, {10, 20}, picked, rows, columns);
     EXPECT_EQ(picked.bytes,
