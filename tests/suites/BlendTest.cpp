@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
 #include "engine/suites/BlendSuite.h"
+#include "engine/suites/ConversionSuite.h"
 #include "engine/suites/Luminosity.h"
 #include "engine/suites/PaintingSuite.h"
 #include "engine/suites/ToneCurves.h"
@@ -337,6 +339,43 @@ TEST(Blend, CentredHueOfOneColourAndWithoutAMask) {
             ASSERT_EQ(std::pair(resultA(v, h), resultB(v, h)),
                       std::pair(Toward(a(v, h), ra, mask(v, h)), Toward(b(v, h), rb, mask(v, h))));
         }
+    }
+}
+
+TEST(Blend, TransferredBlendsMixLightAndNotLevels) {
+    std::array<uint16_t, 256> linear;
+    std::array<uint8_t, 4097> output;
+    for (int i = 0; i < 256; ++i) linear[i] = uint16_t(std::lround(4096 * std::pow(i / 255.0, 1.8)));
+    for (int i = 0; i <= 4096; ++i) output[i] = uint8_t(std::lround(255 * std::pow(i / 4096.0, 1 / 1.8)));
+    ConversionSuite::SetLinearTables(linear.data(), output.data());
+    const auto mixLight = [&](int d, int v, int m) {
+        if (m == 0) return d;
+        if (m == 255) return v;
+        return int(output[linear[d] + (linear[v] - linear[d]) * m / 255]);
+    };
+    Picture source(kSize, 25), before(kSize, 26), alpha(kSize, 27), mask(kSize, 28);
+    for (size_t i = 0; i < mask.bytes.size(); i += 5)
+        mask.bytes[i] = i % 2 ? 0 : 255, alpha.bytes[i + 1] = i % 3 ? 255 : 0;
+    Picture result = before;
+    BlendTransferredThroughMask(source, result, mask);
+    EXPECT_EQ(result.bytes,
+              ByRule(kSize, [&](int v, int h) { return mixLight(before(v, h), source(v, h), mask(v, h)); }));
+    result = before;
+    BlendTransferredColorThroughMask(99, result, mask);
+    EXPECT_EQ(result.bytes,
+              ByRule(kSize, [&](int v, int h) { return mixLight(before(v, h), 99, mask(v, h)); }));
+    for (const bool inverted : {false, true}) {
+        result = before;
+        (inverted ? CompositeTransferredInvertedThroughMask : CompositeTransferredThroughMask)(source, result,
+                                                                                               alpha, mask);
+        EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                      const int a = alpha(v, h), m = mask(v, h), s = source(v, h), d = before(v, h);
+                      if (a == 0 || m == 0) return d;
+                      if (a == 255) return mixLight(d, s, m);
+                      const int u =
+                          inverted ? 255 - std::min(255, (255 - s) * 255 / a) : std::min(255, s * 255 / a);
+                      return mixLight(d, u, Times(m, a));
+                  }));
     }
 }
 

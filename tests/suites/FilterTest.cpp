@@ -267,6 +267,98 @@ TEST(Filter, LinesOfWeightsAndMeansAgreeWithTheirFormulas) {
     EXPECT_EQ(result.bytes, ByRule(kSize, source));
 }
 
+TEST(Filter, CompositeKernelsAreTheirPassesInTurn) {
+    Picture source(kSize, 12, 4), result(kSize, 0), expected(kSize, 0);
+    const std::array weights{20, 50, 115, 50, 20};
+    const BoxPlan plan = PlanBoxPasses(kFixedOne + kFixedOne / 2, true);
+    ASSERT_LE(plan.reach, 4);
+    const UnsharpSettings settings{150, 3};
+
+    ConvolveSeparable(source, expected, weights);
+    HighPassCombine(source, expected);
+    HighPassSeparable(source, result, weights);
+    EXPECT_EQ(result.bytes, expected.bytes);
+    ConvolveSeparable(source, expected, weights);
+    UnsharpCombine(source, expected, settings);
+    UnsharpSeparable(source, result, weights, settings);
+    EXPECT_EQ(result.bytes, expected.bytes);
+    GaussianBlur(source, expected, plan);
+    HighPassCombine(source, expected);
+    HighPassGaussian(source, result, plan);
+    EXPECT_EQ(result.bytes, expected.bytes);
+    GaussianBlur(source, expected, plan);
+    UnsharpCombine(source, expected, settings);
+    UnsharpGaussian(source, result, plan, settings);
+    EXPECT_EQ(result.bytes, expected.bytes);
+
+    // The mean around the neighbour whose own neighbourhood is flattest.
+    FlattestNeighbourMean(source, result);
+    EXPECT_EQ(
+        result.bytes, ByRule(kSize, [&](int v, int h) {
+            const auto deviation = [&](int cv, int ch) {
+                const std::vector<int> p = WindowAt(source, {cv, ch}, {1, 1});
+                int squares = 0;
+                for (const int level : p) squares += level * level;
+                const int x = 9 * squares - Sum(p) * Sum(p);
+                return x == 0 ? 0 : SquareRoot(x / 21);
+            };
+            int best = 4;
+            for (const int index : {4, 5, 3, 1, 7, 6, 2, 8, 0})
+                if (deviation(v + index / 3 - 1, h + index % 3 - 1) <
+                    deviation(v + best / 3 - 1, h + best % 3 - 1))
+                    best = index;
+            return (Sum(WindowAt(source, {v + best / 3 - 1, h + best % 3 - 1}, {1, 1})) + 4) * 7281 >> 16;
+        }));
+}
+
+TEST(Filter, RowsAreGatheredNoisedAndComparedForTrapping) {
+    const Bytes bytes = RandomBytes(300, 13);
+    const int16_t offsets[] = {10, 0, 250, 3};
+    Picture gathered({4, 40}, 0);
+    GatherRows(bytes.data(), offsets, gathered);
+    EXPECT_EQ(gathered.bytes, ByRule(gathered.size, [&](int v, int h) { return bytes[offsets[v] + h]; }));
+
+    std::vector<int16_t> noise(300);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = int16_t(int(i * 37 % 601) - 300);
+    Picture source({4, 40}, 14), noisy({4, 40}, 0);
+    AddNoiseRows(source, noisy, noise.data(), offsets);
+    EXPECT_EQ(noisy.bytes, ByRule(noisy.size, [&](int v, int h) {
+                  return std::clamp(source(v, h) + noise[offsets[v] + h], 0, 255);
+              }));
+
+    // The first of the next n that is lower (or at least as high), else the n-th; the ends repeat.
+    constexpr int n = 3, columns = 12;
+    Picture falling({2, columns}, 15), rising({2, columns}, 16), spread({2, columns}, 17);
+    const Picture before = spread;
+    SpreadCompare(falling, rising, spread, n);
+    const auto ahead = [&](const Picture& row, int v, bool lower) {
+        std::vector<int> work(columns + n);
+        for (int x = 0; x < columns - n; ++x) {
+            int found = row(v, x + n);
+            for (int d = 1; d <= n; ++d)
+                if (lower ? row(v, x + d) < row(v, x) : row(v, x + d) >= row(v, x)) {
+                    found = row(v, x + d);
+                    break;
+                }
+            work[n + x] = found;
+        }
+        for (int i = 0; i < n; ++i) work[i] = work[n], work[columns + i] = work[columns - 1];
+        return work;
+    };
+    for (int v = 0; v < 2; ++v) {
+        const std::vector<int> one = ahead(falling, v, true), two = ahead(rising, v, false);
+        for (int x = 0; x < columns; ++x) {
+            int most = before(v, x);
+            for (const int j : {0, n}) {
+                const uint8_t d =
+                    std::max(uint8_t(one[x + j] - falling(v, x)), uint8_t(two[x + j] - rising(v, x)));
+                if (int8_t(d) > int8_t(most)) most = d;
+            }
+            ASSERT_EQ(spread(v, x), most) << v << "," << x;
+        }
+    }
+}
+
 TEST(Filter, NoiseHasTheSpreadAskedFor) {
     const ScopedValue seed(RandomSeed(), 99);
     std::array<uint8_t, 2000> indexes;
