@@ -81,7 +81,7 @@ TEST(MemorySuite, ByteRoutinesAgreeWithTheirRulesAndSpareTheGaps) {
 }
 
 TEST(MemorySuite, UniformityAndEquality) {
-    const Bytes bytes{7, 7, 7, 1, 7, 7, 7, 2, 7, 7, 8};
+    const Bytes bytes{7, 7, 7, 1, 7, 7, 7, 2, 7, 7, 8, 5};
     const ConstBlock block{bytes.data(), 3, 3, 4}, wider{bytes.data(), 3, 4, 4};
     EXPECT_TRUE(MemorySuite::BytesAllEqual(bytes.data(), 3, 0x107));
     EXPECT_FALSE(MemorySuite::BytesAllEqual(bytes.data(), 4, 7));
