@@ -138,7 +138,15 @@ TEST(TileStore, ArraysSurvivePagingUnderRandomOperations) {
     }
 }
 
+std::pair<int, int> PagesOf(int64_t memory) {
+    const PageSizes sizes = VMSuite::ChoosePageSize(memory);
+    return {sizes.page, sizes.workBuffer};
+}
+
 TEST(TileStore, TileGeometry) {
+    EXPECT_EQ(PagesOf(2 << 20), std::pair(16384, 32768));
+    EXPECT_EQ(PagesOf(3 << 20), std::pair(32768, 65536));
+    EXPECT_EQ(PagesOf(4 << 20), std::pair(65536, 65536));
     EXPECT_EQ(VMSuite::TileGeometry({1000, 1000}, 8, 32768), (TileLayout{{195, 168}, 168}));
     EXPECT_EQ(VMSuite::TileGeometry({1000, 1000}, 16, 32768), (TileLayout{{130, 126}, 252}));
     EXPECT_EQ(VMSuite::TileGeometry({1000, 1000}, 8, 65536), (TileLayout{{260, 252}, 252}));

@@ -274,6 +274,85 @@ TEST(Conversion, LabAgreesWithItsArithmetic) {
                 << v << "," << h;
 }
 
+// A 33-grid's last node stands for 255, so 255 lies on it.
+int InGrid33(const uint8_t* grid, int c1, int c2, int c3) {
+    int cell[3], fraction[3];
+    for (int axis = 0; const int level : {c1, c2, c3}) {
+        const int v = level + (level == 255);
+        cell[axis] = std::min(v / 8, 31);
+        fraction[axis] = v - 8 * cell[axis];
+        ++axis;
+    }
+    const auto node = [&](int i, int j, int k) {
+        return int(grid[1089 * (cell[0] + i) + 33 * (cell[1] + j) + cell[2] + k]);
+    };
+    const auto line = [&](int i, int j) { return Toward(node(i, j, 0), node(i, j, 1), fraction[2], 8); };
+    const auto plane = [&](int i) { return Toward(line(i, 0), line(i, 1), fraction[1], 8); };
+    return Toward(plane(0), plane(1), fraction[0], 8);
+}
+
+TEST(Conversion, InksBecomeLabThroughTheirGridsAndTheLightOfBlack) {
+    const Bytes grids[] = {RandomBytes(kGrid33Nodes, 40), RandomBytes(kGrid33Nodes, 41),
+                           RandomBytes(kGrid33Nodes, 42)};
+    Bytes black = RandomBytes(256, 43);
+    for (int i = 0; i < 256; i += 3) black[i] = 255;  // inks that add no black
+    LookUpTable inkValues;
+    for (int i = 0; i < 256; ++i) inkValues[i] = uint8_t(255 - i / 2);
+    std::vector<uint16_t> inverseF(kLastInverseF + 1), f(kLinearOne + 1);
+    for (int i = 0; i <= kLastInverseF; ++i)
+        inverseF[i] = uint16_t(std::lround(4096 * std::pow(i / 4080.0, 3)));
+    for (int i = 0; i <= kLinearOne; ++i) f[i] = uint16_t(std::lround(4080 * std::cbrt(i / 4096.0)));
+    SetInkLabGrids({grids[0].data(), grids[1].data(), grids[2].data()}, black.data());
+    SetInkValueTable(inkValues.data());
+    SetLabTables(inverseF.data(), f.data());
+
+    Picture c(kSize, 44), m(kSize, 45), y(kSize, 46), k(kSize, 47), l(kSize, 0), a(kSize, 0), b(kSize, 0),
+        lightness(kSize, 0);
+    c.bytes[0] = m.bytes[0] = y.bytes[0] = 255;
+    for (const bool mapped : {false, true}) {
+        CMYKPlanesToLab({c, m, y, k}, {l, a, b}, mapped);
+        CMYKPlanesToLightness({c, m, y, k}, lightness, mapped);
+        for (int v = 0; v < kSize.v; ++v) {
+            for (int h = 0; h < kSize.h; ++h) {
+                const auto ink = [&](const Picture& plane) {
+                    return mapped ? inkValues[plane(v, h)] : plane(v, h);
+                };
+                int lab[3];
+                for (int axis = 0; axis < 3; ++axis)
+                    lab[axis] = InGrid33(grids[axis].data(), ink(c), ink(m), ink(y));
+                int expected[3] = {lab[0], lab[1], lab[2]}, expectedLightness = lab[0];
+                if (const int level = black[ink(k)]; level != 255) {
+                    const int factor = inverseF[16 * level];
+                    const int iy = 16 * lab[0];
+                    const int ix = std::clamp(iy + (((lab[1] - 128) * 19386 + 1024) >> 11), 0, 4080);
+                    const int iz = std::clamp(iy - (((lab[2] - 128) * 24232 + 512) >> 10), 0, 4080);
+                    const auto scaled = [&](int i) { return int(f[(inverseF[i] * factor + 2048) >> 12]); };
+                    const int fx = scaled(ix), fy = scaled(iy), fz = scaled(iz);
+                    expected[0] = (fy + 8) >> 4;
+                    expected[1] = std::clamp(((((fx - fy) * 27694 >> 16) + 2) >> 2) + 128, 0, 255);
+                    expected[2] = std::clamp(((((fy - fz) * 22156 >> 16) + 4) >> 3) + 128, 0, 255);
+                    expectedLightness = (f[(inverseF[16 * lab[0]] * factor + 2048) >> 12] + 8) >> 4;
+                }
+                ASSERT_EQ((std::array<int, 3>{l(v, h), a(v, h), b(v, h)}),
+                          (std::array<int, 3>{expected[0], expected[1], expected[2]}))
+                    << v << "," << h << (mapped ? " mapped" : "");
+                ASSERT_EQ(lightness(v, h), expectedLightness) << v << "," << h;
+            }
+        }
+    }
+}
+
+TEST(Conversion, PlanesDitherToTheColourCube) {
+    Picture r(kSize, 48), g(kSize, 49), b(kSize, 50), indexes(kSize, 0);
+    PlanesToColorCube({r, g, b}, indexes, {3, 5});
+    Bytes pixels(4 * kSize.v * kSize.h);
+    DisplaySuite::PlanesToPixels(r, g, b, PackedBlock(pixels.data(), kSize, 32), 1);
+    Bytes expected(kSize.v * kSize.h);
+    DisplaySuite::DitherToColorCube(PackedBlock(pixels.data(), kSize, 32),
+                                    PackedBlock(expected.data(), kSize), {{3, 5}});
+    EXPECT_EQ(indexes.bytes, expected);
+}
+
 TEST(Conversion, HueGivesThePrimaries) {
     Bytes hsb{9, 77, 0, 200, 9, 0, 255, 255, 9, 85, 255, 255}, hsl{9, 171, 255, 127, 9, 0, 255, 128};
     HSBPixelsToRGB(hsb.data(), 3);

@@ -287,6 +287,45 @@ TEST(Path, PortsCombineEraseAndStamp) {
         }
 }
 
+TEST(Path, CurvesAreDrawnAndFilledAsTheirFlattenedPolylines) {
+    const Cubic curve{VPoint{40, -300}, {2000, 900}, {-500, 1400}, {1200, 2500}};
+    VRect area{0, -20, 90, 60};
+    AlignPortRect(area);
+    Bytes memory[2];
+    MaskPort ports[2];
+    for (int i = 0; i < 2; ++i) {
+        memory[i].resize(PortBufferSize({90, 80}));
+        ports[i] = OpenPort(area, {1, 1}, memory[i].data());
+    }
+    const VRect clip{5, -10, 70, 50};
+    DrawCurveSegment(ports[0], clip, curve);
+    DrawPolyline(ports[1], clip, FlattenCurveSegment(curve, clip), false);
+    EXPECT_EQ(memory[0], memory[1]);
+    EXPECT_GT(std::ranges::count_if(memory[0], [](uint8_t byte) { return byte != 0; }), 10);
+
+    const Point factor{4, 3};
+    EdgeTable curved, straight;
+    for (EdgeTable* edges : {&curved, &straight}) InitEdgeTable(*edges, {0, -20, 90, 60}, factor);
+    AddCurveSegmentEdges(curved, curve);
+    AddPolylineEdges(straight, FlattenCurveSegment(ScaleCubicBy(curve, factor), straight.bounds), false);
+    EXPECT_EQ(curved.rows, straight.rows);
+}
+
+TEST(Path, ColumnRunsPlotDownTheColumns) {
+    VRect area{0, 0, 20, 20};
+    AlignPortRect(area);
+    Bytes memory(PortBufferSize({20, 20}));
+    const MaskPort port = OpenPort(area, {1, 1}, memory.data());
+    std::vector<int> runs{3, 1, 0, 2};
+    // Given from the end, the ends are exchanged and the runs reversed.
+    PlotColumnRuns(port, {8, 5}, {2, 2}, runs);
+    std::vector<VPoint> set;
+    for (int v = area.top; v < area.bottom; ++v)
+        for (int h = area.left; h < area.right; ++h)
+            if (TestBit(port.bits.Row(v - area.top), h - area.left)) set.push_back({v, h});
+    EXPECT_EQ(set, (std::vector<VPoint>{{2, 2}, {3, 2}, {4, 4}, {5, 5}, {6, 5}, {7, 5}}));
+}
+
 double DistanceToCurve(const Cubic& curve, VPoint point) {
     return PointToRealPoint(SplitCubicAt(curve, NearestPointOnCurve(curve, point))[0][3] - point).Length();
 }
