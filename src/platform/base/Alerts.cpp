@@ -40,10 +40,18 @@ void SetAlertParam(int index, std::string text) {
     alertParams.at(index) = std::move(text);
 }
 
+// One pass, going on behind each inserted text, so that a file name holding "^1" is shown as it is.
 std::string SubstituteAlertParams(std::string_view text) {
-    std::string result(text);
-    for (int index = 0; index < std::ssize(alertParams); ++index)
-        result = ReplaceAll(result, std::string{'^', char('0' + index)}, alertParams[index]);
+    std::string result;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const int index = at + 1 < text.size() ? text[at + 1] - '0' : -1;
+        if (text[at] == '^' && index >= 0 && index < std::ssize(alertParams)) {
+            result += alertParams[index];
+            ++at;
+        } else {
+            result += text[at];
+        }
+    }
     return result;
 }
 
