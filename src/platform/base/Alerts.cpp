@@ -93,9 +93,13 @@ void DeliverFailure(const Failure& failure) {
         ShowAlert(failure.message.Alert());
         return;
     }
-    const std::string operation = DescribeOperation(failure.message);
-    SetAlertParams(GetErrorExplanation(failure.code, Explanation::reason),
-                   GetErrorExplanation(failure.code, Explanation::remedy), operation, std::move(subject));
+    // The texts of the operation and the error name the subject as ^3. They are filled in first, so that
+    // nothing that the subject itself holds is taken for a mark.
+    SetAlertParams({}, {}, {}, subject);
+    const std::string operation = SubstituteAlertParams(DescribeOperation(failure.message));
+    SetAlertParams(SubstituteAlertParams(GetErrorExplanation(failure.code, Explanation::reason)),
+                   SubstituteAlertParams(GetErrorExplanation(failure.code, Explanation::remedy)), operation,
+                   std::move(subject));
     ShowAlert(operation.empty()             ? kAlertRequestFailed
               : failure.message.IsCommand() ? kAlertCommandFailed
                                             : kAlertOperationFailed);
