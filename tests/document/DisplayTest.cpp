@@ -208,5 +208,17 @@ TEST_F(DisplayTest, OutlineMarchesWithoutLeavingAnythingBehind) {
     }
 }
 
+// Its edges lie far beyond anything that was ever on the screen, and they still show when scrolled to.
+TEST_F(DisplayTest, AnOutlineLargerThanTheScreenShowsAtItsFarEdges) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {kMaxImageSide, kMaxImageSide}, {100}));
+    view.SetMagnification(16, false);
+    TScroller& scroller = *view.GetScroller();
+    scroller.ScrollBy(scroller.ScrollLimit() - scroller.Origin(), true);
+    const Shown bare = Settled(view);
+    SelectRectangle(view.Document(), view.Document().GetImageBounds());
+    view.DrawSelectionEdges(false);
+    EXPECT_GT(Shown(view).CountDifferences(bare), 100);
+}
+
 }  // namespace
 }  // namespace kv
