@@ -134,7 +134,7 @@ Owned<TWindow> BuildWindow(const ResourceNode& description, Fidelity fidelity) {
     return window;
 }
 
-Owned<TWindow> MakeDescribedWindow(int viewId) {
+Owned<TWindow> MakeViewsForId(int viewId) {
     Owned<TWindow> window = BuildWindow(DescriptionOf(viewId), Fidelity::real);
     if (const int* const id = std::ranges::find(kRecordedViewIds, viewId); id != std::end(kRecordedViewIds))
         RecordPaletteWindow(RecordedPalette(id - kRecordedViewIds), window->FrameHandle());
