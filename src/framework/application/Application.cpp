@@ -145,7 +145,8 @@ TDocument* TApplication::FindDocument(const TFile& file) const {
 Owned<DocWindow> TApplication::MakeWindowForId(PlainWindowId id) {
     Owned<DocWindow> window = New<DocWindow>();
     if (id == kDocumentWindowId)
-        window->InitDocWindow({.kind = DocWindowOptions::document, .verticalBar = true, .horizontalBar = true});
+        window->InitDocWindow(
+            {.kind = DocWindowOptions::document, .verticalBar = true, .horizontalBar = true});
     else
         window->InitDocWindow({.kind = DocWindowOptions::palette, .paletteStyle = 0});
     return window;
