@@ -94,6 +94,22 @@ TEST(Selecting, DraggingAndNudgingMoveThePixels) {
     EXPECT_EQ(CountBlack(scenario.Dump("copied.pam")), 800);
 }
 
+// The old outline's last column is erased as the pixels land; the screen must show what landed there.
+TEST(Selecting, TheScreenShowsWhatADragLandsUnderTheOldOutline) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage(3) + R"(
+        tool 12
+        drag 20 100 45 100
+        tool 0
+        drag 10 90 50 110
+        drag 30 100 35 100
+        expect pixel 50 100 0 0 0
+        expect screen 50 100 0 0 0
+        drag 35 100 40 100 alt
+        expect screen 55 100 0 0 0
+    )"));
+}
+
 TEST(Selecting, FloatCompositeAndDefloatCanEachBeUndone) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage(3) + R"(
