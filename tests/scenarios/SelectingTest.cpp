@@ -71,6 +71,24 @@ TEST(Selecting, LassoAndWand) {
     EXPECT_EQ(CountBlack(scenario.Dump("cleared.pam")), 0);
 }
 
+// Released with Alt held, the lasso goes on with straight sides from corner to corner, and letting go of
+// Alt closes it.
+TEST(Selecting, TheLassoTakesCornersWhileAltIsHeld) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(3) + R"(
+        tool 2 options
+        set anti 0
+        press ok
+        drag 20 20 100 20 up 100 80 up 20 80 alt
+        key backspace shift
+        dump polygon.pam
+    )"));
+    const PamImage polygon = scenario.Dump("polygon.pam");
+    EXPECT_NEAR(CountBlack(polygon), 81 * 61, 81 + 61);
+    EXPECT_EQ(std::vector({polygon.At(22, 78), polygon.At(98, 22), polygon.At(60, 85), polygon.At(105, 50)}),
+              std::vector({0, 0, 255, 255}));
+}
+
 TEST(Selecting, DraggingAndNudgingMoveThePixels) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage() + "drag 10 10 29 29 \n" + kFill + R"(
