@@ -73,14 +73,15 @@ TEST_F(Files, OpenGoesByTheExtensionAndOpenAsByTheChoice) {
 
 TEST_F(Files, AnAlertNamesTheFileThatDoesNotOpenAndTheReason) {
     Copy("a.tif", "tiff.kvd");
-    WriteWholeFile(Path("cut.tif"), ReadWholeFile(Path("a.tif")).substr(0, 500));
+    // A mark in a file's name is part of the name.
+    WriteWholeFile(Path("cut^0^1.tif"), ReadWholeFile(Path("a.tif")).substr(0, 500));
     EXPECT_FALSE(Play(R"(
         open tiff.kvd
         expect alert "“tiff.kvd” because the file is damaged or of another kind"
         answer ok
         menu Open
-        file cut.tif
-        expect alert "“cut.tif” because the file ends too soon"
+        file cut^0^1.tif
+        expect alert "“cut^0^1.tif” because the file ends too soon"
         answer ok
         mark reported
         menu Close
