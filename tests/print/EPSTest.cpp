@@ -250,6 +250,17 @@ TEST_F(EPSTest, ReadsInterleavedPixelsAndTheResolutionFromTheBox) {
     EXPECT_EQ(image->pageSetup.resolution, 288 * kFixedOne);
 }
 
+TEST_F(EPSTest, ReadingAgainGoesTheWayThatWorked) {
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    const auto read = [&](const std::string& text) {
+        const Bytes bytes(text.begin(), text.end());
+        return FailureOf(
+            [&] { ReadDocumentFromStream(*format, *MakeImageDocument(), *MakeHandleReadStream(bytes)); });
+    };
+    EXPECT_EQ(read(Saved(*NewNoiseImage(kModeGrayscale, kSize), {})), kDidNotFail);
+    EXPECT_EQ(read("%!\n0 0 9 9 rectfill\n"), kErrBadEPSFile);
+}
+
 TEST_F(EPSTest, DamagedFilesAreRefused) {
     const std::pair<std::string, ErrorCode> cases[] = {
         {"", kErrForeignPostScript},
