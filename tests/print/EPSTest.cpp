@@ -133,6 +133,8 @@ TEST_F(EPSTest, ReopensWithoutLoss) {
             EXPECT_TRUE(found == options);
             EXPECT_TRUE(again->keptResources.empty());
             if (binary) continue;
+            // The box of whole points holds the image's last half point; Ghostscript takes the exact one.
+            EXPECT_NE(text.find("%%BoundingBox: 0 0 163 162\r\n"), text.npos);
             EXPECT_EQ(Rendered(text, kCMYKDevice).width, 162);
         }
     }
