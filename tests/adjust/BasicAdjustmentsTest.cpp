@@ -115,6 +115,7 @@ TEST_F(BasicAdjustments, PosterizeSpacesItsLevelsEvenly) {
     const std::tuple<int, Pixel, Pixel> cases[] = {
         {2, {0, 127, 128}, {0, 0, 255}},       {3, {85, 86, 171}, {0, 127, 255}}, {4, {64, 191, 192}, {85, 170, 255}},
         {32, {31, 32, 255}, {24, 33, 255}},    {1, {3, 100, 254}, {3, 100, 254}},
+        {300, {3, 100, 254}, {3, 100, 254}},
     };
     for (const auto& [count, levels, result] : cases)
         EXPECT_EQ(Adjusted<TPosterizeCommand>(kModeRGB, levels, [&](auto& command) { command.SetLevels(count); }), result);
