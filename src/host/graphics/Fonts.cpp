@@ -135,8 +135,9 @@ POINT MeasureText(HFONT font, std::string_view text, unsigned format, int widthL
 }  // namespace host
 
 #ifdef __SANITIZE_ADDRESS__
-// Fontconfig keeps its configuration behind offsets, which the leak checker cannot follow.
+// Fontconfig keeps its configuration behind offsets, which the leak checker cannot follow, and on a real
+// display the desktop bus library keeps a message buffer until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
+    return "leak:libfontconfig\nleak:libdbus-1\n";
 }
 #endif

@@ -1,0 +1,55 @@
+// A user who does whatever comes to mind, on small images of every mode that can be made. The user checks
+// that Undo restores the pixels and Redo the result, and the sanitizers watch the rest.
+#include <cstdlib>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// Each image is made as a user makes it and left in the folder, in the native format, for the random user to
+// open.
+constexpr const char* kImages = R"(
+    menu 10 \n set colU 1 \n set rowU 1 \n set cols 37 \n set rows 23 \n set mode 1 \n press ok
+    menu "Save As" \n file bitmap.kvd
+    menu 10 \n set cols 41 \n set rows 29 \n set mode 2 \n press ok
+    drag 3 3 30 20
+    menu "Save As" \n file gray.kvd
+    menu 10 \n set cols 45 \n set rows 31 \n set mode 3 \n press ok
+    drag 2 5 40 25
+    menu "Save As" \n file rgb.kvd
+    menu 1014
+    menu "Save As" \n file multi.kvd
+    menu 10 \n set cols 33 \n set rows 27 \n set mode 4 \n press ok
+    menu "Save As" \n file cmyk.kvd
+    menu 10 \n set cols 39 \n set rows 21 \n set mode 5 \n press ok
+    menu "Save As" \n file lab.kvd
+    open g16.tif \n menu "Save As" \n file gray16.kvd
+    open rgb16.tif \n menu "Save As" \n file rgb16.kvd
+    menu 36
+)";
+
+std::string Lines(std::string text) {
+    for (size_t at; (at = text.find(" \\n ")) != std::string::npos;) text.replace(at, 4, "\n");
+    return text;
+}
+
+TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
+    Scenario scenario;
+    // Sixteen bits come only from files.
+    ASSERT_EQ(
+        std::system(
+            ("cd '" + scenario.Path("") + "' && vips gaussnoise n.v 35 25 && " +
+             "vips cast n.v g16.tif ushort --shift && vips bandjoin 'g16.tif g16.tif g16.tif' rgb16.tif" +
+             " && rm n.v")
+                .c_str()),
+        0);
+    ASSERT_TRUE(scenario.Run(Lines(kImages)));
+    for (const int seed : {1, 2, 3}) {
+        EXPECT_TRUE(scenario.Run("wander " + std::to_string(seed) + " 300")) << "seed " << seed;
+        EXPECT_EQ(scenario.status, 0) << scenario.errors;
+    }
+}
+
+}  // namespace
+}  // namespace kv
