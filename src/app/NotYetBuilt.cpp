@@ -6,6 +6,7 @@
 #include "color/model/ByteRange.h"
 #include "color/model/ColorBooks.h"
 #include "color/model/Duotone.h"
+#include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"
@@ -100,6 +101,14 @@ ColorBytes GetBookColorLabBytes(const ColorValue&) {
 }
 
 std::array<uint8_t, 4> GetBookColorCMYKBytes(const ColorValue&) {
+    RaiseNotImplemented();
+}
+
+bool HasColorBooks() {
+    return false;
+}
+
+PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 

@@ -53,6 +53,7 @@ Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser 
 Obstacle AnswerFileDialog(const std::string& path);
 
 std::string HelpWindowText();  // empty while it is not shown
+std::string FrameTitle();      // as the desktop shows it
 
 // The frame with every menu and box that lies over it, as a PNG.
 bool SaveScreenshot(const std::string& path);

@@ -63,6 +63,42 @@ TEST(Fixed, RoundsSaturatesAndWrapsExactly) {
         EXPECT_EQ(each.result, int32_t(each.expected)) << each.call;
 }
 
+// The routines not met above, so that each of the exported ones is held to a value worked out by hand.
+TEST(Fixed, EveryExportedRoutineGivesItsExactValue) {
+    for (const Case& each : {
+             CASE(FRAC2FIX(int32_t(0xC0000000)), 0xFFFF0000),
+             CASE(X2FIX(1e-6), 0),
+             CASE(X2LONG(2.5), 2),
+             CASE(X2FRAC(-1.0), 0xC0000000),
+             CASE(X2FRAC(2.0), INT32_MAX),
+             CASE(X2FRAC(-2.0), INT32_MIN),
+             CASE(FIXRATIO(1, 3), 0x5555),
+             CASE(FIXRATIO(5, 0), INT32_MAX),
+             CASE(FIXRATIO(-5, 0), INT32_MIN),
+             CASE(FRACDIV(1, 3), 0x15555555),
+             CASE(FRACDIV(-1, 2), -0x20000000),
+             CASE(FRACDIV(2, 1), INT32_MAX),
+             CASE(FRACDIV(-2, 1), INT32_MIN),
+             CASE(FRACDIV(0x30000, 0x10000), INT32_MAX),
+             CASE(FRACMUL(0x20000000, 0x20000000), 0x10000000),
+             CASE(FRACMUL(0x20000000, 0x30000), 0x18000),
+             CASE(FRACMUL(-1, 1), 0),
+             CASE(FRACMUL(INT32_MAX, INT32_MAX), 0x7FFFFFFC),
+             CASE(SHORTMUL(-32768, -32768), 0x40000000),
+             CASE(SHORTMUL(300, -300), -90000),
+             CASE(LONGSQRT(3), 1),
+             CASE(FIXSQRT(-1), 0xFFFFFF),
+             CASE(SHORTHYPOT(4, 4), 5),
+             CASE(FRACCOS(-0x10000), FRACCOS(0x10000)),
+             CASE(FRACCOS(0x32440), -kFractOne),
+         })
+        EXPECT_EQ(each.result, int32_t(each.expected)) << each.call;
+    EXPECT_EQ(LONG2X(-7), -7.0);
+    EXPECT_EQ(FIX2X(0x18000), 1.5);
+    EXPECT_EQ(FRAC2X(1), 0x1p-30);
+    EXPECT_EQ(FRAC2X(INT32_MIN), -2.0);
+}
+
 TEST(Fixed, WideResultsComeInTwoHalves) {
     Comp wide;
     LONGMUL(-0x10000, 0x18000, &wide);
@@ -72,7 +108,11 @@ TEST(Fixed, WideResultsComeInTwoHalves) {
 }
 
 TEST(Fixed, PlugInsCanFindTheRoutines) {
-    for (const char* name : {"FIXMUL", "FRACSIN", "LONG2X", "SHORTHYPOT", "X2FIX", "NUM2COMP"})
+    for (const char* name :
+         {"FIX2FRAC", "FIX2LONG",  "LONG2FIX",   "FRAC2FIX", "LONG2X",   "FIX2X",    "FRAC2X",
+          "X2LONG",   "X2FIX",     "X2FRAC",     "NUM2COMP", "FIXRATIO", "FIXDIV",   "FRACDIV",
+          "SHORTMUL", "FIXMUL",    "FRACMUL",    "LONGMUL",  "FIXROUND", "LONGSQRT", "FIXSQRT",
+          "FRACSQRT", "LONGHYPOT", "SHORTHYPOT", "FRACSIN",  "FRACCOS",  "FIXATAN2"})
         EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
 }
 

@@ -75,7 +75,8 @@ TEST(Resources, HoldsEveryTextThatTheCodeNames) {
 
 TEST(Alerts, AParameterThatHoldsItsOwnMarkIsNotExpandedAgain) {
     SetAlertParams("a^0^1", "B");
-    EXPECT_EQ(SubstituteAlertParams("^0 and ^1"), "a^0B and B");
+    EXPECT_EQ(SubstituteAlertParams("^0 and ^1"), "a^0^1 and B");
+    EXPECT_EQ(SubstituteAlertParams("^^1 ^9 ^"), "^B ^9 ^");
 }
 
 }  // namespace

@@ -109,18 +109,20 @@ TEST_F(ColorTest, DeletingAChannelKeepsTheOthersAndTheRangeOfTheInks) {
     EXPECT_EQ(PixelAt(document, {}), (std::vector{1, 3, 4, 6}));
 }
 
-TEST_F(ColorTest, EightBitsAreTheHighBytesAndKeepTheirNames) {
+TEST_F(ColorTest, EightBitsAreTheHighBytesAndKeepTheirNamesAndInkRange) {
     Owned<TImageDocument> image = MakeImageDocument();
     image->InitNewImage({.size = kSize, .mode = kModeGrayscale, .depth = 16, .channelCount = 2});
     for (int channel : {0, 1})
         image->layer->planes[channel] = NewNoiseArray(image->GetImageBounds(), 16, channel + 1);
     image->channelRecords[1].name = "Sky";
+    image->byteRange = {20, 240};
     TImageView& view = OpenImage(std::move(image));
     const ImageState before(view.Document());
 
     ExpectUndoable(view.Document(), MakeDepthReductionCommand(view));
     const ImageState after(view.Document());
     EXPECT_EQ(after.records, before.records);
+    EXPECT_EQ(view.Document().byteRange, (ByteRange{20, 240}));
     ASSERT_EQ(2 * after.channels[1].size(), before.channels[1].size());
     for (size_t i = 0; i < after.channels[1].size(); ++i)
         ASSERT_EQ(after.channels[1][i], before.channels[1][2 * i]);

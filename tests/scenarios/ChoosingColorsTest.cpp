@@ -130,6 +130,12 @@ TEST(ChoosingColors, SwatchesArePickedEditedSavedAndLoaded) {
                              ExpectSliders(3, 3, 3) + ClickSwatch(5) + ExpectSliders(1, 1, 1)));
 }
 
+// Inks beyond 0 to 100 % make a colour of their own space, which has the CMYK sliders.
+TEST(ChoosingColors, ShiftClickOnASwatchOfInksInPercentShowsTheInkSliders) {
+    EXPECT_TRUE(Scenario().Run(kShowPalette + "menu 1049 \n set kamt 150 \n" + ClickSwatch(0, "alt") +
+                               "menu 1047 \n" + ClickSwatch(0, "shift") + "expect item kamt 150"));
+}
+
 TEST(ChoosingColors, TheEyedropperSetsTheActiveColorAndWithAltTheOther) {
     const std::string toBackground = "press frbk 38 38 \n";
     EXPECT_TRUE(Scenario().Run(kShowPalette + toBackground + SetRGB(10, 20, 30) + NewImage(3) +  //

@@ -72,5 +72,12 @@ TEST_F(FileDialogs, ADroppedFileOfNoFormatIsReportedByName) {
     Play();
 }
 
+TEST_F(FileDialogs, TheFilesOfTheCommandLineOpenAlsoForATablet) {
+    WriteWholeFile(folder.Path("notes.txt"), "x");
+    arguments = {"-t", folder.Path("notes.txt")};
+    ThenAnswerAlert("open “notes.txt”", IDOK);
+    Play();
+}
+
 }  // namespace
 }  // namespace kv

@@ -41,10 +41,12 @@ protected:
         EXPECT_EXIT(RunToEnd(), testing::ExitedWithCode(0), "");
     }
 
+    std::vector<std::string> arguments;  // of the command line
+
 private:
     void RunToEnd() {
         host::automation::OnWaiting([&] { TakeStep(); });
-        const int exitCode = WinMain({});
+        const int exitCode = WinMain(arguments);
         Exit(exitCode == 0 && steps.empty() && !HasFailure());
     }
 

@@ -65,9 +65,15 @@ TEST_F(Windows, TheCaptionMaximisesMinimisesRestoresAndCloses) {
     ThenMakeImage();
     Then([&] { before = Front().ScreenBounds(); });
     ThenClickPart(Front, HTMAXBUTTON);
-    Then([] { EXPECT_EQ(ViewBounds(Front()).BottomRight(), DocumentArea().BottomRight()); });
+    Then([] {
+        EXPECT_EQ(ViewBounds(Front()).BottomRight(), DocumentArea().BottomRight());
+        EXPECT_EQ(automation::FrameTitle(), "Kelvandor - " + GetWindowText(Front().Handle()));
+    });
     ThenClickPart(Front, HTMINBUTTON);
-    Then([] { EXPECT_TRUE(IsIconic(Front().Handle())); });
+    Then([] {
+        EXPECT_TRUE(IsIconic(Front().Handle()));
+        EXPECT_EQ(automation::FrameTitle(), "Kelvandor");
+    });
     ThenClickPart(Front, HTMAXBUTTON);
     Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
     ThenClickPart(Front, HTCLOSE);

@@ -53,9 +53,10 @@ void TCubeDialog::CompleteSetup() {
 }
 
 void TCubeDialog::SetupPicker(std::string_view prompt, const ColorValue& color, PickerAxis axis,
-                              bool showCMYK) {
+                              bool showCMYK, bool allowBooks) {
     Item<TStaticText>(*this, "prmt"_cc).SetText(prompt);
     SetViewShownAndEnabled(GetItem("cmyk"_cc), showCMYK);
+    GetItem("cust"_cc).SetEnabled(allowBooks);
     SelectRadioByIndex(GetItem("clst"_cc), axis);
     picked->startColor = color;
     SetColor(color);

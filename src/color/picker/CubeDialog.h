@@ -28,7 +28,8 @@ public:
     void CompleteSetup() override;
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
 
-    void SetupPicker(std::string_view prompt, const ColorValue& color, PickerAxis axis, bool showCMYK);
+    void SetupPicker(std::string_view prompt, const ColorValue& color, PickerAxis axis, bool showCMYK,
+                     bool allowBooks);
 
     const ColorValue& Color() const { return picked->newColor; }
     PickerAxis ChosenAxis();

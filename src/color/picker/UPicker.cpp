@@ -24,6 +24,7 @@ namespace {
 constexpr int kViewColorsPalette = 1590;
 constexpr int kViewColorPicker = 1660;
 constexpr int kPromptList = 1002;
+constexpr FourCC kBooksKey = "cust"_cc;
 
 constexpr IndexedString kStrShowColors{1004, 9};
 constexpr IndexedString kStrHideColors{1004, 10};
@@ -133,13 +134,30 @@ bool RunSystemChooser(ColorValue& color) {
     return chosen.has_value();
 }
 
-bool RunPickerDialog(std::string_view prompt, ColorValue& color, bool showCMYK) {
+PickOutcome RunPickerDialog(std::string_view prompt, ColorValue& color, bool showCMYK, bool allowBooks) {
     host::ReleaseCapture();
     const ScopedDialog<TCubeDialog> dialog(kViewColorPicker);
-    dialog->SetupPicker(prompt, color, Module().axis, showCMYK);
-    if (PoseDialog(*dialog, Module().poser) != kOKKey) return false;
+    dialog->SetupPicker(prompt, color, Module().axis, showCMYK, allowBooks);
+    const FourCC closedBy = PoseDialog(*dialog, Module().poser);
+    if (closedBy != kOKKey && closedBy != kBooksKey) return PickOutcome::cancelled;
     color = dialog->Color();
     Module().axis = dialog->ChosenAxis();
+    return closedBy == kOKKey ? PickOutcome::chosen : PickOutcome::switched;
+}
+
+// Between the picker and the books. Either may change the colour before the user cancels in the other.
+bool PickColorLoop(std::string_view prompt, ColorValue& color, const PickOptions& options) {
+    const bool books = options.allowBooks && HasColorBooks();
+    ColorValue working = color;
+    bool inBooks = books && (IsBookColorSpace(working) || IsColorValueUndefined(working));
+    for (;;) {
+        const PickOutcome outcome = inBooks ? RunBookDialog(prompt, working)
+                                            : RunPickerDialog(prompt, working, options.showCMYK, books);
+        if (outcome == PickOutcome::cancelled) return false;
+        if (outcome == PickOutcome::chosen) break;
+        inBooks = !inBooks;
+    }
+    color = working;
     return true;
 }
 
@@ -171,11 +189,11 @@ bool SampleColorsPalette(ColorValue& color) {
 bool PickColor(std::string_view prompt, ColorValue& color, PickOptions options) {
     if (options.useSystemChooser || Preferences().colorPicker == kSystemPicker)
         return RunSystemChooser(color);
-    return RunPickerDialog(prompt, color, options.showCMYK);
+    return PickColorLoop(prompt, color, options);
 }
 
-bool PickPatchColor(int prompt, ColorValue& color, bool) {
-    return PickColor(GetIndexedString({kPromptList, prompt}), color);
+bool PickPatchColor(int prompt, ColorValue& color, bool allowBooks) {
+    return PickColor(GetIndexedString({kPromptList, prompt}), color, {.allowBooks = allowBooks});
 }
 
 }  // namespace kv

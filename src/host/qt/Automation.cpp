@@ -265,6 +265,10 @@ std::string HelpWindowText() {
     return "";
 }
 
+std::string FrameTitle() {
+    return FrameWidget() ? FrameWidget()->windowTitle().toStdString() : "";
+}
+
 bool SaveScreenshot(const std::string& path) {
     if (!FrameWidget()) return false;
     Pump();

@@ -152,6 +152,15 @@ void RefreshWindowMenu() {
                    ListText(index + 1, child));
         ++index;
     }
+    RefreshFrameTitle();
+}
+
+void RefreshFrameTitle() {
+    const WindowRef frame = Lookup(GetFrameWindow());
+    if (!frame || !frame->widget) return;
+    const WindowRef child = Lookup(activeChild);
+    const bool fills = child && child->sizeState == SIZE_MAXIMIZED && child->Has(WS_VISIBLE);
+    frame->widget->setWindowTitle(ToQt(fills ? frame->text + " - " + child->text : frame->text));
 }
 
 void ActivateMdiChild(HWND child) {
@@ -191,6 +200,7 @@ void SetMdiSizeState(Window& child, int state) {
     InvalidateTree(child);
     AnnouncePlace(child, true, true);
     if (child.IsIconic() && !std::ranges::all_of(Listed(), IsIconic)) MdiChildLeaving(child.handle);
+    RefreshFrameTitle();
 }
 
 LRESULT MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -115,6 +115,8 @@ void ActivateMdiChild(HWND child);
 void MdiChildLeaving(HWND child);
 void SetMdiSizeState(Window& child, int state);
 void RefreshWindowMenu();
+// As on every MDI desktop, the frame's title names the document that fills it.
+void RefreshFrameTitle();
 
 // Controls.cpp
 bool MakeControl(Window& window, QWidget* parent);  // false when the class is no standard one

@@ -185,7 +185,7 @@ void SetWindowText(HWND handle, std::string_view text) {
     if (window->IsControl()) {
         SetControlText(*window);
     } else if (window->IsFrame()) {
-        window->widget->setWindowTitle(ToQt(text));
+        RefreshFrameTitle();
     } else {
         window->widget->update(0, 0, window->bounds.width(), window->Borders().top());
     }

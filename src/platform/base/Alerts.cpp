@@ -40,10 +40,18 @@ void SetAlertParam(int index, std::string text) {
     alertParams.at(index) = std::move(text);
 }
 
+// One pass, going on behind each inserted text, so that a file name holding "^1" is shown as it is.
 std::string SubstituteAlertParams(std::string_view text) {
-    std::string result(text);
-    for (int index = 0; index < std::ssize(alertParams); ++index)
-        result = ReplaceAll(result, std::string{'^', char('0' + index)}, alertParams[index]);
+    std::string result;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const int index = at + 1 < text.size() ? text[at + 1] - '0' : -1;
+        if (text[at] == '^' && index >= 0 && index < std::ssize(alertParams)) {
+            result += alertParams[index];
+            ++at;
+        } else {
+            result += text[at];
+        }
+    }
     return result;
 }
 
@@ -85,9 +93,13 @@ void DeliverFailure(const Failure& failure) {
         ShowAlert(failure.message.Alert());
         return;
     }
-    const std::string operation = DescribeOperation(failure.message);
-    SetAlertParams(GetErrorExplanation(failure.code, Explanation::reason),
-                   GetErrorExplanation(failure.code, Explanation::remedy), operation, std::move(subject));
+    // The texts of the operation and the error name the subject as ^3. They are filled in first, so that
+    // nothing that the subject itself holds is taken for a mark.
+    SetAlertParams({}, {}, {}, subject);
+    const std::string operation = SubstituteAlertParams(DescribeOperation(failure.message));
+    SetAlertParams(SubstituteAlertParams(GetErrorExplanation(failure.code, Explanation::reason)),
+                   SubstituteAlertParams(GetErrorExplanation(failure.code, Explanation::remedy)), operation,
+                   std::move(subject));
     ShowAlert(operation.empty()             ? kAlertRequestFailed
               : failure.message.IsCommand() ? kAlertCommandFailed
                                             : kAlertOperationFailed);

@@ -133,7 +133,6 @@ bool OpenNamedFile(const std::string& path) {
 }
 
 void OpenCommandLineFile() {
-    if (GetCommandLine().tabletMode) return;
     CloseSplash();  // opening may ask questions
     for (const std::string& path : GetCommandLine().files)
         if (!OpenNamedFile(path)) return;

@@ -17,8 +17,7 @@ int WinMain(std::vector<std::string> arguments);
 
 struct CommandLine {
     std::vector<std::string> files;
-    // The switch -t, for tablets that pose as a mouse: the button state is read from queued messages, and no
-    // file is opened.
+    // The switch -t, for tablets that pose as a mouse: the button state is read from queued messages.
     bool tabletMode = false;
 };
 
