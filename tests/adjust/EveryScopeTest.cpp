@@ -18,7 +18,8 @@ struct Operation {
 struct Scope {
     const char* name;
     const char* script;
-    bool selected;
+    bool selected;     // the corners of the image lie outside
+    int channel = -1;  // the only one that may change
 };
 
 const Operation kOperations[] = {
@@ -39,7 +40,7 @@ const Operation kOperations[] = {
 
 const Scope kScopes[] = {
     {"image", "", false},
-    {"channel", "key 2 ctrl", false},
+    {"channel", "key 2 ctrl", false, 1},
     {"selection", "tool 1 \n drag 60 40 520 410", true},
     {"float", "tool 0 \n drag 100 80 420 300 \n key c ctrl \n key v ctrl", true},
 };
@@ -79,6 +80,19 @@ TEST_P(EveryScope, PreviewsWhatItAppliesWhateverTheMemoryOrWorkersAndUndoesToThe
             ASSERT_TRUE(scenario.Run(script, *options)) << scope.name << "\n" << script;
             const PamImage before = scenario.Dump("before"), applied = scenario.Dump("applied");
             EXPECT_NE(applied, before) << scope.name;
+            if (scope.channel >= 0) {
+                int64_t changed = 0;
+                for (size_t i = 0; i < applied.samples.size(); ++i)
+                    changed +=
+                        int(i) % applied.depth != scope.channel && applied.samples[i] != before.samples[i];
+                EXPECT_EQ(changed, 0) << "levels of the other channels changed";
+            }
+            if (scope.selected && !operation.asksInSelection) {
+                for (const auto& [x, y] : {std::pair(0, 0), std::pair(639, 479)})
+                    for (int channel = 0; channel < 3; ++channel)
+                        EXPECT_EQ(applied.At(x, y, channel), before.At(x, y, channel))
+                            << scope.name << " outside";
+            }
             EXPECT_EQ(scenario.Dump("undone"), before) << scope.name;
             EXPECT_EQ(scenario.Dump("redone"), applied) << scope.name;
             if (operation.previewed) {
