@@ -1,5 +1,8 @@
 #include "driver/Words.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -196,6 +199,17 @@ void Mark(Arguments arguments, Player& player) {
     std::printf("%s %lld\n", arguments[0].c_str(), static_cast<long long>((player.lastMark - before) / 1ms));
 }
 
+// No file can grow past the limit, as on a disk that fills up; -1 lifts it. A write that finds no room fails
+// with an error rather than ending the program.
+void Disk(Arguments arguments, Player&) {
+    const int bytes = NumberOf(arguments[0]);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes < 0 ? limit.rlim_max : std::min(rlim_t(bytes), limit.rlim_max);
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw Refusal("the size of files cannot be limited");
+}
+
 void Checksum(Arguments arguments, Player&) {
     std::printf("%s %s\n", arguments[0].c_str(), std::to_string(ChecksumOfImage()).c_str());
 }
@@ -279,6 +293,7 @@ constexpr Word kWords[] = {
     {"shot", 1, 1, Shot},
     {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},
+    {"disk", 1, 1, Disk},
     {"mark", 1, 1, Mark},
     {"expect", 1, kAny, [](Arguments words, Player& player) { Dispatch(kExpectations, words, player); }},
 };

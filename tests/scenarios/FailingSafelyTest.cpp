@@ -1,0 +1,127 @@
+// When a disk fills up or the user thinks better of a save, nothing that was there is lost: not the file on
+// the disk, not the changes in the window, not the pixels of the image.
+#include <array>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// An uncompressed grayscale TIFF of noise, written here so that the test depends on no saving of ours.
+std::string NoiseTIFF(int width, int height, unsigned seed) {
+    std::string file;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte) file += char(value >> 8 * byte);
+    };
+    constexpr uint16_t kShort = 3, kLong = 4;
+    const std::vector<std::array<uint32_t, 3>> entries{
+        {256, kLong, uint32_t(width)}, {257, kLong, uint32_t(height)}, {258, kShort, 8}, {259, kShort, 1},
+        {262, kShort, 1}, {273, kLong, 0}, {277, kShort, 1}, {278, kLong, uint32_t(height)},
+        {279, kLong, uint32_t(width * height)}, {284, kShort, 1}};
+    const uint32_t pixelsAt = 8 + 2 + 12 * uint32_t(entries.size()) + 4;
+    file += "II*";
+    put(0, 1);
+    put(8, 4);
+    put(uint32_t(entries.size()), 2);
+    for (const auto& [tag, type, value] : entries) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(tag == 273 ? pixelsAt : value, 4);
+    }
+    put(0, 4);
+    std::mt19937 random(seed);
+    for (int at = 0; at < width * height; ++at) file += char(random());
+    return file;
+}
+
+class FailingSafely : public testing::Test, public Scenario {
+protected:
+    void SetUp() override {
+        WriteWholeFile(Path("noise.tif"), NoiseTIFF(96, 64, 7));
+        ASSERT_TRUE(Scenario::Run(R"(
+            open noise.tif
+            menu "Save As"
+            file a.kvd
+            menu "Save As"
+            file a.tif
+            press ok
+            menu "Save As"
+            file a.eps
+            press ok
+        )"));
+        for (const char* name : {"a.kvd", "a.tif", "a.eps"}) saved[name] = ReadWholeFile(Path(name));
+    }
+
+    // The files of the folder are as they were saved, and there are no others.
+    void ExpectFilesAsSaved() {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path()))
+            names.insert(entry.path().filename());
+        EXPECT_EQ(names, (std::set<std::string>{"noise.tif", "a.kvd", "a.tif", "a.eps"}));
+        for (const auto& [name, contents] : saved) EXPECT_TRUE(ReadWholeFile(Path(name)) == contents) << name;
+    }
+
+    std::map<std::string, std::string> saved;
+};
+
+// The image is still open and changed: closing it offers to save.
+constexpr char kStillChanged[] = R"(
+    expect title NAME
+    menu Close
+    expect alert "Save the changes to “NAME”"
+    answer cancel
+    expect title NAME
+)";
+
+std::string Replaced(std::string text, const std::string& name) {
+    for (size_t at; (at = text.find("NAME")) != std::string::npos;) text.replace(at, 4, name);
+    return text;
+}
+
+TEST_F(FailingSafely, ASaveThatFindsTheDiskFullAtAnyWriteLosesNothing) {
+    for (const auto& [name, contents] : std::map(saved)) {
+        // The new file is as long as the old one; the disk fills up at places all through it.
+        constexpr int kSteps = 12;
+        for (int step = 0; step <= kSteps; ++step) {
+            const std::string room = std::to_string((contents.size() - 1) * step / kSteps);
+            SCOPED_TRACE(name + " full at " + room);
+            EXPECT_TRUE(Scenario::Run(Replaced(R"(
+                open NAME
+                menu Invert
+                disk )" + room + R"(
+                menu Save
+                expect alert "Could not save “NAME” because the disk is full"
+                answer ok
+            )" + std::string(kStillChanged),
+                                     name)));
+            ExpectFilesAsSaved();
+        }
+    }
+    // With room enough, the same save goes through.
+    EXPECT_TRUE(Scenario::Run("open a.tif \n menu Invert \n disk 100000 \n menu Save \n menu Close"));
+    EXPECT_TRUE(ReadWholeFile(Path("a.tif")) != saved["a.tif"]);
+}
+
+TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
+    for (const char* name : {"a.tif", "a.eps"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Scenario::Run(Replaced(R"(
+            open a.kvd
+            menu Invert
+            menu "Save As"
+            file NAME
+            press cncl
+        )",
+                                 name) +
+                        Replaced(kStillChanged, "a.kvd")));
+        ExpectFilesAsSaved();
+    }
+}
+
+}  // namespace
+}  // namespace kv
