@@ -18,10 +18,16 @@ std::string NoiseTIFF(int width, int height, unsigned seed) {
         for (int byte = 0; byte < bytes; ++byte) file += char(value >> 8 * byte);
     };
     constexpr uint16_t kShort = 3, kLong = 4;
-    const std::vector<std::array<uint32_t, 3>> entries{
-        {256, kLong, uint32_t(width)}, {257, kLong, uint32_t(height)}, {258, kShort, 8}, {259, kShort, 1},
-        {262, kShort, 1}, {273, kLong, 0}, {277, kShort, 1}, {278, kLong, uint32_t(height)},
-        {279, kLong, uint32_t(width * height)}, {284, kShort, 1}};
+    const std::vector<std::array<uint32_t, 3>> entries{{256, kLong, uint32_t(width)},
+                                                       {257, kLong, uint32_t(height)},
+                                                       {258, kShort, 8},
+                                                       {259, kShort, 1},
+                                                       {262, kShort, 1},
+                                                       {273, kLong, 0},
+                                                       {277, kShort, 1},
+                                                       {278, kLong, uint32_t(height)},
+                                                       {279, kLong, uint32_t(width * height)},
+                                                       {284, kShort, 1}};
     const uint32_t pixelsAt = 8 + 2 + 12 * uint32_t(entries.size()) + 4;
     file += "II*";
     put(0, 1);
@@ -98,7 +104,7 @@ TEST_F(FailingSafely, ASaveThatFindsTheDiskFullAtAnyWriteLosesNothing) {
                 expect alert "Could not save “NAME” because the disk is full"
                 answer ok
             )" + std::string(kStillChanged),
-                                     name)));
+                                               name)));
             ExpectFilesAsSaved();
         }
     }
@@ -117,9 +123,42 @@ TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
             file NAME
             press cncl
         )",
-                                 name) +
-                        Replaced(kStillChanged, "a.kvd")));
+                                           name) +
+                                  Replaced(kStillChanged, "a.kvd")));
         ExpectFilesAsSaved();
+    }
+}
+
+// Under a budget of a megabyte, an image of 1.5 MB lives mostly on the scratch disk, and each of these
+// commands needs more of it.
+TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    struct Case {
+        std::string name, before, command;
+    };
+    const std::vector<Case> cases{
+        {"Gaussian Blur", "", "menu \"Gaussian Blur\" \n set rad 10 \n press ok"},
+        {"Invert", "", "menu Invert"},
+        {"RGB Color", "", "menu \"RGB Color\""},
+        {"Cut", "menu 1017", "menu Cut"},
+    };
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const auto& [name, before, command] : cases) {
+        for (const char* room : {"0", "1000000", "3000000"}) {
+            SCOPED_TRACE(name + " with room for " + room + " bytes");
+            // After the alert, with room again, the command goes through.
+            EXPECT_TRUE(scenario.Run("open noise.tif \n" + before + "\n dump before.pam \n disk " + room +
+                                         "\n" + command + R"(
+                expect alert "Could not complete your request because the scratch disk is full"
+                answer ok
+                disk -1
+                dump after.pam
+                )" + command + "\n dump done.pam",
+                                     kTinyBudget));
+            EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
+            EXPECT_FALSE(scenario.Dump("done.pam") == scenario.Dump("before.pam"));
+        }
     }
 }
 
