@@ -10,7 +10,11 @@
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "host/Controls.h"
+#include "host/Menus.h"
+#include "host/Messages.h"
+#include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/shell/MenuCommands.h"
 
 namespace kv::driver {
 namespace {
@@ -210,6 +214,28 @@ void Disk(Arguments arguments, Player&) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw Refusal("the size of files cannot be limited");
 }
 
+// Each item of the menu bar's menus that can be chosen now, as "command ID CONTEXT TEXT", where CONTEXT is
+// the help page that What Is This? leads to.
+void PrintCommandsOf(host::HMENU menu, bool reachable) {
+    for (int at = 0; at < host::GetMenuItemCount(menu); ++at) {
+        const int state = host::GetMenuState(menu, at, host::MF_BYPOSITION);
+        const bool enabled = reachable && !(state & (host::MF_GRAYED | host::MF_DISABLED));
+        if (const host::HMENU submenu = host::GetSubMenu(menu, at); submenu != host::HMENU{})
+            PrintCommandsOf(submenu, enabled);
+        else if (enabled && !(state & host::MF_SEPARATOR))
+            std::printf("command %d %d %s\n", host::GetMenuItemID(menu, at),
+                        HelpContextForCommand(host::GetMenuItemID(menu, at)),
+                        host::GetMenuString(menu, at, host::MF_BYPOSITION).c_str());
+    }
+}
+
+void Commands(Arguments, Player&) {
+    const host::HWND frame = host::GetFrameWindow();
+    const host::HMENU bar = host::GetMenu(frame);
+    host::SendMessage(frame, host::WM_INITMENU, host::WPARAM(bar));
+    for (int at = 0; at < host::GetMenuItemCount(bar); ++at) PrintCommandsOf(host::GetSubMenu(bar, at), true);
+}
+
 void Checksum(Arguments arguments, Player&) {
     std::printf("%s %s\n", arguments[0].c_str(), std::to_string(ChecksumOfImage()).c_str());
 }
@@ -294,6 +320,12 @@ constexpr Word kWords[] = {
     {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},
     {"disk", 1, 1, Disk},
+    {"commands", 0, 0, Commands},
+    {"help", 1, 1,
+     [](Arguments words, Player&) {
+         const std::string text = automation::HelpWindowText();
+         std::printf("%s %zu %s\n", words[0].c_str(), text.size(), text.substr(0, text.find('\n')).c_str());
+     }},
     {"mark", 1, 1, Mark},
     {"expect", 1, kAny, [](Arguments words, Player& player) { Dispatch(kExpectations, words, player); }},
 };

@@ -20,6 +20,7 @@ struct Page {
 };
 
 constexpr Page kPagesOfCommands[] = {
+    {kCmdAbout, 53007},
     {kCmdNew, 50185},
     {kCmdOpen, 50186},
     {kCmdOpenAs, 50187},
@@ -45,6 +46,7 @@ constexpr Page kPagesOfCommands[] = {
     {kCmdUnitsPreferences, 50213},
     {kCmdMonitorSetup, 50215},
     {kCmdInkSetup, 50216},
+    {kCmdPlugInFolder, 56020},
     {kCmdSeparationSetup, 50217},
     {kCmdBitmap, 50219},
     {kCmdGrayscale, 50220},
@@ -158,6 +160,7 @@ constexpr Page kPagesOfCommands[] = {
     {kCmdStrokePath, 51227},
     {kCmdClippingPath, 51227},
     {kCmdToggleInfoBox, 53254},
+    {kCmdTogglePalettes, 53003},
 };
 
 // By menu id, for items that are added at run time: adjustments, filters, acquire, export, and the channels

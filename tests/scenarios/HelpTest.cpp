@@ -1,0 +1,136 @@
+// Every command that can be chosen and every tool that can be picked leads through What Is This? to a short
+// page of help.
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "host/EmbeddedFiles.h"
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+constexpr int kWhatIsThis = 10256;
+constexpr int kContents = 10258;
+constexpr int kFirstHelpItem = 8960, kLastHelpItem = 8966;  // Keyboard to Using Help, which are pages already
+constexpr size_t kLongestPage = 2500;                       // characters of Markdown
+
+// The length of the pages that each context leads to. A page begins with "# Title {#context context...}".
+std::map<int, size_t> PagesByContext() {
+    const std::regex heading(R"(# .*?\{#([^}]*)\}\s*)");
+    std::map<int, size_t> pages;
+    for (const host::EmbeddedFile& file : host::EmbeddedFiles()) {
+        if (!file.path.starts_with("help/") || !file.path.ends_with(".md")) continue;
+        std::istringstream lines{std::string(file.text)};
+        std::vector<int> contexts;
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (line.starts_with("# ")) {
+                contexts.clear();
+                if (std::regex_match(line, match, heading)) {
+                    std::istringstream numbers(std::regex_replace(match[1].str(), std::regex("#"), " "));
+                    for (int context; numbers >> context;) contexts.push_back(context);
+                }
+            }
+            for (const int context : contexts) pages[context] += line.size() + 1;
+        }
+    }
+    return pages;
+}
+
+// Each state makes other commands available: an image, a selection, something copied, a floating
+// selection, an undoable change, other modes, a filter to repeat, a saved image changed since.
+constexpr char kStates[] = R"(
+    commands
+    menu New
+    press ok
+    commands
+    tool 1
+    drag 2 2 30 30
+    commands
+    menu Copy
+    commands
+    menu Paste
+    commands
+    menu Invert
+    commands
+    menu 1017
+    menu Grayscale
+    answer ok
+    commands
+    menu "CMYK Color"
+    commands
+    menu "Gaussian Blur"
+    press ok
+    commands
+    menu "Lab Color"
+    commands
+    menu "Save As"
+    file a.kvd
+    menu Invert
+    commands
+)";
+
+TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kStates));
+    const std::map<int, size_t> pages = PagesByContext();
+    std::istringstream lines(scenario.output);
+    std::map<int, std::string> chosen;
+    const std::regex command(R"(command (-?\d+) (-?\d+) ([^\t]*).*)");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, command)) << line;
+        const int id = std::stoi(match[1]), context = std::stoi(match[2]);
+        if (id == kWhatIsThis || id == kContents || (id >= kFirstHelpItem && id <= kLastHelpItem)) continue;
+        if (!chosen.emplace(id, match[3]).second) continue;
+        EXPECT_NE(context, 0) << match[3] << " leads to no page";
+        if (context == 0) continue;
+        EXPECT_TRUE(pages.contains(context)) << match[3] << " leads to " << context << ", which has no page";
+        if (pages.contains(context)) EXPECT_LE(pages.at(context), kLongestPage) << match[3];
+    }
+    EXPECT_GT(chosen.size(), 70u);
+
+    // Through the menus, for a few of them.
+    EXPECT_TRUE(scenario.Run(R"(
+        menu 10256
+        menu 1109
+        expect help "Plug-ins"
+        menu New
+        press ok
+        menu 10256
+        menu Invert
+        expect help "Map Commands"
+        menu 10256
+        menu "Gaussian Blur"
+        expect help "Filters"
+    )"));
+}
+
+TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
+    Scenario scenario;
+    int tools = 0;
+    for (int tool = 1; tool <= 22; ++tool) {
+        const std::string script = "menu New \n press ok \n menu 10258 \n menu 10256 \n tool " +
+                                   std::to_string(tool) + "\n help tool";
+        if (!scenario.Run(script)) {
+            EXPECT_TRUE(scenario.errors.find("grayed") != std::string::npos ||
+                        scenario.errors.find("not shown") != std::string::npos)
+                << tool << ": " << scenario.errors;
+            continue;
+        }
+        ++tools;
+        std::istringstream words(scenario.output);
+        std::string name, title;
+        size_t length = 0;
+        words >> name >> length;
+        std::getline(words >> std::ws, title);
+        EXPECT_NE(title, "Contents") << "tool " << tool << " shows no page of its own";
+        EXPECT_NE(title, "There is no page on that subject.") << "tool " << tool;
+        EXPECT_LE(length, kLongestPage) << "tool " << tool;
+    }
+    EXPECT_GE(tools, 15);
+}
+
+}  // namespace
+}  // namespace kv
