@@ -1,49 +1,14 @@
 // When a disk fills up or the user thinks better of a save, nothing that was there is lost: not the file on
 // the disk, not the changes in the window, not the pixels of the image.
-#include <array>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <set>
 
+#include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
 
 namespace kv {
 namespace {
-
-// An uncompressed grayscale TIFF of noise, written here so that the test depends on no saving of ours.
-std::string NoiseTIFF(int width, int height, unsigned seed) {
-    std::string file;
-    const auto put = [&](uint32_t value, int bytes) {
-        for (int byte = 0; byte < bytes; ++byte) file += char(value >> 8 * byte);
-    };
-    constexpr uint16_t kShort = 3, kLong = 4;
-    const std::vector<std::array<uint32_t, 3>> entries{{256, kLong, uint32_t(width)},
-                                                       {257, kLong, uint32_t(height)},
-                                                       {258, kShort, 8},
-                                                       {259, kShort, 1},
-                                                       {262, kShort, 1},
-                                                       {273, kLong, 0},
-                                                       {277, kShort, 1},
-                                                       {278, kLong, uint32_t(height)},
-                                                       {279, kLong, uint32_t(width * height)},
-                                                       {284, kShort, 1}};
-    const uint32_t pixelsAt = 8 + 2 + 12 * uint32_t(entries.size()) + 4;
-    file += "II*";
-    put(0, 1);
-    put(8, 4);
-    put(uint32_t(entries.size()), 2);
-    for (const auto& [tag, type, value] : entries) {
-        put(tag, 2);
-        put(type, 2);
-        put(1, 4);
-        put(tag == 273 ? pixelsAt : value, 4);
-    }
-    put(0, 4);
-    std::mt19937 random(seed);
-    for (int at = 0; at < width * height; ++at) file += char(random());
-    return file;
-}
 
 class FailingSafely : public testing::Test, public Scenario {
 protected:

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/EmbeddedFiles.h"
+#include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -39,7 +40,7 @@ std::map<int, size_t> PagesByContext() {
 }
 
 // Each state makes other commands available: an image, a selection, something copied, a floating
-// selection, an undoable change, other modes, a filter to repeat, a saved image changed since.
+// selection, an undoable change, other modes and depths, a filter to repeat, a saved image changed since.
 constexpr char kStates[] = R"(
     commands
     menu New
@@ -69,10 +70,17 @@ constexpr char kStates[] = R"(
     file a.kvd
     menu Invert
     commands
+    open deep.tif
+    commands
+    menu New
+    set mode 1
+    press ok
+    commands
 )";
 
 TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
     Scenario scenario;
+    WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(40, 30, 1, 16));
     ASSERT_TRUE(scenario.Run(kStates));
     const std::map<int, size_t> pages = PagesByContext();
     std::istringstream lines(scenario.output);
@@ -87,7 +95,9 @@ TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
         EXPECT_NE(context, 0) << match[3] << " leads to no page";
         if (context == 0) continue;
         EXPECT_TRUE(pages.contains(context)) << match[3] << " leads to " << context << ", which has no page";
-        if (pages.contains(context)) EXPECT_LE(pages.at(context), kLongestPage) << match[3];
+        if (pages.contains(context)) {
+            EXPECT_LE(pages.at(context), kLongestPage) << match[3];
+        }
     }
     EXPECT_GT(chosen.size(), 70u);
 
