@@ -117,6 +117,65 @@ TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
     )"));
 }
 
+// What a "help NAME" line printed: the length of the help window's text and its first line.
+struct Shown {
+    size_t length = 0;
+    std::string title;
+};
+
+std::map<std::string, Shown> ShownHelp(const std::string& output) {
+    std::map<std::string, Shown> shown;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        Shown help;
+        words >> name >> help.length;
+        std::getline(words >> std::ws, help.title);
+        shown[name] = help;
+    }
+    return shown;
+}
+
+void ExpectAPageOfItsOwn(const Shown& help, const std::string& what) {
+    EXPECT_NE(help.title, "Contents") << what << " shows no page";
+    EXPECT_NE(help.title, "There is no page on that subject.") << what;
+    EXPECT_LE(help.length, kLongestPage) << what;
+}
+
+TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
+    const std::vector<std::string> dialogs{"New",
+                                           "Image Size",
+                                           "Canvas Size",
+                                           "Levels",
+                                           "Curves",
+                                           "Brightness/Contrast",
+                                           "Color Balance",
+                                           "Hue/Saturation",
+                                           "Threshold",
+                                           "Posterize",
+                                           "Fill",
+                                           "Gaussian Blur",
+                                           "Unsharp Mask",
+                                           "High Pass",
+                                           "General",
+                                           "Units",
+                                           "Memory and Scratch Disks",
+                                           "Monitor Setup",
+                                           "Printing Inks Setup",
+                                           "Page Setup",
+                                           "Print"};
+    std::string script = "menu New \n press ok \n menu 1017 \n";
+    for (size_t index = 0; index < dialogs.size(); ++index)
+        script += "menu 10258 \n menu \"" + dialogs[index] + "\" \n key f1 \n help " + std::to_string(index) +
+                  "\n press cncl \n";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(script));
+    const std::map<std::string, Shown> shown = ShownHelp(scenario.output);
+    for (size_t index = 0; index < dialogs.size(); ++index)
+        ExpectAPageOfItsOwn(shown.at(std::to_string(index)), dialogs[index]);
+}
+
 TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
     Scenario scenario;
     int tools = 0;
@@ -130,14 +189,7 @@ TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
             continue;
         }
         ++tools;
-        std::istringstream words(scenario.output);
-        std::string name, title;
-        size_t length = 0;
-        words >> name >> length;
-        std::getline(words >> std::ws, title);
-        EXPECT_NE(title, "Contents") << "tool " << tool << " shows no page of its own";
-        EXPECT_NE(title, "There is no page on that subject.") << "tool " << tool;
-        EXPECT_LE(length, kLongestPage) << "tool " << tool;
+        ExpectAPageOfItsOwn(ShownHelp(scenario.output)["tool"], "tool " + std::to_string(tool));
     }
     EXPECT_GE(tools, 15);
 }
