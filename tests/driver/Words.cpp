@@ -220,26 +220,30 @@ void Disk(Arguments arguments, Player&) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw Refusal("the size of files cannot be limited");
 }
 
-// Each item of the menu bar's menus that can be chosen now, as "command ID CONTEXT TEXT", where CONTEXT is
-// the help page that What Is This? leads to.
-void PrintCommandsOf(host::HMENU menu, bool reachable) {
+// Each item of the menu bar's menus that can be chosen now, or else each that is grayed, as
+// "command ID CONTEXT TEXT" or "grayed ID CONTEXT TEXT". CONTEXT is the help page that What Is This? leads
+// to.
+void PrintCommandsOf(host::HMENU menu, bool reachable, bool grayed) {
     for (int at = 0; at < host::GetMenuItemCount(menu); ++at) {
         const int state = host::GetMenuState(menu, at, host::MF_BYPOSITION);
         const bool enabled = reachable && !(state & (host::MF_GRAYED | host::MF_DISABLED));
+        const int id = host::GetMenuItemID(menu, at);
         if (const host::HMENU submenu = host::GetSubMenu(menu, at); submenu != host::HMENU{})
-            PrintCommandsOf(submenu, enabled);
-        else if (enabled && !(state & host::MF_SEPARATOR))
-            std::printf("command %d %d %s\n", host::GetMenuItemID(menu, at),
-                        HelpContextForCommand(host::GetMenuItemID(menu, at)),
+            PrintCommandsOf(submenu, enabled, grayed);
+        else if (enabled != grayed && !(state & host::MF_SEPARATOR))
+            std::printf("%s %d %d %s\n", grayed ? "grayed" : "command", id, HelpContextForCommand(id),
                         host::GetMenuString(menu, at, host::MF_BYPOSITION).c_str());
     }
 }
 
-void Commands(Arguments, Player&) {
+void Commands(Arguments arguments, Player&) {
+    if (!arguments.empty() && arguments[0] != "grayed")
+        throw Refusal("say \"commands\" or \"commands grayed\"");
     const host::HWND frame = host::GetFrameWindow();
     const host::HMENU bar = host::GetMenu(frame);
     host::SendMessage(frame, host::WM_INITMENU, host::WPARAM(bar));
-    for (int at = 0; at < host::GetMenuItemCount(bar); ++at) PrintCommandsOf(host::GetSubMenu(bar, at), true);
+    for (int at = 0; at < host::GetMenuItemCount(bar); ++at)
+        PrintCommandsOf(host::GetSubMenu(bar, at), true, !arguments.empty());
 }
 
 void Checksum(Arguments arguments, Player&) {
@@ -326,7 +330,7 @@ constexpr Word kWords[] = {
     {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},
     {"disk", 1, 1, Disk},
-    {"commands", 0, 0, Commands},
+    {"commands", 0, 1, Commands},
     {"help", 1, 1,
      [](Arguments words, Player&) {
          const std::string text = automation::HelpWindowText();

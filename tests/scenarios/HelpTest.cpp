@@ -2,6 +2,7 @@
 // page of help.
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "host/EmbeddedFiles.h"
@@ -78,28 +79,43 @@ constexpr char kStates[] = R"(
     commands
 )";
 
-TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
-    Scenario scenario;
+struct MenuItems {
+    std::map<int, std::pair<int, std::string>> chosen, grayed;  // by command: context and text
+};
+
+// The items that can be chosen in some state, and those that are grayed in all of them.
+MenuItems ItemsOfAllStates(Scenario& scenario) {
     WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(40, 30, 1, 16));
-    ASSERT_TRUE(scenario.Run(kStates));
-    const std::map<int, size_t> pages = PagesByContext();
+    EXPECT_TRUE(
+        scenario.Run(std::regex_replace(kStates, std::regex("commands"), "commands \n commands grayed")));
+    MenuItems items;
     std::istringstream lines(scenario.output);
-    std::map<int, std::string> chosen;
-    const std::regex command(R"(command (-?\d+) (-?\d+) ([^\t]*).*)");
+    const std::regex item(R"((command|grayed) (-?\d+) (-?\d+) ([^\t]*).*)");
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, command)) << line;
-        const int id = std::stoi(match[1]), context = std::stoi(match[2]);
+        EXPECT_TRUE(std::regex_match(line, match, item)) << line;
+        (match[1] == "command" ? items.chosen : items.grayed)[std::stoi(match[2])] = {std::stoi(match[3]),
+                                                                                      match[4]};
+    }
+    std::erase_if(items.grayed, [&](const auto& entry) { return items.chosen.contains(entry.first); });
+    return items;
+}
+
+TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
+    Scenario scenario;
+    const MenuItems items = ItemsOfAllStates(scenario);
+    const std::map<int, size_t> pages = PagesByContext();
+    for (const auto& [id, item] : items.chosen) {
+        const auto& [context, text] = item;
         if (id == kWhatIsThis || id == kContents || (id >= kFirstHelpItem && id <= kLastHelpItem)) continue;
-        if (!chosen.emplace(id, match[3]).second) continue;
-        EXPECT_NE(context, 0) << match[3] << " leads to no page";
+        EXPECT_NE(context, 0) << text << " leads to no page";
         if (context == 0) continue;
-        EXPECT_TRUE(pages.contains(context)) << match[3] << " leads to " << context << ", which has no page";
+        EXPECT_TRUE(pages.contains(context)) << text << " leads to " << context << ", which has no page";
         if (pages.contains(context)) {
-            EXPECT_LE(pages.at(context), kLongestPage) << match[3];
+            EXPECT_LE(pages.at(context), kLongestPage) << text;
         }
     }
-    EXPECT_GT(chosen.size(), 70u);
+    EXPECT_GT(items.chosen.size(), 70u);
 
     // Through the menus, for a few of them.
     EXPECT_TRUE(scenario.Run(R"(
@@ -115,6 +131,22 @@ TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
         menu "Gaussian Blur"
         expect help "Filters"
     )"));
+}
+
+// A command that is still to come is grayed everywhere, and no page of its own tells how it works.
+TEST(Help, NoPageDescribesACommandThatCannotBeChosen) {
+    Scenario scenario;
+    const MenuItems items = ItemsOfAllStates(scenario);
+    std::set<int> contextsInUse;
+    for (const auto& [id, item] : items.chosen) contextsInUse.insert(item.first);
+    const std::map<int, size_t> pages = PagesByContext();
+    for (const auto& [id, item] : items.grayed) {
+        const auto& [context, text] = item;
+        if (!contextsInUse.contains(context)) {
+            EXPECT_FALSE(pages.contains(context)) << text << " is grayed";
+        }
+    }
+    EXPECT_FALSE(items.grayed.empty());
 }
 
 // What a "help NAME" line printed: the length of the help window's text and its first line.
