@@ -1,5 +1,5 @@
 // Every command that can be chosen and every tool that can be picked leads through What Is This? to a short
-// page of help.
+// page of help, and so does F1 in each dialog of the menus. No page tells of a command that cannot be chosen.
 #include <map>
 #include <regex>
 #include <set>
