@@ -116,6 +116,7 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
             EXPECT_TRUE(scenario.Run("open noise.tif \n" + before + "\n dump before.pam \n disk " + room +
                                          "\n" + command + R"(
                 expect alert "Could not complete your request because the scratch disk is full"
+                expect alert "choose a secondary scratch disk under File > Preferences > Memory and Scratch Disks"
                 answer ok
                 disk -1
                 dump after.pam
