@@ -94,6 +94,26 @@ TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
     }
 }
 
+// Quitting writes the preferences; on a full disk the old file stays whole, and the next start goes on with
+// it.
+TEST(FullDiskAtQuit, LeavesThePreferencesAsTheyWere) {
+    Scenario scenario;
+    const std::vector<std::string> options{"--config", "config"};
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options));
+    const std::string path = scenario.Path("config/kelvandor/preferences");
+    const std::string saved = ReadWholeFile(path);
+    for (const size_t room : {size_t(0), size_t(1000), saved.size() / 2, saved.size() - 1}) {
+        SCOPED_TRACE(room);
+        EXPECT_TRUE(scenario.Run(
+            "menu Units \n set rule 5 \n press ok \n disk " + std::to_string(room) + "\n menu Quit",
+            options));
+        EXPECT_TRUE(ReadWholeFile(path) == saved);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scenario.Path("config/kelvandor")), {}),
+                  2);
+        EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));
+    }
+}
+
 // Under a budget of a megabyte, an image of 1.5 MB lives mostly on the scratch disk, and each of these
 // commands needs more of it.
 TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
