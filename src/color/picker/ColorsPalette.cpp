@@ -147,16 +147,36 @@ void TColorsPalette::ShowSlidersOfModel() {
     otherPage.SetShown(model != kSpaceCMYK, true);
 
     rows.clear();
+    int hiddenHeight = 0;
     for (TSliderRow* row : ItemsOfClass<TSliderRow>(model == kSpaceCMYK ? inkPage : otherPage)) {
         const int component = int(rows.size());
         row->SetShown(model != kSpaceGray || component == 0, true);
-        if (!row->IsShown()) continue;
+        if (!row->IsShown()) {
+            hiddenHeight += row->Size().v;
+            continue;
+        }
         // Hues are always shown pure, and the other two of HSB would mean nothing without the hue.
         row->ShowComponent(model, component, model == kSpaceHSB ? component > 0 : dynamicSliders);
         rows.push_back(row);
     }
     if (const TImageDocument* image = CurrentImage(); image && image->mode == kModeDuotone)
         rows.front()->Ramp().SetGrayRampTables(image->colorTable);
+    FoldHiddenRows(hiddenHeight);
+}
+
+// The one gray slider would leave an empty band where the others stood: the swatches move up into it,
+// and the palette keeps its size.
+void TColorsPalette::FoldHiddenRows(int height) {
+    const int shift = height - std::exchange(foldedHeight, height);
+    if (shift == 0) return;
+    const TView& sliders = Item(*this, "back"_cc);
+    TView& swatches = Item(*this, "scrl"_cc);
+    for (TView* below : swatches.Superview()->Subviews()) {
+        if (below == &sliders || below->Location().v <= sliders.Location().v) continue;
+        below->SetLocation(below->Location() - VPoint{shift, 0}, false);
+    }
+    swatches.Resize(swatches.Size() + VPoint{shift, 0}, false);
+    InvalidateView();
 }
 
 void TColorsPalette::UpdateForActiveColor(const std::optional<ColorValue>& preview) {
