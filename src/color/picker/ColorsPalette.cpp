@@ -16,6 +16,7 @@
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/shell/DocWindow.h"
 #include "platform/toolbox/Input.h"
 
 namespace kv {
@@ -171,11 +172,16 @@ void TColorsPalette::FoldHiddenRows(int height) {
     if (shift == 0) return;
     const TView& sliders = Item(*this, "back"_cc);
     TView& swatches = Item(*this, "scrl"_cc);
-    for (TView* below : swatches.Superview()->Subviews()) {
-        if (below == &sliders || below->Location().v <= sliders.Location().v) continue;
-        below->SetLocation(below->Location() - VPoint{shift, 0}, false);
+    TView& column = *swatches.Superview();
+    for (TView* below : column.Subviews())
+        if (below != &sliders && below != &swatches && below->Location().v > sliders.Location().v)
+            below->SetLocation(below->Location() - VPoint{shift, 0}, false);
+    swatches.SetFrame(VRect::At(swatches.Location() - VPoint{shift, 0}, swatches.Size() + VPoint{shift, 0}),
+                      false);
+    if (DocWindow* window = PlatformWindow()) {
+        const int top = column.LocalToRoot(swatches.Location()).v;
+        window->SetScrollBarMargins(top, Size().v - top - swatches.Size().v);
     }
-    swatches.Resize(swatches.Size() + VPoint{shift, 0}, false);
     InvalidateView();
 }
 
