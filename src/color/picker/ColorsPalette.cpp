@@ -16,7 +16,6 @@
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/ScopeGuard.h"
-#include "platform/shell/DocWindow.h"
 #include "platform/toolbox/Input.h"
 
 namespace kv {
@@ -148,12 +147,11 @@ void TColorsPalette::ShowSlidersOfModel() {
     otherPage.SetShown(model != kSpaceCMYK, true);
 
     rows.clear();
-    int hiddenHeight = 0;
     for (TSliderRow* row : ItemsOfClass<TSliderRow>(model == kSpaceCMYK ? inkPage : otherPage)) {
         const int component = int(rows.size());
-        row->SetShown(model != kSpaceGray || component == 0, true);
-        if (!row->IsShown()) {
-            hiddenHeight += row->Size().v;
+        // Gray has one component. The other rows stay in place, grayed, so that the page keeps its look.
+        if (model == kSpaceGray && component > 0) {
+            row->ShowUnused();
             continue;
         }
         // Hues are always shown pure, and the other two of HSB would mean nothing without the hue.
@@ -162,27 +160,6 @@ void TColorsPalette::ShowSlidersOfModel() {
     }
     if (const TImageDocument* image = CurrentImage(); image && image->mode == kModeDuotone)
         rows.front()->Ramp().SetGrayRampTables(image->colorTable);
-    FoldHiddenRows(hiddenHeight);
-}
-
-// The one gray slider would leave an empty band where the others stood: the swatches move up into it,
-// and the palette keeps its size.
-void TColorsPalette::FoldHiddenRows(int height) {
-    const int shift = height - std::exchange(foldedHeight, height);
-    if (shift == 0) return;
-    const TView& sliders = Item(*this, "back"_cc);
-    TView& swatches = Item(*this, "scrl"_cc);
-    TView& column = *swatches.Superview();
-    for (TView* below : column.Subviews())
-        if (below != &sliders && below != &swatches && below->Location().v > sliders.Location().v)
-            below->SetLocation(below->Location() - VPoint{shift, 0}, false);
-    swatches.SetFrame(VRect::At(swatches.Location() - VPoint{shift, 0}, swatches.Size() + VPoint{shift, 0}),
-                      false);
-    if (DocWindow* window = PlatformWindow()) {
-        const int top = column.LocalToRoot(swatches.Location()).v;
-        window->SetScrollBarMargins(top, Size().v - top - swatches.Size().v);
-    }
-    InvalidateView();
 }
 
 void TColorsPalette::UpdateForActiveColor(const std::optional<ColorValue>& preview) {

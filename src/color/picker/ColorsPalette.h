@@ -55,7 +55,6 @@ protected:
 private:
     ColorValue ActiveColor() const { return GetForeOrBackColor(ActiveRole()); }
     void ShowSlidersOfModel();
-    void FoldHiddenRows(int height);
     void ApplySliderChange(const TEventHandler* slider);
     void PickSwatch();
     void ShowColorNameInTitle();
@@ -65,7 +64,6 @@ private:
     bool dynamicSliders = false;    // every ramp follows the colour
     bool updating = false;          // a slider is changing the colour, and must not be moved back by it
     std::vector<TSliderRow*> rows;  // those that are shown, by component
-    int foldedHeight = 0;           // of the hidden rows, which the swatches have taken over
     TFBSelector* selector = nullptr;
     TColorListView* swatchesView = nullptr;
     Owned<TScratchDocument> scratchPad;
