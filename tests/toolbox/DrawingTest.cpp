@@ -26,13 +26,34 @@ TEST_P(Drawing, ShapesCoverTheirPixels) {
         {[] { SetPenSize(3, 2), MovePenTo(2, 1), DrawLineTo(0, 1); }, "..... ###.. ###.. ..... ....."},
         {[] { MovePenTo(4, 4), DrawLineTo(1, 1); }, "..... ..... ..#.. ...#. ....#"},
         {[] { MovePenTo(-90000, -90000), DrawLineTo(90000, 90000); }, "#.... .#... ..#.. ...#. ....#"},
-        {[] { OutlineRect({0, 0, 4, 4}); }, "####. #..#. #..#. ####. ....."},
-        {[] { SetPenMode(kPenXor), OutlineRect({0, 0, 4, 4}); }, ".##.. #..#. #..#. .##.. ....."},
-        {[] { OutlineOval({0, 0, 5, 5}); }, ".###. #...# #...# #...# .###."},
-        {[] { PaintOvalWithPen({0, 0, 5, 5}); }, ".###. ##### ##### ##### .###."},
-        {[] { FillRectWithPattern({0, 1, 2, 5}, kGrayPattern); }, ".#.#. ..#.# ..... ..... ....."},
-        {[] { InvertRectArea({0, 0, 1, 3}), InvertRectArea({0, 2, 1, 9}); }, "##.## ..... ..... ..... ....."},
-        {[] { FillRegionWithColor(Region({0, 0, 2, 2}) - Rect{1, 1, 2, 2}, kBlackColor); }, "##... #.... ..... ..... ....."},
+        {[] {
+             OutlineRect({0, 0, 4, 4});
+         },
+         "####. #..#. #..#. ####. ....."},
+        {[] {
+             SetPenMode(kPenXor), OutlineRect({0, 0, 4, 4});
+         },
+         ".##.. #..#. #..#. .##.. ....."},
+        {[] {
+             OutlineOval({0, 0, 5, 5});
+         },
+         ".###. #...# #...# #...# .###."},
+        {[] {
+             PaintOvalWithPen({0, 0, 5, 5});
+         },
+         ".###. ##### ##### ##### .###."},
+        {[] {
+             FillRectWithPattern({0, 1, 2, 5}, kGrayPattern);
+         },
+         ".#.#. ..#.# ..... ..... ....."},
+        {[] {
+             InvertRectArea({0, 0, 1, 3}), InvertRectArea({0, 2, 1, 9});
+         },
+         "##.## ..... ..... ..... ....."},
+        {[] {
+             FillRegionWithColor(Region({0, 0, 2, 2}) - Rect{1, 1, 2, 2}, kBlackColor);
+         },
+         "##... #.... ..... ..... ....."},
     };
     for (const auto& [draw, picture] : cases) {
         const Canvas canvas({0, 0, 5, 5});
@@ -116,8 +137,10 @@ TEST(Ports, ADestroyedPortIsNeverCurrentOrListed) {
 
 TEST(Ports, AWindowScrollsItsPixelsAndPaintsOnlyWhatIsStale) {
     host::RegisterClass({"canvas", host::DefWindowProc, 0, true, {}});
-    const host::HWND frame = host::CreateWindow("canvas", "", host::WS_OVERLAPPEDWINDOW | host::WS_VISIBLE, {}, {});
-    const host::HWND window = host::CreateWindow("canvas", "", host::WS_CHILD | host::WS_VISIBLE, {7, 9, 47, 39}, frame);
+    const host::HWND frame =
+        host::CreateWindow("canvas", "", host::WS_OVERLAPPEDWINDOW | host::WS_VISIBLE, {}, {});
+    const host::HWND window =
+        host::CreateWindow("canvas", "", host::WS_CHILD | host::WS_VISIBLE, {7, 9, 47, 39}, frame);
     const OwnedPort port = NewDrawPortRecord({0, 0, 30, 40});
     AttachPortWindow(*port, window);
     const ScopedPort selected(port.get());
@@ -144,6 +167,25 @@ TEST(Ports, AWindowScrollsItsPixelsAndPaintsOnlyWhatIsStale) {
     host::DestroyWindow(frame);
     PaintRectWithPen(port->portRect);
     EXPECT_EQ(at(115, 210), host::CLR_NONE);
+}
+
+// Dimmed, an icon is fainter than it is in its normal state, but still shows on every screen.
+TEST_P(Drawing, ADimmedIconStaysVisible) {
+    const auto inked = [](IconState state) {
+        const Canvas canvas({0, 0, 24, 24});
+        DrawIcon("paint/icons/crop.svg", {0, 0, 24, 24}, state);
+        int darkness = 0;  // summed over the guns
+        for (int v = 0; v < 24; ++v)
+            for (int h = 0; h < 24; ++h) {
+                const host::COLORREF color = canvas.At({v, h});
+                darkness +=
+                    3 * 255 - host::GetRValue(color) - host::GetGValue(color) - host::GetBValue(color);
+            }
+        return darkness;
+    };
+    const int normal = inked(IconState::normal), dimmed = inked(IconState::dimmed);
+    EXPECT_GT(dimmed, 0);
+    EXPECT_LT(dimmed, normal);
 }
 
 TEST(Pictures, EveryCursorLoadsAndAMissingOneChangesNothing) {
