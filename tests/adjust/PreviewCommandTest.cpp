@@ -6,6 +6,7 @@
 #include "host/Automation.h"
 #include "platform/base/Commands.h"
 #include "support/Failures.h"
+#include "support/ProgressWatch.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -97,6 +98,14 @@ TEST_P(ScopeTest, WhatWasPreviewedMakesNoDifferenceToTheResult) {
     EXPECT_EQ(ImageState(view.Document()), expected);
     UndoOrRedo();
     EXPECT_EQ(ImageState(view.Document()), before);
+}
+
+TEST_F(ImageTest, AnAdjustmentMovesTheProgressBarAsItGoes) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 2000}, 1));
+    SelectNoise(view.Document(), {100, 100, 1400, 1900});
+    const std::vector<int> percents = WatchProgress([&] { Perform(MakeLevels(view)); });
+    EXPECT_TRUE(ShowsSteadyProgress(percents)) << testing::PrintToString(percents);
+    EXPECT_FALSE(IsProgressActive());
 }
 
 // Is cancelled when it comes to the bottom of the image.

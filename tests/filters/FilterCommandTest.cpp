@@ -7,6 +7,7 @@
 #include "platform/toolbox/Menus.h"
 #include "support/Failures.h"
 #include "support/PlainImage.h"
+#include "support/ProgressWatch.h"
 #include "support/Scenario.h"
 #include "support/TestImages.h"
 
@@ -91,6 +92,14 @@ TEST_F(FilterCommand, EscapeHalfwayLeavesTheImage) {
     EXPECT_EQ(ImageState(view.Document()), before);
     EXPECT_EQ(view.Document().ChangeCount(), 0);
     EXPECT_EQ(filter->ends, 1);
+    EXPECT_FALSE(IsProgressActive());
+}
+
+TEST_F(FilterCommand, TheProgressBarMovesThroughEveryChannel) {
+    const Owned<TShiftFilter> filter = New<TShiftFilter>();
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 2000}));
+    const std::vector<int> percents = WatchProgress([&] { Perform(MakeFilterCommand(*filter, view)); });
+    EXPECT_TRUE(ShowsSteadyProgress(percents)) << testing::PrintToString(percents);
     EXPECT_FALSE(IsProgressActive());
 }
 

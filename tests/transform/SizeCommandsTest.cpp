@@ -5,6 +5,7 @@
 #include "host/Automation.h"
 #include "support/Failures.h"
 #include "support/PlainImage.h"
+#include "support/ProgressWatch.h"
 #include "support/Scenario.h"
 #include "support/TestImages.h"
 #include "support/TileStore.h"
@@ -81,6 +82,17 @@ TEST_F(SizeCommands, EscapeLeavesTheImageAndItsSelection) {
         EXPECT_EQ(FailureOf([&] { Perform(std::move(command)); }), kErrSilent);
         EXPECT_EQ(ImageState(view.Document()), before);
         EXPECT_EQ(CurrentImageSize(view.Document()), size);
+    }
+}
+
+TEST_F(SizeCommands, ImageAndCanvasSizeMoveTheProgressBar) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 2000}));
+    for (const bool canvas : {false, true}) {
+        Owned<TImageCommand> command = canvas ? MakeCanvasSizeCommand(view, {{1800, 2400}})
+                                              : MakeImageSizeCommand(view, {{1000, 3000}, 72 * kFixedOne});
+        const std::vector<int> percents = WatchProgress([&] { Perform(std::move(command)); });
+        EXPECT_TRUE(ShowsSteadyProgress(percents))
+            << (canvas ? "canvas " : "image ") << testing::PrintToString(percents);
     }
 }
 
