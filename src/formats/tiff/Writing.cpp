@@ -1,6 +1,5 @@
 // TIFF files of interleaved strips, with the directory at the end.
 #include <cmath>
-#include <mutex>
 #include <numeric>
 
 #include "document/ImageDocument.h"
@@ -55,12 +54,8 @@ private:
         const int64_t rowBytes = RowBytesOf(coding);
         const int64_t start = stream.SetAside(strips.back().bottom * rowBytes);
         std::vector<uint32_t> sizes(strips.size());
-        // The system writes to one file one call at a time, and workers that queue for it in the kernel
-        // spin there; here they sleep.
-        std::mutex writing;
         ForEachArea(strips, uses, [&](AreaJob& job) {
             const ByteSpan bytes = BytesOf(LoadStrip(job));
-            const std::lock_guard lock(writing);
             stream.WriteAt(start + job.area.top * rowBytes, bytes);
             sizes[job.index] = uint32_t(bytes.size());
         });
