@@ -16,9 +16,11 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -ffp-contract=off
                     -fno-semantic-interposition)
 
-# At -O3 this compiler imagines overflows inside its own std::string.
+# At -O3 this compiler imagines overflows, and uninitialised members of records that hold a
+# std::string, inside its own std::string. The sanitizer build, at -Og, still gives those warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    string(APPEND CMAKE_CXX_FLAGS_RELEASE " -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow")
+    string(APPEND CMAKE_CXX_FLAGS_RELEASE
+           " -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized")
 endif()
 
 if(KELVANDOR_SANITIZE)

@@ -1,9 +1,8 @@
 // The base of the dialogs that show their command's result on the image while they are open.
 //
-// The image can meanwhile be scrolled, zoomed and sampled with the eyedropper; for that the dialog's view id
-// must be among kDialogsOverLiveImage (framework/views/Modal.cpp). The description needs the check box
-// "prev". Sliders and number fields restart the preview by themselves; after any other change call
-// ValuesChanged.
+// The image can meanwhile be scrolled, zoomed and sampled with the eyedropper, because the description has
+// the check box "prev" (`buttons preview`). Sliders and number fields restart the preview by themselves;
+// after any other change call ValuesChanged.
 #pragma once
 
 #include "adjust/PreviewCommand.h"

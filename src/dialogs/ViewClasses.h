@@ -20,11 +20,11 @@ void RegisterViewClass(std::string_view name) {
 
 // The dialog or palette of a view id, set up and still hidden. An id with no description raises
 // kErrNotImplemented.
-Owned<TWindow> MakeDescribedWindow(int viewId);
+Owned<TWindow> MakeViewsForId(int viewId);
 
 template <class T>
 Owned<T> MakeWindow(int viewId) {
-    Owned<TWindow> window = MakeDescribedWindow(viewId);
+    Owned<TWindow> window = MakeViewsForId(viewId);
     FailIfNullResource(dynamic_cast<T*>(window.get()));
     return OwnedCast<T>(std::move(window));
 }

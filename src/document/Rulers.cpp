@@ -64,9 +64,9 @@ public:
         InvertDottedLine({step.next.v, visible.left}, {step.next.v, visible.right - 1});
     }
 
-    void FollowMouse(TrackStep& step) override {
+    TCommand* FollowMouse(TrackStep& step) override {
         if (step.phase == TrackPhase::press) SetCursorById(kCrossCursor);
-        if (step.phase != TrackPhase::release) return;
+        if (step.phase != TrackPhase::release) return this;
 
         const VRect visible = View()->GetVisibleRect();
         const VPoint released = imageView->MapViewPointToImage(imageView->SuperviewToLocal(step.next));
@@ -75,6 +75,7 @@ public:
             if (step.next[axis] >= visible.TopLeft()[axis] && step.next[axis] <= visible.BottomRight()[axis])
                 origin[axis] = released[axis];
         SetRulerOrigin(*imageView, origin);
+        return nullptr;  // the origin is a command of its own
     }
 
 private:

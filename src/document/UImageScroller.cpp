@@ -8,13 +8,20 @@
 namespace kv {
 
 void TImageScroller::ProcessKey(TToolboxEvent& event) {
-    const bool isPageKey = event.character == kPageUpKey || event.character == kPageDownKey;
-    if (!isPageKey || !ModifierStateFromEvent(event).shift || !IsEnabled() || !IsImageWindow(GetWindow()))
+    const int key = event.character;
+    const bool isPageKey = key == kPageUpKey || key == kPageDownKey;
+    if ((!isPageKey && key != kHomeKey && key != kEndKey) || !IsEnabled() || !IsImageWindow(GetWindow()))
         return TPrimaryScroller::ProcessKey(event);
 
-    const TImageView& view = static_cast<TImageWindow*>(GetWindow())->ImageView();
-    const int step = SubPixelToPixelRound(ScalePoint(view.Document().nudgeOffset, view.Magnification())).v;
-    ScrollBy({event.character == kPageUpKey ? -step : step, 0}, true);
+    if (!isPageKey) {
+        ScrollBy(key == kHomeKey ? -Origin() : ScrollLimit() - Origin(), true);
+    } else {
+        const TImageView& view = static_cast<TImageWindow*>(GetWindow())->ImageView();
+        const int step =
+            SubPixelToPixelRound(ScalePoint(view.Document().nudgeOffset, view.Magnification())).v;
+        const int amount = ModifierStateFromEvent(event).shift ? step : std::max(Size().v - step, 1);
+        ScrollBy({key == kPageUpKey ? -amount : amount, 0}, true);
+    }
     UpdateNow();
 }
 

@@ -107,12 +107,13 @@ class THandTracker : public TTracker {
 public:
     void DrawFeedback(const TrackStep&) override {}
 
-    void FollowMouse(TrackStep& step) override {
-        if (step.next == step.previous) return;
+    TCommand* FollowMouse(TrackStep& step) override {
+        if (step.next == step.previous) return this;
         const VPoint before = Scroller()->Origin();
         Scroller()->ScrollBy(step.previous - step.next, true);
         Scroller()->UpdateNow();
         step.next += Scroller()->Origin() - before;
+        return this;
     }
 };
 

@@ -25,6 +25,7 @@ struct Gesture {
     HWND aim{};  // receives it even where it is covered
     int clicks = 1;
     int pressure = -1;
+    std::vector<size_t> lifts;  // points of the path after which the button is up until the next point
 };
 
 void Drag(const Gesture& gesture);

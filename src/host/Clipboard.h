@@ -1,5 +1,5 @@
-// The desktop's clipboard. It needs no opening. When another program takes it over from us, the
-// frame is posted WM_DESTROYCLIPBOARD; our own changes post nothing.
+// The desktop's clipboard. It needs no opening. Whenever another program puts something there, the frame
+// is posted WM_DESTROYCLIPBOARD, whether the contents were ours or not; our own changes post nothing.
 #pragma once
 
 #include <cstdint>

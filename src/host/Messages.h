@@ -203,6 +203,7 @@ struct PointerSample {
 // The hook hears of every move made with the button down, from inside the calls that poll.
 void SetPointerHook(std::function<void(const PointerSample&)> hook);
 int GetPenPressure();  // of the latest sample, the press included
+bool HasPenDevice();   // a tablet pen is connected, whether or not it has been used yet
 
 void DragAcceptFiles(HWND window, bool accept);
 std::vector<std::string> DragQueryFiles(WPARAM drop);  // answers once for each drop

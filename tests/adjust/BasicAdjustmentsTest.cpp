@@ -30,7 +30,8 @@ protected:
     }
 
     Pixel Recolored(ImageMode mode, const Pixel& levels, const HueSaturationSettings& settings) {
-        return Adjusted<THueSaturationCommand>(mode, levels, [&](auto& command) { command.SetValues(settings); });
+        return Adjusted<THueSaturationCommand>(mode, levels,
+                                               [&](auto& command) { command.SetValues(settings); });
     }
 };
 
@@ -45,11 +46,13 @@ TEST(BrightnessMap, PivotsOnTheMean) {
         BrightnessValues values;
         int input, output;
     } cases[] = {
-        {{128, 0, 50}, 100, 72},  {{128, 0, 50}, 150, 172},  {{128, 0, 50}, 200, 255}, {{128, 20, 0}, 0, 20},
-        {{128, 20, 0}, 240, 255}, {{128, 0, -50}, 0, 64},    {{128, 0, -50}, 100, 114}, {{128, 0, -50}, 255, 192},
-        {{90, 10, 100}, 79, 0},   {{90, 10, 100}, 80, 255},  {{100, 10, -100}, 3, 110}, {{0, 0, -1}, 255, 253},
+        {{128, 0, 50}, 100, 72},   {{128, 0, 50}, 150, 172},  {{128, 0, 50}, 200, 255},
+        {{128, 20, 0}, 0, 20},     {{128, 20, 0}, 240, 255},  {{128, 0, -50}, 0, 64},
+        {{128, 0, -50}, 100, 114}, {{128, 0, -50}, 255, 192}, {{90, 10, 100}, 79, 0},
+        {{90, 10, 100}, 80, 255},  {{100, 10, -100}, 3, 110}, {{0, 0, -1}, 255, 253},
     };
-    for (const auto& [values, input, output] : cases) EXPECT_EQ(BuildBrightnessMap(values)[input], output) << input;
+    for (const auto& [values, input, output] : cases)
+        EXPECT_EQ(BuildBrightnessMap(values)[input], output) << input;
 
     LevelCounts counts{};
     EXPECT_EQ(MeanLevel(counts), 128);
@@ -64,7 +67,8 @@ TEST(EqualizingMap, TakesLevelsToTheMiddleOfTheirShare) {
     EXPECT_FALSE(BuildEqualizingMap(counts));
     counts[20] = 100;
     const LookUpTable two = *BuildEqualizingMap(counts);
-    EXPECT_EQ((Pixel{two[0], two[10], two[11], two[19], two[20], two[255]}), (Pixel{0, 0, 128, 128, 255, 255}));
+    EXPECT_EQ((Pixel{two[0], two[10], two[11], two[19], two[20], two[255]}),
+              (Pixel{0, 0, 128, 128, 255, 255}));
     counts[30] = 301;
     EXPECT_EQ((*BuildEqualizingMap(counts))[20], 85);
 }
@@ -75,7 +79,8 @@ TEST_F(BasicAdjustments, EqualizeCanLeaveTheSelectionBehind) {
     for (const bool wholeImage : {false, true}) {
         TImageView& view = OpenImage(NewFlatImage(kModeLab, {20, 20}, {50, 60, 70}));
         SelectRectangle(view.Document(), {0, 0, 5, 5});
-        ExpectUndoable(view.Document(), MakeAdjustCommand<TEqualizeCommand>(kCmdEqualize, view, map, wholeImage));
+        ExpectUndoable(view.Document(),
+                       MakeAdjustCommand<TEqualizeCommand>(kCmdEqualize, view, map, wholeImage));
         EXPECT_EQ(PixelAt(view.Document(), {2, 2}), (Pixel{7, 60, 70}));
         EXPECT_EQ(PixelAt(view.Document(), {9, 9}), (Pixel{wholeImage ? 7 : 50, 60, 70}));
     }
@@ -108,28 +113,34 @@ TEST_F(BasicAdjustments, ThresholdJudgesColorsAsAWhole) {
         {kModeLab, {130, 0, 255}, {255, 128, 128}},
     };
     for (const auto& [mode, levels, result] : cases)
-        EXPECT_EQ(Adjusted<TThresholdCommand>(mode, levels, [](auto& command) { command.SetLevel(128); }), result);
+        EXPECT_EQ(Adjusted<TThresholdCommand>(mode, levels, [](auto& command) { command.SetLevel(128); }),
+                  result);
 }
 
 TEST_F(BasicAdjustments, PosterizeSpacesItsLevelsEvenly) {
     const std::tuple<int, Pixel, Pixel> cases[] = {
-        {2, {0, 127, 128}, {0, 0, 255}},       {3, {85, 86, 171}, {0, 127, 255}}, {4, {64, 191, 192}, {85, 170, 255}},
-        {32, {31, 32, 255}, {24, 33, 255}},    {1, {3, 100, 254}, {3, 100, 254}},
+        {2, {0, 127, 128}, {0, 0, 255}},     {3, {85, 86, 171}, {0, 127, 255}},
+        {4, {64, 191, 192}, {85, 170, 255}}, {32, {31, 32, 255}, {24, 33, 255}},
+        {1, {3, 100, 254}, {3, 100, 254}},   {300, {3, 100, 254}, {3, 100, 254}},
     };
     for (const auto& [count, levels, result] : cases)
-        EXPECT_EQ(Adjusted<TPosterizeCommand>(kModeRGB, levels, [&](auto& command) { command.SetLevels(count); }), result);
+        EXPECT_EQ(
+            Adjusted<TPosterizeCommand>(kModeRGB, levels, [&](auto& command) { command.SetLevels(count); }),
+            result);
 }
 
 TEST_F(BasicAdjustments, BalanceMovesEndPointsAndGammas) {
-    EXPECT_EQ(Balanced(kModeRGB, {50, 64, 215}, {{{-50, 0, 0}, {0, 100, 0}, {0, 0, 40}}}), (Pixel{0, 128, 255}));
+    EXPECT_EQ(Balanced(kModeRGB, {50, 64, 215}, {{{-50, 0, 0}, {0, 100, 0}, {0, 0, 40}}}),
+              (Pixel{0, 128, 255}));
     EXPECT_EQ(Balanced(kModeCMYK, {9, 128, 200, 64}, {{{}, {0, -100, 0}, {}}}), (Pixel{9, 64, 200, 64}));
 
     const BalanceValues inShadows{{{100, 100, -100}, {}, {}}};
     EXPECT_EQ(Balanced(kModeLab, {60, 64, 128}, inShadows), (Pixel{60, 128, 64}));
     EXPECT_EQ(Balanced(kModeLab, {120, 64, 128}, inShadows), (Pixel{120, 64, 128}));
 
-    const Pixel weights[] = {{65, 255, 0, 0},  {70, 247, 7, 0},   {80, 183, 71, 0},   {85, 127, 127, 0}, {100, 7, 247, 0},
-                             {128, 0, 255, 0}, {160, 0, 223, 31}, {170, 0, 127, 127}, {190, 0, 0, 255}};
+    const Pixel weights[] = {{65, 255, 0, 0},   {70, 247, 7, 0},    {80, 183, 71, 0},
+                             {85, 127, 127, 0}, {100, 7, 247, 0},   {128, 0, 255, 0},
+                             {160, 0, 223, 31}, {170, 0, 127, 127}, {190, 0, 0, 255}};
     for (const Pixel& row : weights)
         for (const ToneRange range : {kShadows, kMidtones, kHighlights})
             EXPECT_EQ(ToneRangeWeights(range)[row[0]], row[1 + range]) << row[0];
@@ -158,7 +169,8 @@ TEST_F(BasicAdjustments, HueAndSaturationByRangeAndByColorizing) {
         {kModeLab, {.colorize = true, .colorized = {45, 50, 0}}, {90, 0, 0}, {90, 128, 178}},
         {kModeLab, {.colorize = true, .colorized = {-45, 50, 0}}, {90, 0, 0}, {90, 178, 128}},
     };
-    for (const auto& [mode, settings, levels, result] : cases) EXPECT_EQ(Recolored(mode, levels, settings), result);
+    for (const auto& [mode, settings, levels, result] : cases)
+        EXPECT_EQ(Recolored(mode, levels, settings), result);
 }
 
 TEST_F(BasicAdjustments, NeutralHueSettingsKeepEveryColor) {
@@ -180,7 +192,8 @@ TEST(HueSaturationFile, HoldsAndChecksOnlyTheHalfInUse) {
     settings.colorized = {11, 12, 13};
     const Bytes file = WriteToBlock([&](TWriteStream& stream) { WriteHueSaturationFile(stream, settings); });
     Bytes expected(52);
-    expected[1] = 1, expected[6] = 100, expected[22] = expected[23] = 0xFF, expected[36] = 2, expected[50] = 3;
+    expected[1] = 1, expected[6] = 100, expected[22] = expected[23] = 0xFF, expected[36] = 2,
+    expected[50] = 3;
     EXPECT_EQ(file, expected);
 
     HueSaturationSettings read;
@@ -188,7 +201,8 @@ TEST(HueSaturationFile, HoldsAndChecksOnlyTheHalfInUse) {
         Bytes changed(file.begin(), file.begin() + size);
         changed[offset] = value;
         read = {.colorize = true, .colorized = {11, 12, 13}};
-        const auto failure = CatchFailure([&] { ReadHueSaturationFile(*MakeHandleReadStream(changed), read); });
+        const auto failure =
+            CatchFailure([&] { ReadHueSaturationFile(*MakeHandleReadStream(changed), read); });
         return failure ? failure->code : kNoError;
     };
     EXPECT_EQ(readChanged(6, 200), kNoError);

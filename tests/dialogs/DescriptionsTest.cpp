@@ -103,7 +103,7 @@ TEST_F(DialogTest, MistakesInADescriptionAreRejected) {
          {"nubmer @a", "number @toolong", "number @a rnage=1..2", "number @a range=5..1", "check @a One Two",
           "view @a class=TUnknown", "popup @a class=TRecordingDialog", "buttons lode"})
         EXPECT_THROW(Describe(std::string("    ") + line), Failure) << line;
-    EXPECT_EQ(CatchFailure([] { MakeDescribedWindow(7); })->code, kErrNotImplemented);
+    EXPECT_EQ(CatchFailure([] { MakeViewsForId(7); })->code, kErrNotImplemented);
 }
 
 TEST_F(DialogTest, ControlsFollowTheirClustersAndLabelsTheirFields) {

@@ -36,7 +36,8 @@ public:
     int CountWrong(Expected expected, int stride = 1) const {
         int wrong = 0;
         for (int v = area.top; v < area.bottom; v += stride)
-            for (int h = area.left; h < area.right; h += stride) wrong += At({v, h}) != expected(VPoint{v, h});
+            for (int h = area.left; h < area.right; h += stride)
+                wrong += At({v, h}) != expected(VPoint{v, h});
         return wrong;
     }
     int CountDifferences(const Shown& other) const {
@@ -51,15 +52,17 @@ private:
 
 Shown Settled(TImageView& view) {
     view.UpdateNow();
-    while (DrawPendingImageAreas()) {}
+    while (DrawPendingImageAreas()) {
+    }
     return Shown(view);
 }
 
 Color ColorOfPixel(const TImageDocument& image, VPoint point) {
     const Color levels = PixelAt(image, point);
     if (image.mode == kModeRGB) return levels;
-    if (image.mode == kModeIndexed)
-        return {image.colorTable.red[levels[0]], image.colorTable.green[levels[0]], image.colorTable.blue[levels[0]]};
+    if (image.mode == kModeIndexed || image.mode == kModeDuotone)
+        return {image.colorTable.red[levels[0]], image.colorTable.green[levels[0]],
+                image.colorTable.blue[levels[0]]};
     return Color(3, image.mode == kModeBitmap ? 255 - levels[0] : levels[0]);
 }
 
@@ -71,18 +74,21 @@ int CountWrongPixels(TImageView& view) {
 using DisplayTest = ImageTest;
 
 TEST_F(DisplayTest, ShowsTheRightPixelAtEveryMagnificationAndAfterScrolling) {
-    const std::pair<ImageMode, int> kinds[] = {
-        {kModeRGB, 8}, {kModeRGB, 16}, {kModeGrayscale, 8}, {kModeIndexed, 8}, {kModeBitmap, 1}};
+    const std::pair<ImageMode, int> kinds[] = {{kModeRGB, 8},          {kModeRGB, 16},    {kModeGrayscale, 8},
+                                               {kModeGrayscale, 16},   {kModeIndexed, 8}, {kModeDuotone, 8},
+                                               {kModeMultichannel, 8}, {kModeBitmap, 1}};
     for (const auto& [mode, depth] : kinds) {
-        Owned<TImageDocument> image = NewNoiseImage(mode, {290, 811});
+        Owned<TImageDocument> image = NewNoiseImage(mode, {290, 811}, mode == kModeMultichannel ? 2 : 0);
         image->depth = depth;
         for (int channel = 0; channel < image->channelCount; ++channel)
             image->layer->planes[channel] = NewNoiseArray(image->GetImageBounds(), depth, channel + 1);
         std::ranges::copy(RandomBytes(256, 9), image->colorTable.green.begin());
+        if (mode == kModeDuotone) image->UpdateDuotoneColorTable();
         TImageView& view = OpenImage(std::move(image));
 
         for (const int magnification : {1, 2, 3, 16, -2, -3, -7, -16}) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << depth << " bits, at " << magnification);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << ", " << depth << " bits, at " << magnification);
             SetMagnificationKeepingCenter(view, magnification, false);
             EXPECT_EQ(CountWrongPixels(view), 0);
             view.GetScroller()->ScrollBy({37, -53}, true);
@@ -101,12 +107,8 @@ TEST_F(DisplayTest, ShowsTheChannelsThatAreVisible) {
         bool inColor;
         Color expected;
     } cases[] = {
-        {0b00010, false, {100, 100, 100}},
-        {0b00010, true, {0, 100, 0}},
-        {0b00011, false, {200, 100, 0}},
-        {0b01000, false, {0, 0, 0}},
-        {0b01111, false, {255, 0, 0}},
-        {0b10111, false, {100, 50, 153}},
+        {0b00010, false, {100, 100, 100}}, {0b00010, true, {0, 100, 0}},  {0b00011, false, {200, 100, 0}},
+        {0b01000, false, {0, 0, 0}},       {0b01111, false, {255, 0, 0}}, {0b10111, false, {100, 50, 153}},
         {0b11000, false, {127, 0, 128}},  // both on white, the first in full
     };
     for (const auto& [visible, inColor, expected] : cases) {
@@ -129,9 +131,9 @@ TEST_F(DisplayTest, ScreensOfFewColorsShowAboutTheRightOnes) {
         Color mean;
         int tolerance;
     } cases[] = {
-        {*gray, 8, {100, 100, 100}, 0},  {*gray, 4, {100, 100, 100}, 40}, {*gray, 1, {100, 100, 100}, 4},
-        {*color, 8, {200, 100, 50}, 2},  {*color, 4, {200, 100, 50}, 5},  {*color, 1, {124, 124, 124}, 4},
-        {*indexed, 8, {0, 123, 0}, 0},   {*indexed, 4, {0, 123, 0}, 0},
+        {*gray, 8, {100, 100, 100}, 0}, {*gray, 4, {100, 100, 100}, 40}, {*gray, 1, {100, 100, 100}, 4},
+        {*color, 8, {200, 100, 50}, 2}, {*color, 4, {200, 100, 50}, 5},  {*color, 1, {124, 124, 124}, 4},
+        {*indexed, 8, {0, 123, 0}, 0},  {*indexed, 4, {0, 123, 0}, 0},
     };
     for (const auto& [image, depth, mean, tolerance] : cases) {
         const VRect area{0, 0, 96, 96};
@@ -143,7 +145,8 @@ TEST_F(DisplayTest, ScreensOfFewColorsShowAboutTheRightOnes) {
         for (int gun = 0; gun < 3; ++gun) {
             double sum = 0;
             for (size_t i = 1 + gun; i < pixels.size(); i += 4) sum += pixels[i];
-            EXPECT_NEAR(sum / area.Area(), mean[gun], tolerance) << "mode " << image.mode << " on " << depth << " bits";
+            EXPECT_NEAR(sum / area.Area(), mean[gun], tolerance)
+                << "mode " << image.mode << " on " << depth << " bits";
         }
     }
 }
@@ -182,8 +185,9 @@ TEST_F(DisplayTest, OutlineMarchesWithoutLeavingAnythingBehind) {
         TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {120, 150}, {100}));
         view.SetMagnification(2, false);
         const Shown bare = Settled(view);
-        (plain ? SelectRectangle : +[](TImageDocument& image, const VRect& area) { SelectNoise(image, area); })(
-            view.Document(), {35, 41, 500, 99});
+        (plain ? SelectRectangle : +[](TImageDocument& image, const VRect& area) {
+            SelectNoise(image, area);
+        })(view.Document(), {35, 41, 500, 99});
         view.DrawSelectionEdges(false);
         const Shown first(view);
         EXPECT_GT(first.CountDifferences(bare), 100);
@@ -202,6 +206,18 @@ TEST_F(DisplayTest, OutlineMarchesWithoutLeavingAnythingBehind) {
         view.SetEdgesHidden(true);
         EXPECT_EQ(Shown(view).CountDifferences(bare), 0);
     }
+}
+
+// Its edges lie far beyond anything that was ever on the screen, and they still show when scrolled to.
+TEST_F(DisplayTest, AnOutlineLargerThanTheScreenShowsAtItsFarEdges) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {kMaxImageSide, kMaxImageSide}, {100}));
+    view.SetMagnification(16, false);
+    TScroller& scroller = *view.GetScroller();
+    scroller.ScrollBy(scroller.ScrollLimit() - scroller.Origin(), true);
+    const Shown bare = Settled(view);
+    SelectRectangle(view.Document(), view.Document().GetImageBounds());
+    view.DrawSelectionEdges(false);
+    EXPECT_GT(Shown(view).CountDifferences(bare), 100);
 }
 
 }  // namespace

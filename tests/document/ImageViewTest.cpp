@@ -20,10 +20,8 @@ using ImageViewTest = ImageTest;
 TEST_F(ImageViewTest, ChannelChoicesFollowTheDocument) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {10, 10}, {1, 2, 3, 4}));
     const std::pair<ViewChannels, ViewChannels> cases[] = {
-        {{0b11000, 0b10001}, {0b1000, 0b0001}},
-        {{0b10000, 0b0110}, {0b0110, 0b0110}},
-        {{0b1001, 0b1000, 3}, {0b1001, 0b0001, 3}},
-        {{0b1000, 0b1000, 3}, {0b0111, 0b0111}},
+        {{0b11000, 0b10001}, {0b1000, 0b0001}},     {{0b10000, 0b0110}, {0b0110, 0b0110}},
+        {{0b1001, 0b1000, 3}, {0b1001, 0b0001, 3}}, {{0b1000, 0b1000, 3}, {0b0111, 0b0111}},
         {{0b0001, 0b0001, 9}, {0b0001, 0b0001}},
     };
     for (const auto& [wanted, expected] : cases) EXPECT_EQ(view.NormalizeViewChannels(wanted), expected);
@@ -86,7 +84,8 @@ TEST(Zoom, StepsSkipTheMagnificationsThatDoNotExist) {
 TEST(RulerScale, DividesEachUnitItsOwnWay) {
     const RulerScale inches = ComputeRulerScale(kRulerInches, 72, 1);
     EXPECT_EQ(inches.tickSpacing, 9);
-    EXPECT_EQ((std::vector{inches.TickLength(1), inches.TickLength(2), inches.TickLength(-4), inches.TickLength(8)}),
+    EXPECT_EQ((std::vector{inches.TickLength(1), inches.TickLength(2), inches.TickLength(-4),
+                           inches.TickLength(8)}),
               (std::vector{2, 3, 5, 14}));
     EXPECT_EQ(inches.Label(-16), 2);
 
@@ -101,7 +100,8 @@ TEST(RulerScale, LabelsAreTrueAndNeverCrowded) {
         for (const double resolution : {1.0, 72.0, 300.0, 9999.0}) {
             for (const int magnification : {-16, -3, 1, 5, 16}) {
                 const RulerScale scale = ComputeRulerScale(unit, resolution, magnification);
-                const double pixelsInUnit[] = {1, resolution, resolution / 2.54, resolution / 72, resolution / 6};
+                const double pixelsInUnit[] = {1, resolution, resolution / 2.54, resolution / 72,
+                                               resolution / 6};
                 const double zoom = magnification > 0 ? magnification : -1.0 / magnification;
                 const double labelSpacing = scale.tickSpacing * scale.tickDivisors[0];
                 EXPECT_GE(scale.tickSpacing, 5);
@@ -117,6 +117,29 @@ std::string ShownText() {
     for (const InfoGroup& group : ShownInfoDisplay())
         for (const InfoLine& line : group.lines) text += line.label + line.value + " ";
     return text;
+}
+
+TEST_F(ImageViewTest, PageKeysScrollByAScreenfulAndHomeAndEndGoToTheCorners) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {3000, 2000}, {0}));
+    view.SetMagnification(1, false);
+    TScroller& scroller = *view.GetScroller();
+    const auto press = [&](int character) {
+        const Owned<TToolboxEvent> key = New<TToolboxEvent>();
+        key->character = character;
+        key->record = {.kind = kKeyDownEvent, .message = character};
+        view.HandleKey(*key);
+        return scroller.Origin();
+    };
+    const int page = scroller.Size().v - 10;
+    ASSERT_LT(scroller.Size().v, 1000);
+
+    EXPECT_EQ(press(kEndKey), scroller.ScrollLimit());
+    EXPECT_EQ(press(kHomeKey), VPoint{});
+    EXPECT_EQ(press(kPageDownKey), (VPoint{page, 0}));
+    EXPECT_EQ(press(kPageDownKey), (VPoint{2 * page, 0}));
+    EXPECT_EQ(press(kPageUpKey), (VPoint{page, 0}));
+    EXPECT_EQ(press(kHomeKey), VPoint{});
+    EXPECT_EQ(press(kPageUpKey), VPoint{});
 }
 
 TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {

@@ -62,9 +62,15 @@ host::UINT TakeModifiers(Arguments& arguments, size_t kept = 0) {
 automation::Gesture GestureOf(Arguments arguments, const Player& player) {
     RequireNoBox();
     automation::Gesture gesture{.modifiers = TakeModifiers(arguments), .pressure = player.pressure};
-    if (arguments.size() % 2) throw Refusal("a point needs two numbers");
-    for (size_t at = 0; at < arguments.size(); at += 2)
+    for (size_t at = 0; at < arguments.size(); at += 2) {
+        if (arguments[at] == "up" && !gesture.path.empty()) {
+            gesture.lifts.push_back(gesture.path.size() - 1);
+            --at;
+            continue;
+        }
+        if (at + 1 == arguments.size()) throw Refusal("a point needs two numbers");
         gesture.path.push_back({NumberOf(arguments[at]), NumberOf(arguments[at + 1])});
+    }
     return gesture;
 }
 

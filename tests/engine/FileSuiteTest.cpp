@@ -31,7 +31,8 @@ TEST(FileSuite, PacksRows) {
     EXPECT_EQ(Packed({1, 1, 1, 1}), (Bytes{253, 1}));
     EXPECT_EQ(Packed({1, 2, 2}), (Bytes{0, 1, 255, 2}));
     EXPECT_EQ(Packed({1, 1, 2, 3, 3, 3}), (Bytes{2, 1, 1, 2, 254, 3}));
-    EXPECT_EQ(Packed({1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 1, 2}), (Bytes{7, 1, 2, 3, 4, 5, 6, 7, 8, 254, 9, 1, 1, 2}));
+    EXPECT_EQ(Packed({1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 1, 2}),
+              (Bytes{7, 1, 2, 3, 4, 5, 6, 7, 8, 254, 9, 1, 1, 2}));
     EXPECT_EQ(Packed(Bytes(200, 6)), (Bytes{129, 6, 185, 6}));
     for (const int levels : {2, 5, 256}) {
         const Bytes row = NoiseOfLevels(5000, levels, 1);
@@ -43,7 +44,8 @@ TEST(FileSuite, PacksRows) {
 
 TEST(FileSuite, RefusesPacketsThatOverrun) {
     Bytes row(3);
-    for (const Bytes& packed : {Bytes{5, 1, 2}, Bytes{2, 1, 2}, Bytes{253, 1}, Bytes{255, 1}, Bytes{254}, Bytes{128}}) {
+    for (const Bytes& packed :
+         {Bytes{5, 1, 2}, Bytes{2, 1, 2}, Bytes{253, 1}, Bytes{255, 1}, Bytes{254}, Bytes{128}}) {
         const ByteSpan input = packed;
         EXPECT_FALSE(FileSuite::UnpackRows(&input, PackedBlock(row.data(), {1, 3})));
     }
@@ -89,7 +91,12 @@ Bytes PlainLZW(const Bytes& source) {
 }
 
 TEST(FileSuite, LZWMatchesAPlainCoderAndDecodesToItsEndCode) {
-    std::vector<Bytes> sources{{}, {65}, Bytes(70000, 3), NoiseOfLevels(90000, 2, 1), NoiseOfLevels(30000, 9, 1), RandomBytes(20000, 1)};
+    std::vector<Bytes> sources{{},
+                               {65},
+                               Bytes(70000, 3),
+                               NoiseOfLevels(90000, 2, 1),
+                               NoiseOfLevels(30000, 9, 1),
+                               RandomBytes(20000, 1)};
     // Strips that end just where the codes widen.
     for (const int codes : {254, 766})
         for (int length = codes - 2; length < codes + 12; ++length) sources.push_back(RandomBytes(length, 2));
@@ -129,10 +136,77 @@ TEST(FileSuite, DifferencesRowsAndBack) {
         const Block block = PackedBlock(bytes.data(), {2, 77}, 8 * samples);
         FileSuite::DifferenceRows(block);
         for (int i = 0; i < std::ssize(bytes); ++i)
-            ASSERT_EQ(bytes[i], uint8_t(original[i] - (i % block.rowBytes < samples ? 0 : original[i - samples])));
+            ASSERT_EQ(bytes[i],
+                      uint8_t(original[i] - (i % block.rowBytes < samples ? 0 : original[i - samples])));
         FileSuite::UndifferenceRows(block);
         EXPECT_EQ(bytes, original);
     }
+}
+
+TEST(FileSuite, BufferSizesPixelTestsAndPackings) {
+    EXPECT_EQ(FileSuite::ChooseBufferSize(-1, 1 << 20), 32768 + 4096);
+    EXPECT_EQ(FileSuite::ChooseBufferSize(-1, int64_t{1} << 30), 65536);
+    EXPECT_EQ(FileSuite::ChooseBufferSize(100, 0), 1024);
+    EXPECT_EQ(FileSuite::ChooseBufferSize(40000, 0), 32768);
+    EXPECT_EQ(FileSuite::ChooseBufferSize(5000, 0), 5000);
+
+    // Two rows of two pixels, and a gap of a pixel that must not count.
+    Bytes pixels{0, 9, 9, 9, 255, 4, 4, 4, 7, 1, 2, 3, 0, 7, 7, 7, 255, 7, 7, 7, 9, 9, 9, 9};
+    const ConstBlock block{pixels.data(), 2, 2, 12, 32};
+    EXPECT_TRUE(FileSuite::AllPixelsGray(block));
+    EXPECT_TRUE(FileSuite::AllFirstBytesBinary(block));
+    EXPECT_TRUE(FileSuite::AnyFirstByteSet(block));
+    pixels[0] = pixels[4] = pixels[16] = 0;
+    EXPECT_FALSE(FileSuite::AnyFirstByteSet(block));
+    pixels[14] = 8;
+    pixels[0] = 1;
+    EXPECT_FALSE(FileSuite::AllPixelsGray(block));
+    EXPECT_FALSE(FileSuite::AllFirstBytesBinary(block));
+
+    const Bytes packed{0x5A, 0xC3};
+    Bytes to(5);
+    FileSuite::ExpandNibbles(packed.data(), to.data(), 3, 1);
+    EXPECT_EQ(Bytes(to.begin(), to.begin() + 3), (Bytes{10, 12, 3}));
+    FileSuite::ExpandBitPairs(packed.data(), to.data(), 5, 2);
+    EXPECT_EQ(to, (Bytes{2, 2, 3, 0, 0}));
+    Bytes nibbles(2);
+    FileSuite::PackNibbles(Bytes{0x15, 0xF2, 0x07}.data(), nibbles.data(), 3);
+    EXPECT_EQ(nibbles, (Bytes{0x52, 0x70}));
+
+    const std::vector<uint16_t> words{0x7FFF, 0x0000, 0x5294, 0x0421};
+    Bytes first(4), second(4), third(4);
+    FileSuite::Split555(words.data(), {first.data(), second.data(), third.data()}, 4);
+    EXPECT_EQ(first, (Bytes{255, 0, 165, 8}));
+    EXPECT_EQ(second, (Bytes{255, 0, 165, 8}));
+    EXPECT_EQ(third, (Bytes{255, 0, 165, 8}));
+    std::vector<uint16_t> back(4);
+    FileSuite::Pack555({first.data(), second.data(), third.data()}, back.data(), 4);
+    EXPECT_EQ(back, words);
+
+    // Runs of 2-byte units: three equal units repeat, the rest stays literal.
+    const Bytes units{1, 2, 1, 2, 1, 2, 3, 4, 5, 6};
+    Bytes coded(16);
+    const uint8_t* from = units.data();
+    uint8_t* end = coded.data();
+    FileSuite::PackWordRuns(from, end, 5);
+    EXPECT_EQ(Bytes(coded.data(), end), (Bytes{0xFE, 1, 2, 1, 3, 4, 5, 6}));
+    EXPECT_EQ(from, units.data() + 10);
+    ByteSpan input(coded.data(), end);
+    Bytes decoded(10);
+    uint8_t* out = decoded.data();
+    EXPECT_TRUE(FileSuite::UnpackWordRuns(input, out, 5));
+    EXPECT_EQ(decoded, units);
+    ByteSpan overlong(coded.data(), end);
+    out = decoded.data();
+    EXPECT_FALSE(FileSuite::UnpackWordRuns(overlong, out, 2));
+
+    Bytes accumulator{1, 2, 200, 9}, plane{1, 0, 1, 5};
+    FileSuite::ShiftInPlane({plane.data(), 2, 1, 2}, {accumulator.data(), 2, 1, 2});
+    EXPECT_EQ(accumulator, (Bytes{3, 2, 145, 9}));
+    Bytes samples{0, 1, 200, 3, 127};
+    FileSuite::ToggleSampleSign(samples.data(), 2, 3);
+    EXPECT_EQ(samples, (Bytes{128, 1, 72, 3, 255}));
+    EXPECT_FALSE(FileSuite::ReadImageHook({}));
 }
 
 TEST(FileSuite, SmallSamples) {

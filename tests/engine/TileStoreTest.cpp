@@ -32,7 +32,9 @@ struct Modelled {
     }
 
     int Largest() const { return (1 << array->Depth()) - 1; }
-    int& At(Point p) { return pixels[(p.v - array->Bounds().top) * array->Bounds().Width() + p.h - array->Bounds().left]; }
+    int& At(Point p) {
+        return pixels[(p.v - array->Bounds().top) * array->Bounds().Width() + p.h - array->Bounds().left];
+    }
 
     bool Agrees() const {
         const Bytes bytes = BytesOfArray(*array);
@@ -61,7 +63,10 @@ void ForEachPoint(const Rect& area, Visit visit) {
 
 void ApplyRandomOperation(std::mt19937& random, Modelled& a, Modelled& b) {
     const Rect bounds = a.array->Bounds();
-    const auto point = [&] { return bounds.TopLeft() + Point{int(random() % (bounds.Height() + 40)) - 20, int(random() % (bounds.Width() + 40)) - 20}; };
+    const auto point = [&] {
+        return bounds.TopLeft() +
+               Point{int(random() % (bounds.Height() + 40)) - 20, int(random() % (bounds.Width() + 40)) - 20};
+    };
     const Rect area = random() % 5 == 0 ? bounds : Rect::FromCorners(point(), point());
     const Rect inA = Overlap(area, bounds);
     const Rect inBoth = Overlap(inA, b.array->Bounds());
@@ -115,21 +120,33 @@ void ApplyRandomOperation(std::mt19937& random, Modelled& a, Modelled& b) {
 TEST(TileStore, ArraysSurvivePagingUnderRandomOperations) {
     for (const int depth : {1, 8, 16}) {
         const TestTileStore store(kTinyBudget, 4);
-        const Rect bounds = depth == 1 ? Rect{-7, 3, 900, 1300} : Rect{-7, 3, 500, 610};
+        const Rect bounds = depth == 1 ? Rect{-7, 3, 1300, 1900} : Rect{-7, 3, 500, 610};
         Modelled arrays[] = {{bounds, depth}, {bounds, depth}, {bounds.Inset(21) + Point{40, -33}, depth}};
         std::mt19937 random(depth);
+        int64_t mostInMemory = 0;
         for (int step = 0; step < (depth == 1 ? 60 : 120); ++step) {
             const int first = random() % 3;
             ApplyRandomOperation(random, arrays[first], arrays[(first + 1 + random() % 2) % 3]);
             ASSERT_TRUE(arrays[first].Agrees()) << "depth " << depth << ", step " << step;
             ASSERT_LE(GetVMFigures().memoryBytes, kTinyBudget);
+            mostInMemory = std::max(mostInMemory, GetVMFigures().memoryBytes);
         }
         for (const Modelled& modelled : arrays) EXPECT_TRUE(modelled.Agrees());
         EXPECT_GT(GetVMFigures().scratchBytes[0], kTinyBudget);
+        // The arrays hold several times what memory ever did.
+        EXPECT_GT(GetVMFigures().pages * TilePageSize(), 4 * mostInMemory) << depth;
     }
 }
 
+std::pair<int, int> PagesOf(int64_t memory) {
+    const PageSizes sizes = VMSuite::ChoosePageSize(memory);
+    return {sizes.page, sizes.workBuffer};
+}
+
 TEST(TileStore, TileGeometry) {
+    EXPECT_EQ(PagesOf(2 << 20), std::pair(16384, 32768));
+    EXPECT_EQ(PagesOf(3 << 20), std::pair(32768, 65536));
+    EXPECT_EQ(PagesOf(4 << 20), std::pair(65536, 65536));
     EXPECT_EQ(VMSuite::TileGeometry({1000, 1000}, 8, 32768), (TileLayout{{195, 168}, 168}));
     EXPECT_EQ(VMSuite::TileGeometry({1000, 1000}, 16, 32768), (TileLayout{{130, 126}, 252}));
     EXPECT_EQ(VMSuite::TileGeometry({1000, 1000}, 8, 65536), (TileLayout{{260, 252}, 252}));
@@ -184,7 +201,8 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
         EXPECT_EQ(before.scratchBytes[0] / TilePageSize(), hasSecond ? 25 : 20);
         EXPECT_EQ(before.scratchBytes[1] / TilePageSize(), hasSecond ? 15 : 0);
 
-        EXPECT_EQ(CodeOf([&] { DuplicateVMArray(*first); }), hasSecond ? kErrSecondScratchFull : kErrScratchFull);
+        EXPECT_EQ(CodeOf([&] { DuplicateVMArray(*first); }),
+                  hasSecond ? kErrSecondScratchFull : kErrScratchFull);
         EXPECT_EQ(GetVMFigures().pages, before.pages);
         EXPECT_EQ(BytesOfArray(*first), RandomBytes(bounds.Area(), 1));
         if (!hasSecond) continue;
@@ -349,11 +367,17 @@ TEST(ArrayOperations, DamagedStreamsAreRefused) {
     const struct {
         int at, value;
         ErrorCode code;
-    } cases[] = {{15, 8, kErrBadData}, {20, 1, kErrBadPackedRow}, {21, 247, kErrBadPackedRow}, {21, 8, kErrBadPackedRow}, {20, 3, kErrEndOfFile}};
+    } cases[] = {{15, 8, kErrBadData},
+                 {20, 1, kErrBadPackedRow},
+                 {21, 247, kErrBadPackedRow},
+                 {21, 8, kErrBadPackedRow},
+                 {20, 3, kErrEndOfFile}};
     for (const auto& [at, value, code] : cases) {
         Bytes bad = good;
         bad[at] = value;
-        EXPECT_EQ(CodeOf([&] { ReadVMArray(*NewVMArray(array->Bounds(), 8), *MakeHandleReadStream(bad)); }), code) << at;
+        EXPECT_EQ(CodeOf([&] { ReadVMArray(*NewVMArray(array->Bounds(), 8), *MakeHandleReadStream(bad)); }),
+                  code)
+            << at;
     }
 }
 

@@ -91,5 +91,20 @@ TEST(GaussianBlur, MatchesPlainCodeWithAnyTilesAndWorkers) {
     }
 }
 
+// The widest image: no band of it may be too narrow to hold a row, nor be left out.
+TEST(GaussianBlur, TheWidestImageIsBlurredWhole) {
+    const TestTileStore store(1 << 20, 4);
+    const Rect bounds{0, 0, 24, 30000};
+    const Owned<TVMArray> source = NewNoiseArray(bounds, 8, 2);
+    for (const auto& [tenths, form] : {std::pair(15, Form::convolved), std::pair(600, Form::rowsFirst)}) {
+        const Fixed radius = FIXDIV(tenths, 10);
+        const Owned<TVMArray> result = NewVMArray(bounds, 8);
+        GaussianBlur(*source, *result, bounds, radius, false, kRepeatEdges);
+        const PlainImage around =
+            PlainImage::Of(*source, bounds.Inset(-GaussianBlurReach(radius, false)), kRepeatEdges);
+        EXPECT_EQ(PlainImage::Of(*result), Blur(around, radius, false, form)) << tenths << " tenths";
+    }
+}
+
 }  // namespace
 }  // namespace kv

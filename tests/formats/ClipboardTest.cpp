@@ -4,6 +4,7 @@
 #include "formats/clipboard/Bitmaps.h"
 #include "formats/clipboard/ClipboardView.h"
 #include "platform/base/Commands.h"
+#include "platform/shell/SystemClipboard.h"
 
 namespace kv {
 namespace {
@@ -138,6 +139,7 @@ TEST_F(Clipboard, PicturesPassToAndFromOtherPrograms) {
     view.Document().SetSelectionMask(NewArrayOfBytes({0, 0, 2, 3}, 8, Bytes{255, 0, 255, 255, 255, 0}), false,
                                      true);
     PerformMenuCommand(view, kCmdCopy);
+    ReleaseClipboardOnQuit();
     EXPECT_EQ(PasteInOtherProgram(),
               (DesktopPicture{{0x102030, 0xFFFFFF, 0x102030}, {0x102030, 0x102030, 0xFFFFFF}}));
 

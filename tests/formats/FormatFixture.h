@@ -54,6 +54,12 @@ inline Owned<TImageDocument> NewRichImage(ImageMode mode, int depth, int channel
     if (mode == kModeCMYK) document->byteRange = {20, 240};
     document->pageSetup.resolution = 300 * kFixedOne + channelCount;
     document->pageSetup.resolutionUnit = channelCount % 2 ? kPerCentimetre : kPerInch;
+    PageSetupRecord& setup = document->pageSetup;
+    setup.captionText = "Größe\r2";
+    setup.cropMarks = setup.emulsionDown = setup.colorScreens.accurate = true;
+    setup.markOffset = kFixedOne / 2;
+    setup.grayScreens.screen = {.shape = SpotShape::custom, .customText = "{dup mul exch dup mul add 1 sub}"};
+    setup.colorTransfers.transfers[1].points[4] = 321;
     document->keptResources = {{"ABCD"_cc, 7, "foreign", {1, 2, 3}},
                                {kImageResourceSignature, 60000, "", {}}};
     return document;

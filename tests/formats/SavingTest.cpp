@@ -7,6 +7,7 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "support/Scenario.h"
 
 namespace kv {
 namespace {
@@ -102,6 +103,25 @@ TEST_P(Saving, EscapeAtAnyMomentLeavesTheOldFileAndTheChanges) {
 
 INSTANTIATE_TEST_SUITE_P(EachFormat, Saving,
                          testing::Values(Kind::native, Kind::plainTIFF, Kind::packedTIFF));
+
+using SavingOptions = ImageTest;
+
+TEST_F(SavingOptions, CancellingThemLeavesTheOldFile) {
+    Scenario scenario;
+    const Owned<TImageDocument> old = NewNoiseImage(kModeRGB, {40, 50});
+    WriteStreamFile(scenario.Path("old.tif"), [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *old); });
+    const std::string before = ReadWholeFile(scenario.Path("old.tif"));
+    ASSERT_TRUE(scenario.Run(R"(
+        open old.tif
+        menu Invert
+        menu "Save As"
+        file old.tif
+        set lzw 1
+        press cncl
+    )"));
+    EXPECT_EQ(scenario.Names(), std::vector<std::string>{"old.tif"});
+    EXPECT_TRUE(ReadWholeFile(scenario.Path("old.tif")) == before);
+}
 
 }  // namespace
 }  // namespace kv

@@ -100,13 +100,24 @@ TEST_F(TIFF, ReadsEveryColorSpaceInEveryArrangement) {
         std::vector<std::string> arrangements = {"-c none -r 1", "-B -c lzw -r 7",
                                                  "-c packbits -f lsb2msb -r 300", "-B -c none -t -w 48 -l 32",
                                                  "-c lzw -t -w 512 -l 16"};
-        if (kind.make.find("bitdepth") == std::string::npos)
-            arrangements.insert(arrangements.end(), {"-c lzw:2", "-B -c lzw:2 -t"});
-        if (kind.bands > 1 && kind.depth == 8)
+        const bool packed = kind.make.find("bitdepth") != std::string::npos;  // several pixels a byte
+        if (!packed) arrangements.insert(arrangements.end(), {"-c lzw:2", "-B -c lzw:2 -t"});
+        if (kind.bands > 1 && kind.depth == 8)  // as far as tiffcp goes
             arrangements.insert(arrangements.end(),
                                 {"-p separate -c none", "-p separate -c lzw:2 -t -w 32 -l 48"});
+        for (std::string& arrangement : arrangements) arrangement = "tiffcp " + arrangement + " a.tif b.tif";
+        // libvips writes its own way, with the predictor where the samples allow it.
+        if (kind.make.starts_with("vips tiffsave in.v a.tif")) {
+            const std::string save = "vips tiffsave in.v b.tif" + kind.make.substr(24) + " ";
+            const std::string lzw = packed ? "--compression lzw --predictor none" : "--compression lzw";
+            for (const std::string& options :
+                 std::vector<std::string>{lzw, lzw + " --tile --tile-width 64 --tile-height 48",
+                                          "--compression packbits --tile --tile-width 16 --tile-height 16",
+                                          lzw + " --tile --pyramid"})
+                arrangements.push_back(save + options);
+        }
         for (const std::string& arrangement : arrangements) {
-            Shell("tiffcp " + arrangement + " a.tif b.tif");
+            Shell(arrangement);
             const Owned<TImageDocument> image = ReadAs(kTIFFFormat, Get("b.tif"));
             EXPECT_EQ(image->mode, kind.mode);
             EXPECT_TRUE(SamplesOf(*image) == expected) << arrangement;
@@ -133,8 +144,11 @@ TEST_F(TIFF, OthersReadWhatWeWriteAndSoDoWe) {
         for (const int variant : {0, 1, 2, 3}) {
             const TIFFWriteOptions options{variant & 1 ? ByteOrder::bigEndian : ByteOrder::littleEndian,
                                            variant > 1};
-            Put("a.tif", WriteToBlock([&](TWriteStream& stream) { WriteTIFFCore(options, stream, *image); }));
-            Shell("tiffinfo -D a.tif 2>complaints && ! grep . complaints");
+            Put("a.tif", WriteToBlock([&](TWriteStream& stream) {
+                    WriteTIFFCore(options, stream, *image, CollectImageResources(*image));
+                }));
+            // Our private field is all that libtiff may remark on.
+            Shell("tiffinfo -D a.tif 2>complaints && ! grep -v 'Unknown field with tag 65412' complaints");
             Bytes seen = ReadWithVips("a.tif");
             if (kind.mode == kModeLab) std::erase_if(seen, [i = 0](uint8_t) mutable { return ++i % 4 == 0; });
             EXPECT_TRUE(seen == SamplesOf(*image)) << variant;
@@ -220,6 +234,14 @@ TEST_F(TIFF, ReadsWhatTheToolsCannotMake) {
                                     {kPhotometric, {kRGB}}},
                                    {0x12, 0x34, 0x5F})),
               (Bytes{0x11, 0x22, 0x33, 0x44, 0x55, 0xFF}));
+    EXPECT_EQ(samples(HandMadeFile({{kImageLength, {1}},
+                                    {kBitsPerSample, {16, 16}},
+                                    {kSamplesPerPixel, {2}},
+                                    {kPlanarConfiguration, {kSeparatePlanes}},
+                                    {kStripOffsets, {8, 12}},
+                                    {kStripByteCounts, {4, 4}}},
+                                   {1, 2, 3, 4, 5, 6, 7, 8})),
+              (Bytes{2, 1, 6, 5, 4, 3, 8, 7}));
     // White 1, black 1; then white 2.
     EXPECT_EQ(
         samples(HandMadeFile({{kBitsPerSample, {1}}, {kPhotometric, {kWhiteIsZero}}, {kCompression, {2}}},

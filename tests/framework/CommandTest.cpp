@@ -1,5 +1,6 @@
 #include "FrameworkFixture.h"
 #include "framework/application/ClipboardMgr.h"
+#include "framework/events/Tracker.h"
 #include "platform/base/Commands.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/toolbox/Menus.h"
@@ -54,8 +55,40 @@ protected:
         return PlainMenuText(GetCommandItemText(kCmdUndo)) + (IsCommandEnabled(kCmdUndo) ? "" : " (gray)");
     }
 
+    // Answers at the release what `answer` gives, in place of itself.
+    class TAnsweringTracker : public TTracker {
+    public:
+        explicit TAnsweringTracker(std::string& log) : log(log) {}
+
+        void DoFirstTime() override { log += "doTracker "; }
+        TCommand* FollowMouse(TrackStep& step) override {
+            log += step.phase == TrackPhase::release ? "release " : "press ";
+            return step.phase == TrackPhase::release ? answer() : this;
+        }
+
+        std::function<TCommand*()> answer;
+
+    private:
+        std::string& log;
+    };
+
+    void Track(std::function<TCommand*(TTracker&)> answer) {
+        Owned<TAnsweringTracker> tracker = New<TAnsweringTracker>(log);
+        tracker->InitTracker(kCmdTrackView, nullptr, true, true, nullptr, nullptr, nullptr, {});
+        tracker->answer = [&, self = tracker.get()] { return answer(*self); };
+        tracker.release()->Process();
+    }
+
     std::string log;
 };
+
+TEST_F(Commands, TrackerLeavesItselfAnotherCommandOrNothing) {
+    Track([](TTracker& self) { return &self; });
+    Track([&](TTracker&) { return Make("Other").release(); });
+    Track([](TTracker&) { return nullptr; });
+    EXPECT_EQ(log, "press release doTracker press release doOther press release ");
+    EXPECT_EQ(UndoItem(), "Undo Fill");
+}
 
 TEST_F(Commands, UndoAndRedoAlternateUntilTheNextChange) {
     Undo();

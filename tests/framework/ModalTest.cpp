@@ -55,7 +55,7 @@ TEST_F(Modal, InnerDialogLocksTheOuterOneAndEndsAlone) {
 }
 
 TEST_F(Modal, DialogThatEndsItselfIsCancelled) {
-    dialog->viewId = 1760;  // Levels
+    dialog->overLiveImage = true;
     const FourCC answer = Run(*dialog, [&] {
         EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
         dialog->CloseByUser();

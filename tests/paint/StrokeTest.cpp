@@ -197,6 +197,26 @@ TEST_F(PaintTest, ModesReachThePixels) {
             EXPECT_EQ(PixelAt(view.Document(), {40, 40}), std::vector(3, 100)) << mode;
             UndoOrRedo();
         }
+
+    // On gray, colour and saturation take the foreground's tint and keep the gray's lightness, and luminosity
+    // keeps the gray's lack of tint and takes the foreground's lightness.
+    const auto spread = [](const std::vector<int>& pixel) {
+        return std::ranges::max(pixel) - std::ranges::min(pixel);
+    };
+    const auto paint = [&](BlendMode mode) {
+        PaintbrushTool().SetModeItem(mode + 1);
+        PaintbrushTool().fade = 0;
+        Stroke(view, PaintbrushTool(), {{50, 50}});
+        const std::vector<int> pixel = PixelAt(view.Document(), {50, 50});
+        UndoOrRedo();
+        return pixel;
+    };
+    const std::vector<int> color = paint(kBlendColor), luminosity = paint(kBlendLuminosity);
+    EXPECT_GT(spread(color), 60);
+    EXPECT_GT(color[0], color[1]);
+    EXPECT_EQ(spread(luminosity), 0);
+    EXPECT_LT(luminosity[0], 100);
+    EXPECT_EQ(paint(kBlendSaturation), std::vector(3, 100)) << "gray has no hue to saturate";
 }
 
 TEST_F(PaintTest, BlurAndSharpenWorkUnderTheTipAndUpToTheEdge) {

@@ -86,6 +86,28 @@ TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
     EXPECT_EQ(pages[1].At(396, 612), 255 - 0x30);
 }
 
+// Pixels beyond two and a half to a line of the black screen are questioned; a screen under 50 lines counts
+// as 50.
+TEST_F(PrintDialogsTest, AResolutionFarAboveTheScreenIsQuestioned) {
+    struct Case {
+        int pixelsPerInch;
+        int linesPerInch;
+        bool questioned;
+        bool printerDefault = false;
+    };
+    std::string script;
+    for (const Case& job :
+         {Case{200, 75, true}, {200, 80, false}, {126, 40, true}, {125, 40, false}, {400, 75, false, true}}) {
+        script += "menu New \n set res " + std::to_string(job.pixelsPerInch) +
+                  "\n set mode 4 \n press ok \n menu 'Page Setup' \n press scrn \n set ink 4 \n set freq " +
+                  std::to_string(job.linesPerInch) + "\n set pdef " + (job.printerDefault ? "1" : "0") +
+                  "\n press ok \n press ok \n menu Print \n" +
+                  (job.questioned ? "expect alert '2.5 times' \n answer cancel \n" : "press cncl \n");
+    }
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(script, kPostScriptFile));
+}
+
 TEST_F(PrintDialogsTest, EachInkKeepsItsOwnTransferFunction) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"

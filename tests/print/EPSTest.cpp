@@ -133,6 +133,8 @@ TEST_F(EPSTest, ReopensWithoutLoss) {
             EXPECT_TRUE(found == options);
             EXPECT_TRUE(again->keptResources.empty());
             if (binary) continue;
+            // The box of whole points holds the image's last half point; Ghostscript takes the exact one.
+            EXPECT_NE(text.find("%%BoundingBox: 0 0 163 162\r\n"), text.npos);
             EXPECT_EQ(Rendered(text, kCMYKDevice).width, 162);
         }
     }
@@ -248,6 +250,17 @@ TEST_F(EPSTest, ReadsInterleavedPixelsAndTheResolutionFromTheBox) {
     EXPECT_EQ(PixelAt(*image, {0, 0}), (std::vector{1, 2, 3}));
     EXPECT_EQ(PixelAt(*image, {0, 1}), (std::vector{10, 11, 12}));
     EXPECT_EQ(image->pageSetup.resolution, 288 * kFixedOne);
+}
+
+TEST_F(EPSTest, ReadingAgainGoesTheWayThatWorked) {
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    const auto read = [&](const std::string& text) {
+        const Bytes bytes(text.begin(), text.end());
+        return FailureOf(
+            [&] { ReadDocumentFromStream(*format, *MakeImageDocument(), *MakeHandleReadStream(bytes)); });
+    };
+    EXPECT_EQ(read(Saved(*NewNoiseImage(kModeGrayscale, kSize), {})), kDidNotFail);
+    EXPECT_EQ(read("%!\n0 0 9 9 rectfill\n"), kErrBadEPSFile);
 }
 
 TEST_F(EPSTest, DamagedFilesAreRefused) {

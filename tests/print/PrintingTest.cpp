@@ -18,6 +18,17 @@ namespace {
 using host::PrinterKind::pdfFile;
 using host::PrinterKind::postScriptFile;
 
+// Built a piece at a time, which keeps a false warning of the compiler away.
+host::DEVMODE Device(host::PrinterKind kind, const std::string& paper, bool landscape = false,
+                     const std::string& name = "") {
+    host::DEVMODE device;
+    device.printer.kind = kind;
+    device.printer.name = name;
+    device.paper = paper;
+    device.landscape = landscape;
+    return device;
+}
+
 // Around what is not white.
 Rect InkBounds(const PamImage& page, Rect within = {0, 0, 30000, 30000}) {
     Rect bounds;
@@ -31,7 +42,7 @@ Rect InkBounds(const PamImage& page, Rect within = {0, 0, 30000, 30000}) {
 class PrintingTest : public ImageTest {
 protected:
     PrintingTest() {
-        UsePrinterDevice({{postScriptFile}, "Letter"});
+        UsePrinterDevice(Device(postScriptFile, "Letter"));
         CurrentPrintOptions() = {};
     }
 
@@ -72,7 +83,7 @@ TEST_F(PrintingTest, TheImageIsCentredUprightAndExact) {
     view.Document().pageSetup.emulsionDown = true;
     expectAt(Print(view).at(0), {10, 33, 110, 83}, {346, 281}, true);
 
-    UsePrinterDevice({{postScriptFile}, "A4", true});
+    UsePrinterDevice(Device(postScriptFile, "A4", true));
     const PamImage turned = Print(view).at(0);
     EXPECT_EQ(turned.width, 595);
     EXPECT_EQ(InkBounds(turned), Rect::At({396, 247}, {50, 100}));
@@ -157,6 +168,41 @@ TEST_F(PrintingTest, MarksLieAroundTheImage) {
     EXPECT_EQ(InkBounds(page, image), Rect());
 }
 
+// Each separation names its ink a little aside, so that the four names can be read on the films stacked.
+TEST_F(PrintingTest, PlatesAreLabelledAndPatchedInTheirInk) {
+    TImageView& view = OpenImage(NewFlatImage(kModeCMYK, {300, 400}, {255, 255, 255, 255}));
+    PageSetupRecord& setup = view.Document().pageSetup;
+    setup.labels = setup.calibrationBars = true;
+    setup.captionText = "Caption";
+    setup.borderWidth = 2 * kFixedOne / 72;
+    CurrentPrintOptions().printSeparations = true;
+    const std::vector<PamImage> pages = Print(view);
+    ASSERT_EQ(pages.size(), 4u);
+
+    const auto centre = [](const Rect& bounds) { return (bounds.left + bounds.right) / 2; };
+    const Rect image{246, 106, 546, 506};
+    // Of the patches yellow, red, magenta, blue, cyan, green, three-ink black and black, those with the ink.
+    const Rect inked[] = {
+        {380, 518, 444, 534}, {348, 518, 444, 534}, {332, 518, 444, 534}, {444, 518, 460, 534}};
+    for (int ink = 0; ink < 4; ++ink) {
+        SCOPED_TRACE(ink);
+        const PamImage& page = pages[ink];
+        const bool black = ink == 3;
+        EXPECT_NEAR(centre(InkBounds(page, {210, 0, 226, 612})), 306, 1);
+        EXPECT_NEAR(centre(InkBounds(page, {226, 0, 236, 612})), 306 + 44 * ink - 68, 1);
+        EXPECT_EQ(InkBounds(page, {300, 510, 500, 540}), inked[ink]);
+        // Tints of the ink from none to solid, left of the image.
+        EXPECT_EQ(InkBounds(page, {300, 70, 500, 100}), (black ? Rect() : Rect{324, 78, 484, 94}));
+
+        const Rect caption = InkBounds(page, {580, 0, 600, 612}), border = InkBounds(page, image.Inset(-3));
+        EXPECT_EQ(caption.IsEmpty(), !black);
+        EXPECT_EQ(border.IsEmpty(), !black);
+        if (!black) continue;
+        EXPECT_NEAR(centre(caption), 306, 1);
+        EXPECT_TRUE(image.Inset(-2).Contains(border) && border.Contains(image.Inset(1)));
+    }
+}
+
 TEST_F(PrintingTest, AnAccentedLetterIsOneGlyph) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
     const auto boundsOf = [&](const std::string& caption) {
@@ -201,7 +247,7 @@ TEST_F(PrintingTest, ACompositeIsConvertedOnItsWay) {
 }
 
 TEST_F(PrintingTest, ARasterPrinterGetsPixels) {
-    UsePrinterDevice({{pdfFile}, "A5"});
+    UsePrinterDevice(Device(pdfFile, "A5"));
     const auto colorOf = [&](ImageMode mode, const std::vector<int>& levels, bool negative = false) {
         TImageView& view = OpenImage(NewFlatImage(mode, {144, 216}, levels));
         view.Document().pageSetup.negative = negative;
@@ -232,7 +278,7 @@ TEST_F(PrintingTest, TheStandardHandlerCutsAViewIntoPages) {
     const Owned<TSquares> view = New<TSquares>();
     view->InitView(nullptr, {}, {1500, 2000});
     view->SetShown(true, false);
-    UsePrinterDevice({{pdfFile}, "A5"});
+    UsePrinterDevice(Device(pdfFile, "A5"));
     Owned<TStdPrintHandler> handler = New<TStdPrintHandler>();
     handler->InitPrintHandler(*view);
     handler->SetMargins(Rect{72, 72, -283, -108});
@@ -286,7 +332,7 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
         return FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); });
     };
 
-    UsePrinterDevice({{host::PrinterKind::system, "Office"}, "A4"});
+    UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
     EXPECT_EQ(printWith("printf '%s|' \"$@\" >words; cat >job"), kDidNotFail);
     EXPECT_EQ(ReadWholeFile(folder.Path("words")), "-d|Office|-t|a; $(b)|-o|media=A4|");
     EXPECT_EQ(Centres(RenderPages(folder.Path("job"), kGrayDevice)), std::vector{99});

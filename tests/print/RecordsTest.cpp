@@ -19,12 +19,13 @@ namespace {
 TEST(PostScriptWriter, WritesNumbersAndLiterals) {
     const Bytes bytes = WriteToBlock([](TWriteStream& stream) {
         const PostScriptOutput output(stream, false);
-        WritePostScriptLine(1.5, " ", -0.5, " ", 0.00005, " ", -0.00004, " ", 2160000.0, " ", 100.0, " ", -7);
+        WritePostScriptLine(1.5, " ", -0.5, " ", 0.00005, " ", -0.00004, " ", 2160000.0, " ", 100.0, " ", -7,
+                            " ", std::numeric_limits<double>::quiet_NaN(), " ", -1e300);
         WritePostScriptDecimal(15000, 4, false);
         WritePostScriptLine(PostScriptLiteral{"a(b\\\t\xE9\x7F"});
     });
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-              "1.5 -0.5 0.0001 0 2160000 100 -7\r1.5000(a\\(b\\\\\\011\\351\\177)\r");
+              "1.5 -0.5 0.0001 0 2160000 100 -7 0 -100000000000000\r1.5000(a\\(b\\\\\\011\\351\\177)\r");
 }
 
 TEST(Transfers, SampleThroughTheirPoints) {

@@ -1,6 +1,10 @@
 // Opening, saving and reverting, as a user goes about it.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
+#include "platform/base/ScopeGuard.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -194,6 +198,43 @@ TEST_F(Files, ClosingAndQuittingOfferToSave) {
     EXPECT_EQ(ChannelsIn("a.tif"), 1);
     EXPECT_EQ(ChannelsIn("a.kvd"), 2);
     EXPECT_EQ(ChannelsIn("new.kvd"), 4);
+}
+
+// A limit on the size of files makes the new one fail half-way, as a full disk would.
+TEST_F(Files, SavingOverAFileKeepsItUntilTheNewOneIsWhole) {
+    const std::string before = ReadWholeFile(Path("a.tif"));
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = 3000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const OnExit restore([&] {
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, previousHandler);
+    });
+    EXPECT_TRUE(Play(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 100
+        set rows 100
+        set mode 3
+        press ok
+        menu "Save As"
+        file a.tif
+        press ok
+        expect alert "“a.tif”"
+        answer ok
+        open a.tif
+        CHANGE
+        CHANGE
+        menu Save
+        expect alert "“a.tif”"
+        answer ok
+    )"));
+    EXPECT_EQ(ReadWholeFile(Path("a.tif")), before);
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(Path())), 2);
 }
 
 TEST_F(Files, AFailedSaveKeepsAClosingImageOpen) {

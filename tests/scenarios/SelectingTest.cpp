@@ -71,6 +71,24 @@ TEST(Selecting, LassoAndWand) {
     EXPECT_EQ(CountBlack(scenario.Dump("cleared.pam")), 0);
 }
 
+// Released with Alt held, the lasso goes on with straight sides from corner to corner, and letting go of
+// Alt closes it.
+TEST(Selecting, TheLassoTakesCornersWhileAltIsHeld) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(3) + R"(
+        tool 2 options
+        set anti 0
+        press ok
+        drag 20 20 100 20 up 100 80 up 20 80 alt
+        key backspace shift
+        dump polygon.pam
+    )"));
+    const PamImage polygon = scenario.Dump("polygon.pam");
+    EXPECT_NEAR(CountBlack(polygon), 81 * 61, 81 + 61);
+    EXPECT_EQ(std::vector({polygon.At(22, 78), polygon.At(98, 22), polygon.At(60, 85), polygon.At(105, 50)}),
+              std::vector({0, 0, 255, 255}));
+}
+
 TEST(Selecting, DraggingAndNudgingMoveThePixels) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage() + "drag 10 10 29 29 \n" + kFill + R"(
@@ -92,6 +110,22 @@ TEST(Selecting, DraggingAndNudgingMoveThePixels) {
     EXPECT_EQ(std::vector({CountBlack(moved), moved.At(61, 50), moved.At(80, 69)}), std::vector({400, 0, 0}));
     EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("start.pam"));
     EXPECT_EQ(CountBlack(scenario.Dump("copied.pam")), 800);
+}
+
+// The old outline's last column is erased as the pixels land; the screen must show what landed there.
+TEST(Selecting, TheScreenShowsWhatADragLandsUnderTheOldOutline) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage(3) + R"(
+        tool 12
+        drag 20 100 45 100
+        tool 0
+        drag 10 90 50 110
+        drag 30 100 35 100
+        expect pixel 50 100 0 0 0
+        expect screen 50 100 0 0 0
+        drag 35 100 40 100 alt
+        expect screen 55 100 0 0 0
+    )"));
 }
 
 TEST(Selecting, FloatCompositeAndDefloatCanEachBeUndone) {

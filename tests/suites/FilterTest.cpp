@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <numeric>
 
+#include "engine/suites/BlendSuite.h"
 #include "engine/suites/FilterSuite.h"
 #include "engine/suites/ResampleSuite.h"
+#include "engine/suites/SharedTables.h"
+#include "platform/base/ScopeGuard.h"
 #include "suites/Picture.h"
+#include "support/TileStore.h"
 
 namespace kv {
 namespace {
@@ -13,6 +19,10 @@ using namespace FilterSuite;
 using namespace ResampleSuite;
 
 constexpr Point kSize{19, 45};
+
+int Times(int a, int b) {
+    return (a * b + 127) / 255;
+}
 
 std::vector<int> WindowAt(const Picture& picture, Point center, Point radius) {
     std::vector<int> levels;
@@ -99,6 +109,280 @@ TEST(Filter, SmallKernelsAgreeWithTheirWeights) {
     EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) { return source(v + 2, h + 2); }));
 }
 
+int SquareRoot(int64_t value) {
+    int64_t root = int64_t(std::sqrt(double(value)));
+    while (root * root > value) --root;
+    while ((root + 1) * (root + 1) <= value) ++root;
+    return int(root);
+}
+
+// The window in reading order: 0 is the pixel above-left, 4 the centre.
+TEST(Filter, WindowKernelsAgreeWithTheirFormulas) {
+    Picture source(kSize, 3, 1), result(kSize, 0);
+    // Flat stretches too, so that ties and zero gradients occur.
+    for (size_t i = 0; i < source.bytes.size(); i += 5) source.bytes[i] = source.bytes[i + 1] = 60;
+    LookUpTable strengths;
+    for (int i = 0; i < 256; ++i) strengths[i] = uint8_t(255 - i / 2);
+    const auto magnitude = [](const std::vector<int>& p) {
+        const int across = std::abs(2 * (p[5] - p[3]) + p[2] - p[0] + p[8] - p[6]);
+        const int down = std::abs(2 * (p[1] - p[7]) + p[0] - p[6] + p[2] - p[8]);
+        const int high = std::max(across, down), low = std::min(across, down);
+        if (high == 0) return 0;
+        const int stretch = int(std::lround(16384 * std::sqrt(1 + std::pow(low * 256 / high / 256.0, 2))));
+        return std::min(high * stretch / 16384, 255);
+    };
+    const struct {
+        void (*routine)(Picture& source, Picture& result, const LookUpTable& strengths);
+        std::function<int(const std::vector<int>& p)> rule;
+    } cases[] = {
+        {[](Picture& s, Picture& r, const LookUpTable&) { BlurMore3x3(s, r); },
+         [](const std::vector<int>& p) {
+             return (2 * (p[4] + p[1] + p[3] + p[5] + p[7]) + p[0] + p[2] + p[6] + p[8] + 7) * 4681 >> 16;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { Sharpen3x3(s, r); },
+         [](const std::vector<int>& p) {
+             return std::clamp((8 * p[4] - p[1] - p[3] - p[5] - p[7] + 2) >> 2, 0, 255);
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { Mean3x3(s, r); },
+         [](const std::vector<int>& p) { return (Sum(p) + 4) * 7281 >> 16; }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { LocalDeviation(s, r); },
+         [](const std::vector<int>& p) {
+             int squares = 0;
+             for (int level : p) squares += level * level;
+             const int v = 9 * squares - Sum(p) * Sum(p);
+             return v == 0 ? 0 : SquareRoot(v / 21);
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { FlattestNeighbourIndex(s, r); },
+         [](const std::vector<int>& p) {
+             int best = 4;
+             for (const int index : {5, 3, 1, 7, 6, 2, 8, 0})
+                 if (p[index] < p[best]) best = index;
+             return best;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable& t) { EdgeMagnitude(s, r, t); },
+         [&](const std::vector<int>& p) { return int(strengths[magnitude(p)]); }},
+        {[](Picture& s, Picture& r, const LookUpTable&) {
+             TraceContour(s, r, {100, -1, 7, 200});
+         },
+         [](const std::vector<int>& p) {
+             return p[4] >= 100 && std::min({p[1], p[3], p[5], p[7]}) < 100 ? 200 : 7;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) {
+             TraceContour(s, r, {-1, 60, 7, 200});
+         },
+         [](const std::vector<int>& p) {
+             return p[4] <= 60 && std::max({p[1], p[3], p[5], p[7]}) > 60 ? 200 : 7;
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { MinMax3x3(s, r, Extreme::maximum, false); },
+         [](const std::vector<int>& p) {
+             return std::max({p[1], p[3], p[4], p[5], p[7]});
+         }},
+        {[](Picture& s, Picture& r, const LookUpTable&) { MinMax3x3(s, r, Extreme::minimum, true); },
+         [](const std::vector<int>& p) { return *std::ranges::min_element(p); }},
+    };
+    for (const auto& [routine, rule] : cases) {
+        SCOPED_TRACE(&routine - &cases[0].routine);
+        routine(source, result, strengths);
+        EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                      return rule(WindowAt(source, {v, h}, {1, 1}));
+                  }));
+    }
+
+    // Through the edge mask the source comes back where the table says the edge is strong.
+    Picture sharpened(kSize, 0), edges(kSize, 0);
+    Sharpen3x3(source, sharpened);
+    EdgeMagnitude(source, edges, strengths);
+    SharpenThroughEdgeMask(source, result, strengths);
+    EXPECT_EQ(result.bytes,
+              ByRule(kSize, [&](int v, int h) { return Mix(sharpened(v, h), source(v, h), edges(v, h)); }));
+    Picture blurred(kSize, 0);
+    BlurMore3x3(source, blurred);
+    BlurThroughEdgeMask(source, result, strengths);
+    EXPECT_EQ(result.bytes,
+              ByRule(kSize, [&](int v, int h) { return Mix(blurred(v, h), source(v, h), edges(v, h)); }));
+
+    // Gathering by the indexes of the flattest neighbour.
+    Picture indexes(kSize, 0);
+    FlattestNeighbourIndex(source, indexes);
+    const auto named = [&](int v, int h) { return WindowAt(source, {v, h}, {1, 1})[indexes(v, h)]; };
+    for (const auto& [routine, rule] :
+         {std::pair(GatherByIndex, std::function([](int n, int) { return n; })),
+          {GatherByIndexDarken, [](int n, int c) { return std::min(n, c); }},
+          {GatherByIndexLighten, [](int n, int c) { return std::max(n, c); }}}) {
+        result = indexes;
+        routine(source, result);
+        EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) { return rule(named(v, h), source(v, h)); }));
+    }
+}
+
+TEST(Filter, LinesOfWeightsAndMeansAgreeWithTheirFormulas) {
+    Picture source(kSize, 4, 3), result(kSize, 0);
+    const std::array weights{10, 40, 155, 40, 10};
+    const auto convolved = [&](Point step) {
+        return ByRule(kSize, [&](int v, int h) {
+            int sum = 128;
+            for (int i = 0; i < 5; ++i)
+                sum += weights[i] * source(v + (i - 2) * step.v, h + (i - 2) * step.h);
+            return sum / 255;
+        });
+    };
+    ConvolveRows(source, result, weights);
+    EXPECT_EQ(result.bytes, convolved({0, 1}));
+    ConvolveColumns(source, result, weights);
+    EXPECT_EQ(result.bytes, convolved({1, 0}));
+    EXPECT_EQ(GetConvolutionLimits().largestRadius, 21);
+    EXPECT_EQ(GetConvolutionLimits().unity, 255);
+
+    BoxMeanRows(source, result, 4);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return (source(v, h) + source(v, h + 1) + source(v, h + 2) + source(v, h + 3)) / 4;
+              }));
+    BoxMeanColumns(source, result, 3);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return (source(v, h) + source(v + 1, h) + source(v + 2, h)) / 3;
+              }));
+
+    Picture before(kSize, 5);
+    result = before;
+    AddDifference(source, result, 20);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return std::clamp(20 + source(v, h) - before(v, h), 0, 255);
+              }));
+    result = before;
+    HighPassCombine(source, result);
+    EXPECT_EQ(result.bytes, ByRule(kSize, [&](int v, int h) {
+                  return std::clamp(128 + source(v, h) - before(v, h), 0, 255);
+              }));
+
+    Picture cells(Bytes(6 * 9), 9);
+    MosaicCells(source, cells, {3, 3});
+    EXPECT_EQ(
+        cells.bytes, ByRule(cells.size, [&](int v, int h) {
+            const int area = 9;
+            return int(int64_t(area / 2 + Sum(WindowAt(source, {v / 3 * 3 + 1, h / 3 * 3 + 1}, {1, 1}))) *
+                           ((int64_t{1} << 32) / area) >>
+                       32);
+        }));
+    Mosaic(source, result, 1);
+    EXPECT_EQ(result.bytes, ByRule(kSize, source));
+}
+
+TEST(Filter, CompositeKernelsAreTheirPassesInTurn) {
+    Picture source(kSize, 12, 4), result(kSize, 0), expected(kSize, 0);
+    const std::array weights{20, 50, 115, 50, 20};
+    const BoxPlan plan = PlanBoxPasses(kFixedOne + kFixedOne / 2, true);
+    ASSERT_LE(plan.reach, 4);
+    const UnsharpSettings settings{150, 3};
+
+    ConvolveSeparable(source, expected, weights);
+    HighPassCombine(source, expected);
+    HighPassSeparable(source, result, weights);
+    EXPECT_EQ(result.bytes, expected.bytes);
+    ConvolveSeparable(source, expected, weights);
+    UnsharpCombine(source, expected, settings);
+    UnsharpSeparable(source, result, weights, settings);
+    EXPECT_EQ(result.bytes, expected.bytes);
+    GaussianBlur(source, expected, plan);
+    HighPassCombine(source, expected);
+    HighPassGaussian(source, result, plan);
+    EXPECT_EQ(result.bytes, expected.bytes);
+    GaussianBlur(source, expected, plan);
+    UnsharpCombine(source, expected, settings);
+    UnsharpGaussian(source, result, plan, settings);
+    EXPECT_EQ(result.bytes, expected.bytes);
+
+    // The mean around the neighbour whose own neighbourhood is flattest.
+    FlattestNeighbourMean(source, result);
+    EXPECT_EQ(
+        result.bytes, ByRule(kSize, [&](int v, int h) {
+            const auto deviation = [&](int cv, int ch) {
+                const std::vector<int> p = WindowAt(source, {cv, ch}, {1, 1});
+                int squares = 0;
+                for (const int level : p) squares += level * level;
+                const int x = 9 * squares - Sum(p) * Sum(p);
+                return x == 0 ? 0 : SquareRoot(x / 21);
+            };
+            int best = 4;
+            for (const int index : {4, 5, 3, 1, 7, 6, 2, 8, 0})
+                if (deviation(v + index / 3 - 1, h + index % 3 - 1) <
+                    deviation(v + best / 3 - 1, h + best % 3 - 1))
+                    best = index;
+            return (Sum(WindowAt(source, {v + best / 3 - 1, h + best % 3 - 1}, {1, 1})) + 4) * 7281 >> 16;
+        }));
+}
+
+TEST(Filter, RowsAreGatheredNoisedAndComparedForTrapping) {
+    const Bytes bytes = RandomBytes(300, 13);
+    const int16_t offsets[] = {10, 0, 250, 3};
+    Picture gathered({4, 40}, 0);
+    GatherRows(bytes.data(), offsets, gathered);
+    EXPECT_EQ(gathered.bytes, ByRule(gathered.size, [&](int v, int h) { return bytes[offsets[v] + h]; }));
+
+    std::vector<int16_t> noise(300);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = int16_t(int(i * 37 % 601) - 300);
+    Picture source({4, 40}, 14), noisy({4, 40}, 0);
+    AddNoiseRows(source, noisy, noise.data(), offsets);
+    EXPECT_EQ(noisy.bytes, ByRule(noisy.size, [&](int v, int h) {
+                  return std::clamp(source(v, h) + noise[offsets[v] + h], 0, 255);
+              }));
+
+    // The first of the next n that is lower (or at least as high), else the n-th; the ends repeat.
+    constexpr int n = 3, columns = 12;
+    Picture falling({2, columns}, 15), rising({2, columns}, 16), spread({2, columns}, 17);
+    const Picture before = spread;
+    SpreadCompare(falling, rising, spread, n);
+    const auto ahead = [&](const Picture& row, int v, bool lower) {
+        std::vector<int> work(columns + n);
+        for (int x = 0; x < columns - n; ++x) {
+            int found = row(v, x + n);
+            for (int d = 1; d <= n; ++d)
+                if (lower ? row(v, x + d) < row(v, x) : row(v, x + d) >= row(v, x)) {
+                    found = row(v, x + d);
+                    break;
+                }
+            work[n + x] = found;
+        }
+        for (int i = 0; i < n; ++i) work[i] = work[n], work[columns + i] = work[columns - 1];
+        return work;
+    };
+    for (int v = 0; v < 2; ++v) {
+        const std::vector<int> one = ahead(falling, v, true), two = ahead(rising, v, false);
+        for (int x = 0; x < columns; ++x) {
+            int most = before(v, x);
+            for (const int j : {0, n}) {
+                const uint8_t d =
+                    std::max(uint8_t(one[x + j] - falling(v, x)), uint8_t(two[x + j] - rising(v, x)));
+                if (int8_t(d) > int8_t(most)) most = d;
+            }
+            ASSERT_EQ(spread(v, x), most) << v << "," << x;
+        }
+    }
+}
+
+TEST(Filter, NoiseHasTheSpreadAskedFor) {
+    const ScopedValue seed(RandomSeed(), 99);
+    std::array<uint8_t, 2000> indexes;
+    RandomNeighbourIndexes(indexes);
+    EXPECT_EQ(std::ranges::count(indexes, 4), 0);
+    EXPECT_NEAR(std::ranges::count(indexes, 8), 250, 60);  // where 4 was drawn
+
+    std::array<int16_t, 4000> noise;
+    for (const auto& [routine, deviation, largest] :
+         {std::tuple(UniformNoise, 20 / std::sqrt(3.0), 20), {GaussianNoise, 20.0, 120}}) {
+        routine(noise, 20);
+        double squares = 0;
+        for (const int value : noise) squares += value * value;
+        EXPECT_NEAR(std::sqrt(squares / noise.size()), deviation, 1.0);
+        EXPECT_LE(*std::ranges::max_element(noise), largest);
+    }
+    std::array<int16_t, 300> offsets;
+    RandomRowOffsets(offsets, 63, 9);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        ASSERT_LE(offsets[i], 63);
+        ASSERT_GE(std::abs(offsets[i] - (i ? offsets[i - 1] : 0)), 9);
+    }
+}
+
 TEST(Filter, UnsharpMaskingTakesTheThresholdOffTheCorrection) {
     Picture source{100, 100, 100, 250}, blurred{108, 115, 85, 200};
     UnsharpCombine(source, blurred, {100, 10});
@@ -157,6 +441,89 @@ TEST(Resample, APlacedLineMovesTheWayItsStartSays) {
         Picture result{0, 0, 0, 0};
         SampleAlongPositions(source, result, &each.line, {each.taps, weights.data()});
         EXPECT_EQ(result.bytes, each.expected) << each.line.start << " " << each.line.extent;
+    }
+}
+
+TEST(Resample, PickingFollowsTheTables) {
+    Picture source(kSize, 5);
+    const int rows[] = {12, 10, 28, 10}, columns[] = {20, 21, 64, 20, 40};
+    Picture picked({4, 5}, 0);
+    PickByTables(source, {10, 20}, picked, rows, columns);
+    EXPECT_EQ(picked.bytes,
+              ByRule(picked.size, [&](int v, int h) { return source(rows[v] - 10, columns[h] - 20); }));
+
+    const Bytes bits = RandomBytes(kSize.v * 8, 6);
+    Bytes out(4 * 2, 0xFF);
+    PickBitsByTables({bits.data(), kSize.v, 60, 8, 1, 3}, {10, 20}, {out.data(), 4, 5, 2, 1, 6}, rows,
+                     columns);
+    for (int v = 0; v < 4; ++v) {
+        for (int h = 0; h < 5; ++h)
+            ASSERT_EQ(TestBit(&out[2 * v], 6 + h), TestBit(&bits[8 * (rows[v] - 10)], 3 + columns[h] - 20))
+                << v << "," << h;
+        EXPECT_TRUE(TestBit(&out[2 * v], 5) && TestBit(&out[2 * v], 11));
+    }
+}
+
+TEST(Resample, ProjectedLinesAndBilinearSamplesAgreeWithTheirArithmetic) {
+    // A row of 8 with its margins: 3 before, 4 after.
+    Picture padded({2, 15}, 7);
+    const ConstBlock source = ConstBlock(padded).Columns(3, 8);
+    const std::vector<int16_t> weights = LinearWeights(2);
+    const LineProjection lines[] = {{200, -300, 0, 65536 * 10}, {-1000, 9000, 4096, 65536 * 4}};
+    for (const int taps : {0, 2}) {
+        Picture result({2, 30}, 0);
+        SampleAlongPositions2(source, result, lines, {taps, weights.data()});
+        for (int v = 0; v < 2; ++v) {
+            const LineProjection& line = lines[v];
+            const auto at = [&](int i) { return padded(v, i + 3); };
+            for (int x = 0; x < 30; ++x) {
+                const int64_t numerator = line.numerator + line.numeratorStep * x;
+                const int32_t divisor = int32_t((line.denominator + line.denominatorStep * x) >> 16);
+                int expected;
+                if (divisor == 0) {
+                    expected = at(-2);
+                } else {
+                    const int64_t p = numerator / divisor;
+                    if (p <= -64)
+                        expected = at(-2);
+                    else if (p >= 32 * 9)
+                        expected = at(9);
+                    else if (taps == 0)
+                        expected = at(int((p + 16) >> 5));
+                    else {
+                        const int i = int(p >> 5), phase = int(p & 31);
+                        const int sum = weights[phase * 2] * at(i) + weights[phase * 2 + 1] * at(i + 1);
+                        expected = std::clamp((sum + 8192) >> 14, 0, 255);
+                    }
+                }
+                ASSERT_EQ(result(v, x), expected) << "taps " << taps << ", row " << v << ", output " << x;
+            }
+        }
+    }
+
+    // Four rows of five, a column apart, and a row apart.
+    const Picture grid({4, 5}, 8);
+    const Fixed positions[] = {0,  0,      98304, 65536 + 32768 + 128, 3 * 65536 + 40000, 4 * 65536 + 90,
+                               -5, 9 << 16};
+    for (const bool interpolate : {false, true}) {
+        Picture result({1, 4}, 0);
+        SampleBilinear(positions, grid.bytes.data(), {4, 5}, {5, 1}, result, 1, interpolate);
+        for (int x = 0; x < 4; ++x) {
+            const auto place = [&](Fixed p, int count) {
+                const int64_t held = std::clamp<int64_t>(int64_t{p} - (interpolate ? 128 : 32768), 0,
+                                                         int64_t{count - 1} << 16);
+                return std::pair(int(held >> 16), interpolate ? int(held >> 8 & 255) : 0);
+            };
+            const auto [row, f1] = place(positions[2 * x], 4);
+            const auto [column, f2] = place(positions[2 * x + 1], 5);
+            const auto toward = [](int a, int b, int f) {
+                return f == 0 ? a : b >= a ? a + Times(f, b - a) : a - Times(f, a - b);
+            };
+            const auto pixel = [&](int v, int h) { return grid(std::min(v, 3), std::min(h, 4)); };
+            const int a = toward(pixel(row, column), pixel(row, column + 1), f2);
+            const int b = toward(pixel(row + 1, column), pixel(row + 1, column + 1), f2);
+            ASSERT_EQ(result(0, x), toward(a, b, f1)) << x << (interpolate ? " interpolated" : "");
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 #include "engine/geometry/SubPixel.h"
 #include "engine/geometry/Transform.h"
 #include "engine/suites/PathSuite.h"
 #include "suites/Picture.h"
 #include "support/Failures.h"
+#include "support/TileStore.h"
 
 namespace kv {
 namespace {
@@ -77,6 +79,253 @@ TEST(Path, ALineSetsOnePixelForEachStepOfItsLongerSideEitherWayRound) {
     EXPECT_EQ(drawn[0], drawn[1]);
 }
 
+// The tracer as it is laid down, for a line inside its clip.
+std::vector<int> PlainRowRuns(VPoint p0, VPoint p1) {
+    const VPoint a{p0.v >> 5, p0.h >> 5}, b{p1.v >> 5, p1.h >> 5};
+    const int64_t n = std::abs(b.v - a.v) + std::abs(b.h - a.h);
+    if (n == 0) return {};
+    const int64_t ev = p1.v >= p0.v ? (a.v + 1) * 32 - p0.v : p0.v - 32 * a.v;
+    const int64_t eh = p1.h >= p0.h ? (a.h + 1) * 32 - p0.h : p0.h - 32 * a.h;
+    const int64_t dv = std::abs(p1.v - p0.v), dh = std::abs(p1.h - p0.h);
+    int64_t error = (dh * ev - dv * eh) >> 5;
+    std::vector<int> runs{0};
+    for (int64_t step = 0; step < n; ++step) {
+        if (error < 0) {
+            runs.push_back(0);
+            error += dh;
+        } else {
+            ++runs.back();
+            error -= dv;
+        }
+    }
+    return runs;
+}
+
+TEST(Path, LinesAreNudgedOffPixelEdgesAndTracedRowByRow) {
+    const VRect wide{-100, -100, 100, 100};
+    ClippedLine line;
+    ASSERT_TRUE(ClipLine({64, 96}, {0, 32}, wide, line));
+    EXPECT_EQ(line.start, (VPoint{65, 97}));
+    EXPECT_EQ(line.end, (VPoint{1, 32}));  // the end further left keeps an even h
+    EXPECT_EQ(line.firstPixel, (VPoint{2, 3}));
+    EXPECT_EQ(line.lastPixel, (VPoint{0, 1}));
+    EXPECT_FALSE(ClipLine({0, 0}, {64, 64}, {5, 5, 9, 9}, line));
+    EXPECT_FALSE(ClipLine({0, 0}, {64, 64}, {0, 0, 0, 9}, line));
+    // Clipped to rows 2 to 4 and columns 0 to 9: the ends move along the line.
+    ASSERT_TRUE(ClipLine({-31, 33}, {255, 321}, {2, 0, 4, 9}, line));
+    EXPECT_EQ(line.firstPixel, (VPoint{2, 3}));
+    EXPECT_EQ(line.lastPixel, (VPoint{4, 7}));
+
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const auto point = [&] { return VPoint{int(random() % 2000) - 1000, int(random() % 2000) - 1000}; };
+        ASSERT_TRUE(ClipLine(point(), point(), wide, line));
+        std::vector<int> rows, columns;
+        TraceRowRuns(line, rows);
+        ASSERT_EQ(rows, PlainRowRuns(line.start, line.end)) << i;
+        TraceColumnRuns(line, columns);
+        const auto turned = [](VPoint p) { return VPoint{p.h, p.v}; };
+        ASSERT_EQ(columns, PlainRowRuns(turned(line.start), turned(line.end))) << i;
+        if (!rows.empty()) {
+            ASSERT_EQ(std::ssize(rows), std::abs(line.lastPixel.v - line.firstPixel.v) + 1);
+        }
+    }
+    std::vector<int> runs{1, 2, 3, 4};
+    ReverseRuns(std::span(runs).first(3));
+    EXPECT_EQ(runs, (std::vector{3, 2, 1, 4}));
+}
+
+// The flattener as it is laid down, with its stack.
+std::vector<VPoint> PlainFlatten(const Cubic& curve, const VRect& clip) {
+    struct Frame {
+        Cubic c;
+        int depth;
+    };
+    std::vector<VPoint> out;
+    std::vector<Frame> stack{{curve, 7}};
+    while (!stack.empty()) {
+        Frame frame = stack.back();
+        stack.pop_back();
+        const Cubic& p = frame.c;
+        const int top = std::min(p[0].v, p[3].v), bottom = std::max(p[0].v, p[3].v);
+        const int left = std::min(p[0].h, p[3].h), right = std::max(p[0].h, p[3].h);
+        if (bottom < clip.top || top > clip.bottom || right < clip.left || left > clip.right) {
+            out.push_back(p[3]);
+            continue;
+        }
+        VPoint q[4];
+        for (int i = 0; i < 4; ++i) q[i] = {p[i].v >> 5, p[i].h >> 5};
+        const VPoint d = q[3] - q[0], d1 = q[1] - q[0], d2 = q[2] - q[3];
+        const int64_t m = (std::abs(d.v) + std::abs(d.h)) / 2;
+        const auto near = [&](VPoint e) { return std::abs(int64_t{e.v} * d.h - int64_t{e.h} * d.v) <= m; };
+        if ((q[0] == q[1] && q[2] == q[3]) || m == 0 || (near(d1) && near(d2))) {
+            out.push_back(p[3]);
+            continue;
+        }
+        Cubic l = p, r = p;
+        for (const bool vertical : {true, false}) {
+            const auto at = [&](const VPoint& x) { return int64_t{vertical ? x.v : x.h}; };
+            const auto set = [&](VPoint& x, int64_t value) { (vertical ? x.v : x.h) = int(value); };
+            const int64_t a = at(p[0]), b = at(p[1]), c = at(p[2]), e = at(p[3]);
+            set(l[1], (a + b + 1) >> 1), set(l[2], (a + 2 * b + c + 2) >> 2),
+                set(l[3], (a + 3 * b + 3 * c + e + 4) >> 3);
+            set(r[0], (a + 3 * b + 3 * c + e + 4) >> 3), set(r[1], (b + 2 * c + e + 2) >> 2),
+                set(r[2], (c + e + 1) >> 1);
+        }
+        if (--frame.depth == 0) {
+            out.push_back(l[3]);
+            out.push_back(p[3]);
+            continue;
+        }
+        stack.push_back({r, frame.depth});
+        stack.push_back({l, frame.depth});
+    }
+    return out;
+}
+
+TEST(Path, CubicsFlattenAsLaidDown) {
+    std::mt19937 random(8);
+    const VRect clip{-3000, -3000, 3000, 3000};
+    for (int i = 0; i < 300; ++i) {
+        Cubic curve;
+        for (VPoint& point : curve) point = {int(random() % 20000) - 10000, int(random() % 20000) - 10000};
+        // Monotone pieces, as the caller hands them over.
+        for (const Cubic& piece : SplitCurvesAtHorizontalExtrema(SplitCurvesAtVerticalExtrema({curve}))) {
+            std::vector<VPoint> points;
+            FlattenCubic(piece, clip, points);
+            ASSERT_EQ(points, PlainFlatten(piece, clip)) << i;
+        }
+    }
+    // The handles on the chord, or the curve beside the clip: only the end.
+    std::vector<VPoint> points;
+    FlattenCubic({VPoint{0, 0}, {100, 100}, {200, 200}, {300, 300}}, clip, points);
+    FlattenCubic({VPoint{0, -9000}, {3000, 20000}, {6000, 20000}, {9000, -9000}}, clip, points);
+    EXPECT_EQ(points, (std::vector<VPoint>{{300, 300}, {9000, -9000}}));
+}
+
+TEST(Path, PortsCombineEraseAndStamp) {
+    VRect area{0, 0, 1, 1};
+    AlignPortRect(area);
+    EXPECT_EQ(area, (VRect{-16, -32, 16, 32}));
+    EXPECT_EQ(PortBufferSize({1, 1}), 256);
+
+    const VRect bounds{10, 64, 14, 96};  // 4 rows of 4 bytes
+    Bytes first = RandomBytes(16, 9), second = RandomBytes(16, 10);
+    const MaskPort a = OpenPort(bounds, {1, 1}, first.data()), b = OpenPort(bounds, {1, 1}, second.data());
+    const Bytes oldA = first, oldB = second;
+    const struct {
+        Stub<Combine> routine;
+        uint8_t (*rule)(uint8_t from, uint8_t to);
+    } combines[] = {{XorPortIntoPort, [](uint8_t f, uint8_t t) { return uint8_t(t ^ f); }},
+                    {OrPortIntoPort, [](uint8_t f, uint8_t t) { return uint8_t(t | f); }},
+                    {ClearPortWithPort, [](uint8_t f, uint8_t t) { return uint8_t(t & ~f); }}};
+    for (const auto& [routine, rule] : combines) {
+        second = oldB;
+        VRect part{11, 70, 30, 81};
+        routine(a, b, part);
+        EXPECT_EQ(part, (VRect{11, 64, 14, 88}));
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(second[i], i >= 4 && i % 4 < 3 ? rule(oldA[i], oldB[i]) : oldB[i]) << i;
+    }
+    VRect erased{12, 75, 13, 76};
+    ErasePortRect(a, erased);
+    EXPECT_EQ(erased, (VRect{12, 72, 13, 80}));
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(first[i], i == 9 ? 0 : oldA[i]) << i;
+    VRect outside{0, 0, 5, 5};
+    ErasePortRect(a, outside);
+    EXPECT_EQ(outside, VRect{});
+
+    // Patterns, whose rows follow the image rows, and bitmaps change only the bits inside.
+    first = oldA;
+    const std::array<uint8_t, 8> pattern{0x0F, 0xF0, 0x3C, 0xC3, 0x55, 0xAA, 0x00, 0xFF};
+    AndPatternIntoPort(a, {11, 67, 13, 90}, pattern);
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 32; ++h) {
+            const bool inside = v >= 1 && v < 3 && h >= 3 && h < 26;
+            const bool old = TestBit(&oldA[4 * v], h);
+            ASSERT_EQ(TestBit(&first[4 * v], h), inside ? old && TestBit(&pattern[(10 + v) % 8], h % 8) : old)
+                << v << "," << h;
+        }
+    first = oldA;
+    const Bytes bitmap = RandomBytes(3 * 2, 11);
+    AndBitmapIntoPort(a, {0, 0, 99, 99}, {bitmap.data(), 3, 13, 2, 1}, {12, 70});
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 32; ++h) {
+            const int bv = v + 10 - 12, bh = h + 64 - 70;
+            const bool inside = bv >= 0 && bv < 2 && bh >= 0 && bh < 13;
+            const bool old = TestBit(&oldA[4 * v], h);
+            ASSERT_EQ(TestBit(&first[4 * v], h), inside ? old && TestBit(&bitmap[2 * bv], bh) : old)
+                << v << "," << h;
+        }
+
+    // A mark of 7 x 7 centred on its point, cut to the port; and single pixels.
+    first.assign(16, 0x0F);
+    const MarkPattern bits{0x10, 0x38, 0x7C, 0xFE, 0x7C, 0x38, 0x10},
+        mask{0x38, 0x7C, 0xFE, 0xFE, 0xFE, 0x7C, 0x38};
+    DrawMark(a, PixelToSubPixel({11, 66}) + VPoint{5, 5}, bits, mask);
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 32; ++h) {
+            const int mv = v + 10 - 8, mh = h + 64 - 63;
+            const bool inMark = mv >= 0 && mv < 7 && mh >= 0 && mh < 7;
+            const bool old = h % 8 >= 4;
+            const bool expected = inMark ? (old && !TestBit(&mask[mv], mh)) || TestBit(&bits[mv], mh) : old;
+            ASSERT_EQ(TestBit(&first[4 * v], h), expected) << v << "," << h;
+        }
+    first.assign(16, 0);
+    SetPortPixel(a, {13, 95});
+    SetPortPixel(a, {14, 95});
+    EXPECT_EQ(first[15], 1);
+    EXPECT_EQ(std::accumulate(first.begin(), first.end(), 0), 1);
+
+    // Runs from the start pixel, each row going on where the one before ended, the end pixel left out.
+    std::vector<int> runs{2, 0, 3};
+    PlotRowRuns(a, {10, 70}, {12, 75}, runs);
+    for (int v = 0; v < 4; ++v)
+        for (int h = 0; h < 32; ++h) {
+            const bool set = (v == 0 && (h == 6 || h == 7)) || (v == 2 && h >= 8 && h < 11);
+            ASSERT_EQ(TestBit(&first[4 * v], h), set || (v == 3 && h == 31)) << v << "," << h;
+        }
+}
+
+TEST(Path, CurvesAreDrawnAndFilledAsTheirFlattenedPolylines) {
+    const Cubic curve{VPoint{40, -300}, {2000, 900}, {-500, 1400}, {1200, 2500}};
+    VRect area{0, -20, 90, 60};
+    AlignPortRect(area);
+    Bytes memory[2];
+    MaskPort ports[2];
+    for (int i = 0; i < 2; ++i) {
+        memory[i].resize(PortBufferSize({90, 80}));
+        ports[i] = OpenPort(area, {1, 1}, memory[i].data());
+    }
+    const VRect clip{5, -10, 70, 50};
+    DrawCurveSegment(ports[0], clip, curve);
+    DrawPolyline(ports[1], clip, FlattenCurveSegment(curve, clip), false);
+    EXPECT_EQ(memory[0], memory[1]);
+    EXPECT_GT(std::ranges::count_if(memory[0], [](uint8_t byte) { return byte != 0; }), 10);
+
+    const Point factor{4, 3};
+    EdgeTable curved, straight;
+    for (EdgeTable* edges : {&curved, &straight}) InitEdgeTable(*edges, {0, -20, 90, 60}, factor);
+    AddCurveSegmentEdges(curved, curve);
+    AddPolylineEdges(straight, FlattenCurveSegment(ScaleCubicBy(curve, factor), straight.bounds), false);
+    EXPECT_EQ(curved.rows, straight.rows);
+}
+
+TEST(Path, ColumnRunsPlotDownTheColumns) {
+    VRect area{0, 0, 20, 20};
+    AlignPortRect(area);
+    Bytes memory(PortBufferSize({20, 20}));
+    const MaskPort port = OpenPort(area, {1, 1}, memory.data());
+    std::vector<int> runs{3, 1, 0, 2};
+    // Given from the end, the ends are exchanged and the runs reversed.
+    PlotColumnRuns(port, {8, 5}, {2, 2}, runs);
+    std::vector<VPoint> set;
+    for (int v = area.top; v < area.bottom; ++v)
+        for (int h = area.left; h < area.right; ++h)
+            if (TestBit(port.bits.Row(v - area.top), h - area.left)) set.push_back({v, h});
+    EXPECT_EQ(set, (std::vector<VPoint>{{2, 2}, {3, 2}, {4, 4}, {5, 5}, {6, 5}, {7, 5}}));
+}
+
 double DistanceToCurve(const Cubic& curve, VPoint point) {
     return PointToRealPoint(SplitCubicAt(curve, NearestPointOnCurve(curve, point))[0][3] - point).Length();
 }
@@ -124,6 +373,24 @@ TEST(Geometry, DraggingASegmentPutsItsMiddleThatFarFromTheChord) {
     const VPoint middle = SplitCubicAt(curve, kFractOne / 2)[0][3];
     EXPECT_NEAR(middle.v, -60000, 20);
     EXPECT_NEAR(middle.h, 100000, 20);
+}
+
+TEST(Geometry, CurvesSplitByRoundedInterpolationAndFindTheirNearestPoint) {
+    const Cubic curve{VPoint{0, 0}, {1000, 3001}, {-7, 5000}, {2999, 8000}};
+    const Fract third = kFractOne / 3;
+    const auto mix = [&](int a, int b) {
+        return int((int64_t{a} * (kFractOne - third) + int64_t{b} * third + (1 << 29)) >> 30);
+    };
+    const auto between = [&](VPoint a, VPoint b) { return VPoint{mix(a.v, b.v), mix(a.h, b.h)}; };
+    const VPoint a = between(curve[0], curve[1]), b = between(curve[1], curve[2]),
+                 c = between(curve[2], curve[3]);
+    const VPoint d = between(a, b), e = between(b, c), middle = between(d, e);
+    const auto [left, right] = SplitCubicAt(curve, third);
+    EXPECT_EQ(left, (Cubic{curve[0], a, d, middle}));
+    EXPECT_EQ(right, (Cubic{middle, e, c, curve[3]}));
+
+    EXPECT_EQ(NearestPointOnCurve(curve, curve[0]), 0);
+    EXPECT_EQ(NearestPointOnCurve(curve, {6000, 16000}), kFractOne);
 }
 
 TEST(Geometry, ScalingAndTransformsRoundEachTheirOwnWay) {

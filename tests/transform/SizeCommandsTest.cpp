@@ -7,6 +7,7 @@
 #include "support/PlainImage.h"
 #include "support/Scenario.h"
 #include "support/TestImages.h"
+#include "support/TileStore.h"
 #include "transform/Resample.h"
 
 namespace kv {
@@ -111,6 +112,48 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
         const PamImage image = scenario.Dump("out.pam");
         EXPECT_EQ((Point{image.height, image.width}), size) << script;
     }
+}
+
+TEST(SizeDialogs, EveryMethodGivesTheSameBytesWhateverTheMemoryOrWorkersAndUndoes) {
+    Scenario scenario;
+    Bytes noise = RandomBytes(3 * 700 * 500, 3);
+    WriteWholeFile(scenario.Path("noise.ppm"), "P6 700 500 255\n" + std::string(noise.begin(), noise.end()));
+    ASSERT_EQ(
+        std::system(("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
+        0);
+    const std::string resize = "menu 1030 \n set prop 0 \n set colU 2 \n set rowU 2 \n";
+    const std::string cases[] = {
+        "menu 1101 \n set intp 1 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",
+        "menu 1101 \n set intp 2 \n press ok \n" + resize + "set cols 1290 \n set rows 211 \n press ok",
+        "menu 1101 \n set intp 3 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",
+        "menu 1101 \n set intp 3 \n press ok \n" + resize + "set cols 97 \n set rows 3001 \n press ok",
+        "menu 1031 \n set colU 2 \n set rowU 2 \n set cols 900 \n set rows 400 \n press plac 60 10 \n press "
+        "ok "
+        "\n answer ok",
+    };
+    std::vector<PamImage> results;
+    for (const std::string& settings : cases) {
+        const std::string script = "open noise.tif \n tool 1 \n drag 50 50 300 200 \n dump before \n" +
+                                   settings +
+                                   "\n dump applied \n menu 101 \n dump undone \n menu 101 \n dump redone";
+        std::optional<PamImage> roomy;
+        for (const std::vector<std::string>& options :
+             {std::vector<std::string>{"--set", "WORKERS=8"},
+              std::vector<std::string>{"--set", "APPLICATIONMEMORY=6000", "--set", "WORKERS=1"}}) {
+            ASSERT_TRUE(scenario.Run(script, options)) << settings;
+            const PamImage applied = scenario.Dump("applied");
+            EXPECT_NE(applied, scenario.Dump("before")) << settings;
+            EXPECT_EQ(scenario.Dump("undone"), scenario.Dump("before")) << settings;
+            EXPECT_EQ(scenario.Dump("redone"), applied) << settings;
+            if (!roomy) {
+                roomy = applied;
+            } else {
+                EXPECT_EQ(applied, *roomy) << settings << ": the budget or the workers make a difference";
+            }
+        }
+        results.push_back(*roomy);
+    }
+    EXPECT_NE(results[0], results[2]);  // picked and interpolated
 }
 
 TEST(SizeDialogs, CanvasSizeAsksBeforeItCuts) {

@@ -99,10 +99,13 @@ private:
 class TPosterizeCommand : public TOneMapCommand {
 public:
     static constexpr int kFewestLevels = 2;
+    static constexpr int kMostLevels = 255;
     static constexpr int kAllLevels = 256;
 
-    // A count below kFewestLevels changes nothing.
-    void SetLevels(int count) { ChangeSetting(levels, count < kFewestLevels ? kAllLevels : count); }
+    // A count that could not be typed into the dialog, as a half-typed one, changes nothing.
+    void SetLevels(int count) {
+        ChangeSetting(levels, count < kFewestLevels || count > kMostLevels ? kAllLevels : count);
+    }
     void BuildMaps(bool forScreen) override;
 
 private:

@@ -1,5 +1,6 @@
 // Gives a blueprint its window, and its items their places and controls.
 #include "dialogs/Controls.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/ItemLookup.h"
 #include "dialogs/ViewClasses.h"
 #include "dialogs/builder/Blueprint.h"
@@ -130,11 +131,13 @@ const ResourceNode& DescriptionOf(int viewId) {
 
 Owned<TWindow> BuildWindow(const ResourceNode& description, Fidelity fidelity) {
     Owned<TWindow> window = WindowBuilder(ReadDescription(description, fidelity)).Build();
+    // A dialog that previews its change shows it on the image, which the user must be able to look around.
+    window->overLiveImage = FindItem<TCheckBox>(*window, kPreviewKey) != nullptr;
     window->CompleteSetup();
     return window;
 }
 
-Owned<TWindow> MakeDescribedWindow(int viewId) {
+Owned<TWindow> MakeViewsForId(int viewId) {
     Owned<TWindow> window = BuildWindow(DescriptionOf(viewId), Fidelity::real);
     if (const int* const id = std::ranges::find(kRecordedViewIds, viewId); id != std::end(kRecordedViewIds))
         RecordPaletteWindow(RecordedPalette(id - kRecordedViewIds), window->FrameHandle());

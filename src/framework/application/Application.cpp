@@ -74,7 +74,6 @@ void TApplication::Run() {
 
 void TApplication::Quit() {
     DeactivateApplication();
-    CatchFailure(ReleaseClipboardOnQuit);
     CloseAllDocuments();
 }
 
@@ -93,6 +92,8 @@ void TApplication::RunCleanUp() {
     StopIdleTimer();
     RunEntryGuarded(WriteRecentFiles);
     RunEntryGuarded(SaveFileDialogState);
+    // Only now: a document may still have refused to close, and then the copy must stay the program's own.
+    CatchFailure(ReleaseClipboardOnQuit);
     ReleaseUserData();
     RunEntryGuarded([&] { ShutDown(); });
     ReleaseObject(this);
@@ -144,7 +145,8 @@ TDocument* TApplication::FindDocument(const TFile& file) const {
 Owned<DocWindow> TApplication::MakeWindowForId(PlainWindowId id) {
     Owned<DocWindow> window = New<DocWindow>();
     if (id == kDocumentWindowId)
-        window->InitDocWindow({.kind = DocWindowOptions::document, .verticalBar = true, .horizontalBar = true});
+        window->InitDocWindow(
+            {.kind = DocWindowOptions::document, .verticalBar = true, .horizontalBar = true});
     else
         window->InitDocWindow({.kind = DocWindowOptions::palette, .paletteStyle = 0});
     return window;

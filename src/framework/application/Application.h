@@ -82,8 +82,9 @@ public:
 
     // The mouse
 
-    // Follows the mouse until the button is released. False when the tracker or its view has ended meanwhile.
-    virtual bool RunTracker(TTracker& tracker);
+    // Follows the mouse until the button comes up, and answers the command to keep: the tracker, another
+    // command that the caller then owns, or null.
+    virtual TCommand* RunTracker(TTracker& tracker);
     // Gives a press in a window to its views.
     virtual void HandleMouseDownEvent(TWindow& window, TToolboxEvent& event);
     // Lets the view under a point of the screen choose the cursor.

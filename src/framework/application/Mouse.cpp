@@ -22,7 +22,8 @@ public:
         mouse = view ? view->LocalToScreen(step.anchor) : step.anchor;
     }
 
-    bool Run() {
+    // The command to keep: the tracker, another one that the caller then owns, or null.
+    TCommand* Run() {
         const OnFailure wipeFeedback([&] {
             if (view) view->InvalidateView();
         });
@@ -34,7 +35,8 @@ public:
         ToolboxEventRecord release;
         MoveMouseTo(PeekMouseEvent(kMouseUpMask, release) ? release.where : FromHost(host::GetCursorPos()));
         Advance(TrackPhase::release);
-        return IsAlive();
+        if (!IsAlive()) return nullptr;
+        return keepTracker ? tracker.get() : replacement.release();
     }
 
 private:
@@ -55,7 +57,13 @@ private:
         if (Prepare() && tracker->constrain) tracker->ConstrainPoint(step);
         if (Prepare() && drawn) tracker->DrawFeedback(*drawn);
         if (Prepare() && phase != TrackPhase::release) tracker->DrawFeedback(drawn.emplace(step));
-        if (Prepare()) tracker->FollowMouse(step);
+        if (Prepare()) Keep(tracker->FollowMouse(step));
+    }
+
+    void Keep(TCommand* answer) {
+        keepTracker = answer == tracker.get();
+        if (!keepTracker && answer != replacement.get()) replacement = Owned<TCommand>(answer);
+        if (keepTracker) replacement.reset();
     }
 
     Ref<TTracker> tracker;
@@ -65,6 +73,8 @@ private:
     Point mouse;
     TrackStep step;
     std::optional<TrackStep> drawn;  // the feedback that is on the screen
+    bool keepTracker = true;
+    Owned<TCommand> replacement;  // what the last step answered in the tracker's place
 };
 
 TWindow* WindowWithViewsAt(Point where) {
@@ -75,7 +85,7 @@ TWindow* WindowWithViewsAt(Point where) {
 
 }  // namespace
 
-bool TApplication::RunTracker(TTracker& tracker) {
+TCommand* TApplication::RunTracker(TTracker& tracker) {
     const DeferredDeletion deferred;
     return Drag(tracker).Run();
 }

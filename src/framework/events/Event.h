@@ -39,6 +39,8 @@ enum EventModifier : unsigned { kControlModifier = 0x0100, kShiftModifier = 0x02
 
 // The characters of keys that print nothing.
 enum KeyCharacter {
+    kHomeKey = 1,
+    kEndKey = 4,
     kBackspaceKey = 8,
     kTabKey = 9,
     kPageUpKey = 11,

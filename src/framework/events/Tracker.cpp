@@ -18,7 +18,17 @@ void TTracker::Process() {
     const DeferredDeletion deferred;
     Owned<TCommand> self(this);
     const OnExit dispose([&] { DisposeEvent(std::move(self)); });
-    if (Context() && Application().RunTracker(*this) && Context()) Context()->ExecuteCommand(std::move(self));
+    if (!Context()) return;
+    TCommand* const kept = Application().RunTracker(*this);
+    if (kept == this) {
+        if (Context()) Context()->ExecuteCommand(std::move(self));
+    } else if (kept) {
+        Owned<TCommand> other(kept);
+        if (TCommandHandler* performer = other->Context())
+            performer->ExecuteCommand(std::move(other));
+        else
+            DisposeEvent(std::move(other));
+    }
 }
 
 void TTracker::ConstrainPoint(TrackStep& step) {
@@ -29,8 +39,9 @@ void TTracker::DrawFeedback(const TrackStep& step) {
     if (view) view->DrawTrackingFeedback(step);
 }
 
-void TTracker::FollowMouse(TrackStep& step) {
+TCommand* TTracker::FollowMouse(TrackStep& step) {
     if (view) view->TrackMouseMovement(step);
+    return this;
 }
 
 }  // namespace kv

@@ -32,8 +32,10 @@ public:
     virtual void ConstrainPoint(TrackStep& step);
     // Draws by inverting: the same step is drawn again to erase it.
     virtual void DrawFeedback(const TrackStep& step);
-    // A tracker that scrolls its view moves the step's points along.
-    virtual void FollowMouse(TrackStep& step);
+    // A tracker that scrolls its view moves the step's points along. Answers the command to keep when the
+    // button comes up: this tracker, another command to be performed in its place (released from its Owned,
+    // and then owned by the drag), or null when the drag came to nothing. The last step's answer counts.
+    virtual TCommand* FollowMouse(TrackStep& step);
 
     TView* View() const { return view; }
     TScroller* Scroller() const { return scroller; }

@@ -17,9 +17,6 @@
 namespace kv {
 namespace {
 
-// The adjustments and the composite controls, which let the user sample and scroll the image under them.
-constexpr int kDialogsOverLiveImage[] = {1630, 1740, 1750, 1760, 1770, 1780, 1790, 1791, 1800, 1801};
-
 // What the menus still offer under them: commands that change how the image is shown, and nothing else.
 constexpr int kLiveImageCommands[] = {kCmdZoomIn, kCmdZoomOut, kCmdToggleEdges};
 
@@ -204,7 +201,7 @@ ModalScope::~ModalScope() {
 
 FourCC TWindow::RunModal() {
     const DeferredDeletion deferred;
-    const ModalScope scope(std::ranges::count(kDialogsOverLiveImage, viewId) != 0);
+    const ModalScope scope(overLiveImage);
     const Ref<TWindow> outerDialog = CurrentModalWindow();
     ModalRun run{this, {}};
     const ScopedValue innermost(innermostRun, &run);

@@ -84,6 +84,7 @@ public:
     bool handlesClose = false;  // false: Close closes this window only, and its document with the last one
     bool takesTarget = true;
     bool floating = false;
+    bool overLiveImage = false;  // a modal run leaves the image under it to be scrolled, zoomed and sampled
 
 protected:
     void Destroy() override;

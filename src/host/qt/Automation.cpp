@@ -155,7 +155,12 @@ void Drag(const Gesture& gesture) {
     add(Input::kMove, gesture.path.front());
     for (int click = 1; click <= gesture.clicks; ++click) {
         add(Input::kPress, gesture.path.front(), click == 2);
-        for (const POINT where : std::span(gesture.path).subspan(1)) add(Input::kMove, where);
+        for (size_t at = 1; at < gesture.path.size(); ++at) {
+            const bool lifted = std::ranges::count(gesture.lifts, at - 1) > 0;
+            if (lifted) add(Input::kRelease, gesture.path[at - 1]);
+            add(Input::kMove, gesture.path[at]);
+            if (lifted) add(Input::kPress, gesture.path[at]);
+        }
         add(Input::kRelease, gesture.path.back());
     }
 }

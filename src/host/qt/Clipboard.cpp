@@ -73,7 +73,9 @@ void Changed() {
     State& state = TheState();
     if (state.changing || dynamic_cast<const Offer*>(QApplication::clipboard()->mimeData())) return;
     ++state.sequence;
-    if (!std::exchange(state.ours, {}).empty()) PostMessage(GetFrameWindow(), WM_DESTROYCLIPBOARD);
+    // Also when the contents were not ours: a picture can arrive while the program keeps the focus.
+    state.ours.clear();
+    PostMessage(GetFrameWindow(), WM_DESTROYCLIPBOARD);
 }
 
 QClipboard& Clipboard() {

@@ -1,6 +1,7 @@
 #include "host/qt/Input.h"
 
 #include <QElapsedTimer>
+#include <QInputDevice>
 #include <QThread>
 #include <algorithm>
 #include <bitset>
@@ -222,6 +223,13 @@ void SetPointerHook(std::function<void(const PointerSample&)> hook) {
 
 int GetPenPressure() {
     return TheState().pressure;
+}
+
+bool HasPenDevice() {
+    return std::ranges::any_of(QInputDevice::devices(), [](const QInputDevice* device) {
+        using Type = QInputDevice::DeviceType;
+        return device->type() == Type::Stylus || device->type() == Type::Airbrush;
+    });
 }
 
 }  // namespace host

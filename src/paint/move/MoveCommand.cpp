@@ -107,13 +107,16 @@ private:
         Document().InvalidateDocumentArea(channels, landing->bounds);
     }
 
+    // Moving the selection erases its old outline at once, from the planes as they are then, and takes that
+    // from the area still to be drawn. So the landing area is marked for drawing only once it is composited.
     void Land(VPoint by) {
-        if (MovesPixels()) {
+        if (MovesPixels())
             Document().layer->BackUpLayerArea(landing->bounds);  // this may fail, so it comes before the move
+        Document().OffsetSelection(by, landing->faint);
+        if (MovesPixels()) {
+            Document().layer->RecompositeLayerArea(landing->bounds, false);
             Document().InvalidateDocumentArea(channels, landing->bounds);
         }
-        Document().OffsetSelection(by, landing->faint);
-        if (MovesPixels()) Document().layer->RecompositeLayerArea(landing->bounds, false);
     }
 
     void DrawNow(const VRect& left) const {

@@ -194,6 +194,8 @@ int KeyCodeFromVirtualKey(int virtualKey) {
         case VK_RIGHT: return kRightArrowKey;
         case VK_PRIOR: return kPageUpKey;
         case VK_NEXT: return kPageDownKey;
+        case VK_HOME: return kHomeKey;
+        case VK_END: return kEndKey;
         case VK_ADD:
         case VK_OEM_PLUS: return '+';
         case VK_SUBTRACT:

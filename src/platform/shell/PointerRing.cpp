@@ -75,7 +75,7 @@ void ForgetPointerSamples(uint32_t releaseTime) {
 }
 
 bool HasPenDriver() {
-    return penSeen || CurrentPenPressure() != kNoPressure;
+    return penSeen || CurrentPenPressure() != kNoPressure || host::HasPenDevice();
 }
 
 int CurrentPenPressure() {

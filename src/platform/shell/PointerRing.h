@@ -48,7 +48,7 @@ void DrainPenDriverEvents();
 // A drag has ended at this tick: what is left of it must not pass for the start of the next.
 void ForgetPointerSamples(uint32_t releaseTime);
 
-bool HasPenDriver();       // a pen has been seen
+bool HasPenDriver();       // a pen is connected or has been seen
 int CurrentPenPressure();  // kNoPressure with a mouse
 
 // From raw pressure to 0..255: nothing below the lower bound, everything from the upper one on.

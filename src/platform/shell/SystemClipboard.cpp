@@ -51,8 +51,12 @@ Bytes ReadClipboardData(ClipboardKind kind) {
                                                                  : VectorClipboardFormat());
 }
 
+// What other programs can paste stays, for the desktop's clipboard manager to keep; only a copy that was
+// never offered to them goes.
 void ReleaseClipboardOnQuit() {
-    if (IsOurs()) host::EmptyClipboard();
+    if (IsOurs() && !host::IsClipboardFormatAvailable(host::CF_DIB) &&
+        !host::IsClipboardFormatAvailable(VectorClipboardFormat()))
+        host::EmptyClipboard();
 }
 
 void ClipboardDestroyed() {

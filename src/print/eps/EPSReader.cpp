@@ -204,7 +204,8 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     } else if (readState != ReadState::ownFile && ReadTIFFPreview(document, first, stream)) {
         readState = ReadState::tiffPreview;
     } else {
-        RaiseFailure(readState == ReadState::tiffPreview ? kErrBadEPSFile : kErrForeignPostScript);
+        // A way that worked before and fails now means that the file was damaged since.
+        RaiseFailure(first ? kErrForeignPostScript : kErrBadEPSFile);
     }
 }
 

@@ -78,7 +78,12 @@ void WriteEPSHeader(const TImageDocument& document, const std::string& path) {
         WritePostScriptLine("%%Creator: ", creator->Name());
     if (!path.empty()) WritePostScriptLine("%%Title: ", CommentText(StripPathDirectory(path)));
     WriteCreationDate();
-    WritePostScriptLine("%%BoundingBox: 0 0 ", std::llround(box.width), " ", std::llround(box.height));
+    // Programs that place the file may clip it to this box, so it is rounded outwards, from the exact box
+    // below as that is written.
+    const auto enclosing = [](double points) {
+        return std::llround(std::ceil(std::round(points * 1e4) / 1e4));
+    };
+    WritePostScriptLine("%%BoundingBox: 0 0 ", enclosing(box.width), " ", enclosing(box.height));
     WritePostScriptLine("%%HiResBoundingBox: 0 0 ", box.width, " ", box.height);
     WritePostScriptLine("%%SuppressDotGainCompensation");
 

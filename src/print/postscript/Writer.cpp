@@ -90,8 +90,10 @@ void WritePostScriptDecimal(int64_t value, int decimals, bool trimZeros) {
 }
 
 void WritePostScriptReal(double value) {
+    // Beyond this the number means nothing to a PostScript device anyway; a NaN would not round.
     constexpr double kLargest = 1e18;
-    WritePostScriptDecimal(std::llround(std::clamp(value * 10000, -kLargest, kLargest)), 4, true);
+    const double scaled = std::isnan(value) ? 0 : std::clamp(value * 10000, -kLargest, kLargest);
+    WritePostScriptDecimal(std::llround(scaled), 4, true);
 }
 
 void WritePostScriptFixed(Fixed value) {

@@ -45,10 +45,16 @@ public:
     CScreenModule();
 
     void ReadSettings(TReadStream* stream) override {
-        defaults = {};
+        // Built a set at a time, which keeps a false warning of the compiler away.
+        const DefaultScreenSets fresh;
+        defaults = fresh;
         autoValues = {};
         if (!stream) return;
-        defaults = {ReadGrayScreenSet(*stream), ReadScreenSet(*stream), ReadScreenSet(*stream)};
+        DefaultScreenSets stored;
+        stored.gray = ReadGrayScreenSet(*stream);
+        stored.color = ReadScreenSet(*stream);
+        stored.duotone = ReadScreenSet(*stream);
+        defaults = stored;
         for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
             value->perInch = std::max(stream->ReadLong(), kFixedOne);
             value->unit = stream->ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;

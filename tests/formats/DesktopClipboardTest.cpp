@@ -1,0 +1,59 @@
+// The clipboard between the real executable and another program, on a real X server.
+#include <cstdlib>
+
+#include "formats/FormatFixture.h"
+#include "formats/tiff/TIFFFormat.h"
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+std::string PPM(int columns, int rows, const Bytes& samples) {
+    return "P6\n" + std::to_string(columns) + " " + std::to_string(rows) + "\n255\n" +
+           std::string(samples.begin(), samples.end());
+}
+
+// The other program offers a picture, which is pasted into the middle of ours and dropped there; then all of
+// ours is copied, and the other program takes it.
+using DesktopClipboard = ImageTest;
+
+TEST_F(DesktopClipboard, PicturesPassBothWays) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {4, 5}, {40, 20, 30});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+    const Bytes ours = {40, 20, 30};
+    const Bytes theirs = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 250, 251, 252, 128, 64, 32};
+    WriteWholeFile(folder.Path("theirs.ppm"), PPM(3, 2, theirs));
+
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
+        xdotool mousemove 640 700
+        QT_QPA_PLATFORM=xcb "$2" put theirs.ppm &
+        peer=$!
+        sleep 1
+        xdotool key ctrl+v ctrl+d ctrl+a ctrl+c
+        QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
+        kill $peer $program
+    )");
+    const std::string command =
+        "cd '" + folder.Path() + "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
+        BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+
+    Bytes expected;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            const bool pasted = row >= 1 && row < 3 && column >= 1 && column < 4;
+            const uint8_t* const pixel = pasted ? &theirs[3 * (3 * (row - 1) + column - 1)] : &ours[0];
+            expected.insert(expected.end(), pixel, pixel + 3);
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(5, 4, expected));
+}
+
+}  // namespace
+}  // namespace kv
