@@ -87,7 +87,9 @@ void Player::RefuseUnexpectedAlert(const Words& words) const {
     if (automation::FrontBox() != automation::Box::kMessage) return;
     const std::string verb = words.empty() ? "" : words[0];
     if (verb == "answer" || (verb == "expect" && words.size() > 1 && words[1] == "alert")) return;
-    if (alertExpected && (verb == "expect" || verb == "shot" || verb == "dump" || verb == "mark")) return;
+    if (alertExpected &&
+        (verb == "expect" || verb == "shot" || verb == "dump" || verb == "mark" || verb == "disk"))
+        return;
     throw Refusal("alert: \"" + automation::MessageBoxText() + "\"");
 }
 

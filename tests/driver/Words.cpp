@@ -1,5 +1,8 @@
 #include "driver/Words.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,7 +10,11 @@
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "host/Controls.h"
+#include "host/Menus.h"
+#include "host/Messages.h"
+#include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/shell/MenuCommands.h"
 
 namespace kv::driver {
 namespace {
@@ -202,6 +209,43 @@ void Mark(Arguments arguments, Player& player) {
     std::printf("%s %lld\n", arguments[0].c_str(), static_cast<long long>((player.lastMark - before) / 1ms));
 }
 
+// No file can grow past the limit, as on a disk that fills up; -1 lifts it. A write that finds no room fails
+// with an error rather than ending the program.
+void Disk(Arguments arguments, Player&) {
+    const int bytes = NumberOf(arguments[0]);
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes < 0 ? limit.rlim_max : std::min(rlim_t(bytes), limit.rlim_max);
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw Refusal("the size of files cannot be limited");
+}
+
+// Each item of the menu bar's menus that can be chosen now, or else each that is grayed, as
+// "command ID CONTEXT TEXT" or "grayed ID CONTEXT TEXT". CONTEXT is the help page that What Is This? leads
+// to.
+void PrintCommandsOf(host::HMENU menu, bool reachable, bool grayed) {
+    for (int at = 0; at < host::GetMenuItemCount(menu); ++at) {
+        const int state = host::GetMenuState(menu, at, host::MF_BYPOSITION);
+        const bool enabled = reachable && !(state & (host::MF_GRAYED | host::MF_DISABLED));
+        const int id = host::GetMenuItemID(menu, at);
+        if (const host::HMENU submenu = host::GetSubMenu(menu, at); submenu != host::HMENU{})
+            PrintCommandsOf(submenu, enabled, grayed);
+        else if (enabled != grayed && !(state & host::MF_SEPARATOR))
+            std::printf("%s %d %d %s\n", grayed ? "grayed" : "command", id, HelpContextForCommand(id),
+                        host::GetMenuString(menu, at, host::MF_BYPOSITION).c_str());
+    }
+}
+
+void Commands(Arguments arguments, Player&) {
+    if (!arguments.empty() && arguments[0] != "grayed")
+        throw Refusal("say \"commands\" or \"commands grayed\"");
+    const host::HWND frame = host::GetFrameWindow();
+    const host::HMENU bar = host::GetMenu(frame);
+    host::SendMessage(frame, host::WM_INITMENU, host::WPARAM(bar));
+    for (int at = 0; at < host::GetMenuItemCount(bar); ++at)
+        PrintCommandsOf(host::GetSubMenu(bar, at), true, !arguments.empty());
+}
+
 void Checksum(Arguments arguments, Player&) {
     std::printf("%s %s\n", arguments[0].c_str(), std::to_string(ChecksumOfImage()).c_str());
 }
@@ -285,6 +329,13 @@ constexpr Word kWords[] = {
     {"shot", 1, 1, Shot},
     {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},
+    {"disk", 1, 1, Disk},
+    {"commands", 0, 1, Commands},
+    {"help", 1, 1,
+     [](Arguments words, Player&) {
+         const std::string text = automation::HelpWindowText();
+         std::printf("%s %zu %s\n", words[0].c_str(), text.size(), text.substr(0, text.find('\n')).c_str());
+     }},
     {"mark", 1, 1, Mark},
     {"expect", 1, kAny, [](Arguments words, Player& player) { Dispatch(kExpectations, words, player); }},
 };

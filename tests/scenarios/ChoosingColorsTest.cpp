@@ -75,6 +75,8 @@ TEST(ChoosingColors, AGrayscaleImageHasOnlyTheGraySlider) {
     const std::string script = kShowPalette + "press frbk 38 38 \n menu 1048 \n" + NewImage(2) +
                                "expect item ramt 0 \n set ramt 20 \n";
     ExpectRefused(script, "menu 1047");
+    // The other two sliders stay in their place, grayed and empty.
+    ExpectRefused(script + "expect item gamt '' \n expect item bamt '' \n", "set gamt 5");
     EXPECT_TRUE(
         Scenario().Run(script + NewImage(3) + "expect pixel 0 0 204 204 204 \n" + ExpectSliders(0, 0, 80)));
 }

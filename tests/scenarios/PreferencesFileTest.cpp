@@ -36,6 +36,7 @@ TEST_F(PreferencesFile, ACutOneIsReportedOnce) {
     EXPECT_TRUE(IsReported(whole.substr(0, whole.size() - 1)));
     EXPECT_TRUE(IsReported(whole.substr(0, 20)));
     EXPECT_FALSE(IsReported("something else altogether"));
+    EXPECT_FALSE(IsReported(""));
 }
 
 TEST_F(PreferencesFile, AGarbledOneIsReportedOrPutRight) {

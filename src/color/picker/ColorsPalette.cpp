@@ -149,8 +149,11 @@ void TColorsPalette::ShowSlidersOfModel() {
     rows.clear();
     for (TSliderRow* row : ItemsOfClass<TSliderRow>(model == kSpaceCMYK ? inkPage : otherPage)) {
         const int component = int(rows.size());
-        row->SetShown(model != kSpaceGray || component == 0, true);
-        if (!row->IsShown()) continue;
+        // Gray has one component. The other rows stay in place, grayed, so that the page keeps its look.
+        if (model == kSpaceGray && component > 0) {
+            row->ShowUnused();
+            continue;
+        }
         // Hues are always shown pure, and the other two of HSB would mean nothing without the hue.
         row->ShowComponent(model, component, model == kSpaceHSB ? component > 0 : dynamicSliders);
         rows.push_back(row);

@@ -82,10 +82,22 @@ void TSliderRow::ShowComponent(ColorSpace model, int component, bool withColor) 
         GetResource("letters", kLettersId).Child(std::to_string(model)).Word(component + 1));
     texts.back()->SetText(GetIndexedString(scale.unit));
 
+    slider->Track().hasLine = false;
+    slider->EnableSlider(true);
+    ramp->SetShown(true, true);
     ramp->ClearGrayRampTables();
     ramp->SetMode(ModeOfModel(model), component);
     ramp->SetRampAscending(model != kSpaceCMYK && model != kSpaceGray);
     ramp->SetFollowsColor(withColor);
+}
+
+void TSliderRow::ShowUnused() {
+    for (TStaticText* text : ItemsOfClass<TStaticText>(*this)) text->SetText({});
+    ramp->SetShown(false, false);
+    // In place of the ramp, the line of a slider that cannot be moved.
+    slider->Track().hasLine = true;
+    slider->EnableSlider(false);
+    InvalidateView();
 }
 
 }  // namespace kv

@@ -29,6 +29,8 @@ public:
 
     // `withColor`: the ramp shows what moving the thumb would make of the present colour.
     void ShowComponent(ColorSpace model, int component, bool withColor);
+    // A row that the model has no component for: grayed, without letter, ramp or value.
+    void ShowUnused();
 
     TPaletteRamp& Ramp() const { return *ramp; }
     TLinearSlider& Slider() const { return *slider; }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr AlertId kAlertNoHelp{10072};
 constexpr int kWindowListPage = 53255;
+constexpr int kOpenPage = 50186;
 
 struct Page {
     int subject;
@@ -20,6 +21,7 @@ struct Page {
 };
 
 constexpr Page kPagesOfCommands[] = {
+    {kCmdAbout, 53007},
     {kCmdNew, 50185},
     {kCmdOpen, 50186},
     {kCmdOpenAs, 50187},
@@ -45,12 +47,17 @@ constexpr Page kPagesOfCommands[] = {
     {kCmdUnitsPreferences, 50213},
     {kCmdMonitorSetup, 50215},
     {kCmdInkSetup, 50216},
+    {kCmdPlugInFolder, 56020},
     {kCmdSeparationSetup, 50217},
     {kCmdBitmap, 50219},
     {kCmdGrayscale, 50220},
+    {kCmdGray8Bits, 50220},
+    {kCmdGray16Bits, 50220},
     {kCmdDuotone, 50221},
     {kCmdIndexedColor, 50222},
     {kCmdRGBColor, 50223},
+    {kCmdRGB8Bits, 50223},
+    {kCmdRGB16Bits, 50223},
     {kCmdCMYKColor, 50225},
     {kCmdMultichannel, 50226},
     {kCmdColorTable, 50227},
@@ -158,6 +165,7 @@ constexpr Page kPagesOfCommands[] = {
     {kCmdStrokePath, 51227},
     {kCmdClippingPath, 51227},
     {kCmdToggleInfoBox, 53254},
+    {kCmdTogglePalettes, 53003},
 };
 
 // By menu id, for items that are added at run time: adjustments, filters, acquire, export, and the channels
@@ -181,6 +189,7 @@ int FindPage(std::span<const Page> pages, int subject) {
 
 int HelpContextForCommand(int command) {
     if (command >= kCmdFirstListedWindow && command < kCmdLastListedWindow) return kWindowListPage;
+    if (command >= kCmdFirstRecentFile && command <= kCmdLastRecentFile) return kOpenPage;
     if (command >= 0) return FindPage(kPagesOfCommands, command);
     const int menuId = FindCommandMenuItem(command).menuId;
     const bool isFilterGroup = menuId >= kFirstFilterGroupId && menuId <= kLastFilterGroupId;

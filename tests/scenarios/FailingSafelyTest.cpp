@@ -1,0 +1,152 @@
+// When a disk fills up or the user thinks better of a save, nothing that was there is lost: not the file on
+// the disk, not the changes in the window, not the pixels of the image.
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "scenarios/NoiseTIFF.h"
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+class FailingSafely : public testing::Test, public Scenario {
+protected:
+    void SetUp() override {
+        WriteWholeFile(Path("noise.tif"), NoiseTIFF(96, 64, 7));
+        ASSERT_TRUE(Scenario::Run(R"(
+            open noise.tif
+            menu "Save As"
+            file a.kvd
+            menu "Save As"
+            file a.tif
+            press ok
+            menu "Save As"
+            file a.eps
+            press ok
+        )"));
+        for (const char* name : {"a.kvd", "a.tif", "a.eps"}) saved[name] = ReadWholeFile(Path(name));
+    }
+
+    // The files of the folder are as they were saved, and there are no others.
+    void ExpectFilesAsSaved() {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path()))
+            names.insert(entry.path().filename());
+        EXPECT_EQ(names, (std::set<std::string>{"noise.tif", "a.kvd", "a.tif", "a.eps"}));
+        for (const auto& [name, contents] : saved) EXPECT_TRUE(ReadWholeFile(Path(name)) == contents) << name;
+    }
+
+    std::map<std::string, std::string> saved;
+};
+
+// The image is still open and changed: closing it offers to save.
+constexpr char kStillChanged[] = R"(
+    expect title NAME
+    menu Close
+    expect alert "Save the changes to “NAME”"
+    answer cancel
+    expect title NAME
+)";
+
+std::string Replaced(std::string text, const std::string& name) {
+    for (size_t at; (at = text.find("NAME")) != std::string::npos;) text.replace(at, 4, name);
+    return text;
+}
+
+TEST_F(FailingSafely, ASaveThatFindsTheDiskFullAtAnyWriteLosesNothing) {
+    for (const auto& [name, contents] : std::map(saved)) {
+        // The new file is as long as the old one; the disk fills up at places all through it.
+        constexpr int kSteps = 12;
+        for (int step = 0; step <= kSteps; ++step) {
+            const std::string room = std::to_string((contents.size() - 1) * step / kSteps);
+            SCOPED_TRACE(name + " full at " + room);
+            EXPECT_TRUE(Scenario::Run(Replaced(R"(
+                open NAME
+                menu Invert
+                disk )" + room + R"(
+                menu Save
+                expect alert "Could not save “NAME” because the disk is full"
+                answer ok
+            )" + std::string(kStillChanged),
+                                               name)));
+            ExpectFilesAsSaved();
+        }
+    }
+    // With room enough, the same save goes through.
+    EXPECT_TRUE(Scenario::Run("open a.tif \n menu Invert \n disk 100000 \n menu Save \n menu Close"));
+    EXPECT_TRUE(ReadWholeFile(Path("a.tif")) != saved["a.tif"]);
+}
+
+TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
+    for (const char* name : {"a.tif", "a.eps"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Scenario::Run(Replaced(R"(
+            open a.kvd
+            menu Invert
+            menu "Save As"
+            file NAME
+            press cncl
+        )",
+                                           name) +
+                                  Replaced(kStillChanged, "a.kvd")));
+        ExpectFilesAsSaved();
+    }
+}
+
+// Quitting writes the preferences; on a full disk the old file stays whole, and the next start goes on with
+// it.
+TEST(FullDiskAtQuit, LeavesThePreferencesAsTheyWere) {
+    Scenario scenario;
+    const std::vector<std::string> options{"--config", "config"};
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options));
+    const std::string path = scenario.Path("config/kelvandor/preferences");
+    const std::string saved = ReadWholeFile(path);
+    for (const size_t room : {size_t(0), size_t(1000), saved.size() / 2, saved.size() - 1}) {
+        SCOPED_TRACE(room);
+        EXPECT_TRUE(scenario.Run(
+            "menu Units \n set rule 5 \n press ok \n disk " + std::to_string(room) + "\n menu Quit",
+            options));
+        EXPECT_TRUE(ReadWholeFile(path) == saved);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scenario.Path("config/kelvandor")), {}),
+                  2);
+        EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));
+    }
+}
+
+// Under a budget of a megabyte, an image of 1.5 MB lives mostly on the scratch disk, and each of these
+// commands needs more of it.
+TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    struct Case {
+        std::string name, before, command;
+    };
+    const std::vector<Case> cases{
+        {"Gaussian Blur", "", "menu \"Gaussian Blur\" \n set rad 10 \n press ok"},
+        {"Invert", "", "menu Invert"},
+        {"RGB Color", "", "menu \"RGB Color\""},
+        {"Cut", "menu 1017", "menu Cut"},
+    };
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const auto& [name, before, command] : cases) {
+        for (const char* room : {"0", "1000000", "3000000"}) {
+            SCOPED_TRACE(name + " with room for " + room + " bytes");
+            // After the alert, with room again, the command goes through.
+            EXPECT_TRUE(scenario.Run("open noise.tif \n" + before + "\n dump before.pam \n disk " + room +
+                                         "\n" + command + R"(
+                expect alert "Could not complete your request because the scratch disk is full"
+                expect alert "choose a secondary scratch disk under File > Preferences > Memory and Scratch Disks"
+                answer ok
+                disk -1
+                dump after.pam
+                )" + command + "\n dump done.pam",
+                                     kTinyBudget));
+            EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
+            EXPECT_FALSE(scenario.Dump("done.pam") == scenario.Dump("before.pam"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv

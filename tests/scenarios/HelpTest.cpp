@@ -1,0 +1,230 @@
+// Every command that can be chosen and every tool that can be picked leads through What Is This? to a short
+// page of help, and so does F1 in each dialog of the menus. No page tells of a command that cannot be chosen.
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "host/EmbeddedFiles.h"
+#include "scenarios/NoiseTIFF.h"
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+constexpr int kWhatIsThis = 10256;
+constexpr int kContents = 10258;
+constexpr int kFirstHelpItem = 8960, kLastHelpItem = 8966;  // Keyboard to Using Help, which are pages already
+constexpr size_t kLongestPage = 2500;                       // characters of Markdown
+
+// The length of the pages that each context leads to. A page begins with "# Title {#context context...}".
+std::map<int, size_t> PagesByContext() {
+    const std::regex heading(R"(# .*?\{#([^}]*)\}\s*)");
+    std::map<int, size_t> pages;
+    for (const host::EmbeddedFile& file : host::EmbeddedFiles()) {
+        if (!file.path.starts_with("help/") || !file.path.ends_with(".md")) continue;
+        std::istringstream lines{std::string(file.text)};
+        std::vector<int> contexts;
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (line.starts_with("# ")) {
+                contexts.clear();
+                if (std::regex_match(line, match, heading)) {
+                    std::istringstream numbers(std::regex_replace(match[1].str(), std::regex("#"), " "));
+                    for (int context; numbers >> context;) contexts.push_back(context);
+                }
+            }
+            for (const int context : contexts) pages[context] += line.size() + 1;
+        }
+    }
+    return pages;
+}
+
+// Each state makes other commands available: an image, a selection, something copied, a floating
+// selection, an undoable change, other modes and depths, a filter to repeat, a saved image changed since.
+constexpr char kStates[] = R"(
+    commands
+    menu New
+    press ok
+    commands
+    tool 1
+    drag 2 2 30 30
+    commands
+    menu Copy
+    commands
+    menu Paste
+    commands
+    menu Invert
+    commands
+    menu 1017
+    menu Grayscale
+    answer ok
+    commands
+    menu "CMYK Color"
+    commands
+    menu "Gaussian Blur"
+    press ok
+    commands
+    menu "Lab Color"
+    commands
+    menu "Save As"
+    file a.kvd
+    menu Invert
+    commands
+    open deep.tif
+    commands
+    menu New
+    set mode 1
+    press ok
+    commands
+)";
+
+struct MenuItems {
+    std::map<int, std::pair<int, std::string>> chosen, grayed;  // by command: context and text
+};
+
+// The items that can be chosen in some state, and those that are grayed in all of them.
+MenuItems ItemsOfAllStates(Scenario& scenario) {
+    WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(40, 30, 1, 16));
+    EXPECT_TRUE(
+        scenario.Run(std::regex_replace(kStates, std::regex("commands"), "commands \n commands grayed")));
+    MenuItems items;
+    std::istringstream lines(scenario.output);
+    const std::regex item(R"((command|grayed) (-?\d+) (-?\d+) ([^\t]*).*)");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, item)) << line;
+        (match[1] == "command" ? items.chosen : items.grayed)[std::stoi(match[2])] = {std::stoi(match[3]),
+                                                                                      match[4]};
+    }
+    std::erase_if(items.grayed, [&](const auto& entry) { return items.chosen.contains(entry.first); });
+    return items;
+}
+
+TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
+    Scenario scenario;
+    const MenuItems items = ItemsOfAllStates(scenario);
+    const std::map<int, size_t> pages = PagesByContext();
+    for (const auto& [id, item] : items.chosen) {
+        const auto& [context, text] = item;
+        if (id == kWhatIsThis || id == kContents || (id >= kFirstHelpItem && id <= kLastHelpItem)) continue;
+        EXPECT_NE(context, 0) << text << " leads to no page";
+        if (context == 0) continue;
+        EXPECT_TRUE(pages.contains(context)) << text << " leads to " << context << ", which has no page";
+        if (pages.contains(context)) {
+            EXPECT_LE(pages.at(context), kLongestPage) << text;
+        }
+    }
+    EXPECT_GT(items.chosen.size(), 70u);
+
+    // Through the menus, for a few of them.
+    EXPECT_TRUE(scenario.Run(R"(
+        menu 10256
+        menu 1109
+        expect help "Plug-ins"
+        menu New
+        press ok
+        menu 10256
+        menu Invert
+        expect help "Map Commands"
+        menu 10256
+        menu "Gaussian Blur"
+        expect help "Filters"
+    )"));
+}
+
+// A command that is still to come is grayed everywhere, and no page of its own tells how it works.
+TEST(Help, NoPageDescribesACommandThatCannotBeChosen) {
+    Scenario scenario;
+    const MenuItems items = ItemsOfAllStates(scenario);
+    std::set<int> contextsInUse;
+    for (const auto& [id, item] : items.chosen) contextsInUse.insert(item.first);
+    const std::map<int, size_t> pages = PagesByContext();
+    for (const auto& [id, item] : items.grayed) {
+        const auto& [context, text] = item;
+        if (!contextsInUse.contains(context)) {
+            EXPECT_FALSE(pages.contains(context)) << text << " is grayed";
+        }
+    }
+    EXPECT_FALSE(items.grayed.empty());
+}
+
+// What a "help NAME" line printed: the length of the help window's text and its first line.
+struct Shown {
+    size_t length = 0;
+    std::string title;
+};
+
+std::map<std::string, Shown> ShownHelp(const std::string& output) {
+    std::map<std::string, Shown> shown;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        Shown help;
+        words >> name >> help.length;
+        std::getline(words >> std::ws, help.title);
+        shown[name] = help;
+    }
+    return shown;
+}
+
+void ExpectAPageOfItsOwn(const Shown& help, const std::string& what) {
+    EXPECT_NE(help.title, "Contents") << what << " shows no page";
+    EXPECT_NE(help.title, "There is no page on that subject.") << what;
+    EXPECT_LE(help.length, kLongestPage) << what;
+}
+
+TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
+    const std::vector<std::string> dialogs{"New",
+                                           "Image Size",
+                                           "Canvas Size",
+                                           "Levels",
+                                           "Curves",
+                                           "Brightness/Contrast",
+                                           "Color Balance",
+                                           "Hue/Saturation",
+                                           "Threshold",
+                                           "Posterize",
+                                           "Fill",
+                                           "Gaussian Blur",
+                                           "Unsharp Mask",
+                                           "High Pass",
+                                           "General",
+                                           "Units",
+                                           "Memory and Scratch Disks",
+                                           "Monitor Setup",
+                                           "Printing Inks Setup",
+                                           "Page Setup",
+                                           "Print"};
+    std::string script = "menu New \n press ok \n menu 1017 \n";
+    for (size_t index = 0; index < dialogs.size(); ++index)
+        script += "menu 10258 \n menu \"" + dialogs[index] + "\" \n key f1 \n help " + std::to_string(index) +
+                  "\n press cncl \n";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(script));
+    const std::map<std::string, Shown> shown = ShownHelp(scenario.output);
+    for (size_t index = 0; index < dialogs.size(); ++index)
+        ExpectAPageOfItsOwn(shown.at(std::to_string(index)), dialogs[index]);
+}
+
+TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
+    Scenario scenario;
+    int tools = 0;
+    for (int tool = 1; tool <= 22; ++tool) {
+        const std::string script = "menu New \n press ok \n menu 10258 \n menu 10256 \n tool " +
+                                   std::to_string(tool) + "\n help tool";
+        if (!scenario.Run(script)) {
+            EXPECT_TRUE(scenario.errors.find("grayed") != std::string::npos ||
+                        scenario.errors.find("not shown") != std::string::npos)
+                << tool << ": " << scenario.errors;
+            continue;
+        }
+        ++tools;
+        ExpectAPageOfItsOwn(ShownHelp(scenario.output)["tool"], "tool " + std::to_string(tool));
+    }
+    EXPECT_GE(tools, 15);
+}
+
+}  // namespace
+}  // namespace kv
