@@ -91,6 +91,32 @@ TEST(Documents, TheSidesComeBackInTheRulerUnitWithTheirPixelsIntact) {
                      {"--config", "settings"}));
 }
 
+// What the clipboard proposes is remembered only once the user has changed something in it.
+TEST(Documents, ASizeTakenFromTheClipboardIsKeptOnlyWhenChanged) {
+    const std::string cutAPiece = R"(
+        menu 10
+        press ok
+        tool 0
+        drag 10 10 49 29
+        key x ctrl
+        menu 31
+        answer no
+        menu 10
+        set colU 1
+        expect item cols 40
+        set colU 2
+    )";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(cutAPiece + "press ok \n menu 36 \n", {"--config", "unchanged"}));
+    EXPECT_TRUE(scenario.Run("menu 10 \n expect item cols 7 \n expect item rows 5 \n press cncl \n",
+                             {"--config", "unchanged"}));
+
+    ASSERT_TRUE(scenario.Run(cutAPiece + "set rowU 1 \n set rows 30 \n press ok \n menu 36 \n",
+                             {"--config", "changed"}));
+    EXPECT_TRUE(scenario.Run("menu 10 \n expect item cols 0.556 \n expect item rows 0.417 \n press cncl \n",
+                             {"--config", "changed"}));
+}
+
 TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(NewImage(2) + NewImage(2) + R"(
