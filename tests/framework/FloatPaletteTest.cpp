@@ -3,6 +3,8 @@
 #include "FrameworkFixture.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/Streams.h"
+#include "framework/printing/StdPrintHandler.h"
+#include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
 
 namespace kv {
@@ -29,6 +31,38 @@ TEST_F(Palettes, ShowingAllBringsBackOnlyThoseThatAreWanted) {
     EXPECT_FALSE(TogglePalettesHidden());
     EXPECT_TRUE(palette->IsShown());
     EXPECT_FALSE(closed->IsShown());
+}
+
+TEST_F(Palettes, MakeWayForThePrintDialogAndComeBackAfterIt) {
+    struct TAskingHandler : TStdPrintHandler {
+        bool PoseJobDialog() override {
+            palettesShownThen = palette->IsShown();
+            return false;  // as if the user cancelled
+        }
+        Ref<TFloatPalette> palette;
+        std::optional<bool> palettesShownThen;
+    };
+    const Owned<TFloatPalette> closed = MakePalette();
+    ToggleFloatPalette(*palette);
+    const Owned<TWindow> window = MakeWindow({});
+    Owned<TAskingHandler> owned = New<TAskingHandler>();
+    const Ref<TAskingHandler> handler = owned.get();
+    handler->InitPrintHandler(*window);
+    handler->palette = palette.get();
+    window->AttachPrintHandler(std::move(owned));
+
+    EXPECT_TRUE(handler->DoPrintCommand(kCmdPrint));
+    EXPECT_EQ(handler->palettesShownThen, false);
+    EXPECT_TRUE(palette->IsShown());
+    EXPECT_FALSE(closed->IsShown());
+    EXPECT_FALSE(ArePalettesHidden());
+
+    // Palettes that the user has hidden stay hidden.
+    TogglePalettesHidden();
+    EXPECT_TRUE(handler->DoPrintCommand(kCmdPrint));
+    EXPECT_FALSE(palette->IsShown());
+    EXPECT_TRUE(ArePalettesHidden());
+    TogglePalettesHidden();
 }
 
 TEST_F(Palettes, ZoomGoesToTheShrunkFrameAndBack) {

@@ -5,6 +5,7 @@
 #include "framework/Upcalls.h"
 #include "framework/core/Progress.h"
 #include "framework/documents/Document.h"
+#include "framework/views/FloatPalette.h"
 #include "framework/views/Window.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
@@ -46,7 +47,7 @@ bool TStdPrintHandler::DoPrintCommand(int command) {
     record.job = {};
     if (command == kCmdPageSetup) {
         RunPageSetup();
-    } else if (PoseJobDialog()) {
+    } else if (PoseJobDialogAlone()) {
         if (record.job.lastPage < record.job.firstPage) std::swap(record.job.firstPage, record.job.lastPage);
         Owned<TPrintCommand> print = New<TPrintCommand>();
         print->InitPrintCommand(command, *this);
@@ -57,6 +58,16 @@ bool TStdPrintHandler::DoPrintCommand(int command) {
 
 bool TStdPrintHandler::PoseJobDialog() {
     return true;
+}
+
+// The palettes make way for the job dialog, and those that were shown come back after it.
+bool TStdPrintHandler::PoseJobDialogAlone() {
+    const bool hide = !ArePalettesHidden();
+    if (hide) TogglePalettesHidden();
+    const OnExit showAgain([hide] {
+        if (hide) TogglePalettesHidden();
+    });
+    return PoseJobDialog();
 }
 
 std::string TStdPrintHandler::GetJobTitle() const {

@@ -44,6 +44,7 @@ protected:
     PrintRecord record;
 
 private:
+    bool PoseJobDialogAlone();
     void PrintPageRange(int first, int last, int copies);
 
     std::optional<Rect> margins = Rect{72, 72, -72, -72};
