@@ -14,6 +14,7 @@
 #include "framework/views/Modal.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/base/Settings.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Modifiers.h"
 #include "platform/shell/Splash.h"
@@ -112,6 +113,7 @@ void TKelvandorApplication::InitKelvandorApplication() {
 }
 
 void TKelvandorApplication::ReadyToRun() {
+    FlushSettingWrites();
     CloseSplash();
     TApplication::ReadyToRun();
 }

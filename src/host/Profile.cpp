@@ -66,19 +66,34 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value, std::string_view fileName) {
+    const ProfileEntry entry{std::string(key), value ? std::optional<std::string>(*value) : std::nullopt};
+    return WritePrivateProfileStrings(section, {&entry, 1}, fileName);
+}
+
+bool WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
+                                std::string_view fileName) {
     // A line end in a value, as a file name may hold, would write further keys.
-    if (value && value->find_first_of("\r\n") != std::string_view::npos) return false;
+    const auto breaksLine = [](const ProfileEntry& entry) {
+        return entry.value && entry.value->find_first_of("\r\n") != std::string::npos;
+    };
+    bool written = std::ranges::none_of(entries, breaksLine);
 
     Lines lines = ReadLines(fileName);
-    const Place place = FindKey(lines, section, key);
-    const std::string line = std::string(key) + "=" + std::string(value.value_or(""));
-    if (place.found ? value && *place.line == line : !value) return true;
-    const auto next = place.found ? lines.erase(place.line) : place.line;
-    if (value) lines.insert(next, line);
+    bool changed = false;
+    for (const ProfileEntry& entry : entries) {
+        if (breaksLine(entry)) continue;
+        const Place place = FindKey(lines, section, entry.key);
+        const std::string line = entry.key + "=" + entry.value.value_or("");
+        if (place.found ? entry.value && *place.line == line : !entry.value) continue;
+        const auto next = place.found ? lines.erase(place.line) : place.line;
+        if (entry.value) lines.insert(next, line);
+        changed = true;
+    }
+    if (!changed) return written;
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
-    return ReplaceFileContents(PathOf(fileName), text) == FileError::none;
+    return ReplaceFileContents(PathOf(fileName), text) == FileError::none && written;
 }
 
 }  // namespace host

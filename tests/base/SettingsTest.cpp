@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/Profile.h"
 #include "platform/base/MemoryBudget.h"
 
 namespace kv {
@@ -14,6 +15,35 @@ TEST(Settings, KeysMatchWithoutCaseAndAValueCannotWriteAnother) {
     EXPECT_EQ(GetSettingString("PLUGINDIRECTORY", "none"), "none");
     DeleteSetting("File1");
     EXPECT_EQ(GetSettingInt("FILE1", 7), 7);
+}
+
+TEST(Settings, DeferredWritesAreReadBackAndReachTheFileTogetherAtTheFlush) {
+    const auto inFile = [](std::string_view key) {
+        return host::GetPrivateProfileString("Kelvandor", key, "kelvandor.ini").value_or("(none)");
+    };
+    SetSettingInt("Kept", 1);
+    SetSettingInt("Dropped", 2);
+    DeferSettingWrites();
+    SetSettingInt("Kept", 3);
+    SetSettingInt("Kept", 4);
+    DeleteSetting("Dropped");
+    SetSettingString("Added", "x");
+    SetSettingString("Broken", "a\nFILE1=b");
+    EXPECT_EQ(GetSettingInt("Kept", 0), 4);
+    EXPECT_EQ(GetSettingInt("Dropped", 9), 9);
+    EXPECT_EQ(GetSettingString("Added"), "x");
+    EXPECT_EQ(inFile("Kept"), "1");
+    EXPECT_EQ(inFile("Dropped"), "2");
+    EXPECT_EQ(inFile("Added"), "(none)");
+
+    FlushSettingWrites();
+    EXPECT_EQ(inFile("Kept"), "4");
+    EXPECT_EQ(inFile("Dropped"), "(none)");
+    EXPECT_EQ(inFile("Added"), "x");
+    EXPECT_EQ(inFile("Broken"), "(none)");
+    EXPECT_EQ(inFile("FILE1"), "(none)");
+    SetSettingInt("Kept", 5);
+    EXPECT_EQ(inFile("Kept"), "5");
 }
 
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {

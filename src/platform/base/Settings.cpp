@@ -1,5 +1,7 @@
 #include "platform/base/Settings.h"
 
+#include <vector>
+
 #include "host/Profile.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
@@ -10,19 +12,50 @@ namespace {
 constexpr std::string_view kSection = "Kelvandor";
 constexpr StringId kStrSettingsFileName{18};
 
+// Writes held back while the program starts, in the order they were made.
+struct Deferral {
+    bool on = false;
+    std::vector<host::ProfileEntry> entries;
+};
+
+Deferral& TheDeferral() {
+    static Deferral deferral;
+    return deferral;
+}
+
+host::ProfileEntry* FindDeferred(std::string_view key) {
+    for (host::ProfileEntry& entry : TheDeferral().entries)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+void Write(std::string_view key, std::optional<std::string_view> value) {
+    if (!TheDeferral().on) {
+        host::WritePrivateProfileString(kSection, key, value, LoadString(kStrSettingsFileName));
+        return;
+    }
+    std::optional<std::string> copy = value ? std::optional<std::string>(*value) : std::nullopt;
+    if (host::ProfileEntry* entry = FindDeferred(key))
+        entry->value = std::move(copy);
+    else
+        TheDeferral().entries.push_back({std::string(key), std::move(copy)});
+}
+
 }  // namespace
 
 std::string GetSettingString(std::string_view key, std::string_view fallback) {
+    if (const host::ProfileEntry* entry = FindDeferred(key))
+        return entry->value.value_or(std::string(fallback));
     return host::GetPrivateProfileString(kSection, key, LoadString(kStrSettingsFileName))
         .value_or(std::string(fallback));
 }
 
 void SetSettingString(std::string_view key, std::string_view text) {
-    host::WritePrivateProfileString(kSection, key, text, LoadString(kStrSettingsFileName));
+    Write(key, text);
 }
 
 void DeleteSetting(std::string_view key) {
-    host::WritePrivateProfileString(kSection, key, std::nullopt, LoadString(kStrSettingsFileName));
+    Write(key, std::nullopt);
 }
 
 int64_t GetSettingInt(std::string_view key, int64_t fallback) {
@@ -32,6 +65,18 @@ int64_t GetSettingInt(std::string_view key, int64_t fallback) {
 
 void SetSettingInt(std::string_view key, int64_t value) {
     SetSettingString(key, std::to_string(value));
+}
+
+void DeferSettingWrites() {
+    TheDeferral().on = true;
+}
+
+void FlushSettingWrites() {
+    Deferral& deferral = TheDeferral();
+    deferral.on = false;
+    if (deferral.entries.empty()) return;
+    host::WritePrivateProfileStrings(kSection, deferral.entries, LoadString(kStrSettingsFileName));
+    deferral.entries.clear();
 }
 
 }  // namespace kv

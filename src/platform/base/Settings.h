@@ -15,4 +15,9 @@ void DeleteSetting(std::string_view key);
 int64_t GetSettingInt(std::string_view key, int64_t fallback);
 void SetSettingInt(std::string_view key, int64_t value);
 
+// From here until the flush, writes are held in memory, where reads find them, and then reach the file in one
+// rewrite: the program's start writes several keys, and each rewrite waits for the disk.
+void DeferSettingWrites();
+void FlushSettingWrites();
+
 }  // namespace kv

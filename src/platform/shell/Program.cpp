@@ -6,6 +6,7 @@
 #include "host/Windows.h"
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "platform/shell/MainWindow.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/Upcalls.h"
@@ -47,6 +48,7 @@ int WinMain(std::vector<std::string> arguments) {
     TheCommandLine() = ParseCommandLine(arguments);
     TabletMode = GetCommandLine().tabletMode;
 
+    DeferSettingWrites();
     bool ready = false;
     RunEntryGuarded([&] {
         if (!CheckMemoryAtStartup()) return;
@@ -55,6 +57,7 @@ int WinMain(std::vector<std::string> arguments) {
     });
     // Not inside an entry guard, which would keep the memory of every ended object until the program quits.
     const std::optional<Failure> failure = ready ? CatchFailure(StartApplication) : std::nullopt;
+    FlushSettingWrites();
     RunEntryGuarded([&] {
         if (failure) DeliverFailure(*failure);
         DestroyMainWindow();
