@@ -1,7 +1,9 @@
 // From a window's update region to its kept pixels, and from those to the screen.
+#include <sys/mman.h>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/qt/Desktop.h"
@@ -31,13 +33,27 @@ bool LiesInDocument(const Window& window) {
     return parent && (parent->mdiChild || LiesInDocument(*parent));
 }
 
+// A surface as large as the screen is touched page by page as it is first filled: in pages of 2 MB the kernel
+// takes a few faults for it instead of thousands.
+QImage NewPixels(QSize size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+    if (bytes < 2 * kHugePage) return QImage(size, QImage::Format_RGB32);
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory) return {};
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGB32, std::free, memory);
+}
+
 // The pixels follow the window's size only when they are wanted, since a window is often sized
 // several times before it is drawn in.
 void FitPixels(Window& window) {
     QImage& pixels = window.surface.pixels;
     const QSize size = window.ClientArea().size().expandedTo({1, 1});
     if (pixels.size() == size) return;
-    QImage fitted(size, QImage::Format_RGB32);
+    QImage fitted = NewPixels(size);
     if (fitted.isNull()) throw std::bad_alloc();
     fitted.fill(ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
     if (!pixels.isNull()) QPainter(&fitted).drawImage(0, 0, pixels);
