@@ -1,6 +1,9 @@
 // One neutral gray look, so that nothing around an image tints the eye.
 #include <QApplication>
+#include <QIcon>
 #include <QProxyStyle>
+#include <QWidget>
+#include <map>
 
 #include "host/qt/Desktop.h"
 
@@ -46,6 +49,21 @@ public:
         if (type == CT_ItemViewItem) size.setHeight(std::max(size.height(), kListRowHeight));
         return size;
     }
+
+    // The standard icons are read from their pictures at every size each time one is asked for, and every
+    // file dialog asks for a dozen: they depend on nothing but the direction of writing, so they are kept.
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (option) return QProxyStyle::standardIcon(which, option, widget);
+        const Qt::LayoutDirection direction =
+            widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+        auto [icon, added] = icons.try_emplace({which, direction});
+        if (added) icon->second = QProxyStyle::standardIcon(which, option, widget);
+        return icon->second;
+    }
+
+private:
+    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons;
 };
 
 QPalette ThemePalette() {
