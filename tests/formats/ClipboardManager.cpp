@@ -76,9 +76,11 @@ private:
     void Keep() {
         const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
         auto* kept = new QMimeData;
-        for (const QString& format : offered ? offered->formats() : QStringList{})
+        for (const QString& format : offered ? offered->formats() : QStringList{}) {
+            if (!format.contains('/')) continue;  // TARGETS and the like belong to the protocol
             if (const QByteArray bytes = offered->data(format); !bytes.isEmpty())
                 kept->setData(format, bytes);
+        }
         const bool any = !kept->formats().isEmpty();
         QGuiApplication::clipboard()->setMimeData(kept);
         const xcb_selection_request_event_t request = *std::exchange(pending, {});
