@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
