@@ -20,7 +20,7 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -ffp-contract=
 # std::string, inside its own std::string. The sanitizer build, at -Og, still gives those warnings.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     string(APPEND CMAKE_CXX_FLAGS_RELEASE
-           " -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized")
+           " -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-maybe-uninitialized")
 endif()
 
 if(KELVANDOR_SANITIZE)

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <set>
 #include <utility>
@@ -141,6 +142,11 @@ FileError File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
 }
 
 FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const {
+    // Workers that write a saved file together queue in the kernel for it, spinning all the while; here
+    // they sleep. Starting the disk needs no turn.
+    static std::mutex writing;
+    std::unique_lock lock(writing, std::defer_lock);
+    if (willBeFlushed) lock.lock();
     for (int64_t done = 0; done < count;) {
         const ssize_t put =
             pwrite(descriptor, static_cast<const char*>(buffer) + done, count - done, offset + done);
@@ -148,6 +154,7 @@ FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const
         if (put < 0 && errno != EINTR) return FromErrno();
         done += std::max<ssize_t>(put, 0);
     }
+    if (lock.owns_lock()) lock.unlock();
     // Letting the disk start now leaves little for the flush to wait for.
     constexpr int64_t kWorthStarting = 256 * 1024;
     if (willBeFlushed && count >= kWorthStarting)

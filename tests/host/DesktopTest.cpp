@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QWindow>
 
@@ -66,6 +67,44 @@ TEST_F(DesktopTest, PicturesCrossTheClipboardBothWays) {
     EXPECT_EQ(QApplication::clipboard()->mimeData()->data("application/x-our-own"), "\x04");
     Run();
     EXPECT_TRUE(Took(WM_DESTROYCLIPBOARD).empty());
+}
+
+// A person's pointer reaches Qt's menu bar while it only hovers. Once a menu has closed, passing
+// over a title must not open that menu, or the press that follows closes it again.
+TEST_F(DesktopTest, AMenuThatClosedStaysClosedUnderAPassingPointer) {
+    const HMENU bar = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 100, "Item");
+    AppendMenu(bar, MF_POPUP, int(file), "File");
+    SetMenu(frame, bar);
+    Run();
+    QMenuBar* widget = MenuBarWidget();
+    ASSERT_EQ(widget->actions().size(), 1);
+    const QPoint title = widget->actionGeometry(widget->actions()[0]).center();
+    const QPoint onScreen = ScreenWidget()->mapFromGlobal(widget->mapToGlobal(title));
+    const auto hover = [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(title), QPointF(widget->mapToGlobal(title)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        return automation::IsMenuOpen();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        bool opened = false;
+        bool reopened = true;
+        automation::Drag({.path = {{onScreen.x(), onScreen.y()}}});
+        Run({[&] {
+                 opened = automation::IsMenuOpen();
+                 if (QWidget* popup = QApplication::activePopupWidget()) popup->close();  // a click elsewhere
+             },
+             [&] { reopened = hover(); }});
+        EXPECT_TRUE(opened) << round;
+        EXPECT_FALSE(reopened) << round;
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        Run();
+    }
+    SetMenu(frame, HMENU{});
+    DestroyMenu(bar);
 }
 
 TEST(Help, PagesAreFoundByContextTitleAndWords) {

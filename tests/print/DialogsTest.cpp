@@ -178,5 +178,58 @@ TEST_F(PrintDialogsTest, ScreensAreEditedInkByInk) {
         expect item angl 15)"));
 }
 
+// F1 in each dialog that Page Setup and saving as EPS open leads to the page about it.
+TEST_F(PrintDialogsTest, F1InEachDialogShowsItsPage) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(menu New
+        set mode 4
+        press ok
+        menu "Page Setup"
+        press scrn
+        key f1
+        help screens
+        press auto
+        key f1
+        help auto
+        press cncl
+        set shap 1
+        key f1
+        help spot
+        press cncl
+        press cncl
+        press tran
+        key f1
+        help transfer
+        press cncl
+        press bord
+        key f1
+        help border
+        press cncl
+        press capt
+        key f1
+        help caption
+        press cncl
+        press cncl
+        menu "Save As"
+        file a.eps
+        key f1
+        help eps
+        press cncl)",
+                             kPostScriptFile));
+    const std::vector<std::pair<std::string, std::string>> expected{{"screens", "Halftone Screens"},
+                                                                    {"auto", "Halftone Screens"},
+                                                                    {"spot", "Halftone Screens"},
+                                                                    {"transfer", "Transfer Functions"},
+                                                                    {"border", "Border"},
+                                                                    {"caption", "Caption"},
+                                                                    {"eps", "EPS Options"}};
+    for (const auto& [name, title] : expected) {
+        const size_t at = scenario.output.find(name + " ");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string line = scenario.output.substr(at, scenario.output.find('\n', at) - at);
+        EXPECT_TRUE(line.ends_with(" " + title)) << line;
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -52,6 +52,71 @@ TEST(Documents, LengthsBecomePixelsUnroundedAndTheDialogRemembersThem) {
                              {"--config", "settings"}));
 }
 
+// The sides are shown in the ruler unit each time, whatever unit they were typed in; the pixels stay exact
+// even where the three decimals of the inches could not hold them.
+TEST(Documents, TheSidesComeBackInTheRulerUnitWithTheirPixelsIntact) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu 10
+        set res 2400
+        set colU 1
+        set cols 1000
+        set rowU 1
+        set rows 7
+        press ok
+        menu 36
+    )",
+                             {"--config", "settings"}));
+    ASSERT_TRUE(scenario.Run(R"(
+        menu 10
+        expect item cols 0.417
+        set resU 2
+        expect item res 944.882
+        press ok
+        dump inches.pam
+        menu 1103
+        set rule 1
+        press ok
+        menu 10
+        expect item cols 1000
+        expect item rows 7
+        press cncl
+        menu 36
+    )",
+                             {"--config", "settings"}));
+    const PamImage image = scenario.Dump("inches.pam");
+    EXPECT_EQ(std::pair(image.width, image.height), std::pair(1000, 7));
+    EXPECT_TRUE(
+        scenario.Run("menu 10 \n expect item cols 1000 \n expect item resU \"pixels/cm\" \n press cncl \n",
+                     {"--config", "settings"}));
+}
+
+// What the clipboard proposes is remembered only once the user has changed something in it.
+TEST(Documents, ASizeTakenFromTheClipboardIsKeptOnlyWhenChanged) {
+    const std::string cutAPiece = R"(
+        menu 10
+        press ok
+        tool 0
+        drag 10 10 49 29
+        key x ctrl
+        menu 31
+        answer no
+        menu 10
+        set colU 1
+        expect item cols 40
+        set colU 2
+    )";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(cutAPiece + "press ok \n menu 36 \n", {"--config", "unchanged"}));
+    EXPECT_TRUE(scenario.Run("menu 10 \n expect item cols 7 \n expect item rows 5 \n press cncl \n",
+                             {"--config", "unchanged"}));
+
+    ASSERT_TRUE(scenario.Run(cutAPiece + "set rowU 1 \n set rows 30 \n press ok \n menu 36 \n",
+                             {"--config", "changed"}));
+    EXPECT_TRUE(scenario.Run("menu 10 \n expect item cols 0.556 \n expect item rows 0.417 \n press cncl \n",
+                             {"--config", "changed"}));
+}
+
 TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(NewImage(2) + NewImage(2) + R"(

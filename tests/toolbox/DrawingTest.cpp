@@ -146,6 +146,25 @@ TEST(Ports, AWindowScrollsItsPixelsAndPaintsOnlyWhatIsStale) {
     EXPECT_EQ(at(115, 210), host::CLR_NONE);
 }
 
+// Dimmed, an icon is fainter than it is in its normal state, but still shows on every screen.
+TEST_P(Drawing, ADimmedIconStaysVisible) {
+    const auto inked = [](IconState state) {
+        const Canvas canvas({0, 0, 24, 24});
+        DrawIcon("paint/icons/crop.svg", {0, 0, 24, 24}, state);
+        int darkness = 0;  // summed over the guns
+        for (int v = 0; v < 24; ++v)
+            for (int h = 0; h < 24; ++h) {
+                const host::COLORREF color = canvas.At({v, h});
+                darkness +=
+                    3 * 255 - host::GetRValue(color) - host::GetGValue(color) - host::GetBValue(color);
+            }
+        return darkness;
+    };
+    const int normal = inked(IconState::normal), dimmed = inked(IconState::dimmed);
+    EXPECT_GT(dimmed, 0);
+    EXPECT_LT(dimmed, normal);
+}
+
 TEST(Pictures, EveryCursorLoadsAndAMissingOneChangesNothing) {
     for (const ResourceNode* cursor : GetResourcesOfType("cursor"))
         EXPECT_FALSE(CatchFailure([&] { SetCursorById(cursor->Id()); })) << cursor->Name();

@@ -136,6 +136,14 @@ KV_PIXEL_LOOP void builtin::CopyStridedBlock(ConstBlock source, Block destinatio
             case 4: return CopyStrided(source, destination, kStep<4>, kStep<1>);
         }
     }
+    // Spreading one channel over interleaved pixels, as a file of them is written.
+    if (sourceStep == 1) {
+        switch (destinationStep) {
+            case 2: return CopyStrided(source, destination, kStep<1>, kStep<2>);
+            case 3: return CopyStrided(source, destination, kStep<1>, kStep<3>);
+            case 4: return CopyStrided(source, destination, kStep<1>, kStep<4>);
+        }
+    }
     const ptrdiff_t columns = destination.columns;
     ForEachRow(
         [=](uint8_t* to, const uint8_t* from) {

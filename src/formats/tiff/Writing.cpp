@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "document/ImageDocument.h"
+#include "engine/suites/PixelLoop.h"
 #include "formats/ImageResources.h"
 #include "formats/StoredImage.h"
 #include "formats/tiff/Samples.h"
@@ -35,6 +36,19 @@ StripCoding ChooseCoding(const TIFFWriteOptions& options, const TImageDocument& 
                        .littleEndian = options.byteOrder == ByteOrder::littleEndian};
     coding.rows = std::min(RowsPerTransfer(RowBytesOf(coding)), document.GetImageBounds().Height());
     return coding;
+}
+
+// Interleaves whole channels, which is much faster than spreading them one by one.
+template <int step>
+KV_PIXEL_LOOP void Interleave(const std::array<Block, 4>& channels, Block pixels) {
+    for (int row = 0; row < pixels.rows; ++row) {
+        uint8_t* __restrict const to = pixels.Row(row);
+        const uint8_t* __restrict from[step];
+        for (int channel = 0; channel < step; ++channel) from[channel] = channels[channel].Row(row);
+        for (int column = 0; column < pixels.columns; ++column)
+            for (int channel = 0; channel < step; ++channel)
+                to[step * column + channel] = from[channel][column];
+    }
 }
 
 class StripWriter {
@@ -84,6 +98,16 @@ private:
         const Block pixels = job.NewBlock(job.area.Size(), bits * step);
         // The bits after a row's last pixel are not loaded.
         for (int row = 0; row < pixels.rows; ++row) pixels.Row(row)[pixels.rowBytes - 1] = 0;
+        if (bits == 8 && (step == 3 || step == 4)) {
+            std::array<Block, 4> channels;
+            for (int channel = 0; channel < step; ++channel) {
+                channels[channel] = job.NewBlock(job.area.Size());
+                job.Load(channel, job.area, channels[channel], kLeaveEdges);
+            }
+            step == 3 ? Interleave<3>(channels, pixels) : Interleave<4>(channels, pixels);
+            flipper.Flip(pixels);
+            return pixels;
+        }
         for (int channel = 0; channel < step; ++channel) {
             job.Load(channel, job.area, pixels, kLeaveEdges,
                      {.step = step,

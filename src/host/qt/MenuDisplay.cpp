@@ -28,9 +28,14 @@ struct Tracking {
     bool helpWanted = false;
 } tracking;
 
+// Clearing the bar's active action leaves it in its popup state, where a pointer that only passes
+// over a title opens that menu, and the next press on it closes the menu again. Cancel ends that state.
 void CloseMenus() {
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    if (MenuBarWidget()) MenuBarWidget()->setActiveAction(nullptr);
+    if (QMenuBar* bar = MenuBarWidget()) {
+        QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &cancel);
+    }
 }
 
 class Menu : public QMenu {

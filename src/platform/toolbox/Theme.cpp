@@ -2,6 +2,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/toolbox/DrawPort.h"
+#include "platform/toolbox/Pattern.h"
 
 namespace kv {
 namespace {
@@ -30,9 +31,20 @@ Point ShrunkToFit(Point size, Point room) {
     return size;
 }
 
+// A screen of two colours has no faint shade: what is dimmed there keeps every other pixel of the face.
+bool DimsByPattern() {
+    return GetCurrentDrawPort().Depth() == 1;
+}
+
+void CoverHalfWithFace(const Rect& rect) {
+    const host::COLORREF face = Shown(kFaceColor);
+    host::PatBlt(Device(), ToHost(rect), host::Brush(kGrayPattern, host::RGB(0, 0, 0), face), host::SRCPAINT);
+}
+
 void DrawButton(const Rect& rect, bool fill, const RGBColor& inside, const RGBColor& outline) {
     if (fill) host::FillRect(Device(), ToHost(rect), Shown(kFaceColor));  // shows at the corners
-    host::RoundRect(Device(), ToHost(rect), kCornerRadius, fill ? Shown(inside) : host::CLR_NONE, Shown(outline));
+    host::RoundRect(Device(), ToHost(rect), kCornerRadius, fill ? Shown(inside) : host::CLR_NONE,
+                    Shown(outline));
 }
 
 }  // namespace
@@ -47,13 +59,17 @@ void DrawIcon(std::string_view path, const Rect& box, IconState state) {
     if (box.IsEmpty()) return;
     const Point size = ShrunkToFit(GetIconSize(path), box.Size());
     const Point margin{(box.Height() - size.v) / 2, (box.Width() - size.h) / 2};
-    host::DrawIcon(Device(), path, ToHost(Rect::At(box.TopLeft() + margin, size)),
+    const Rect place = Rect::At(box.TopLeft() + margin, size);
+    const bool byPattern = state == IconState::dimmed && DimsByPattern();
+    host::DrawIcon(Device(), path, ToHost(place),
                    ToColorRef(state == IconState::onAccent ? kAccentTextColor : kTextColor),
-                   state == IconState::dimmed ? kDimmedOpacity : 1);
+                   state == IconState::dimmed && !byPattern ? kDimmedOpacity : 1);
+    if (byPattern) CoverHalfWithFace(place);
 }
 
 void Draw3DFrame(const Rect& rect, bool pressed, bool fill) {
-    DrawButton(rect, fill, pressed ? kChosenColor : ThemeColor(host::COLOR_BTNHIGHLIGHT), pressed ? kAccentColor : kShadowColor);
+    DrawButton(rect, fill, pressed ? kChosenColor : ThemeColor(host::COLOR_BTNHIGHLIGHT),
+               pressed ? kAccentColor : kShadowColor);
 }
 
 void Draw3DButtonFrame(const Rect& rect, bool pressed, bool fill) {
@@ -74,6 +90,7 @@ void DrawFocusFrame(const Rect& rect) {
 }
 
 void DimRect(const Rect& rect) {
+    if (DimsByPattern()) return CoverHalfWithFace(rect);
     host::BlendRect(Device(), ToHost(rect), ToColorRef(kFaceColor), 1 - kDimmedOpacity);
 }
 

@@ -4,6 +4,8 @@
 #include "engine/suites/Luminosity.h"
 #include "engine/suites/PixelLoop.h"
 
+#include <limits>
+
 namespace kv {
 
 KV_SUITE_TABLE(ConversionSuite);
@@ -241,6 +243,55 @@ Triple AddBlack(const Triple& lab, int black) {
     return EncodeLab(xyz);
 }
 
+// The light of red, green and blue fits in 32 bits on the way to Lab, unless the matrix or the white
+// scale is beyond any real monitor's.
+bool LabFitsIn32Bits() {
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    const int64_t mostLinear = *std::max_element(state.linear, state.linear + 256);
+    int64_t mostSum = 0;
+    for (int row = 0; row < 3; ++row) {
+        int64_t sum = 0;
+        for (int column = 0; column < 3; ++column)
+            sum += std::abs(int64_t{(*state.matrix)[3 * row + column]});
+        mostSum = std::max(mostSum, sum * mostLinear + (1 << 13));
+    }
+    int64_t mostScale = 0;
+    for (int light = 0; light <= kLinearOne; ++light)
+        mostScale = std::max(mostScale, std::abs(int64_t{state.whiteScale[light]}));
+    return mostSum <= kMost && ((mostSum >> 14) + 1) * mostScale + (1 << 13) <= kMost;
+}
+
+// RGBPlanesToLab in steps over a stretch of a row, so that the arithmetic between the look-ups vectorises.
+// The result is the same to the bit.
+void RGBStretchToLab(const uint8_t* red, const uint8_t* green, const uint8_t* blue, uint8_t* lightness,
+                     uint8_t* a, uint8_t* b, int count) {
+    constexpr int kLength = 256;
+    const ColorMatrix& m = *state.matrix;
+    int32_t first[kLength], second[kLength], third[kLength], x[kLength], y[kLength], z[kLength];
+    for (int i = 0; i < count; ++i) {
+        first[i] = state.linear[red[i]];
+        second[i] = state.linear[green[i]];
+        third[i] = state.linear[blue[i]];
+    }
+    for (int i = 0; i < count; ++i) {
+        x[i] = (m[0] * first[i] + m[1] * second[i] + m[2] * third[i] + (1 << 13)) >> 14;
+        y[i] = (m[3] * first[i] + m[4] * second[i] + m[5] * third[i] + (1 << 13)) >> 14;
+        z[i] = (m[6] * first[i] + m[7] * second[i] + m[8] * third[i] + (1 << 13)) >> 14;
+    }
+    for (int i = 0; i < count; ++i) first[i] = state.whiteScale[ClampLight(y[i])];
+    for (int i = 0; i < count; ++i) {
+        x[i] = (x[i] * first[i] + (1 << 13)) >> 14;
+        y[i] = (y[i] * first[i] + (1 << 13)) >> 14;
+        z[i] = (z[i] * first[i] + (1 << 13)) >> 14;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Triple lab = EncodeLab({x[i], y[i], z[i]});
+        lightness[i] = uint8_t(lab[0]);
+        a[i] = uint8_t(lab[1]);
+        b[i] = uint8_t(lab[2]);
+    }
+}
+
 // With one plane, just the lightness.
 template <size_t axes>
 void InksToLab(const ConstPlanes<4>& inks, const Planes<axes> destination, bool mapInks) {
@@ -409,6 +460,18 @@ void builtin::RGBPlanesToGrayMasked(const ConstPlanes<4>& source, Block destinat
 }
 
 KV_PIXEL_LOOP void builtin::RGBPlanesToLab(const ConstPlanes<3>& source, const Planes<3>& destination) {
+    if (LabFitsIn32Bits()) {
+        CoreSuite::LoopHook();
+        constexpr int kLength = 256;
+        for (Point at; at.v < destination[0].rows; ++at.v) {
+            for (at.h = 0; at.h < destination[0].columns; at.h += kLength) {
+                RGBStretchToLab(source[0].At(at), source[1].At(at), source[2].At(at), destination[0].At(at),
+                                destination[1].At(at), destination[2].At(at),
+                                std::min(kLength, destination[0].columns - at.h));
+            }
+        }
+        return;
+    }
     ConvertPlanes(source, destination, [](int red, int green, int blue) {
         return EncodeLab(ScaleByWhite(LightOf(red, green, blue), state.whiteScale));
     });
