@@ -25,4 +25,8 @@ std::vector<uint8_t> GetClipboardData(UINT format);  // empty when it is not to 
 HWND GetClipboardOwner();               // the frame while the contents are ours
 uint32_t GetClipboardSequenceNumber();  // changes whenever the contents do
 
+// At a normal quit: hands what we put on the clipboard to the desktop's clipboard manager, so that it can
+// still be pasted once we are gone. Returns at once when no manager runs, and waits a few seconds at most.
+void HandClipboardToManager();
+
 }  // namespace host

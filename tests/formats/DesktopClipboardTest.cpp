@@ -55,5 +55,51 @@ TEST_F(DesktopClipboard, PicturesPassBothWays) {
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(5, 4, expected));
 }
 
+// A clipboard manager that copies only when asked to, as a program quits: without one, quitting waits for
+// none; with one, what was copied can still be pasted once the program is gone.
+TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, {5, 6});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        copy_and_quit() {
+            QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+            program=$!
+            timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
+            xdotool key ctrl+a ctrl+c
+            sleep 1
+            start=$(date +%s%N)
+            xdotool key ctrl+q
+            wait $program
+            echo $(( ($(date +%s%N) - start) / 1000000 ))
+        }
+        copy_and_quit "$1" >alone.ms
+        QT_QPA_PLATFORM=xcb "$3" "$PWD" &
+        manager=$!
+        for tries in $(seq 100); do [ -e ready ] || sleep 0.1; done
+        copy_and_quit "$1" >managed.ms
+        QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 6 || status=$?
+        kill $manager
+        exit ${status:-0}
+    )");
+    const std::string command = "cd '" + folder.Path() +
+                                "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
+                                BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' '" +
+                                BuiltProgram("clipboard-manager") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+
+    // Well inside the manager's patience, which a wait for a manager that is not there would use up.
+    EXPECT_LT(std::stoi(ReadWholeFile(folder.Path("alone.ms"))), 2500);
+    EXPECT_NE(ReadWholeFile(folder.Path("kept")).find("image/png"), std::string::npos);
+    Bytes expected;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 6; ++column)
+            for (const int level : PixelAt(*image, {row, column})) expected.push_back(uint8_t(level));
+    EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(6, 5, expected));
+}
+
 }  // namespace
 }  // namespace kv

@@ -72,7 +72,7 @@ TEST(Brush, PhasesLieAQuarterPixelApart) {
 TEST(BrushFile, HasItsLayoutAndIsReadByTheLengthsOfItsRecords) {
     const Bytes record{0, 1, 0, 0, 0, 14, 0, 0, 0, 7, 0, 30, 1, 44, 0, 50, 0xFF, 0xA6, 0, 80};
     Bytes file{0, 1, 0, 1};
-    file.insert(file.end(), record.begin(), record.end());
+    std::ranges::copy(record, std::back_inserter(file));
     EXPECT_EQ(FileOf(ListOf(NewComputedBrush(30, {300, 50, -90, 80}))), file);
 
     // A longer body, a kind that is not known, and the record again.

@@ -87,6 +87,23 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
     EXPECT_TRUE(scenario.Run("menu 1075 \n file bad.kbr \n expect alert 'load the brushes'"));
 }
 
+// The tip is the line, and the selection it came from is gone, so the paint is not kept inside it.
+TEST(Painting, DefineBrushMakesATipOfTheSelection) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        tool 12
+        drag 10 10 10 20
+        tool 0
+        drag 5 5 15 25
+        menu 1029
+        tool 12
+        click 100 60
+        expect pixel 100 55 0
+        expect pixel 100 65 0
+        expect pixel 100 66 255
+        expect pixel 101 60 255)"));
+}
+
 TEST(Painting, ALargeSampledTipPaintsAndStaysSoftThroughItsDialog) {
     constexpr int kSpacingByte = 15, kAntiAliasedByte = 16;
     std::string file{0, 1, 0, 1, 0, 2, 0, 0, 0, 74, 0, 0, 0, 0, 0, 25, 1, 0, 0, 0, 0, 0, 1, 0, 40};

@@ -1,11 +1,19 @@
 #include "host/Clipboard.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/qt/Window.h"
 
@@ -103,6 +111,65 @@ QByteArray ForeignData(UINT format) {
     return format == CF_TEXT ? Clipboard().text().toUtf8() : Clipboard().mimeData()->data(MimeType(format));
 }
 
+// An X11 clipboard manager takes the contents when their owner asks it to, as it quits. Qt asks only when its
+// application object is destroyed, and ours never is.
+constexpr int kManagerPatience = 5000;  // milliseconds, renewed whenever the manager fetches another format
+constexpr int kLongestHandOver = 30000;
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner;
+}
+
+// Waits for the manager's answer while Qt serves it what it asks for.
+class ManagerAnswer : public QAbstractNativeEventFilter {
+public:
+    explicit ManagerAnswer(xcb_window_t requestor) : requestor(requestor) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~ManagerAnswer() override { qApp->removeNativeEventFilter(this); }
+
+    void Wait() {
+        while (!answered && !patience.hasExpired() && !limit.hasExpired()) {
+            QTimer alarm;
+            alarm.start(int(std::min(patience.remainingTime(), limit.remainingTime())));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+private:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+            case XCB_SELECTION_REQUEST: patience.setRemainingTime(kManagerPatience); return false;
+            case XCB_SELECTION_NOTIFY:
+                if (reinterpret_cast<const xcb_selection_notify_event_t*>(event)->requestor != requestor)
+                    return false;
+                answered = true;
+                return true;
+            default: return false;
+        }
+    }
+
+    const xcb_window_t requestor;
+    QDeadlineTimer patience{kManagerPatience};
+    const QDeadlineTimer limit{kLongestHandOver};
+    bool answered = false;
+};
+
 }  // namespace
 
 UINT RegisterClipboardFormat(std::string_view name) {
@@ -142,6 +209,29 @@ HWND GetClipboardOwner() {
 uint32_t GetClipboardSequenceNumber() {
     Clipboard();
     return TheState().sequence;
+}
+
+void HandClipboardToManager() {
+    if (!qApp || TheState().ours.empty() || !QApplication::clipboard()->ownsClipboard()) return;
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;
+    xcb_connection_t* const connection = x11->connection();
+    const xcb_atom_t manager = Atom(connection, "CLIPBOARD_MANAGER");
+    const xcb_atom_t saveTargets = Atom(connection, "SAVE_TARGETS");
+    if (!manager || !saveTargets || SelectionOwner(connection, manager) == XCB_WINDOW_NONE) return;
+
+    const xcb_window_t requestor = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, requestor,
+                      xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    ManagerAnswer answer(requestor);
+    // With no list of formats in the property, the manager keeps every one we offer.
+    xcb_delete_property(connection, requestor, saveTargets);
+    xcb_convert_selection(connection, requestor, manager, saveTargets, saveTargets, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    answer.Wait();
+    xcb_destroy_window(connection, requestor);
+    xcb_flush(connection);
 }
 
 }  // namespace host

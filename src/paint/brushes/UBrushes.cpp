@@ -1,5 +1,10 @@
 // The brushes palette: the grid of tips, and the commands of its menu.
+#include "color/picker/ColorsPalette.h"
 #include "dialogs/Dialogs.h"
+#include "document/ImageCommand.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "document/Upcalls.h"
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/File.h"
@@ -12,6 +17,7 @@
 #include "paint/Tool.h"
 #include "paint/brushes/BrushList.h"
 #include "paint/brushes/BrushOptions.h"
+#include "paint/brushes/DefineBrush.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "platform/shell/MenuCommands.h"
@@ -24,6 +30,7 @@ namespace {
 constexpr int kViewBrushes = 1330;
 constexpr IndexedString kStrLoadBrushes{1001, 56};
 constexpr IndexedString kStrSaveBrushes{1001, 57};
+constexpr IndexedString kStrDefineBrush{1001, 58};
 constexpr IndexedString kStrShowBrushes{1004, 7};
 constexpr IndexedString kStrHideBrushes{1004, 8};
 
@@ -112,6 +119,16 @@ public:
         Brushes().erase(Brushes().begin() + selection);
         Choose(std::min(selection, BrushCount() - 1));
         if (std::exchange(updatePending, false)) selection = kNoBrushIndex;
+    }
+
+    // The selection goes once its pixels are a tip.
+    void DefineBrush(TImageView& view) {
+        WithFailureMessage(kStrDefineBrush, [&] {
+            Owned<TBrush> brush = SampleBrushFromSelection(view);
+            EndPaintContinuation();
+            AddBrush(std::move(brush));
+        });
+        PostImageCommand(NewDeselectCommand(view, true));
     }
 
     void EditSelectedBrush() {
@@ -237,6 +254,13 @@ void SaveBrushes() {
     });
 }
 
+// The current image when something of it is selected, else the colours palette's scratch pad.
+TImageView* ViewToDefineFrom() {
+    if (TImageView* const view = CurrentImageView(); view && view->Document().HasSelection()) return view;
+    if (TColorsPalette* const colors = ColorsPalette()) return colors->ScratchView();
+    return nullptr;
+}
+
 class TBrushesBehavior : public TBehavior {
 public:
     void HandleMenuSetup() override {
@@ -250,6 +274,7 @@ public:
         EnableCommand(kCmdNewBrush, hasRoom);
         EnableCommand(kCmdDeleteBrush, selected && BrushCount() > 1);
         EnableCommand(kCmdBrushOptions, selected);
+        EnableCommand(kCmdDefineBrush, hasRoom && ViewToDefineFrom());
         EnableCommand(kCmdLoadBrushes, true);
         EnableCommand(kCmdAppendBrushes, hasRoom);
         EnableCommand(kCmdSaveBrushes, BrushCount() > 0);
@@ -262,6 +287,9 @@ public:
             case kCmdNewBrush: return list.NewBrush();
             case kCmdDeleteBrush: return list.DeleteSelectedBrush();
             case kCmdBrushOptions: return list.EditSelectedBrush();
+            case kCmdDefineBrush:
+                if (TImageView* const view = ViewToDefineFrom()) return list.DefineBrush(*view);
+                return TBehavior::HandleMenuCommand(command);
             case kCmdLoadBrushes: return list.LoadBrushes(false);
             case kCmdAppendBrushes: return list.LoadBrushes(true);
             case kCmdSaveBrushes: return SaveBrushes();

@@ -77,6 +77,8 @@ constexpr ErrorCode kErrNeverSaved = -25230;
 constexpr ErrorCode kErrSavedModeDiffers = -25240;
 constexpr ErrorCode kErrSavedSizeDiffers = -25250;
 constexpr ErrorCode kErrChannelNotSaved = -25260;
+constexpr ErrorCode kErrBrushTooLarge = -25490;
+constexpr ErrorCode kErrNothingToSample = -25570;
 constexpr ErrorCode kErrSixteenBitGray = -25710;
 constexpr ErrorCode kErrSixteenBitColor = -25720;
 

@@ -51,11 +51,14 @@ Bytes ReadClipboardData(ClipboardKind kind) {
                                                                  : VectorClipboardFormat());
 }
 
-// What other programs can paste stays, for the desktop's clipboard manager to keep; only a copy that was
-// never offered to them goes.
+// What other programs can paste goes to the desktop's clipboard manager, to keep once we are gone; only a
+// copy that was never offered to them goes away.
 void ReleaseClipboardOnQuit() {
-    if (IsOurs() && !host::IsClipboardFormatAvailable(host::CF_DIB) &&
-        !host::IsClipboardFormatAvailable(VectorClipboardFormat()))
+    if (!IsOurs()) return;
+    if (host::IsClipboardFormatAvailable(host::CF_DIB) ||
+        host::IsClipboardFormatAvailable(VectorClipboardFormat()))
+        host::HandClipboardToManager();
+    else
         host::EmptyClipboard();
 }
 
