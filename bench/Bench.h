@@ -15,10 +15,12 @@ constexpr Point kTileSize{260, 252};
 // A slope under `grain` levels of noise: 256 is pure noise, and about 8 behaves like a photograph.
 struct Plane {
     explicit Plane(Point size = kTileSize, int grain = 256, int depth = 8)
-        : bytes(size_t(size.v) * BytesForPixels(size.h, depth)), block(PackedBlock(bytes.data(), size, depth)) {
+        : bytes(size_t(size.v) * BytesForPixels(size.h, depth)),
+          block(PackedBlock(bytes.data(), size, depth)) {
         std::minstd_rand random;
         for (int v = 0; v < block.rows; ++v)
-            for (int h = 0; h < block.rowBytes; ++h) block.Row(v)[h] = uint8_t((v + h) / 40 + (random() >> 8) % grain);
+            for (int h = 0; h < block.rowBytes; ++h)
+                block.Row(v)[h] = uint8_t((v + h) / 40 + (random() >> 8) % grain);
     }
     Plane(const Plane&) = delete;
 

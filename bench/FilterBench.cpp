@@ -27,7 +27,8 @@ void BlurImage(benchmark::State& state) {
         GaussianBlur(source, result, kImage, Fixed(state.range() * kFixedOne), false, kRepeatEdges);
     });
 }
-BENCHMARK(BlurImage)->Arg(1)->Arg(10)->Arg(30)->Arg(250)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BlurImage)->Arg(1)->Arg(10)->Arg(30)->Arg(250)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 // To so many percent.
 void ResizeImage(benchmark::State& state) {
@@ -36,7 +37,14 @@ void ResizeImage(benchmark::State& state) {
         ResampleArrayRect(source, result, kImage, result.Bounds());
     });
 }
-BENCHMARK(ResizeImage)->Arg(2)->Arg(30)->Arg(90)->Arg(150)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeImage)
+    ->Arg(2)
+    ->Arg(30)
+    ->Arg(90)
+    ->Arg(150)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv

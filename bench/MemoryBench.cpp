@@ -10,7 +10,8 @@ namespace {
 void Memcpy(benchmark::State& state) {
     Plane from, to;
     benchmark::DoNotOptimize(to.block.data);
-    Measure(state, from.bytes.size(), [&] { std::memcpy(to.block.data, from.block.data, from.bytes.size()); });
+    Measure(state, from.bytes.size(),
+            [&] { std::memcpy(to.block.data, from.block.data, from.bytes.size()); });
 }
 BENCHMARK(Memcpy);
 

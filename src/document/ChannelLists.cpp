@@ -24,7 +24,8 @@ void AppendChannelMenuItems(MenuInfoRecord& menu, const TImageDocument& document
 }
 
 ChannelTarget ChannelTargetOf(const TImageDocument& document, ChannelSet channels) {
-    const ByteSpan palette(reinterpret_cast<const uint8_t*>(&document.colorTable), sizeof document.colorTable);
+    const ByteSpan palette(reinterpret_cast<const uint8_t*>(&document.colorTable),
+                           sizeof document.colorTable);
     ChannelTarget target{document.mode, channels, palette};
     for (int channel = 0; channel < document.channelCount; ++channel)
         if (document.GetChannelColorKind(channel) == kColorMarksSelected)

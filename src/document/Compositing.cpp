@@ -37,14 +37,17 @@ RangeTable TableOfIndexedRanges(const PasteControls& controls, Side side, const 
         for (int index = 0; index < 256; ++index)
             (*combined)[index] = std::min((*combined)[index], (*table)[levelOf(index)]);
     };
-    limit(kCompositeBand, [&](int index) { return RGBLuminance(colors.red[index], colors.green[index], colors.blue[index]); });
+    limit(kCompositeBand, [&](int index) {
+        return RGBLuminance(colors.red[index], colors.green[index], colors.blue[index]);
+    });
     limit(kIndexedRedBand, [&](int index) { return colors.red[index]; });
     limit(kIndexedGreenBand, [&](int index) { return colors.green[index]; });
     limit(kIndexedBlueBand, [&](int index) { return colors.blue[index]; });
     return combined;
 }
 
-// What the jobs of one call share. Only the main thread may ask an array about its pages, so that is done here.
+// What the jobs of one call share. Only the main thread may ask an array about its pages, so that is done
+// here.
 struct Plan {
     Plan(const FloatSource& source, const PlaneRefs& destination, ChannelSet channels, const VRect& area)
         : source(source), mode(source.document.mode), blend(source.controls.blendMode), channels(channels) {
@@ -72,7 +75,8 @@ struct Plan {
 
     void BuildRangeTables() {
         const PasteControls& controls = source.controls;
-        for (size_t range = 0; range < tables.size(); ++range) tables[range] = TableOfRange(controls.ranges[range]);
+        for (size_t range = 0; range < tables.size(); ++range)
+            tables[range] = TableOfRange(controls.ranges[range]);
         if (mode == kModeIndexed)
             for (const Side side : {kFloating, kUnderlying})
                 tables[side] = TableOfIndexedRanges(controls, side, source.document.colorTable);
@@ -116,7 +120,8 @@ private:
 
     int ConstantLevel(int channel) const {
         const std::vector<int>& levels = plan.tileLevels[channel];
-        return levels.empty() ? kMixedTile : levels[plan.source.planes[channel]->TileIndexOfPoint(job.area.TopLeft())];
+        return levels.empty() ? kMixedTile
+                              : levels[plan.source.planes[channel]->TileIndexOfPoint(job.area.TopLeft())];
     }
 
     template <size_t count>
@@ -166,7 +171,8 @@ private:
         if (const Block& clip = job.blocks.back(); clip.data)
             weighted ? BlendSuite::MultiplyBlock(clip, weights) : MemorySuite::CopyBlock(clip, NewWeights());
         if (const int opacity = plan.source.controls.opacity; opacity != 255)
-            weighted ? BlendSuite::ScaleBlock(weights, opacity) : MemorySuite::FillBlock(NewWeights(), opacity);
+            weighted ? BlendSuite::ScaleBlock(weights, opacity)
+                     : MemorySuite::FillBlock(NewWeights(), opacity);
     }
 
     void WeighByRanges() {
@@ -181,7 +187,8 @@ private:
             if (table && plan.mode == kModeRGB && plan.Has(kThreeChannels))
                 BlendSuite::MultiplyByLuminosityRange(Group<ConstBlock, 3>(0, side), RealWeights(), *table);
             if (table && plan.mode == kModeCMYK && plan.Has(kFourChannels))
-                BlendSuite::MultiplyByMaskedLuminosityRange(Group<ConstBlock, 4>(0, side), RealWeights(), *table);
+                BlendSuite::MultiplyByMaskedLuminosityRange(Group<ConstBlock, 4>(0, side), RealWeights(),
+                                                            *table);
         }
     }
 
@@ -202,13 +209,19 @@ private:
         using namespace BlendSuite;
         if ((plan.mode != kModeRGB && plan.mode != kModeCMYK) || !plan.Has(kThreeChannels)) return 0;
         switch (plan.blend) {
-            case kBlendHue: BlendJointly<3>(0, HueModeColorThroughMask, HueModeThroughMask, HueModePlanes); break;
-            case kBlendColor: BlendJointly<3>(0, ColorModeColorThroughMask, ColorModeThroughMask, ColorModePlanes); break;
+            case kBlendHue:
+                BlendJointly<3>(0, HueModeColorThroughMask, HueModeThroughMask, HueModePlanes);
+                break;
+            case kBlendColor:
+                BlendJointly<3>(0, ColorModeColorThroughMask, ColorModeThroughMask, ColorModePlanes);
+                break;
             case kBlendSaturation:
-                SaturationModeThroughMask(Group<ConstBlock, 3>(0, kFloating), Group<Block, 3>(0, kUnderlying), RealWeights());
+                SaturationModeThroughMask(Group<ConstBlock, 3>(0, kFloating), Group<Block, 3>(0, kUnderlying),
+                                          RealWeights());
                 break;
             case kBlendLuminosity:
-                BlendJointly<3>(0, LuminosityModeColorThroughMask, LuminosityModeThroughMask, LuminosityModePlanes);
+                BlendJointly<3>(0, LuminosityModeColorThroughMask, LuminosityModeThroughMask,
+                                LuminosityModePlanes);
                 return kThreeChannels;
             default: return 0;
         }
@@ -225,7 +238,8 @@ private:
                 return kThreeChannels;
             case kBlendSaturation:
                 if (!plan.Has(kChroma)) return kLightness;
-                CenteredSaturationThroughMask(Group<ConstBlock, 2>(1, kFloating), Group<Block, 2>(1, kUnderlying), RealWeights());
+                CenteredSaturationThroughMask(Group<ConstBlock, 2>(1, kFloating),
+                                              Group<Block, 2>(1, kUnderlying), RealWeights());
                 return kThreeChannels;
             case kBlendColor: return kLightness;
             case kBlendNormal:
@@ -253,7 +267,8 @@ private:
             weighted ? BlendSuite::PaintColorThroughMask(level, destination, weights)
                      : MemorySuite::FillBlock(destination, level);
         } else if (plan.IsIndex(channel)) {
-            weighted ? BlendSuite::CopyWhereMask(source, destination, weights) : MemorySuite::CopyBlock(source, destination);
+            weighted ? BlendSuite::CopyWhereMask(source, destination, weights)
+                     : MemorySuite::CopyBlock(source, destination);
         } else if (alpha.data) {
             BlendPremultiplied(channel, source, destination);
         } else if (level != kMixedTile && weighted) {
@@ -318,7 +333,8 @@ private:
     Block alpha;  // of a premultiplied float
 };
 
-void CopyPlanes(const PlaneRefs& destination, const VRect& area, const PlaneRefs& source, ChannelSet channels) {
+void CopyPlanes(const PlaneRefs& destination, const VRect& area, const PlaneRefs& source,
+                ChannelSet channels) {
     const int count = CountChannelsInSet(channels);
     for (int step = 0; step < count; ++step) {
         const ProgressPart part(step, count);
@@ -351,7 +367,8 @@ void CompositeFloatOverLayer(const PlaneRefs& destination, const VRect& wanted, 
     const ChannelSet channels = ChannelSetOfPlanes(destination) & ChannelSetOfPlanes(source.planes);
     if (!channels) return;
     const TVMArray& first = *destination[FirstChannelInSet(channels)];
-    const TVMArray* const limits[] = {&first, source.planes[FirstChannelInSet(channels)], source.mask, source.clipMask};
+    const TVMArray* const limits[] = {&first, source.planes[FirstChannelInSet(channels)], source.mask,
+                                      source.clipMask};
     VRect area = wanted;
     for (const TVMArray* array : limits)
         if (array) area = Overlap(area, array->Bounds());
@@ -368,7 +385,8 @@ void CompositeFloatOverLayer(const PlaneRefs& destination, const VRect& wanted, 
     plan.uses.push_back(Reading(clipMask));
     WalkOptions options;
     options.mayCancel = false;
-    ForEachTile(area, plan.uses, [&](const TileJob& job) { Piece(plan, job).Composite(); }, options);
+    ForEachTile(
+        area, plan.uses, [&](const TileJob& job) { Piece(plan, job).Composite(); }, options);
 }
 
 }  // namespace kv

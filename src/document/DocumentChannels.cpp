@@ -85,7 +85,8 @@ uint8_t TImageDocument::NearestPaletteIndex(uint8_t red, uint8_t green, uint8_t 
 }
 
 uint8_t TImageDocument::GetWhiteLevel(int channel, bool useKind) const {
-    if (IsAlphaChannel(channel)) return useKind && GetChannelColorKind(channel) == kColorMarksSelected ? 0 : 255;
+    if (IsAlphaChannel(channel))
+        return useKind && GetChannelColorKind(channel) == kColorMarksSelected ? 0 : 255;
     switch (mode) {
         case kModeBitmap: return 0;
         case kModeIndexed: return NearestPaletteIndex(255, 255, 255);
@@ -99,7 +100,8 @@ uint8_t TImageDocument::PaintColorLevel(bool foreground, ChannelSet target, int 
     const ColorValue color = foreground ? ForegroundColor() : BackgroundColor();
     if (mode == kModeBitmap) return GetColorValueGrayByte(color) >= 128 ? 0 : 255;
     if (IsAlphaChannel(channel))
-        return channel == FirstChannelInSet(target) ? GetColorValueGrayByte(color) : GetWhiteLevel(channel, foreground);
+        return channel == FirstChannelInSet(target) ? GetColorValueGrayByte(color)
+                                                    : GetWhiteLevel(channel, foreground);
 
     const int colorChannels = CountChannelsInSet(target & CompositeChannelSet(mode));
     if (mode == kModeCMYK) {

@@ -56,7 +56,8 @@ private:
     void SaveHook(const SaveRequest& request, TFile& target) override {
         TImageDocument& image = Image();
         const int choice = request.chooseFile ? ChosenSaveFormat() : image.format->index;
-        const TImageFormat* model = image.format && image.format->index == choice ? image.format.get() : GetFormat(choice);
+        const TImageFormat* model =
+            image.format && image.format->index == choice ? image.format.get() : GetFormat(choice);
         if (!model || !model->IsUsable() || !model->CanWrite(image)) RaiseFailure(kErrNoFormat);
         writer = model->CopyFormat();
         writer->AttachFile(target);
@@ -115,7 +116,8 @@ void TImageDocument::WriteToFile(TFile& file) {
 void TImageDocument::SaveForCommand(int command) {
     const bool toOwnFile = (command == kCmdSave || command == kCmdClose) && HasFile();
     if (toOwnFile) ReportFileProblem(kStrSaveVerb);
-    GetFileHandler()->SaveDocumentAs({.command = command, .chooseFile = !toOwnFile, .saveCopy = command == kCmdSaveCopy});
+    GetFileHandler()->SaveDocumentAs(
+        {.command = command, .chooseFile = !toOwnFile, .saveCopy = command == kCmdSaveCopy});
 }
 
 void TImageDocument::Revert() {

@@ -22,7 +22,8 @@ Selection TImageDocument::GetSelection() const {
     Selection selection;
     if (const TFloatLayer* floating = GetFloat()) {
         selection.mask = floating->mask.get();
-        selection.bounds = selection.mask ? Overlap(floating->bounds, selection.mask->Bounds()) : floating->bounds;
+        selection.bounds =
+            selection.mask ? Overlap(floating->bounds, selection.mask->Bounds()) : floating->bounds;
     } else if (selectionMask) {
         selection.mask = selectionMask.get();
         selection.bounds = selectionMask->Bounds();

@@ -44,11 +44,13 @@ private:
         const Selection selection = alreadyFloating ? document.GetSelection() : document.GetSelectionArea();
         if (selection.bounds.IsEmpty()) RaiseSilentFailure();
         bounds = selection.bounds;
-        if (NeedsBackups()) otherBackups = MakeChannelPlanes(channels, document.GetImageBounds(), document.depth);
+        if (NeedsBackups())
+            otherBackups = MakeChannelPlanes(channels, document.GetImageBounds(), document.depth);
         if (alreadyFloating) return;
 
         if (!selection.mask || selection.mask->Bounds() != bounds) {
-            otherMask = selection.plain ? NewConstantVMArray(bounds, 8, 255) : NewArrayFromRect(*selection.mask, bounds);
+            otherMask = selection.plain ? NewConstantVMArray(bounds, 8, 255)
+                                        : NewArrayFromRect(*selection.mask, bounds);
             maskIsCut = true;
         }
         const PlaneRefs selected = BorrowPlanes(document.layer->planes, channels);
@@ -73,8 +75,9 @@ private:
                 background[channel] = NewConstantVMArray(bounds, document.depth, level);
             }
         }
-        CompositeFloatOverLayer(BorrowPlanes(otherPixels), bounds,
-                                {.document = document, .planes = BorrowPlanes(background), .mask = selection.mask});
+        CompositeFloatOverLayer(
+            BorrowPlanes(otherPixels), bounds,
+            {.document = document, .planes = BorrowPlanes(background), .mask = selection.mask});
     }
 
     void DoChange() override {

@@ -10,7 +10,8 @@ namespace kv {
 void TFloatMaker::InitFloatMaker(int number, TImageView& view, OldSelection oldSelection) {
     InitImageCommand(number, view);
     targetChannels = view.TargetChannels();
-    ChainImageCommand(oldSelection == OldSelection::clear ? MakeClearCommand(view) : NewDeselectCommand(view, true));
+    ChainImageCommand(oldSelection == OldSelection::clear ? MakeClearCommand(view)
+                                                          : NewDeselectCommand(view, true));
 }
 
 void TFloatMaker::DoFirstTime() {
@@ -28,7 +29,8 @@ void TFloatMaker::SetBusyCursorObject(TMoveHandsBehavior* behavior) {
 }
 
 void TFloatMaker::MakeEmptyFloat(const VRect& bounds) {
-    newFloat = MakeFloatLayerFromPlanes(Document(), MakeChannelPlanes(targetChannels, bounds, Document().depth));
+    newFloat =
+        MakeFloatLayerFromPlanes(Document(), MakeChannelPlanes(targetChannels, bounds, Document().depth));
 }
 
 bool TFloatMaker::ClipFloat() {

@@ -11,7 +11,8 @@ namespace kv {
 void TImageCommand::InitImageCommand(int number, TImageView& imageView, CommandEffect effect) {
     view = &imageView;
     document = &imageView.Document();
-    const bool undoable = effect == CommandEffect::undoableChange || effect == CommandEffect::undoableNoChange;
+    const bool undoable =
+        effect == CommandEffect::undoableChange || effect == CommandEffect::undoableNoChange;
     const bool changes = effect == CommandEffect::undoableChange || effect == CommandEffect::permanentChange;
     InitServerCommand(number, view, undoable, changes, document);
 }

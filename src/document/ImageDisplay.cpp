@@ -91,7 +91,7 @@ public:
             locks[channel] = LockTileForRead(plane, area);
             block = locks[channel].Pixels();
         }
-        return {block.data, size.v, size.h, block.rowBytes * reduction, std::min(block.depth, 8),
+        return {block.data,     size.v, size.h, block.rowBytes * reduction, std::min(block.depth, 8),
                 block.bitOffset};
     }
 
@@ -202,7 +202,8 @@ bool ImageDisplay::MakeOwnColorTable() {
     std::array<uint8_t, 768> planes;
     for (int gun = 0; gun < 3; ++gun)
         for (int level = 0; level < 256; ++level)
-            planes[gun * 256 + level] = SharedDisplayLookUps().screen[gun][tint ? (*tint)[gun][level] : level];
+            planes[gun * 256 + level] =
+                SharedDisplayLookUps().screen[gun][tint ? (*tint)[gun][level] : level];
 
     ColorTableRef table = BuildDisplayColorTable(planes, indexes);
     if (table->Count() > 1 << screenDepth) return false;
@@ -294,7 +295,8 @@ void ImageDisplay::ConvertChannel(const Piece& piece, Block output, DitherPlace 
     const ConstBlock samples = piece.Samples(shown);
     if (method == bits) return DisplaySuite::AlignBitBlock(samples, output, piece.step);
     if (method == grayLevels) return DisplaySuite::MapGrayForDisplay(samples, output, piece.step);
-    if (method == ownIndexes) return DisplaySuite::MapBlockThroughIndexTable(samples, output, piece.step, indexes);
+    if (method == ownIndexes)
+        return DisplaySuite::MapBlockThroughIndexTable(samples, output, piece.step, indexes);
 
     const Block gray = GaplessScratch(piece.size, 8);
     if (method == tintTo16Levels)
@@ -337,9 +339,11 @@ void ImageDisplay::GatherComposite(const Piece& piece, Block output) const {
         FillPixels(output, {nothing, nothing, nothing, nothing});
         for (int channel = 0; channel < count; ++channel)
             if (ChannelSetHolds(channel, visible))
-                DisplaySuite::ChannelIntoPixels(piece.Samples(channel), output, piece.step, channel + 4 - count);
+                DisplaySuite::ChannelIntoPixels(piece.Samples(channel), output, piece.step,
+                                                channel + 4 - count);
     } else if (count == 3) {
-        DisplaySuite::PlanesToPixels(piece.Samples(0), piece.Samples(1), piece.Samples(2), output, piece.step);
+        DisplaySuite::PlanesToPixels(piece.Samples(0), piece.Samples(1), piece.Samples(2), output,
+                                     piece.step);
     } else {
         DisplaySuite::FourPlanesToPixels(piece.Samples(0), piece.Samples(1), piece.Samples(2),
                                          piece.Samples(3), output, piece.step);

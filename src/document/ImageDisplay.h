@@ -65,7 +65,8 @@ private:
     bool MakeOwnColorTable();
     void MakeColorTable();
 
-    void DrawPiece(const TLayer& layer, const VRect& imageRect, int magnification, const Target& target) const;
+    void DrawPiece(const TLayer& layer, const VRect& imageRect, int magnification,
+                   const Target& target) const;
     void Convert(const Piece& piece, Block output, DitherPlace place) const;
     void ConvertChannel(const Piece& piece, Block output, DitherPlace place) const;
     void BuildPixels(const Piece& piece, Block pixels) const;

@@ -169,7 +169,9 @@ void TImageDocument::InvalidateDocumentArea(ChannelSet channels, const VRect& ar
 }
 
 void TImageDocument::InvalidateDocumentRulers() {
-    ForEachElement(imageViews, [](TImageView& view) { if (TImageWindow* window = view.ImageWindow()) window->RefreshRulers(); });
+    ForEachElement(imageViews, [](TImageView& view) {
+        if (TImageWindow* window = view.ImageWindow()) window->RefreshRulers();
+    });
 }
 
 void TImageDocument::UpdateDocumentSizeBoxes() {

@@ -99,7 +99,8 @@ void OffsetOutlineCache(const TImageDocument& document, VPoint offset) {
     const int magnification = edgeCache.magnification;
     const VPoint moved = ImageToViewPoint(offset, magnification);
     // Where the selection was cut by the window or the image, the edges at the cut are not those of the move.
-    const bool whole = edgeCache.area + moved == ImageToViewRect(document.GetSelection().bounds, magnification);
+    const bool whole =
+        edgeCache.area + moved == ImageToViewRect(document.GetSelection().bounds, magnification);
     if (whole && ViewToImagePoint(moved, magnification) == offset)
         edgeCache.area += moved;
     else
@@ -200,7 +201,8 @@ void TImageView::Draw(const VRect& area) {
 
     if (PrepareViewDisplay()) InvalidateImage();
     pending -= visible;
-    const Region left = DrawImageRegion(visible, mode == DrawingMode::atOnce ? kNoTimeLimit : kDrawingSliceTicks);
+    const Region left =
+        DrawImageRegion(visible, mode == DrawingMode::atOnce ? kNoTimeLimit : kDrawingSliceTicks);
     InvalidateViewArea(left.Bounds());
     DrawOutlineWithin(visible);
 }

@@ -10,7 +10,7 @@
 namespace kv {
 namespace {
 
-constexpr int kFine = 256;                      // parts of a pixel, while smoothing
+constexpr int kFine = 256;                     // parts of a pixel, while smoothing
 constexpr int kLeastSmoothedMove = 2 * kFine;  // samples are taken until the pen has come this far
 
 struct RawSample {

@@ -58,11 +58,11 @@ std::vector<Fact> ImageFacts(const TImageDocument& image) {
     const int mode = image.mode == kModeLab       ? kStrLabMode.index
                      : image.mode == kModeDuotone ? kStrLabMode.index + image.duotone.inkCount
                                                   : kStrFirstMode.index + image.mode;
-    return {
-        {kStrWidthLabel, SideText(image, image.GetImageBounds().Width())},
-        {kStrHeightLabel, SideText(image, image.GetImageBounds().Height())},
-        {kStrChannelsLabel, std::to_string(image.channelCount) + GetIndexedString({kPopupStrings, mode})},
-        {kStrResolutionLabel, FormatLengthWithUnit(image.pageSetup.resolution, image.pageSetup.resolutionUnit)}};
+    return {{kStrWidthLabel, SideText(image, image.GetImageBounds().Width())},
+            {kStrHeightLabel, SideText(image, image.GetImageBounds().Height())},
+            {kStrChannelsLabel, std::to_string(image.channelCount) + GetIndexedString({kPopupStrings, mode})},
+            {kStrResolutionLabel,
+             FormatLengthWithUnit(image.pageSetup.resolution, image.pageSetup.resolutionUnit)}};
 }
 
 std::vector<Fact> TileFacts(const TImageDocument& image) {
@@ -124,8 +124,10 @@ void DrawCropMarks(const Rect& image) {
 void DrawRegistrationMarks(const Rect& image) {
     const Rect around = image.Inset(-8);
     const Point middle{(around.top + around.bottom) / 2, (around.left + around.right) / 2};
-    std::vector<Point> places{
-        {around.top, middle.h}, {around.bottom - 1, middle.h}, {middle.v, around.left}, {middle.v, around.right - 1}};
+    std::vector<Point> places{{around.top, middle.h},
+                              {around.bottom - 1, middle.h},
+                              {middle.v, around.left},
+                              {middle.v, around.right - 1}};
     for (const Point corner : CornersOf(around)) places.push_back(corner);
     for (const Point place : places) {
         OutlineOval(Rect::At(place - Point{2, 2}, {5, 5}));
@@ -202,7 +204,8 @@ void ShowStatusPopup(TImageView& view, Point where) {
     popup->SetFrame(Rect::At({where.v - size.v, where.h}, size), false);
     popup->Open();
     popup->UpdateNow();
-    while (IsMouseButtonStillDown()) {}
+    while (IsMouseButtonStillDown()) {
+    }
 }
 
 void InfoBoxStatusClick(Point onScreen) {

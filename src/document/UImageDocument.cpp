@@ -17,7 +17,7 @@ namespace kv {
 namespace {
 
 constexpr int kViewNewImage = 1250;
-constexpr int kMaxResolution = 9999;                 // pixels per inch
+constexpr int kMaxResolution = 9999;                    // pixels per inch
 constexpr int kMaxMetricResolution = 4000 * 254 / 100;  // the same, when it is typed per centimetre
 constexpr int kPixelsUnit = 1;
 constexpr ImageMode kOfferedModes[] = {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab};
@@ -93,12 +93,15 @@ public:
                 if (!std::exchange(typed[axis], false)) ShowSide(axis);
             }
         }
-        if (notice == kNoticeTextEdited || notice == kNoticeUnitChanged || notice == kNoticePopup) ReadItems();
+        if (notice == kNoticeTextEdited || notice == kNoticeUnitChanged || notice == kNoticePopup)
+            ReadItems();
         TKVDialog::RespondToNotice(notice, source, event);
     }
 
 private:
-    double PixelsPerBaseUnit(Axis axis) const { return sides[axis]->GetUnit() == kPixelsUnit ? 1 : record.resolution; }
+    double PixelsPerBaseUnit(Axis axis) const {
+        return sides[axis]->GetUnit() == kPixelsUnit ? 1 : record.resolution;
+    }
 
     void ShowSide(Axis axis) { sides[axis]->SetFieldValue(record.size[axis] / PixelsPerBaseUnit(axis)); }
 
@@ -113,7 +116,8 @@ private:
         for (const Axis axis : kBothAxes) {
             record.units[axis] = sides[axis]->GetUnit();
             if (sides[axis]->Field().ParseText())
-                record.size[axis] = RoundInto(sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis), 1, kMaxImageSide);
+                record.size[axis] =
+                    RoundInto(sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis), 1, kMaxImageSide);
         }
         DescribeImage(*document, ImageOfRecord(record));
         Item<TSizeText>(*this, "size"_cc).SetSize(document->GetImageByteSize());
@@ -130,7 +134,9 @@ private:
 
 class CImageDocumentModule : public CModule {
 public:
-    CImageDocumentModule() : CModule("imgd"_cc, 6, 5) { RegisterViewClass<TNewImageDialog>("TNewImageDialog"); }
+    CImageDocumentModule() : CModule("imgd"_cc, 6, 5) {
+        RegisterViewClass<TNewImageDialog>("TNewImageDialog");
+    }
 
     void ReadSettings(TReadStream* stream) override {
         channel = {};
@@ -250,9 +256,9 @@ void TImageDocument::InitNewImage(const NewImage& image, ErrorCode invalidCode) 
 
     layer->planes = MakeChannelPlanes(ChannelSetUpTo(channelCount), layer->bounds, depth);
     for (int channel = 0; channel < channelCount; ++channel) {
-        layer->planes[channel]->FillPagesWithValue(image.useBackgroundColor
-                                                       ? PaintColorLevel(false, CompositeChannelSet(mode), channel)
-                                                       : GetWhiteLevel(channel));
+        layer->planes[channel]->FillPagesWithValue(
+            image.useBackgroundColor ? PaintColorLevel(false, CompositeChannelSet(mode), channel)
+                                     : GetWhiteLevel(channel));
     }
 }
 

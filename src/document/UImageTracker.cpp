@@ -60,8 +60,8 @@ private:
             if (down) BeginFeedback();
 
             const Point distance = current.screenPoint - press.screenPoint;
-            if (!pastHysteresis &&
-                (std::abs(distance.v) >= tracker->hysteresis.v || std::abs(distance.h) >= tracker->hysteresis.h)) {
+            if (!pastHysteresis && (std::abs(distance.v) >= tracker->hysteresis.v ||
+                                    std::abs(distance.h) >= tracker->hysteresis.h)) {
                 pastHysteresis = true;
                 Replace(tracker->TrackFirstMove(press, current));
             }
@@ -102,8 +102,8 @@ private:
 
             const VPoint scroll = ScrollToward(hover);
             if (pressed) tracker->ConstrainFirstPoint(hover);
-            const bool moved =
-                pressed ? hover.imagePoint != previous.imagePoint : tracker->HoverMoved(anchor, previous, hover);
+            const bool moved = pressed ? hover.imagePoint != previous.imagePoint
+                                       : tracker->HoverMoved(anchor, previous, hover);
             Scroll(scroll);
             Replace(tracker->TrackHover(anchor, previous, hover, moved));
             FinishStep(hover, moved || scroll != VPoint{}, true);
@@ -278,7 +278,8 @@ void TImageTracker::ClampToLimits(TrackingPoint& point) {
     if (std::exchange(point.imagePoint, clamped) != clamped) point.UpdateViewPoint();
 }
 
-bool TImageTracker::ConstrainMove(const TrackingPoint&, const TrackingPoint& previous, TrackingPoint& current) {
+bool TImageTracker::ConstrainMove(const TrackingPoint&, const TrackingPoint& previous,
+                                  TrackingPoint& current) {
     ClampToLimits(current);
     return current.viewPoint != previous.viewPoint;
 }

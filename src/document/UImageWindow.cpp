@@ -185,7 +185,8 @@ Point TImageWindow::RulerSpace() const {
 
 Point TImageWindow::IdealSize() const {
     const Point room = ContentRoom().Size();
-    const Point size = LargerOf(imageView->GetImageSizeInView() + kScrollBarSpace + RulerSpace(), kSmallestContent);
+    const Point size =
+        LargerOf(imageView->GetImageSizeInView() + kScrollBarSpace + RulerSpace(), kSmallestContent);
     return {std::min(size.v, room.v), std::min(size.h, room.h)};
 }
 

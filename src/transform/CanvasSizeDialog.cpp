@@ -39,11 +39,14 @@ private:
 
     Rect AnchorCellRect(Point cell) const {
         const int side = CellSide();
-        return Rect::At({(cell.v - kAnchorStart) * side, (cell.h - kAnchorStart) * side}, {side + 1, side + 1});
+        return Rect::At({(cell.v - kAnchorStart) * side, (cell.h - kAnchorStart) * side},
+                        {side + 1, side + 1});
     }
 
     Point AnchorCellAt(VPoint point) const {
-        const auto cell = [&](int at) { return std::clamp<int>(at / CellSide() + 1, kAnchorStart, kAnchorEnd); };
+        const auto cell = [&](int at) {
+            return std::clamp<int>(at / CellSide() + 1, kAnchorStart, kAnchorEnd);
+        };
         return {cell(point.v), cell(point.h)};
     }
 

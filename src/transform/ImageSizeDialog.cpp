@@ -127,7 +127,8 @@ private:
     void ResolutionFieldChanged() {
         resolution = resolutionCluster->GetFieldValue();
         const bool bothAreLengths = sides[kVertical].IsLength() && sides[kHorizontal].IsLength();
-        const bool pixelsStay = link == LinkState::fileSize || (link == LinkState::proportions && !bothAreLengths);
+        const bool pixelsStay =
+            link == LinkState::fileSize || (link == LinkState::proportions && !bothAreLengths);
         for (const Axis axis : kBothAxes) {
             Side& side = sides[axis];
             if (!side.IsLength()) continue;

@@ -26,7 +26,8 @@ void TSizeDialog::SetUp(const TImageDocument& image) {
         ShowCurrentSide(axis);
         ShowNewSide(axis);
     }
-    for (const FourCC key : {"csiz"_cc, "size"_cc}) Item<TSizeText>(*this, key).SetSize(image.GetImageByteSize());
+    for (const FourCC key : {"csiz"_cc, "size"_cc})
+        Item<TSizeText>(*this, key).SetSize(image.GetImageByteSize());
 }
 
 Point TSizeDialog::NewSize() const {

@@ -10,8 +10,11 @@ protected:
     BasicDialogs() {
         const Bytes noise = RandomBytes(3 * (300 * 280 - 1), 1);
         const std::string red{'\xFF', 0, 0};
-        WriteWholeFile(scenario.Path("noise.ppm"), "P6 300 280 255\n" + red + std::string(noise.begin(), noise.end()));
-        EXPECT_EQ(std::system(("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()), 0);
+        WriteWholeFile(scenario.Path("noise.ppm"),
+                       "P6 300 280 255\n" + red + std::string(noise.begin(), noise.end()));
+        EXPECT_EQ(std::system(
+                      ("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
+                  0);
     }
 
     testing::AssertionResult Run(const std::string& script, const std::vector<std::string>& options = {}) {
@@ -26,14 +29,16 @@ TEST_F(BasicDialogs, WhatIsPreviewedIsAppliedAndCancelLeavesNoTrace) {
         {"menu 1703 \n set levl 70", "255 255 255"},
         {"menu 1704 \n set coun 3", "255 0 0"},
         {"menu 1803 \n set btxt 20 \n set ctxt 0", "255 20 20"},
-        {"menu 1804 \n set txt2 -30 \n set rang 3 \n expect item txt2 0 \n set txt1 5 \n set rang 2 \n expect item txt2 -30",
+        {"menu 1804 \n set txt2 -30 \n set rang 3 \n expect item txt2 0 \n set txt1 5 \n set rang 2 \n "
+         "expect item txt2 -30",
          "255 0 0"},
         {"menu 1805 \n set band 2 \n expect item left Magenta \n set htxt 60", "255 255 0"},
         {"menu 1805 \n set colo 1 \n expect item stxt 100 \n set htxt -180", "0 255 255"},
     };
     for (const auto& [settings, firstPixel] : cases) {
-        ASSERT_TRUE(Run(settings + "\n wait 300 \n dump previewed \n press cncl \n dump cancelled \n" + settings +
-                        "\n press ok \n dump applied \n expect pixel 0 0 " + firstPixel + "\n menu 101 \n dump undone"))
+        ASSERT_TRUE(Run(settings + "\n wait 300 \n dump previewed \n press cncl \n dump cancelled \n" +
+                        settings + "\n press ok \n dump applied \n expect pixel 0 0 " + firstPixel +
+                        "\n menu 101 \n dump undone"))
             << settings;
         EXPECT_NE(scenario.Dump("applied"), scenario.Dump("before")) << settings;
         EXPECT_EQ(scenario.Dump("applied"), scenario.Dump("previewed")) << settings;
@@ -55,7 +60,8 @@ TEST_F(BasicDialogs, PosterizeShowsABadCountAsNoChangeAndRemembersAGoodOne) {
         set coun 6
         press ok
         menu 36
-        answer no)", options));
+        answer no)",
+                    options));
     EXPECT_EQ(scenario.Dump("one"), scenario.Dump("before"));
     EXPECT_TRUE(Run("menu 1704 \n set coun 9 \n press cncl alt \n expect item coun 6", options));
 }
@@ -85,8 +91,11 @@ TEST_F(BasicDialogs, HueSettingsGoThroughAFile) {
 
 TEST_F(BasicDialogs, EqualizeNeedsTwoLevelsAndAsksAboutASelection) {
     EXPECT_TRUE(scenario.Run("menu New \n press ok \n menu 1702 \n expect alert 'only one level'"));
-    const std::string start = "menu 1803 \n set ctxt -50 \n press ok \n tool 0 \n drag 100 100 200 200 \n dump dull \n";
-    ASSERT_TRUE(Run(start + "menu 1702 \n press ok \n dump all \n menu 101 \n menu 1702 \n set whol 1 \n press ok \n dump part"));
+    const std::string start =
+        "menu 1803 \n set ctxt -50 \n press ok \n tool 0 \n drag 100 100 200 200 \n dump dull \n";
+    ASSERT_TRUE(Run(
+        start +
+        "menu 1702 \n press ok \n dump all \n menu 101 \n menu 1702 \n set whol 1 \n press ok \n dump part"));
     const PamImage all = scenario.Dump("all"), part = scenario.Dump("part");
     EXPECT_EQ(all.At(0, 0), 255);
     EXPECT_EQ(part.At(0, 0), scenario.Dump("dull").At(0, 0));

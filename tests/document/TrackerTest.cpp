@@ -25,7 +25,9 @@ public:
     explicit TLoggingTracker(Log& log) : log(log) {}
 
     TImageTracker* TrackPress(const TrackingPoint&) override { return Note("press "); }
-    TImageTracker* TrackFirstMove(const TrackingPoint&, const TrackingPoint&) override { return Note("first "); }
+    TImageTracker* TrackFirstMove(const TrackingPoint&, const TrackingPoint&) override {
+        return Note("first ");
+    }
     TImageTracker* TrackMove(const TrackingPoint&, const TrackingPoint&, const TrackingPoint& current,
                              bool moved) override {
         if (failsOnMove) RaiseFailure(kErrMemoryFull);
@@ -55,8 +57,10 @@ private:
 class TrackerTest : public ImageTest {
 protected:
     ~TrackerTest() override {
- while (IsLeftButtonDown()) {}
- FlushInputMessages(); }
+        while (IsLeftButtonDown()) {
+        }
+        FlushInputMessages();
+    }
 
     void Queue(const std::vector<VPoint>& path, unsigned modifiers = 0, int pressure = -1) {
         host::automation::Gesture gesture{{}, modifiers, view.GetWindow()->ViewHandle(), 1, pressure};
@@ -65,7 +69,8 @@ protected:
     }
 
     TToolboxEvent& TakePress() {
-        while (!TakeMouseEvent(kMouseDownMask, press->record)) {}
+        while (!TakeMouseEvent(kMouseDownMask, press->record)) {
+        }
         return *press;
     }
 
@@ -117,7 +122,8 @@ TEST_F(TrackerTest, APenStrokeIsSmoothedAndKeepsItsPressure) {
 
     ASSERT_GE(log.points.size(), path.size() - 1);
     EXPECT_EQ(log.points.front().imagePoint, (VPoint{100 * 32, 25 * 32}));
-    EXPECT_TRUE(std::ranges::is_sorted(log.points, {}, [](const TrackingPoint& p) { return p.imagePoint.h; }));
+    EXPECT_TRUE(
+        std::ranges::is_sorted(log.points, {}, [](const TrackingPoint& p) { return p.imagePoint.h; }));
     EXPECT_EQ(log.points.back().ImagePixel(), path.back());
     EXPECT_NEAR(log.points.back().pressure, 90, 2);
 }

@@ -18,8 +18,8 @@ TEST(AreaBuffer, LoadsEveryLayoutWithEveryKindOfEdge) {
     const struct {
         int arrayDepth, sampleBytes;
         SampleLayout layout;
-    } forms[] = {{8, 1, {}}, {8, 1, {3, 2}}, {8, 1, {.transpose = true}}, {8, 1, {4, 1, true}}, {16, 2, {}},
-                 {16, 1, {}}, {16, 2, {.swapBytes = true}}, {16, 2, {3, 2, false, true}}};
+    } forms[] = {{8, 1, {}},  {8, 1, {3, 2}}, {8, 1, {.transpose = true}},  {8, 1, {4, 1, true}},
+                 {16, 2, {}}, {16, 1, {}},    {16, 2, {.swapBytes = true}}, {16, 2, {3, 2, false, true}}};
     const Rect areas[] = {{0, -9, 140, 150}, {250, 280, 420, 410}, {20, 500, 24, 503}, {-30, -30, -28, -27}};
     for (const auto& [depth, sampleBytes, layout] : forms) {
         const Bytes pixels = RandomBytes(kBounds.Area() * depth / 8, 1);
@@ -35,16 +35,21 @@ TEST(AreaBuffer, LoadsEveryLayoutWithEveryKindOfEdge) {
                 Bytes expected(area.Area() * pitch, kOld);
                 for (int i = 0; i < area.Area(); ++i) {
                     const Point inArea = area.TopLeft() + Point{i / area.Width(), i % area.Width()};
-                    const Rect bounds = layout.transpose ? Rect{kBounds.left, kBounds.top, kBounds.right, kBounds.bottom} : kBounds;
+                    const Rect bounds = layout.transpose
+                                            ? Rect{kBounds.left, kBounds.top, kBounds.right, kBounds.bottom}
+                                            : kBounds;
                     const auto nearest = [](Point p, const Rect& r) {
-                        return Point{std::clamp(p.v, r.top, r.bottom - 1), std::clamp(p.h, r.left, r.right - 1)};
+                        return Point{std::clamp(p.v, r.top, r.bottom - 1),
+                                     std::clamp(p.h, r.left, r.right - 1)};
                     };
                     const Point from = nearest(inArea, bounds);
                     const bool loaded = edges == kRepeatEdges || nearest(from, area) == inArea;
                     if (!loaded && edges == kLeaveEdges) continue;
-                    const uint8_t* sample = source.At((layout.transpose ? Point{from.h, from.v} : from) - kBounds.TopLeft());
+                    const uint8_t* sample =
+                        source.At((layout.transpose ? Point{from.h, from.v} : from) - kBounds.TopLeft());
                     for (int byte = 0; byte < sampleBytes; ++byte)
-                        expected[i * pitch + layout.byteOffset + (layout.swapBytes ? 1 - byte : byte)] = loaded ? sample[byte] : edges;
+                        expected[i * pitch + layout.byteOffset + (layout.swapBytes ? 1 - byte : byte)] =
+                            loaded ? sample[byte] : edges;
                 }
                 ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer->BufferPointer()))
                     << depth << " bits, step " << layout.step << ", top " << area.top << ", edges " << edges;

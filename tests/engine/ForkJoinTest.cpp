@@ -20,7 +20,8 @@ const Rect kBounds{0, 0, 900, 1100};
 
 // Adds the pixels above-left and below-right, which needs a margin of one.
 void AddDiagonal(ConstBlock from, Block to) {
-    ForEachPixel([](uint8_t& sum, uint8_t a, uint8_t b) { sum = a + b; }, to, from, from.Part({2, 2, from.rows, from.columns}));
+    ForEachPixel([](uint8_t& sum, uint8_t a, uint8_t b) { sum = a + b; }, to, from,
+                 from.Part({2, 2, from.rows, from.columns}));
 }
 
 TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {
@@ -29,13 +30,16 @@ TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {
     const Bytes first = RandomBytes(kBounds.Area(), 1);
     const Bytes second = RandomBytes(other.Area(), 2);
     const auto at = [](const Bytes& bytes, const Rect& r, int v, int h) {
-        return bytes[(std::clamp(v, r.top, r.bottom - 1) - r.top) * r.Width() + std::clamp(h, r.left, r.right - 1) - r.left];
+        return bytes[(std::clamp(v, r.top, r.bottom - 1) - r.top) * r.Width() +
+                     std::clamp(h, r.left, r.right - 1) - r.left];
     };
     Bytes expected;
     for (int v = 0; v < kBounds.bottom; ++v) {
         for (int h = 0; h < kBounds.right; ++h) {
             const uint8_t sum = at(first, kBounds, v - 1, h - 1) + at(first, kBounds, v + 1, h + 1);
-            expected.push_back(other.Contains(Point{v, h} + shift) ? sum ^ at(second, other, v + shift.v, h + shift.h) : sum);
+            expected.push_back(other.Contains(Point{v, h} + shift)
+                                   ? sum ^ at(second, other, v + shift.v, h + shift.h)
+                                   : sum);
         }
     }
 
@@ -46,14 +50,17 @@ TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {
             const Owned<TVMArray> overlay = NewArrayOfBytes(other, 8, second);
             const Owned<TVMArray> result = NewVMArray(kBounds, 8);
             // Several of these bands lie in each tile.
-            ForEachArea(BandPieces(*result, kBounds, 50), {Reading(*source).WithMargin(1), Overwriting(*result)}, [](AreaJob& job) {
-                const Block out = job.NewBlock(job.area.Size());
-                AddDiagonal(job.Load(0), out);
-                job.Store(1, out);
-            });
-            ForEachTile(kBounds, {Reading(*overlay).Shifted(shift), Reading(nullptr), Writing(*result)}, [](const TileJob& job) {
-                if (!job[1].data) ForEachPixel([](uint8_t& to, uint8_t from) { to ^= from; }, job[2], job[0]);
-            });
+            ForEachArea(BandPieces(*result, kBounds, 50),
+                        {Reading(*source).WithMargin(1), Overwriting(*result)}, [](AreaJob& job) {
+                            const Block out = job.NewBlock(job.area.Size());
+                            AddDiagonal(job.Load(0), out);
+                            job.Store(1, out);
+                        });
+            ForEachTile(kBounds, {Reading(*overlay).Shifted(shift), Reading(nullptr), Writing(*result)},
+                        [](const TileJob& job) {
+                            if (!job[1].data)
+                                ForEachPixel([](uint8_t& to, uint8_t from) { to ^= from; }, job[2], job[0]);
+                        });
             EXPECT_EQ(BytesOfArray(*result), expected) << workers << " workers, budget " << budget;
         }
     }
@@ -84,10 +91,11 @@ TEST(ForkJoin, JobsRunSideBySideBetweenHooksThatRunInOrder) {
     const ProgressScope progress("");
     ForEachIndex(3000, [&](int i) { values[i] *= 2; },
                  {.before = [&](int i) { values[i] = i; },
-                  .after = [&](int i) {
-                      order.push_back(values[i] / 2);
-                      percents.push_back(GetProgressPercent());
-                  }});
+                  .after =
+                      [&](int i) {
+                          order.push_back(values[i] / 2);
+                          percents.push_back(GetProgressPercent());
+                      }});
     std::iota(values.begin(), values.end(), 0);
     EXPECT_EQ(order, values);
     EXPECT_TRUE(std::ranges::is_sorted(percents));

@@ -54,7 +54,8 @@ TEST(ChannelMaps, IndexedImagesMustShareTheirPalette) {
     const Bytes palette(768, 1), otherPalette(768, 2);
     const auto mapInto = [&](const Bytes& target) {
         return FailureOf([&] {
-            MapSourceChannels({kModeIndexed, {}, palette}, {kModeIndexed, 1, target}, {.paletteMismatch = kErrBadData});
+            MapSourceChannels({kModeIndexed, {}, palette}, {kModeIndexed, 1, target},
+                              {.paletteMismatch = kErrBadData});
         });
     };
     EXPECT_EQ(mapInto(Bytes(palette)), std::nullopt);

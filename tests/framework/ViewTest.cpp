@@ -113,7 +113,8 @@ TEST_F(Views, DragIsTrackedByTheFrontmostEnabledView) {
     front.SetEnabled(false);
     const auto onScreen = [&](VPoint point) { return ToHost(middle.LocalToScreen(point)); };
     host::automation::Drag({.path = {onScreen({20, 30}), onScreen({25, 40}), onScreen({-50, 60})}});
-    for (host::MSG message; middle.steps.empty() && host::GetMessage(message);) host::DispatchMessage(message);
+    for (host::MSG message; middle.steps.empty() && host::GetMessage(message);)
+        host::DispatchMessage(message);
 
     EXPECT_TRUE(back.steps.empty() && front.steps.empty());
     ASSERT_GE(middle.steps.size(), 3u);

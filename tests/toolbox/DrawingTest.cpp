@@ -26,13 +26,34 @@ TEST_P(Drawing, ShapesCoverTheirPixels) {
         {[] { SetPenSize(3, 2), MovePenTo(2, 1), DrawLineTo(0, 1); }, "..... ###.. ###.. ..... ....."},
         {[] { MovePenTo(4, 4), DrawLineTo(1, 1); }, "..... ..... ..#.. ...#. ....#"},
         {[] { MovePenTo(-90000, -90000), DrawLineTo(90000, 90000); }, "#.... .#... ..#.. ...#. ....#"},
-        {[] { OutlineRect({0, 0, 4, 4}); }, "####. #..#. #..#. ####. ....."},
-        {[] { SetPenMode(kPenXor), OutlineRect({0, 0, 4, 4}); }, ".##.. #..#. #..#. .##.. ....."},
-        {[] { OutlineOval({0, 0, 5, 5}); }, ".###. #...# #...# #...# .###."},
-        {[] { PaintOvalWithPen({0, 0, 5, 5}); }, ".###. ##### ##### ##### .###."},
-        {[] { FillRectWithPattern({0, 1, 2, 5}, kGrayPattern); }, ".#.#. ..#.# ..... ..... ....."},
-        {[] { InvertRectArea({0, 0, 1, 3}), InvertRectArea({0, 2, 1, 9}); }, "##.## ..... ..... ..... ....."},
-        {[] { FillRegionWithColor(Region({0, 0, 2, 2}) - Rect{1, 1, 2, 2}, kBlackColor); }, "##... #.... ..... ..... ....."},
+        {[] {
+             OutlineRect({0, 0, 4, 4});
+         },
+         "####. #..#. #..#. ####. ....."},
+        {[] {
+             SetPenMode(kPenXor), OutlineRect({0, 0, 4, 4});
+         },
+         ".##.. #..#. #..#. .##.. ....."},
+        {[] {
+             OutlineOval({0, 0, 5, 5});
+         },
+         ".###. #...# #...# #...# .###."},
+        {[] {
+             PaintOvalWithPen({0, 0, 5, 5});
+         },
+         ".###. ##### ##### ##### .###."},
+        {[] {
+             FillRectWithPattern({0, 1, 2, 5}, kGrayPattern);
+         },
+         ".#.#. ..#.# ..... ..... ....."},
+        {[] {
+             InvertRectArea({0, 0, 1, 3}), InvertRectArea({0, 2, 1, 9});
+         },
+         "##.## ..... ..... ..... ....."},
+        {[] {
+             FillRegionWithColor(Region({0, 0, 2, 2}) - Rect{1, 1, 2, 2}, kBlackColor);
+         },
+         "##... #.... ..... ..... ....."},
     };
     for (const auto& [draw, picture] : cases) {
         const Canvas canvas({0, 0, 5, 5});
@@ -116,8 +137,10 @@ TEST(Ports, ADestroyedPortIsNeverCurrentOrListed) {
 
 TEST(Ports, AWindowScrollsItsPixelsAndPaintsOnlyWhatIsStale) {
     host::RegisterClass({"canvas", host::DefWindowProc, 0, true, {}});
-    const host::HWND frame = host::CreateWindow("canvas", "", host::WS_OVERLAPPEDWINDOW | host::WS_VISIBLE, {}, {});
-    const host::HWND window = host::CreateWindow("canvas", "", host::WS_CHILD | host::WS_VISIBLE, {7, 9, 47, 39}, frame);
+    const host::HWND frame =
+        host::CreateWindow("canvas", "", host::WS_OVERLAPPEDWINDOW | host::WS_VISIBLE, {}, {});
+    const host::HWND window =
+        host::CreateWindow("canvas", "", host::WS_CHILD | host::WS_VISIBLE, {7, 9, 47, 39}, frame);
     const OwnedPort port = NewDrawPortRecord({0, 0, 30, 40});
     AttachPortWindow(*port, window);
     const ScopedPort selected(port.get());

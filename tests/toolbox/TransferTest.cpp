@@ -34,8 +34,9 @@ TEST_P(Transfer, ModesCombineBitsWithWhatIsThere) {
     uint8_t bits[4] = {0b0101'0000};
     const Rect row{0, 0, 1, 4};
     const PixelMap source = InitBitMapRecord(row, bits);
-    const std::pair<int, const char*> cases[] = {{kTransferCopy, ".#.#"},  {kTransferOr, "#..."},  {kTransferXor, "#..#"},
-                                                 {kTransferClear, "##.#"}, {kTransferAnd, "###."}, {kTransferWhite, "...."}};
+    const std::pair<int, const char*> cases[] = {{kTransferCopy, ".#.#"}, {kTransferOr, "#..."},
+                                                 {kTransferXor, "#..#"},  {kTransferClear, "##.#"},
+                                                 {kTransferAnd, "###."},  {kTransferWhite, "...."}};
     for (const auto& [mode, picture] : cases) {
         const Canvas canvas(row);
         PaintRectWithPen({0, 0, 1, 2});
@@ -126,7 +127,10 @@ TEST(MaskOutline, FollowsTheEdgeAtAnyMagnification) {
         int magnification;
         bool faint;
         Rect outline;
-    } cases[] = {{1, false, {30, 60, 2100, 1800}}, {2, false, {60, 120, 4200, 3600}}, {-3, false, {10, 20, 700, 600}}, {-3, true, {1, 1, 800, 800}}};
+    } cases[] = {{1, false, {30, 60, 2100, 1800}},
+                 {2, false, {60, 120, 4200, 3600}},
+                 {-3, false, {10, 20, 700, 600}},
+                 {-3, true, {1, 1, 800, 800}}};
     for (const auto& [magnification, faint, outline] : cases) {
         const Rect bounds{0, 0, 900, 850};  // more than one band
         const Point position{-3, -5};
@@ -138,7 +142,8 @@ TEST(MaskOutline, FollowsTheEdgeAtAnyMagnification) {
         for (int v = 0; v < bounds.bottom; ++v)
             for (int h = 0; h < bounds.right; ++h) {
                 const Point inView = Point{v, h} + position;
-                wrong += TestBit(map.Row(v), h) != (outline.Contains(inView) && !outline.Inset(1).Contains(inView));
+                wrong += TestBit(map.Row(v), h) !=
+                         (outline.Contains(inView) && !outline.Inset(1).Contains(inView));
             }
         EXPECT_EQ(wrong, 0) << "at " << magnification;
     }

@@ -59,13 +59,14 @@ const LookUpTable& ToneRangeWeights(ToneRange range) {
 void TBalanceCommand::BuildMaps(bool) {
     for (int channel = 0; channel < 3; ++channel) {
         if (Mode() != kModeLab) {
-            channelMaps[channel] =
-                BuildChannelMap(values[kShadows][channel], values[kMidtones][channel], values[kHighlights][channel]);
+            channelMaps[channel] = BuildChannelMap(values[kShadows][channel], values[kMidtones][channel],
+                                                   values[kHighlights][channel]);
             continue;
         }
         channelMaps[channel] = kIdentityLevels;
         for (const ToneRange range : kToneRanges)
-            labMaps[range][channel] = BuildGammaTable(int(std::lround(kNeutralGamma * GammaOf(values[range][channel]))));
+            labMaps[range][channel] =
+                BuildGammaTable(int(std::lround(kNeutralGamma * GammaOf(values[range][channel]))));
     }
 }
 

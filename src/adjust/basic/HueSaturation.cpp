@@ -78,7 +78,8 @@ int BlendRanges(const Ranges& ranges, int count, int hue, Quantity quantityOf) {
 HueTablesRGB BuildRGBTables(const Ranges& ranges, bool forScreen) {
     const HueSaturationValues& master = ranges[kMasterRange];
     const auto turn = [&](const HueSaturationValues& range) {
-        return ScaleSlider(range.hue, 60) * kHuesOfRange / 60 + master.hue * (kHueSteps / 2) / 100 + kHueSteps;
+        return ScaleSlider(range.hue, 60) * kHuesOfRange / 60 + master.hue * (kHueSteps / 2) / 100 +
+               kHueSteps;
     };
     const auto saturation = [&](const HueSaturationValues& range) {
         const int product = SaturationFactor(master.saturation) * SaturationFactor(range.saturation);
@@ -108,7 +109,8 @@ HueTablesLab BuildLabTables(const Ranges& ranges, bool forScreen) {
     for (int hue = 0; hue < kLabHueSteps; ++hue) {
         // Positions count from a corner of the ring, and the ranges lie in the middles of its sides.
         const int position = (hue + kHuesOfRange / 2) % kLabHueSteps;
-        tables.position[position] = int16_t((position + BlendRanges(ranges, kLabColorRanges, hue, turn)) % kLabHueSteps);
+        tables.position[position] =
+            int16_t((position + BlendRanges(ranges, kLabColorRanges, hue, turn)) % kLabHueSteps);
     }
     tables.position[kLabHueSteps] = tables.position[0];
     for (int side = 0; side < kLabColorRanges; ++side) {
@@ -120,7 +122,8 @@ HueTablesLab BuildLabTables(const Ranges& ranges, bool forScreen) {
 }
 
 // The hue runs round a square whose half side is the saturation, from the corner where a and b are highest.
-std::array<LookUpTable, 4> BuildLabColorizeMaps(const HueSaturationValues& color, const LookUpTable& lightness) {
+std::array<LookUpTable, 4> BuildLabColorizeMaps(const HueSaturationValues& color,
+                                                const LookUpTable& lightness) {
     const int position = ((color.hue < 0 ? color.hue + 360 : color.hue) * (kLabHueSteps - 1) + 180) / 360;
     int a = (color.saturation * (128 - position % kHuesOfRange) + 64) / 128, b = color.saturation;
     for (int turns = position / kHuesOfRange; turns > 0; --turns) a = -std::exchange(b, a);
@@ -131,10 +134,12 @@ std::array<LookUpTable, 4> BuildLabColorizeMaps(const HueSaturationValues& color
     return maps;
 }
 
-std::array<LookUpTable, 4> BuildRGBColorizeMaps(const HueSaturationValues& color, const LookUpTable& lightness) {
+std::array<LookUpTable, 4> BuildRGBColorizeMaps(const HueSaturationValues& color,
+                                                const LookUpTable& lightness) {
     std::array<LookUpTable, 4> maps{};
     for (int level = 0; level < 256; ++level) {
-        Levels<4> pixel{0, uint8_t(color.hue * 128 / 180), uint8_t(color.saturation * 255 / 100), lightness[level]};
+        Levels<4> pixel{0, uint8_t(color.hue * 128 / 180), uint8_t(color.saturation * 255 / 100),
+                        lightness[level]};
         ConversionSuite::HSLPixelsToRGB(pixel.data(), 1);
         for (int gun = 0; gun < 3; ++gun) maps[gun][level] = pixel[1 + gun];
     }
@@ -147,12 +152,14 @@ void ConvertMapsToInks(std::array<LookUpTable, 4>& maps) {
     for (int level = 0; level < 256; ++level) {
         const int black = maps[3][level] = std::max({maps[0][level], maps[1][level], maps[2][level]});
         for (int ink = 0; ink < 3; ++ink)
-            maps[ink][level] = uint8_t(255 + (maps[ink][level] - black) * 255 / std::max(black, kDarkestFullColor));
+            maps[ink][level] =
+                uint8_t(255 + (maps[ink][level] - black) * 255 / std::max(black, kDarkestFullColor));
     }
 }
 
 void CopyPlanes(const ConstPlanes<3>& source, const Planes<3>& destination) {
-    for (size_t plane = 0; plane < source.size(); ++plane) MemorySuite::CopyBlock(source[plane], destination[plane]);
+    for (size_t plane = 0; plane < source.size(); ++plane)
+        MemorySuite::CopyBlock(source[plane], destination[plane]);
 }
 
 }  // namespace
@@ -197,21 +204,25 @@ void THueSaturationCommand::BuildMaps(bool forScreen) {
 
 void THueSaturationCommand::MapRGB(const ConstPlanes<3>& source, const Planes<3>& destination) const {
     if (settings.colorize)
-        return ConversionSuite::RGBPlanesLightnessTables(source, destination, std::span(colorizeMaps).first<3>());
+        return ConversionSuite::RGBPlanesLightnessTables(source, destination,
+                                                         std::span(colorizeMaps).first<3>());
     CopyPlanes(source, destination);
     ConversionSuite::AdjustHueSaturationRGB(destination, rgbTables);
 }
 
 // No ink is 255, so the levels of the three inks behave as red, green and blue do.
 void THueSaturationCommand::MapCMYK(const ConstPlanes<4>& source, const Planes<4>& destination) const {
-    if (settings.colorize) return ConversionSuite::FourPlanesLightnessTables(source, destination, colorizeMaps);
+    if (settings.colorize)
+        return ConversionSuite::FourPlanesLightnessTables(source, destination, colorizeMaps);
     MapRGB({source[0], source[1], source[2]}, {destination[0], destination[1], destination[2]});
     MemorySuite::CopyBlock(source[3], destination[3]);
 }
 
-void THueSaturationCommand::MapOtherThreeChannel(const ConstPlanes<3>& source, const Planes<3>& destination) const {
+void THueSaturationCommand::MapOtherThreeChannel(const ConstPlanes<3>& source,
+                                                 const Planes<3>& destination) const {
     if (settings.colorize) {
-        for (const int plane : {0, 1, 2}) MemorySuite::MapBlock(source[0], destination[plane], colorizeMaps[plane]);
+        for (const int plane : {0, 1, 2})
+            MemorySuite::MapBlock(source[0], destination[plane], colorizeMaps[plane]);
         return;
     }
     CopyPlanes(source, destination);

@@ -71,7 +71,8 @@ void THueSaturationDialog::RespondToNotice(int notice, TEventHandler* source, TT
 
 void THueSaturationDialog::StoreValues(TPreviewCommand& target, bool) {
     HueSaturationSettings settings = record;
-    if (record.colorize) settings.colorized = {hue->GetValue(), saturation->GetValue(), lightness->GetValue()};
+    if (record.colorize)
+        settings.colorized = {hue->GetValue(), saturation->GetValue(), lightness->GetValue()};
     static_cast<THueSaturationCommand&>(target).SetValues(settings);
 }
 
@@ -152,13 +153,15 @@ void THueSaturationDialog::ShowPatches() {
     const auto show = [&](TColorPatch& patch, const ColorValue& color) {
         patch.SetColor(ShowsOneColor() ? MapColorThroughCommand(color) : color);
     };
-    for (int range = 1; TColorPatch* patch : ItemsOfClass<TColorPatch>(*bands)) show(*patch, ColorOfRange(range++));
+    for (int range = 1; TColorPatch * patch : ItemsOfClass<TColorPatch>(*bands))
+        show(*patch, ColorOfRange(range++));
     show(Item<TColorPatch>(*this, "samp"_cc), sampleColor);
 }
 
 // For colorizing, where ranges mean nothing, the patches are steps from black to white.
 ColorValue THueSaturationDialog::ColorOfRange(int range) const {
-    static constexpr ColorBytes kLabColors[] = {{205, 128, 255}, {170, 0, 128}, {170, 128, 0}, {170, 255, 128}};
+    static constexpr ColorBytes kLabColors[] = {
+        {205, 128, 255}, {170, 0, 128}, {170, 128, 0}, {170, 255, 128}};
     static constexpr ColorBytes kColors[] = {{255, 0, 0},   {255, 255, 0}, {0, 255, 0},
                                              {0, 255, 255}, {0, 0, 255},   {255, 0, 255}};
     const auto gray = uint8_t(255 * (range - 1) / (RangeCount() - 1));

@@ -26,7 +26,9 @@ private:
     void SaveSettings();
 
     int RangeCount() const { return imageMode == kModeLab ? kLabColorRanges : kColorRanges; }
-    HueSaturationValues& ShownValues() { return record.colorize ? record.colorized : record.ranges[currentBand]; }
+    HueSaturationValues& ShownValues() {
+        return record.colorize ? record.colorized : record.ranges[currentBand];
+    }
     void ShowValues();
     void ShowNeighbours();
     void ShowPatches();

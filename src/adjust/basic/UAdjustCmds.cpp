@@ -32,10 +32,13 @@ private:
     }
 
     void StoreValues(TPreviewCommand& target, bool) override {
-        static_cast<TBrightnessCommand&>(target).SetValues({meanLevel, brightness->GetValue(), contrast->GetValue()});
+        static_cast<TBrightnessCommand&>(target).SetValues(
+            {meanLevel, brightness->GetValue(), contrast->GetValue()});
     }
 
-    bool ChangesSomething() const override { return brightness->GetValue() != 0 || contrast->GetValue() != 0; }
+    bool ChangesSomething() const override {
+        return brightness->GetValue() != 0 || contrast->GetValue() != 0;
+    }
 
     void RestoreDefaultValues() override {
         ClearSliders();
@@ -78,7 +81,9 @@ private:
         TFeedbackDialog::RespondToNotice(notice, source, event);
     }
 
-    void StoreValues(TPreviewCommand& target, bool) override { static_cast<TBalanceCommand&>(target).SetValues(values); }
+    void StoreValues(TPreviewCommand& target, bool) override {
+        static_cast<TBalanceCommand&>(target).SetValues(values);
+    }
 
     bool ChangesSomething() const override { return values != BalanceValues{}; }
 
@@ -122,7 +127,8 @@ public:
     }
 
     void WriteSettings(TWriteStream& stream) override {
-        for (const Memory* memory : {&brightness, &balance, &hueSaturation}) stream.WriteBoolean(memory->previewOn);
+        for (const Memory* memory : {&brightness, &balance, &hueSaturation})
+            stream.WriteBoolean(memory->previewOn);
     }
 
     Memory brightness{CKVDialogPoser("brcn"_cc)};

@@ -35,7 +35,8 @@ public:
         settings.equalizeWholeImage = stream->ReadBoolean();
         settings.thresholdLevel = std::clamp<int>(stream->ReadShort(), 1, 255);
         settings.thresholdPreview = stream->ReadBoolean();
-        settings.posterizeLevels = std::clamp<int>(stream->ReadShort(), TPosterizeCommand::kFewestLevels, 255);
+        settings.posterizeLevels =
+            std::clamp<int>(stream->ReadShort(), TPosterizeCommand::kFewestLevels, 255);
         settings.posterizePreview = stream->ReadBoolean();
     }
 
@@ -75,7 +76,8 @@ private:
         const bool colorsOnly = view.TargetChannels() == CompositeChannelSet(imageMode);
         const bool labColors = imageMode == kModeLab && view.IsTargetChannel(kChannelLab);
         Item<THistogramView>(*this, "hist"_cc)
-            .SetHistogramBars(labColors ? CountHistogram(view, ChannelSetOf(0), {})[0] : CountTones(view, colorsOnly));
+            .SetHistogramBars(labColors ? CountHistogram(view, ChannelSetOf(0), {})[0]
+                                        : CountTones(view, colorsOnly));
     }
 
     void StoreValues(TPreviewCommand& target, bool remember) override {

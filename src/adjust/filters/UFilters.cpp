@@ -41,7 +41,8 @@ auto SortKeyOf(const Owned<TFilter>& filter) {
 }
 
 void AppendFilter(MenuInfoRecord& menu, TFilter& filter) {
-    filter.command = MakeSyntheticCommand(menu.id, AppendMenuItem(menu, EscapeMenuText(filter.GetFilterName())));
+    filter.command =
+        MakeSyntheticCommand(menu.id, AppendMenuItem(menu, EscapeMenuText(filter.GetFilterName())));
 }
 
 // A plug-in can ask for a place among the adjustments, by the name of their submenu.
@@ -72,7 +73,8 @@ void BuildFilterMenus(const TFilterList& filters) {
     for (int nextId = kFirstCategoryMenuId; const Owned<TFilter>& filter : filters) {
         if (filter->command != 0) continue;
         if (nextId <= kLastCategoryMenuId && CategoryOf(*filter) != category) {
-            category = nextId == kLastCategoryMenuId ? GetIndexedString(kStrDefaultCategory) : CategoryOf(*filter);
+            category =
+                nextId == kLastCategoryMenuId ? GetIndexedString(kStrDefaultCategory) : CategoryOf(*filter);
             menu = &NewCategoryMenu(nextId++, category);
         }
         AppendFilter(*menu, *filter);
@@ -97,7 +99,8 @@ public:
         for (const Owned<TFilter>& filter : filters) EnableCommand(filter->command, filter->CanFilter(view));
         if (!lastFilter) return;
         EnableCommand(kCmdLastFilter, lastFilter->CanFilter(view));
-        SetCommandItemText(kCmdLastFilter, EscapeMenuText(StripTrailingEllipsis(lastFilter->GetFilterName())));
+        SetCommandItemText(kCmdLastFilter,
+                           EscapeMenuText(StripTrailingEllipsis(lastFilter->GetFilterName())));
     }
 
     bool DoViewCommand(int command, TImageView& view) override;
@@ -106,7 +109,8 @@ public:
 
 private:
     TFilter* FindFilterByCommand(int command) const {
-        const auto found = std::ranges::find(filters, command, [](const auto& filter) { return filter->command; });
+        const auto found =
+            std::ranges::find(filters, command, [](const auto& filter) { return filter->command; });
         return found == filters.end() ? nullptr : found->get();
     }
 
@@ -138,9 +142,9 @@ private:
 
     void BeginCommandProgress() override {
         const std::string name = StripTrailingEllipsis(filter.GetFilterName());
-        BeginProgress(IsInFilterMenu(filter)
-                          ? GetIndexedString(kStrBeforeFilterName) + name + GetIndexedString(kStrAfterFilterName)
-                          : name);
+        BeginProgress(IsInFilterMenu(filter) ? GetIndexedString(kStrBeforeFilterName) + name +
+                                                   GetIndexedString(kStrAfterFilterName)
+                                             : name);
     }
 
     void TransformPixels(const VRect& rect) override {

@@ -26,7 +26,8 @@ struct MergeMode {
     int listView;
 };
 // In the order of the popup's items.
-constexpr MergeMode kMergeModes[] = {{kModeRGB, 1920}, {kModeCMYK, 1930}, {kModeLab, 1940}, {kModeMultichannel, 1950}};
+constexpr MergeMode kMergeModes[] = {
+    {kModeRGB, 1920}, {kModeCMYK, 1930}, {kModeLab, 1940}, {kModeMultichannel, 1950}};
 
 int ItemOfMode(ImageMode mode) {
     return int(std::ranges::find(kMergeModes, mode, &MergeMode::mode) - kMergeModes) + 1;
@@ -45,8 +46,9 @@ template <class Belongs>
 Documents AssignChannels(ImageMode mode, const Documents& candidates, Belongs belongs) {
     Documents assigned;
     for (int channel = 0; channel < ColorChannelCount(mode); ++channel) {
-        const auto found = std::ranges::find_if(
-            candidates, [&](const TImageDocument* candidate) { return belongs(Uppercase(candidate->GetTitle()), channel); });
+        const auto found = std::ranges::find_if(candidates, [&](const TImageDocument* candidate) {
+            return belongs(Uppercase(candidate->GetTitle()), channel);
+        });
         if (found == candidates.end()) return {};
         assigned.push_back(*found);
     }
@@ -101,7 +103,8 @@ private:
     ImageMode Mode() { return kMergeModes[Modes().GetCurrentItem() - 1].mode; }
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
-        if (notice == kNoticePopup) Count().SetValue(Mode() == kModeMultichannel ? available : ColorChannelCount(Mode()));
+        if (notice == kNoticePopup)
+            Count().SetValue(Mode() == kModeMultichannel ? available : ColorChannelCount(Mode()));
         if (notice == kNoticeTextEdited) Modes().SetCurrentItem(ItemOfMode(kModeMultichannel));
         TKVDialog::RespondToNotice(notice, source, event);
     }
@@ -139,7 +142,8 @@ private:
         if (auto* prompt = FindItem<TStaticText>(*this, "labl"_cc)) {
             prompt->SetText(GetIndexedString(kStrPromptStart) + std::to_string(chosen.size() + 1) +
                             GetIndexedString(kStrPromptEnd));
-            Item<TButton>(*this, kOKKey).SetText(GetIndexedString(IsLastStep() ? kStrLastChannel : kStrNextChannel));
+            Item<TButton>(*this, kOKKey)
+                .SetText(GetIndexedString(IsLastStep() ? kStrLastChannel : kStrNextChannel));
         }
     }
 
@@ -152,8 +156,9 @@ private:
             ShowOffer();
             return false;
         }
-        const bool distinct = std::ranges::all_of(
-            sources, [&](TImageDocument* source) { return std::count(sources.begin(), sources.end(), source) == 1; });
+        const bool distinct = std::ranges::all_of(sources, [&](TImageDocument* source) {
+            return std::count(sources.begin(), sources.end(), source) == 1;
+        });
         if (!distinct) RunAlert(kAlertSameImageTwice);
         return distinct;
     }
@@ -211,7 +216,8 @@ private:
             ChannelPlanes& planes = merged->layer->planes;
             const OnFailure giveBack([&] {
                 for (int channel = 0; channel < merge.channelCount; ++channel)
-                    if (planes[channel]) merge.sources[channel]->layer->planes[0] = std::move(planes[channel]);
+                    if (planes[channel])
+                        merge.sources[channel]->layer->planes[0] = std::move(planes[channel]);
             });
             for (int channel = 0; channel < merge.channelCount; ++channel)
                 planes[channel] = TakePlane(*merge.sources[channel], 0);

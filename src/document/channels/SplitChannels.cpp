@@ -16,8 +16,8 @@ constexpr IndexedString kStrLabLetters{1310, 3};
 
 std::string SplitName(const TImageDocument& source, int channel) {
     const std::string letters = ChannelSuffixLetters(source.mode);
-    return MakeSuffixedName(source.GetTitle(),
-                            channel < std::ssize(letters) ? letters.substr(channel, 1) : std::to_string(channel + 1));
+    return MakeSuffixedName(source.GetTitle(), channel < std::ssize(letters) ? letters.substr(channel, 1)
+                                                                             : std::to_string(channel + 1));
 }
 
 class TSplitChannelsCommand : public TImageCommand {
@@ -60,7 +60,8 @@ std::string ChannelSuffixLetters(ImageMode mode) {
 }
 
 Owned<TVMArray> TakePlane(TImageDocument& document, int channel) {
-    return std::exchange(document.layer->planes[channel], NewConstantVMArray(document.GetImageBounds(), 8, 255));
+    return std::exchange(document.layer->planes[channel],
+                         NewConstantVMArray(document.GetImageBounds(), 8, 255));
 }
 
 void CloseUnsaved(TImageDocument& document) {

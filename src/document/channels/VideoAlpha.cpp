@@ -18,7 +18,8 @@ public:
 private:
     void DoChange() override {
         TImageView& view = View();
-        const ViewChannels wanted{view.TargetChannels(), view.VisibleChannels() & ~ChannelSetOf(channel), channel};
+        const ViewChannels wanted{view.TargetChannels(), view.VisibleChannels() & ~ChannelSetOf(channel),
+                                  channel};
         view.SetViewChannels(view.NormalizeViewChannels(wanted), true);
     }
 
@@ -34,7 +35,8 @@ int AskForVideoChannel(const TImageView& view) {
         popup.AppendItem(document.GetChannelName(channel));
 
     int proposed = view.Channels().current;
-    if (proposed == kChannelNone && view.IsSingleTarget()) proposed = FirstChannelInSet(view.TargetChannels());
+    if (proposed == kChannelNone && view.IsSingleTarget())
+        proposed = FirstChannelInSet(view.TargetChannels());
     if (proposed >= firstAlpha) popup.SetCurrentItem(proposed - firstAlpha + kFirstChannelItem);
 
     PoseDialogOrFail(*dialog, ChannelModule().videoAlphaPoser);

@@ -86,7 +86,10 @@ Texts ComponentTexts(const InfoColor& color, ReadoutMode mode, const InfoRecord&
 }
 
 InfoGroup ColorGroup(InfoGroup::Kind kind, ReadoutMode mode, const InfoRecord& record) {
-    const int count = mode == kReadoutInks ? record.inkCount : mode == kReadoutGray ? 1 : mode == kReadoutCMYK ? 4 : 3;
+    const int count = mode == kReadoutInks   ? record.inkCount
+                      : mode == kReadoutGray ? 1
+                      : mode == kReadoutCMYK ? 4
+                                             : 3;
     Texts values = record.color ? ComponentTexts(*record.color, mode, record) : Texts(count);
     if (record.color && record.adjustedColor) {
         const Texts adjusted = ComponentTexts(*record.adjustedColor, mode, record);
@@ -105,7 +108,9 @@ std::string PercentageText(int tenths) {
 }
 
 void AddGeometry(InfoDisplay& display, const InfoRecord& record, int unit) {
-    const auto lengths = [&](VPoint point) { return LengthTexts(point, unit, !record.finePixels, record.resolution); };
+    const auto lengths = [&](VPoint point) {
+        return LengthTexts(point, unit, !record.finePixels, record.resolution);
+    };
     const auto add = [&](InfoGroup::Kind kind, IndexedString labels, Texts values) {
         display.push_back(MakeGroup(kind, labels, std::move(values)));
     };
@@ -163,7 +168,8 @@ std::string FormatLengthScaled(int64_t length, int unit, bool wholePixels, Fixed
 }
 
 std::string FormatAngle(int tenthsOfDegree) {
-    return DecimalToText(tenthsOfDegree == -1800 ? 1800 : tenthsOfDegree, 1) + GetIndexedString(kStrDegreeSign);
+    return DecimalToText(tenthsOfDegree == -1800 ? 1800 : tenthsOfDegree, 1) +
+           GetIndexedString(kStrDegreeSign);
 }
 
 }  // namespace kv

@@ -47,7 +47,8 @@ ConstBlock BlockOfBitMap(const PixelMap& bits) {
 }  // namespace
 
 DisplayLookUps& SharedDisplayLookUps() {
-    static DisplayLookUps lookUps{{IdentityByteTable, IdentityByteTable, IdentityByteTable}, IdentityByteTable};
+    static DisplayLookUps lookUps{{IdentityByteTable, IdentityByteTable, IdentityByteTable},
+                                  IdentityByteTable};
     return lookUps;
 }
 
@@ -95,9 +96,11 @@ void DrawPixelMapInBands(const PixelMap& bits, const Pattern& pattern, bool step
         PixelMap band = bits;
         band.pixels = masked.data();
         band.bounds = Rect::At(bits.bounds.TopLeft() + Point{top, 0}, source.Size());
-        DisplaySuite::MaskRowsWithPattern(source, {band.pixels, source.rows, source.columns, band.rowBytes, 1},
+        DisplaySuite::MaskRowsWithPattern(source,
+                                          {band.pixels, source.rows, source.columns, band.rowBytes, 1},
                                           band.bounds.TopLeft(), pattern);
-        if (!step) DisplaySuite::TransferBitmap(bits, port, band.bounds, band.bounds, kTransferClear, nullptr);
+        if (!step)
+            DisplaySuite::TransferBitmap(bits, port, band.bounds, band.bounds, kTransferClear, nullptr);
         DisplaySuite::TransferBitmap(band, port, band.bounds, band.bounds, kTransferXor, nullptr);
     }
 }
@@ -187,8 +190,9 @@ KV_PIXEL_LOOP void TintPixels(Block pixels, const LookUpTable& weights, std::arr
 }
 
 void RGBPixelsToGrayDisplay(ConstBlock pixels, Block gray) {
-    ForEachRow([&](uint8_t* to, const uint8_t* from) { ConversionSuite::RGBPixelsToGray(from, to, gray.columns); },
- gray, pixels);
+    ForEachRow(
+        [&](uint8_t* to, const uint8_t* from) { ConversionSuite::RGBPixelsToGray(from, to, gray.columns); },
+        gray, pixels);
 }
 
 }  // namespace DisplaySuite::builtin

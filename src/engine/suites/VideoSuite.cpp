@@ -92,8 +92,8 @@ bool SetVideoTables8(const VideoTables& tables) {
             break;
         case VideoMethod::deviceTable: VideoSuite::WriteTable(tables); break;
         case VideoMethod::deviceRamps:
-            VideoSuite::WriteRamps(
-                MakeTables<ColorRamps>([&](int gun, int level) { return savedRamps[gun][tables[gun][level]]; }));
+            VideoSuite::WriteRamps(MakeTables<ColorRamps>(
+                [&](int gun, int level) { return savedRamps[gun][tables[gun][level]]; }));
             break;
     }
     return true;

@@ -51,8 +51,9 @@ void TFileBasedDocument::WriteToFile(TFile&) {
 
 void TFileBasedDocument::SaveForCommand(int command) {
     if (command != kCmdSave && command != kCmdSaveAs && command != kCmdSaveCopy) RaiseNotImplemented();
-    fileHandler->SaveDocumentAs(
-        {.command = command, .chooseFile = command != kCmdSave || !HasFile(), .saveCopy = command == kCmdSaveCopy});
+    fileHandler->SaveDocumentAs({.command = command,
+                                 .chooseFile = command != kCmdSave || !HasFile(),
+                                 .saveCopy = command == kCmdSaveCopy});
 }
 
 void TFileBasedDocument::DocumentSaved(std::string newTitle) {

@@ -38,7 +38,8 @@ void TPrintHandler::Destroy() {
     TBehavior::Destroy();
 }
 
-PrintingFocus::PrintingFocus(TPrintHandler& handler) : outer(std::exchange(current, this)), handler(&handler) {
+PrintingFocus::PrintingFocus(TPrintHandler& handler)
+    : outer(std::exchange(current, this)), handler(&handler) {
     ClearViewFocus();
 }
 

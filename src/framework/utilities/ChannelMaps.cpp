@@ -61,7 +61,8 @@ ColorMapping MapToOneChannel(const ChannelSource& source, const ChannelMapRules&
         case kModeRGB:
         case kModeCMYK:
             // Its gray is worked out from all of its colours.
-            if (std::ranges::min(std::span(source.codes).first(count)) < 0) RaiseFailure(rules.incompatibleMode);
+            if (std::ranges::min(std::span(source.codes).first(count)) < 0)
+                RaiseFailure(rules.incompatibleMode);
             return {{CompositeChannelCode(source.mode)}, count};
         case kModeLab: return {{source.codes[0]}, count};
         default: return {{source.codes[0]}};

@@ -24,13 +24,15 @@ Block BlockOf(const PixelMap& map) {
 }
 
 bool DisplayIsCorrected() {
-    const auto isIdentity = [](const LookUpTable& table) { return std::ranges::equal(table, std::views::iota(0, 256)); };
+    const auto isIdentity = [](const LookUpTable& table) {
+        return std::ranges::equal(table, std::views::iota(0, 256));
+    };
     return !std::ranges::all_of(SharedDisplayLookUps().screen, isIdentity);
 }
 
 bool IsDisplayableMode(ImageMode mode) {
-    return mode == kModeGrayscale || mode == kModeRGB || mode == kModeCMYK || mode == kModeHSL || mode == kModeHSB ||
-           mode == kModeLab;
+    return mode == kModeGrayscale || mode == kModeRGB || mode == kModeCMYK || mode == kModeHSL ||
+           mode == kModeHSB || mode == kModeLab;
 }
 
 bool IsDisplayDepth(int depth) {
@@ -76,7 +78,8 @@ void ShowColor(ConstBlock pixels, Block destination, bool diffuse, Point phase =
                            : DisplaySuite::DitherToColorCube(pixels, destination, {phase});
         case 16: return DisplaySuite::DitherTo15Bit(pixels, destination, {phase});
         default:
-            for (int row = 0; row < pixels.rows; ++row) std::memcpy(destination.Row(row), pixels.Row(row), pixels.WidthBytes());
+            for (int row = 0; row < pixels.rows; ++row)
+                std::memcpy(destination.Row(row), pixels.Row(row), pixels.WidthBytes());
     }
 }
 
@@ -86,7 +89,9 @@ void SampleMask(const TVMArray& mask, const VRect& area, int magnification, Bloc
     for (const Rect& piece : TilePieces(mask, ViewToImageRect(area, magnification))) {
         const VRect shown = Overlap(ImageToViewRect(piece, magnification), area);
         if (shown.IsEmpty()) continue;
-        const auto inPiece = [&](VPoint point) { return ViewToImagePoint(point, magnification) - piece.TopLeft(); };
+        const auto inPiece = [&](VPoint point) {
+            return ViewToImagePoint(point, magnification) - piece.TopLeft();
+        };
         columns.clear();
         for (int h = shown.left; h < shown.right; ++h) columns.push_back(inPiece({0, h}).h);
 
@@ -106,11 +111,12 @@ OffscreenDepth ChooseOffscreenDepth(ImageMode mode, bool deep, OffscreenDepth sc
     return {gray ? std::min(screen.depth, 8) : screen.depth, gray};
 }
 
-void ConvertPixelsForDisplay(PixelMap& map, uint8_t* source, ImageMode mode, int depth, bool gray, ErrorCode error,
-                             bool allowDiffusion) {
+void ConvertPixelsForDisplay(PixelMap& map, uint8_t* source, ImageMode mode, int depth, bool gray,
+                             ErrorCode error, bool allowDiffusion) {
     const bool inPlace = map.pixels == source;
     if (depth == 24) depth = 32;
-    if (!IsDisplayableMode(mode) || !IsDisplayDepth(depth) || (inPlace && map.rowBytes != 0)) FailOnError(error);
+    if (!IsDisplayableMode(mode) || !IsDisplayDepth(depth) || (inPlace && map.rowBytes != 0))
+        FailOnError(error);
     if (!IsDisplayableMode(mode)) mode = kModeRGB;
     const OffscreenDepth shown = ChooseOffscreenDepth(mode, false, {IsDisplayDepth(depth) ? depth : 8, gray});
 

@@ -54,7 +54,8 @@ std::string AppendEllipsis(std::string text) {
 std::string TruncateTextToWidth(std::string text, int width) {
     if (MeasureStringWidth(text) <= width) return text;
     const int room = width - MeasureStringWidth(GetIndexedString(kStrEllipsis));
-    while (!text.empty() && MeasureStringWidth(text) > room) text.resize(CutToBytes(text, text.size() - 1).size());
+    while (!text.empty() && MeasureStringWidth(text) > room)
+        text.resize(CutToBytes(text, text.size() - 1).size());
     return AppendEllipsis(std::move(text));
 }
 

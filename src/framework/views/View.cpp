@@ -230,7 +230,9 @@ void TView::ComputeFrame(VRect& frame) {
     VPoint computed;
     for (const Axis axis : kBothAxes) {
         switch (sizeRules[axis]) {
-            case SizeRule::fillSuperview: computed[axis] = (superview ? superview->size : wanted)[axis]; break;
+            case SizeRule::fillSuperview:
+                computed[axis] = (superview ? superview->size : wanted)[axis];
+                break;
             case SizeRule::followSuperview: computed[axis] = frame.Extent(axis); break;
             case SizeRule::variable: computed[axis] = wanted[axis]; break;
             case SizeRule::fixed: computed[axis] = size[axis]; break;
@@ -319,7 +321,8 @@ void TView::DrawAll(const VRect& area) {
     else
         Draw(inSight);
     ForEachElement(subviews, [&](TView& subview) { subview.DrawAll(subview.SuperviewRectToLocal(inSight)); });
-    ForEachAdorner([&](TAdorner& adorner) { adorner.HighlightAdornment(*this, inSight, highlight, highlight); });
+    ForEachAdorner(
+        [&](TAdorner& adorner) { adorner.HighlightAdornment(*this, inSight, highlight, highlight); });
     if (Focus()) DrawAfterSubviews(kHighlightOff, highlight);
 }
 
@@ -414,7 +417,8 @@ bool TView::ValidateEntries() {
         ReportInvalidEntry(*entry);
         return false;
     }
-    return std::ranges::all_of(Subviews(), [](TView* subview) { return !subview || subview->ValidateEntries(); });
+    return std::ranges::all_of(Subviews(),
+                               [](TView* subview) { return !subview || subview->ValidateEntries(); });
 }
 
 // Printing

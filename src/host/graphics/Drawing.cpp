@@ -123,7 +123,9 @@ void LineTo(HDC dc, POINT from, POINT to, int width, COLORREF color, RasterOp op
     // Walk along x, with the axes exchanged for a steep line.
     const bool steep = std::abs(to.y - from.y) > std::abs(to.x - from.x);
     const auto turn = [steep](POINT p) { return steep ? POINT{p.y, p.x} : p; };
-    const auto turnRect = [steep](const RECT& r) { return steep ? RECT{r.top, r.left, r.bottom, r.right} : r; };
+    const auto turnRect = [steep](const RECT& r) {
+        return steep ? RECT{r.top, r.left, r.bottom, r.right} : r;
+    };
     const POINT start = turn(from), end = turn(to);
     const RECT visible = turnRect(OffsetRect(dc->Extent(), dc->origin.x, dc->origin.y));
 
@@ -188,8 +190,10 @@ void StretchDIBits(HDC dc, const RECT& to, const DIB& source, const RECT& from, 
 // By way of a copy, so the two may be the same device.
 void StretchBlt(HDC dc, const RECT& to, HDC source, const RECT& from, RasterOp op) {
     if (!dc || !source || !source->Pixels()) return;
-    const RECT present = IntersectRect(from, OffsetRect(source->Extent(), source->origin.x, source->origin.y));
-    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t{4} * present.Width() * present.Height());
+    const RECT present =
+        IntersectRect(from, OffsetRect(source->Extent(), source->origin.x, source->origin.y));
+    const auto bytes =
+        std::make_unique_for_overwrite<uint8_t[]>(size_t{4} * present.Width() * present.Height());
     const DIB copy{bytes.get(), present.Width(), present.Height(), 4 * present.Width(), 32, {}};
     GetDIBits(source, present, copy);
     StretchDIBits(dc, to, copy, OffsetRect(from, -present.left, -present.top), op);

@@ -43,7 +43,8 @@ private:
 void ReadPlanarRow(const uint8_t* row, int planeBytes, int left, int count, const Pixel* colors, Pixel* out) {
     for (int i = 0; i < count; ++i) {
         int index = 0;
-        for (int plane = 0; plane < kPlanes; ++plane) index |= BitAt(row + plane * planeBytes, left + i) << plane;
+        for (int plane = 0; plane < kPlanes; ++plane)
+            index |= BitAt(row + plane * planeBytes, left + i) << plane;
         out[i] = colors[index];
     }
 }
@@ -67,7 +68,8 @@ void ReadDirectRow(const uint8_t* from, int count, Pixel* out) {
 
 void WriteWordRow(uint8_t* to, int count, const Pixel* pixels) {
     for (int i = 0; i < count; ++i) {
-        const auto word = uint16_t((pixels[i] >> 9 & 0x7C00) | (pixels[i] >> 6 & 0x3E0) | (pixels[i] >> 3 & 31));
+        const auto word =
+            uint16_t((pixels[i] >> 9 & 0x7C00) | (pixels[i] >> 6 & 0x3E0) | (pixels[i] >> 3 & 31));
         std::memcpy(to + 2 * i, &word, 2);
     }
 }
@@ -136,7 +138,8 @@ void WriteDIBRow(const DIB& dib, int y, int left, int count, const Pixel* pixels
         case 4:
             for (int i = 0; i < count; ++i)
                 for (int plane = 0; plane < kPlanes; ++plane)
-                    SetBitAt(row + plane * (dib.rowBytes / kPlanes), left + i, nearest(pixels[i]) >> plane & 1);
+                    SetBitAt(row + plane * (dib.rowBytes / kPlanes), left + i,
+                             nearest(pixels[i]) >> plane & 1);
             break;
         case 8:
             for (int i = 0; i < count; ++i) row[left + i] = uint8_t(nearest(pixels[i]));

@@ -38,7 +38,8 @@ public:
     void Read(int sourceRow, Pixel* out) {
         if (columns.empty()) return reader.Read(sourceRow, firstColumn, width, out);
         reader.Read(sourceRow, firstColumn, int(unstretched.size()), unstretched.data());
-        std::ranges::transform(columns, out, [from = unstretched.data()](int column) { return from[column]; });
+        std::ranges::transform(columns, out,
+                               [from = unstretched.data()](int column) { return from[column]; });
     }
 
 private:
@@ -82,13 +83,15 @@ void RasterContext::Fill(const RECT& area, const Brush& brush, RasterOp op) {
     QImage& image = PixelsToChange(area);
     const int width = area.Width();
     if (op == PATCOPY && std::ranges::count(tile, tile[0]) == std::ssize(tile)) {
-        for (int y = area.top; y < area.bottom; ++y) std::fill_n(PixelAt(image, area.left, y), width, tile[0]);
+        for (int y = area.top; y < area.bottom; ++y)
+            std::fill_n(PixelAt(image, area.left, y), width, tile[0]);
         return;
     }
     std::vector<Pixel> line(width);
     for (int first = area.top; first < std::min(area.top + 8, area.bottom); ++first) {
         for (int i = 0; i < width; ++i) line[i] = tile[(first & 7) * 8 + ((area.left + i) & 7)];
-        for (int y = first; y < area.bottom; y += 8) CombineRow(PixelAt(image, area.left, y), line.data(), width, op);
+        for (int y = first; y < area.bottom; y += 8)
+            CombineRow(PixelAt(image, area.left, y), line.data(), width, op);
     }
 }
 

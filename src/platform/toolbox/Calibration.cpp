@@ -121,7 +121,8 @@ void LoadMonitorCalibration() {
     for (const auto& [key, member] : kChromaticities)
         state.primaries.*member = ReadSetting(key, MonitorValues{}.*member, 1, int(kStoredUnit));
     for (int gun = 0; gun < kGuns; ++gun) {
-        const int gamma = ReadSetting(kGammaKeys[gun], kDefaultTargetGamma * 100, kLeastStoredGamma, kGreatestStoredGamma);
+        const int gamma =
+            ReadSetting(kGammaKeys[gun], kDefaultTargetGamma * 100, kLeastStoredGamma, kGreatestStoredGamma);
         state.guns.gamma[gun] = float(gamma / kStoredUnit);
         state.guns.blackPoint[gun] = ReadSetting(kBlackPointKeys[gun], 0, 0, 255);
         state.guns.whitePoint[gun] = ReadSetting(kWhitePointKeys[gun], 255, 0, 255);
@@ -144,7 +145,8 @@ MonitorValues DefaultMonitorValues() {
 CorrectionCurves BuildCalibrationCurves(int targetGamma, const GunSettings& guns) {
     CorrectionCurves curves;
     for (int gun = 0; gun < kGuns; ++gun) {
-        const double exponent = targetGamma > 0 && guns.gamma[gun] > 0 ? targetGamma / 100.0 / guns.gamma[gun] : 1;
+        const double exponent =
+            targetGamma > 0 && guns.gamma[gun] > 0 ? targetGamma / 100.0 / guns.gamma[gun] : 1;
         const int black = guns.blackPoint[gun];
         for (int i = 0; i < 256; ++i) {
             const int level = int(255 * std::pow(i / 255.0, exponent) + 0.5);
@@ -173,11 +175,13 @@ void ConfirmCalibrationUpdate() {
     MonitorCalibration& calibration = Loaded();
     const MonitorValues setUp = GetMonitorValues();
     const bool moved = std::ranges::any_of(kChromaticities, [&](const auto& entry) {
-        return std::abs(setUp.*entry.second - calibration.primaries.*entry.second) > kUnnoticedChromaticityChange;
+        return std::abs(setUp.*entry.second - calibration.primaries.*entry.second) >
+               kUnnoticedChromaticityChange;
     });
     const bool ask = calibration.settingsChanged || (moved && !calibration.dialogOpen);
-    calibration.updateAgreed = ask && host::MessageBox(LoadString(kStrKeepCalibration), LoadString(kStrCalibrationTitle),
-                                                       host::MB_OKCANCEL | host::MB_ICONQUESTION) == host::IDOK;
+    calibration.updateAgreed =
+        ask && host::MessageBox(LoadString(kStrKeepCalibration), LoadString(kStrCalibrationTitle),
+                                host::MB_OKCANCEL | host::MB_ICONQUESTION) == host::IDOK;
 }
 
 int GetAverageGammaPercent() {
@@ -235,11 +239,13 @@ std::array<host::COLORREF, 12> PrepareCalibrationPreviewColors(const Calibration
     constexpr int kSteps = 11;
     constexpr int kFirstPaletteEntry = 226;
     const auto matching = [&](int gun) {
-        return record.guns.gamma[gun] > 0 ? int(255 * std::pow(kLightOfStripes, 1.0 / record.guns.gamma[gun])) : 0;
+        return record.guns.gamma[gun] > 0 ? int(255 * std::pow(kLightOfStripes, 1.0 / record.guns.gamma[gun]))
+                                          : 0;
     };
     std::array<host::COLORREF, 1 + kSteps> colors{host::RGB(matching(0), matching(1), matching(2))};
     for (int step = 0; step < kSteps; ++step) {
-        const uint8_t* sample = &record.previewCurves[step == 0 ? 0 : std::min(step * 256 / kSteps + 22, 255)];
+        const uint8_t* sample =
+            &record.previewCurves[step == 0 ? 0 : std::min(step * 256 / kSteps + 22, 255)];
         colors[1 + step] = host::RGB(sample[0], sample[256], sample[512]);
     }
 

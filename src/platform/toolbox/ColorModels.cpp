@@ -51,9 +51,11 @@ RGBColor HSLToRGB(const HSLColor& color) {
     const float lightness = color.lightness, saturation = color.saturation;
     const float sextants = color.hue / kFullScale * 6;
     const float product = lightness * saturation / kFullScale;
-    const float high = Truncate(color.lightness <= kHalfScale ? lightness + product : lightness + saturation - product);
+    const float high =
+        Truncate(color.lightness <= kHalfScale ? lightness + product : lightness + saturation - product);
     const float low = 2 * lightness - high;
-    return {HSLComponent(low, high, sextants + 2), HSLComponent(low, high, sextants), HSLComponent(low, high, sextants - 2)};
+    return {HSLComponent(low, high, sextants + 2), HSLComponent(low, high, sextants),
+            HSLComponent(low, high, sextants - 2)};
 }
 
 HSBColor RGBToHSB(const RGBColor& color, uint16_t hueOfGray) {

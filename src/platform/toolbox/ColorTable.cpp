@@ -13,7 +13,8 @@ constexpr int kCubeIdBase = 800;
 constexpr int kColorRampIdBase = 900;
 
 constexpr int kStaticsAtEachEnd = 10;
-constexpr int kCubeGrays[] = {6, 19, 31, 44, 57, 70, 83, 95, 108, 121, 137, 153, 169, 185, 205, 221, 237, 253};
+constexpr int kCubeGrays[] = {6,   19,  31,  44,  57,  70,  83,  95,  108,
+                              121, 137, 153, 169, 185, 205, 221, 237, 253};
 
 ColorTableRef NewTable(int id, std::vector<RGBColor> entries = {}) {
     return std::make_shared<ColorTable>(ColorTable{.id = id, .entries = std::move(entries)});
@@ -26,18 +27,21 @@ ColorTableRef Prepared(DisplayKind kind, ColorTableRef table) {
 
 std::vector<RGBColor> ColorsOfPlanes(ColorPlanes planes, int count) {
     std::vector<RGBColor> colors;
-    for (int i = 0; i < count; ++i) colors.push_back(MakeRGBColor(planes[i], planes[256 + i], planes[512 + i]));
+    for (int i = 0; i < count; ++i)
+        colors.push_back(MakeRGBColor(planes[i], planes[256 + i], planes[512 + i]));
     return colors;
 }
 
 // Orders colours by luminance, then by red, green and blue.
 uint32_t ColorKey(const RGBColor& color) {
-    return uint32_t(ColorLuminance(color)) << 24 | (color.red >> 8) << 16 | (color.green & 0xFF00) | color.blue >> 8;
+    return uint32_t(ColorLuminance(color)) << 24 | (color.red >> 8) << 16 | (color.green & 0xFF00) |
+           color.blue >> 8;
 }
 
 int FindNearestColor(const std::vector<RGBColor>& colors, const RGBColor& to) {
     const auto distance = [&](const RGBColor& color) {
-        return std::abs(color.red - to.red) + std::abs(color.green - to.green) + std::abs(color.blue - to.blue);
+        return std::abs(color.red - to.red) + std::abs(color.green - to.green) +
+               std::abs(color.blue - to.blue);
     };
     return int(std::ranges::min_element(colors, {}, distance) - colors.begin());
 }
@@ -72,9 +76,12 @@ int NextColorTableSeed() {
 void PrepareColorTableForDisplay(DisplayKind kind, ColorTable& table) {
     table.displayKind = kind;
     if (kind != DisplayKind::onBackground) return;
-    const auto darken = [](uint16_t level, uint16_t face) { return uint16_t(uint32_t{level} * face / 0xFFFF); };
+    const auto darken = [](uint16_t level, uint16_t face) {
+        return uint16_t(uint32_t{level} * face / 0xFFFF);
+    };
     for (RGBColor& color : table.entries)
-        color = {darken(color.red, kFaceColor.red), darken(color.green, kFaceColor.green), darken(color.blue, kFaceColor.blue)};
+        color = {darken(color.red, kFaceColor.red), darken(color.green, kFaceColor.green),
+                 darken(color.blue, kFaceColor.blue)};
 }
 
 ColorTableRef MakeColorTableFromPlanes(int id, int count, ColorPlanes planes) {
@@ -109,12 +116,14 @@ ColorTableRef BuildColorCubeTable(int levels, bool withStaticColors) {
     for (int i = 0; i < levels * levels * levels; ++i)
         colors.push_back({level(i / levels / levels), level(i / levels), level(i)});
     if (levels == 6)
-        for (int gray : kCubeGrays) colors.push_back({uint16_t(gray << 8), uint16_t(gray << 8), uint16_t(gray << 8)});
+        for (int gray : kCubeGrays)
+            colors.push_back({uint16_t(gray << 8), uint16_t(gray << 8), uint16_t(gray << 8)});
     if (withStaticColors) {
         colors.insert(colors.begin(), kStaticsAtEachEnd, {});
         colors.resize(256);
         std::ranges::transform(host::StaticColors().first<kStaticsAtEachEnd>(), colors.begin(), FromColorRef);
-        std::ranges::transform(host::StaticColors().last<kStaticsAtEachEnd>(), colors.end() - kStaticsAtEachEnd, FromColorRef);
+        std::ranges::transform(host::StaticColors().last<kStaticsAtEachEnd>(),
+                               colors.end() - kStaticsAtEachEnd, FromColorRef);
     }
     return NewTable(kCubeIdBase + levels, std::move(colors));
 }
@@ -129,7 +138,8 @@ ColorTableRef GetStandardColorTable(int id) {
 ColorTableRef BuildDisplayColorTable(ColorPlanes planes, LookUpTable& map) {
     const std::vector<RGBColor> given = ColorsOfPlanes(planes, 256);
     const auto black = std::ranges::find(given, kBlackColor);
-    const bool endsInBlack = black != given.end() && std::count(black, given.end(), kBlackColor) == given.end() - black;
+    const bool endsInBlack =
+        black != given.end() && std::count(black, given.end(), kBlackColor) == given.end() - black;
     if (given.front() == kWhiteColor && endsInBlack) {
         for (int i = 0; i < 256; ++i) map[i] = uint8_t(std::min(i, int(black - given.begin())));
         return NewTable(NextColorTableSeed(), {given.begin(), black + 1});
@@ -151,9 +161,11 @@ const ColorTableRef& MonochromeColorTable() {
 
 ColorTableRef GetColorTableForDepth(int depth, bool gray, bool forOutput) {
     static const ColorTableRef cube = GetStandardColorTable(8), corners = MakeLevelCubeColorTable(2),
-                               grays256 = MakeRampColorTable(256, kGrayRamp), grays16 = MakeRampColorTable(16, kGrayRamp),
+                               grays256 = MakeRampColorTable(256, kGrayRamp),
+                               grays16 = MakeRampColorTable(16, kGrayRamp),
                                grays4 = MakeRampColorTable(4, kGrayRamp),
-                               onFace = Prepared(DisplayKind::onBackground, MakeRampColorTable(2, kGrayRamp, true));
+                               onFace = Prepared(DisplayKind::onBackground,
+                                                 MakeRampColorTable(2, kGrayRamp, true));
     switch (depth) {
         case 32:
         case 16: return nullptr;

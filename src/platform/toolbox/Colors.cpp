@@ -30,7 +30,8 @@ ScreenPalettes& Palettes() {
 }
 
 int GrayLevel(host::COLORREF color) {
-    return (38 * host::GetRValue(color) + 76 * host::GetGValue(color) + 14 * host::GetBValue(color) + 64) / 128;
+    return (38 * host::GetRValue(color) + 76 * host::GetGValue(color) + 14 * host::GetBValue(color) + 64) /
+           128;
 }
 
 host::COLORREF GrayOfLevel(int level) {
@@ -47,7 +48,8 @@ void SelectScreenPalette(const Palette& palette) {
     host::RealizePalette(palette);
     if (palette == palettes.current) return;
     palettes.current = palette;
-    palettes.gray = std::ranges::all_of(palette, [](host::COLORREF color) { return color == GrayOfLevel(host::GetRValue(color)); });
+    palettes.gray = std::ranges::all_of(
+        palette, [](host::COLORREF color) { return color == GrayOfLevel(host::GetRValue(color)); });
     ++palettes.serial;
     ScreenPaletteChanged();
 }
@@ -73,7 +75,8 @@ RGBColor GetPortBackColor() {
 host::COLORREF MapColorToDevice(host::COLORREF color) {
     if (ScreenDepth() > 8) return color;
     const std::span<const host::COLORREF> palette = host::GetSystemPaletteEntries();
-    return palette[host::GetNearestPaletteIndex(palette, ScreenIsGray() ? GrayOfLevel(GrayLevel(color)) : color)];
+    return palette[host::GetNearestPaletteIndex(palette,
+                                                ScreenIsGray() ? GrayOfLevel(GrayLevel(color)) : color)];
 }
 
 host::COLORREF MapColorToPort(const DrawPort& port, const RGBColor& color) {
@@ -171,7 +174,8 @@ void ReadSystemPaletteToPlanes(ColorRamps& planes) {
 
 void SetScreenPaletteFromPlanes(const ColorRamps& planes) {
     Palette palette(256);
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = ToColorRef({planes[0][i], planes[1][i], planes[2][i]});
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = ToColorRef({planes[0][i], planes[1][i], planes[2][i]});
     PlaceStaticColors(palette);
     host::RealizePalette(palette);
 }

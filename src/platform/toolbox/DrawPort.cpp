@@ -66,7 +66,9 @@ Rect ScreenRect() {
 // It has no edges to the right and below, so that it need not follow the frame's size.
 DrawPort& ScreenPort() {
     DrawPort*& screen = ThePorts().screen;
-    if (!screen) screen = NewDrawPortRecord(Rect::At({}, kWideOpenRect.BottomRight()), PortListing::unlisted).release();
+    if (!screen)
+        screen =
+            NewDrawPortRecord(Rect::At({}, kWideOpenRect.BottomRight()), PortListing::unlisted).release();
     return *screen;
 }
 
@@ -141,8 +143,9 @@ BorrowedDevice::~BorrowedDevice() {
 }
 
 DevicePort::DevicePort(host::HDC device)
-    : port(NewDrawPortRecord({0, 0, host::GetDeviceCaps(device, host::VERTRES), host::GetDeviceCaps(device, host::HORZRES)},
-                             PortListing::unlisted)) {
+    : port(NewDrawPortRecord(
+          {0, 0, host::GetDeviceCaps(device, host::VERTRES), host::GetDeviceCaps(device, host::HORZRES)},
+          PortListing::unlisted)) {
     SetPortDepth(*port, host::GetDeviceCaps(device, host::BITSPIXEL));
     port->borrowedDevice = device;
     SelectDrawPort(port.get());

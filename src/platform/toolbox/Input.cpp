@@ -74,8 +74,8 @@ bool IsLeftButtonDown() {
 bool IsMouseButtonStillDown() {
     if (!TabletMode) return IsLeftButtonDown();
     host::MSG release;
-    return ButtonDownFlag &&
-           !host::PeekMessage(release, {}, host::WM_LBUTTONUP, host::WM_LBUTTONUP, host::PM_NOREMOVE | host::PM_NOYIELD);
+    return ButtonDownFlag && !host::PeekMessage(release, {}, host::WM_LBUTTONUP, host::WM_LBUTTONUP,
+                                                host::PM_NOREMOVE | host::PM_NOYIELD);
 }
 
 Point GetMouseInPort() {

@@ -9,7 +9,8 @@ namespace {
 ColorTableRef ScreenColorTable() {
     if (!IsScreenEightBit()) return GetColorTableForDepth(8, false);
     auto table = std::make_shared<ColorTable>();
-    for (host::COLORREF color : host::GetSystemPaletteEntries()) table->entries.push_back(FromColorRef(color));
+    for (host::COLORREF color : host::GetSystemPaletteEntries())
+        table->entries.push_back(FromColorRef(color));
     return table;
 }
 

@@ -77,7 +77,8 @@ void DrawOnDevice(const Transfer& transfer, host::HDC device) {
     if (mode == kTransferWhite) {
         host::FillRect(device, ToHost(to), ToColorRef(kWhiteColor));
     } else if (!source.pixels) {
-        if (source.port) host::StretchBlt(device, ToHost(to), source.port->Device(), ToHost(from), transfer.Op());
+        if (source.port)
+            host::StretchBlt(device, ToHost(to), source.port->Device(), ToHost(from), transfer.Op());
     } else if (mode == kTransferDither && source.depth == 32 && (deviceDepth == 4 || deviceDepth == 8)) {
         Bytes buffer;
         const PixelMap dithered = DitherForScreen(source, deviceDepth, {to.top & 7, to.left & 7}, buffer);
@@ -108,7 +109,8 @@ void TransferToMemory(const Transfer& transfer, const PixelMap& destination, con
     if (!destination.pixels) RaiseNotImplemented();
     const Rect area = Overlap(transfer.to, destination.bounds);
     if (area.IsEmpty()) return;
-    const host::OwnedDC bitmap = host::CreateCompatibleDC(area.Width(), area.Height(), destination.depth == 1);
+    const host::OwnedDC bitmap =
+        host::CreateCompatibleDC(area.Width(), area.Height(), destination.depth == 1);
     host::SetWindowOrg(bitmap, ToHost(area.TopLeft()));
 
     const MemoryImage memory(destination, transfer.IsLogical());

@@ -30,7 +30,8 @@ host::Brush BrushOf(const Pattern& pattern) {
 }
 
 void StrokeRect(const Rect& rect) {
-    host::PatBlt(Device(), ToHost(rect), BrushOf(Pen().pattern), Pen().mode == kPenXor ? host::PATINVERT : host::PATCOPY);
+    host::PatBlt(Device(), ToHost(rect), BrushOf(Pen().pattern),
+                 Pen().mode == kPenXor ? host::PATINVERT : host::PATCOPY);
 }
 
 void StrokeSlantedLine(Point from, Point to) {
@@ -153,7 +154,8 @@ void DrawLineBy(int dh, int dv) {
 
 void FillRectWithBackColor(const Rect& rect) {
     const DrawPort& port = GetCurrentDrawPort();
-    host::FillRect(port.Device(), ToHost(rect), port.Depth() == 1 ? kWhite : MapColorToPort(port, port.backColor));
+    host::FillRect(port.Device(), ToHost(rect),
+                   port.Depth() == 1 ? kWhite : MapColorToPort(port, port.backColor));
 }
 
 void FillRectWithPattern(const Rect& rect, const Pattern& pattern) {
@@ -190,7 +192,8 @@ void EraseOval(const Rect& rect) {
 
 // The midpoint algorithm: first where the curve is flat, a column at a time, then a row at a time.
 void OutlineOval(const Rect& rect) {
-    const Point centre{(rect.top + rect.bottom - Pen().size.v / 2) >> 1, (rect.left + rect.right - Pen().size.h / 2) >> 1};
+    const Point centre{(rect.top + rect.bottom - Pen().size.v / 2) >> 1,
+                       (rect.left + rect.right - Pen().size.h / 2) >> 1};
     const double a = centre.h - rect.left, b = centre.v - rect.top;
     const double aa = a * a, bb = b * b;
     int x = 0, y = int(b);

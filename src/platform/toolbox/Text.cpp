@@ -68,7 +68,8 @@ void DrawInBox(std::string_view text, const Rect& box, Justification justificati
         default: RaiseNotImplemented();
     }
     const DrawPort& port = GetCurrentDrawPort();
-    host::DrawText(port.Device(), text, ToHost(box), format, PortFont(), MapColorToPort(port, port.foreColor));
+    host::DrawText(port.Device(), text, ToHost(box), format, PortFont(),
+                   MapColorToPort(port, port.foreColor));
 }
 
 }  // namespace
@@ -103,7 +104,8 @@ int DrawCharAtPen(char32_t character) {
     Point baseline = SavePenState().location;
     if (Settings().angle == kVerticalTextAngle) {
         const FontMetrics metrics = GetPortFontMetrics();
-        baseline.h += (metrics.ascent + metrics.descent) / 2 - metrics.ascent;  // the cell is centred on the pen
+        baseline.h +=
+            (metrics.ascent + metrics.descent) / 2 - metrics.ascent;  // the cell is centred on the pen
     }
     if (Settings().style & kStyleOutline) {
         for (Point offset : {Point{-1, -1}, Point{-1, 1}, Point{1, -1}, Point{1, 1}})
@@ -117,7 +119,8 @@ int DrawCharAtPen(char32_t character) {
     return width;
 }
 
-void DrawTextInRect(std::string_view text, const Rect& box, Justification justification, bool wrap, bool erase) {
+void DrawTextInRect(std::string_view text, const Rect& box, Justification justification, bool wrap,
+                    bool erase) {
     if (erase) FillRectWithBackColor(box);
     DrawInBox(text, box, justification, wrap ? host::DT_WORDBREAK : host::DT_LEFT);
 }
@@ -149,7 +152,9 @@ int32_t GetCharAdvance(char32_t character) {
 }
 
 int32_t GetPairKerning(char32_t first, char32_t second) {
-    const auto advance = [font = PortFont()](const std::string& text) { return host::GetTextAdvance(font, text); };
+    const auto advance = [font = PortFont()](const std::string& text) {
+        return host::GetTextAdvance(font, text);
+    };
     const std::string a = EncodeUtf8(first), b = EncodeUtf8(second);
     return ToFixedPixels(advance(a + b) - advance(a) - advance(b));
 }
@@ -177,7 +182,8 @@ std::string GetFontName(int font) {
 
 int FontNumberByName(std::string_view name) {
     const std::span<const std::string> names = InstalledFontNames();
-    const auto found = std::ranges::find_if(names, [&](const std::string& other) { return EqualIgnoringCase(other, name); });
+    const auto found =
+        std::ranges::find_if(names, [&](const std::string& other) { return EqualIgnoringCase(other, name); });
     return found == names.end() ? kUnknownFont : kFirstInstalledFont + int(found - names.begin());
 }
 
@@ -189,7 +195,8 @@ std::optional<int> FontNumberFromName(std::string_view name) {
 }
 
 host::HFONT GetDialogFont(DialogFont kind) {
-    return host::CreateFontIndirect({.face = {}, .height = kDialogTextSize, .bold = kind == DialogFont::bold});
+    return host::CreateFontIndirect(
+        {.face = {}, .height = kDialogTextSize, .bold = kind == DialogFont::bold});
 }
 
 int DialogLineHeight() {

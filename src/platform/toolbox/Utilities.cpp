@@ -24,7 +24,8 @@ Rect MapRectBetweenFrames(const Rect& destinationFrame, const Rect& sourceFrame,
         const double scaled = extent == 0 ? offset : offset * destinationFrame.Extent(axis) / extent;
         return int(scaled + destinationFrame.TopLeft()[axis]);
     };
-    return {map(kVertical, rect.top), map(kHorizontal, rect.left), map(kVertical, rect.bottom), map(kHorizontal, rect.right)};
+    return {map(kVertical, rect.top), map(kHorizontal, rect.left), map(kVertical, rect.bottom),
+            map(kHorizontal, rect.right)};
 }
 
 std::string DateText(std::time_t time) {
