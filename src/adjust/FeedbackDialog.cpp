@@ -58,6 +58,12 @@ void TFeedbackDialog::Activate(bool activate) {
     TPreviewDialog::Activate(activate);
 }
 
+void TFeedbackDialog::SetPlacement() {
+    video.reset();
+    TPreviewDialog::SetPlacement();
+    UpdateVideoFeedback();
+}
+
 void TFeedbackDialog::Destroy() {
     video.reset();
     TPreviewDialog::Destroy();

@@ -19,6 +19,8 @@ public:
 
     void Open() override;
     void Activate(bool activate) override;
+    // A moved dialog starts its video-table feedback afresh.
+    void SetPlacement() override;
 
     // The eyedroppers' clicks in the image. The colours are those before the adjustment.
     virtual void SetSampleColor(const ColorValue& color);
