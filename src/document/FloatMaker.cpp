@@ -17,6 +17,8 @@ void TFloatMaker::InitFloatMaker(int number, TImageView& view, OldSelection oldS
 void TFloatMaker::DoFirstTime() {
     EnsurePrepared();
     SetBusyCursorObject(nullptr);
+    // Building the float may have been long: the busy cursor takes its turn before the change.
+    if (InBusyPeriod()) PollAbort(false);
     TImageCommand::DoFirstTime();
 }
 
@@ -83,6 +85,7 @@ void TFloatMaker::DoChange() {
 void TFloatMaker::UndoChange() {
     TImageDocument& document = Document();
     if (!document.layer->floatLayer) return;
+    PollAbort(false);
     const VRect area = document.ClipToImageBounds(document.layer->floatLayer->bounds);
     newFloat = document.RemoveFloat();
     RestoreImage(area);
