@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace host {
@@ -87,6 +88,15 @@ std::string UserFolder(const char* variable, const char* underHome) {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder;
+}
+
+// Closes a descriptor whose closing may take a while, without waiting for it.
+void CloseLater(int descriptor) {
+    try {
+        std::thread([descriptor] { close(descriptor); }).detach();
+    } catch (const std::system_error&) {
+        close(descriptor);
+    }
 }
 
 }  // namespace
@@ -208,8 +218,16 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
 FileError FileReplacement::Commit(File& successor) {
     FileError error = successor.Flush();
     if (const FileError closing = successor.Close(); error == FileError::none) error = closing;
+    // The file system frees a large old file only when its last reference goes, which takes a while. Holding
+    // one across the rename moves that wait off the caller.
+    const int predecessor =
+        error == FileError::none ? open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
     if (error == FileError::none) error = Check(rename(temporary.c_str(), target.c_str()));
     if (error == FileError::none) temporary.clear();
+    if (predecessor >= 0 && error == FileError::none)
+        CloseLater(predecessor);
+    else if (predecessor >= 0)
+        close(predecessor);
     Abandon();
     return error;
 }
