@@ -16,6 +16,7 @@ constexpr int kCaptionHeight = 24;
 constexpr int kPaletteCaptionHeight = 18;
 constexpr int kListRowHeight = 20;
 constexpr int kSizingBorder = 4;
+constexpr int kScrollThumbLevel = 196;
 
 constexpr COLORREF Gray(int level) {
     return RGB(level, level, level);
@@ -93,6 +94,10 @@ QSize ScreenSize() {
 void ApplyTheme() {
     QApplication::setStyle(new Style);
     QApplication::setPalette(ThemePalette());
+    // A thumb as light as its groove is hard to find beside a bright image.
+    QPalette scrollBars = ThemePalette();
+    scrollBars.setColor(QPalette::Button, ToQColor(Gray(kScrollThumbLevel)));
+    QApplication::setPalette(scrollBars, "QScrollBar");
     QFont font = QApplication::font();
     font.setPixelSize(kFontPixels);
     QApplication::setFont(font);
