@@ -51,8 +51,7 @@ bool IsOpaque(const TFloatLayer& source) {
 
 template <class Layer>
 Owned<Layer> LayerFromPlanes(TImageDocument& owner, ChannelPlanes planes) {
-    const TVMArray* const first = FirstChannelPlane(planes);
-    Owned<Layer> layer = New<Layer>(owner, first ? first->Bounds() : VRect{});
+    Owned<Layer> layer = New<Layer>(owner, FirstPlaneBounds(planes));
     layer->planes = std::move(planes);
     return layer;
 }

@@ -1,8 +1,10 @@
 #include "FrameworkFixture.h"
 #include "framework/application/ClipboardMgr.h"
 #include "framework/events/Tracker.h"
+#include "host/Clipboard.h"
 #include "platform/base/Commands.h"
 #include "platform/shell/MessageLoop.h"
+#include "platform/shell/SystemClipboard.h"
 #include "platform/toolbox/Menus.h"
 
 namespace kv {
@@ -156,6 +158,28 @@ TEST_F(Commands, LosingTheClipboardMakesTheCopyFinal) {
     EXPECT_FALSE(GetLastCommand());
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
+}
+
+// What the program has put there already stays beside the new data; an unknown type is left to the caller.
+TEST_F(Commands, SystemClipboardTakesTheTypesTheManagerKnows) {
+    host::SetClipboardData(host::CF_TEXT, {'a'});
+    const Bytes data{1, 2, 3};
+    const struct {
+        FourCC type;
+        unsigned format;  // where the data lands, 0 for nowhere
+        bool leftToCaller;
+    } cases[] = {{kClipboardDIB, host::CF_DIB, false},
+                 {kClipboardVectorText, VectorClipboardFormat(), false},
+                 {kClipboardPrivatePaths, 0, false},
+                 {"ABCD"_cc, 0, true}};
+    for (const auto& [type, format, leftToCaller] : cases) {
+        EXPECT_EQ(ClipboardMgr().PutSystemData(type, data), leftToCaller) << type;
+        if (format) {
+            EXPECT_EQ(host::GetClipboardData(format), data) << type;
+        }
+    }
+    EXPECT_EQ(host::GetClipboardData(host::CF_TEXT), Bytes{'a'});
+    host::EmptyClipboard();
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ TEST_F(Views, ScrollersStopAtTheirLimitsAndKeepTheirFollowersInStep) {
     EXPECT_EQ(ruler.Origin(), (VPoint{0, 50}));
 }
 
+TEST_F(Views, AScrollerReachesTheFarEdgeOfAllItsSubviews) {
+    auto& scroller = AddView<TScroller>(*window, {0, 0, 100, 100});
+    AddView(scroller, {0, 0, 150, 100});
+    TView& lower = AddView(scroller, {150, 0, 250, 100});
+    scroller.SyncScrollBars();
+    EXPECT_EQ(scroller.ScrollLimit(), (VPoint{150, 0}));
+    scroller.ScrollTo({1000, 0}, true);
+    EXPECT_EQ(scroller.Origin(), (VPoint{150, 0}));
+
+    lower.Resize({50, 300}, true);
+    EXPECT_EQ(scroller.ScrollLimit(), (VPoint{100, 200}));
+    EXPECT_EQ(scroller.Origin(), (VPoint{100, 0}));
+}
+
 TEST_F(Views, DragIsTrackedByTheFrontmostEnabledView) {
     TDotView& back = AddView<TDotView>(*window, {0, 0, 100, 100});
     TDotView& middle = AddView<TDotView>(*window, {10, 20, 100, 100});

@@ -62,6 +62,23 @@ TEST(ColorTables, AnIndexedImageGetsEachColorOnceBetweenWhiteAndBlack) {
     }
 }
 
+TEST(ColorTables, EveryDepthAnswersItsSharedTable) {
+    const struct {
+        int depth;
+        bool gray;
+        int count;
+    } cases[] = {{32, false, 2}, {16, true, 2}, {8, true, 256}, {4, false, 8}, {4, true, 16}, {2, false, 4}};
+    for (const auto& [depth, gray, count] : cases) {
+        const ColorTableRef table = GetColorTableForDepth(depth, gray);
+        ASSERT_TRUE(table) << depth;
+        EXPECT_EQ(table->Count(), count) << depth;
+        EXPECT_EQ(table, GetColorTableForDepth(depth, gray)) << depth;
+    }
+    EXPECT_EQ(GetColorTableForDepth(32, false), MonochromeColorTable());
+    EXPECT_EQ(GetColorTableForDepth(16, false, true), GetColorTableForDepth(1, true, true));
+    EXPECT_EQ(GetColorTableForDepth(16, false, true)->displayKind, DisplayKind::onBackground);
+}
+
 TEST(Palettes, SpreadOverTheirTableAndKeepTheStaticColors) {
     const SimulatedScreen screen(8);
     for (const auto& [levels, twelfth] : {std::pair{256, 13}, {16, 204}}) {

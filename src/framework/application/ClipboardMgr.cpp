@@ -69,12 +69,12 @@ void TClipboardMgr::ImportSystemClipboard() {
 bool TClipboardMgr::PutSystemData(FourCC type, ByteSpan data) {
     if (host::GetClipboardOwner() == host::HWND{}) host::EmptyClipboard();
     switch (type) {
-        case kClipboardDIB: host::SetClipboardData(host::CF_DIB, {data.begin(), data.end()}); return true;
+        case kClipboardDIB: host::SetClipboardData(host::CF_DIB, {data.begin(), data.end()}); return false;
         case kClipboardVectorText:
             host::SetClipboardData(VectorClipboardFormat(), {data.begin(), data.end()});
-            return true;
-        case kClipboardPrivatePaths: return true;  // they never leave the program
-        default: return false;
+            return false;
+        case kClipboardPrivatePaths: return false;  // they never leave the program
+        default: return true;
     }
 }
 

@@ -49,7 +49,8 @@ public:
     virtual void ClipboardChanged();
     // Takes in what is new on the system's clipboard.
     virtual void ImportSystemClipboard();
-    // Adds to what the program has put there, or replaces another program's. False for an unknown type.
+    // Adds to what the program has put there, or replaces another program's. True when the type is not one
+    // it knows, and a subclass or the caller has to place the data itself.
     virtual bool PutSystemData(FourCC type, ByteSpan data);
 
     // Enables Paste.

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/base/ImageMode.h"
 
@@ -120,6 +121,14 @@ template <class Planes>
 constexpr auto* FirstChannelPlane(const Planes& planes) {
     const int channel = FirstChannelPlaneIndex(planes);
     return channel < kMaxChannels ? &*planes[channel] : nullptr;
+}
+
+// The bounds of the first plane, or an empty rectangle.
+template <class Planes>
+constexpr auto FirstPlaneBounds(const Planes& planes) {
+    using Bounds = std::remove_cvref_t<decltype(planes[0]->Bounds())>;
+    const auto* first = FirstChannelPlane(planes);
+    return first ? Bounds(first->Bounds()) : Bounds{};
 }
 
 template <class Planes>

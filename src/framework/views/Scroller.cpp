@@ -14,6 +14,14 @@ DocWindow* PlatformWindowOf(const TView& view) {
     return window ? window->PlatformWindow() : nullptr;
 }
 
+// Empty frames count with their place, so that a view not yet sized still reaches where it stands.
+VPoint SizeOfAll(const TList<TView>& views) {
+    if (views.empty()) return {};
+    VRect covered = views.front()->GetViewFrame();
+    for (const Ref<TView>& view : views) covered = ComputeRectUnion(covered, view->GetViewFrame());
+    return covered.Size();
+}
+
 }  // namespace
 
 void TScroller::InitScroller(TDocument* owningDocument, VPoint where, VPoint viewSize, SizeRule horizontal,
@@ -37,8 +45,7 @@ VPoint TScroller::ClampOrigin(VPoint wanted) const {
 }
 
 void TScroller::SyncScrollBars() {
-    const TList<TView> content = Subviews();
-    scrolledSize = content.empty() ? VPoint{} : content.front()->Size();
+    scrolledSize = SizeOfAll(Subviews());
     // Showing or hiding one bar can resize the scroller, so the other's limit is not taken beforehand.
     for (const Axis axis : kBothAxes)
         if (DocWindow* window = PlatformWindowOf(*this); window && HasScrollBar(axis))

@@ -26,14 +26,14 @@ public:
     void SubviewFrameChanged(TView& subview, const VRect& oldFrame, const VRect& newFrame,
                              bool invalidate) override;
 
-    // The first subview decides how far the scroller can scroll.
+    // The subviews together decide how far the scroller can scroll.
     template <std::derived_from<TView> T>
     T& AttachScrolledView(Owned<T> view) {
         T& added = AddSubview(std::move(view));
         SyncScrollBars();
         return added;
     }
-    // Takes the limits from the scrolled view again, and shows them in the scroll bars.
+    // Takes the limits from the scrolled views again, and shows them in the scroll bars.
     void SyncScrollBars();
 
     VPoint ScrolledSize() const { return scrolledSize; }

@@ -167,8 +167,6 @@ ColorTableRef GetColorTableForDepth(int depth, bool gray, bool forOutput) {
                                onFace = Prepared(DisplayKind::onBackground,
                                                  MakeRampColorTable(2, kGrayRamp, true));
     switch (depth) {
-        case 32:
-        case 16: return nullptr;
         case 8: return gray ? grays256 : cube;
         case 4: return gray ? grays16 : corners;
         case 2: return grays4;

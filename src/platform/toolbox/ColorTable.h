@@ -57,7 +57,8 @@ ColorTableRef BuildDisplayColorTable(ColorPlanes planes, LookUpTable& map);
 
 // The shared tables: do not change them.
 const ColorTableRef& MonochromeColorTable();  // white, then black
-// Null for depths above 8. At depth 1, forOutput shows white as the face colour.
+// Never null: 16 and 32 bits, whose pixels need no table, answer the monochrome one as depth 1 does. With
+// forOutput, that one shows white as the face colour.
 ColorTableRef GetColorTableForDepth(int depth, bool gray, bool forOutput = false);
 
 }  // namespace kv
