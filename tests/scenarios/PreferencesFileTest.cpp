@@ -1,4 +1,6 @@
 // Whatever has happened to the preferences file, the program says so at most once and then starts.
+#include <sys/stat.h>
+
 #include <random>
 
 #include "support/Scenario.h"
@@ -49,6 +51,24 @@ TEST_F(PreferencesFile, AGarbledOneIsReportedOrPutRight) {
             if (random() % oneIn == 0) garbled[at] = char(random());
         IsReported(garbled);
     }
+}
+
+// A session that changes nothing kept leaves the file alone; one that changes something replaces it.
+TEST_F(PreferencesFile, IsReplacedOnlyWhenSomethingKeptHasChanged) {
+    const auto identity = [&] {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1'000'000'000);
+    };
+    const auto before = identity();
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu 36", options));
+    EXPECT_EQ(identity(), before);
+    EXPECT_EQ(ReadWholeFile(path), whole);
+
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu 36", options));
+    EXPECT_NE(identity(), before);
+    EXPECT_NE(ReadWholeFile(path), whole);
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));
 }
 
 }  // namespace

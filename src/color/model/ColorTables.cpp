@@ -54,10 +54,20 @@ void BuildCMYKDisplayCube() {
 
 void BuildInkSumTable() {
     constexpr int16_t kUnreached = -1;
+    constexpr int kGrays = kModelOne + 1;
+    constexpr int kGraysPerJob = 128;
     const auto& inks = CurrentInkCurves().inks;
+
+    // Finding the inks of each gray is most of the work of the tables, and no gray depends on another.
+    std::vector<CMYKValues> inksOfGray(kGrays);
+    RunOnWorkers((kGrays + kGraysPerJob - 1) / kGraysPerJob, [&](int job) {
+        for (int gray = job * kGraysPerJob; gray < std::min(kGrays, (job + 1) * kGraysPerJob); ++gray)
+            inksOfGray[gray] = ModelToCMY(false, {gray, gray, gray});
+    });
+
     inkSumTable.fill(kUnreached);
     for (int16_t gray = 0; gray <= kModelOne; ++gray) {
-        const CMYKValues values = ModelToCMY(false, {gray, gray, gray});
+        const CMYKValues& values = inksOfGray[gray];
         int sum = inks[0].compress[values[0]] + inks[1].compress[values[1]] + inks[2].compress[values[2]];
         inkSumTable[sum] = gray;
         while (--sum >= 0 && inkSumTable[sum] == kUnreached) inkSumTable[sum] = gray;

@@ -8,6 +8,7 @@
 #include "framework/core/Progress.h"
 #include "framework/core/Streams.h"
 #include "framework/core/Upcalls.h"
+#include "host/Files.h"
 #include "platform/base/Resources.h"
 
 namespace kv {
@@ -195,7 +196,17 @@ void LoadPreferences() {
 void SavePreferences() {
     if (!preferencesLoaded) return;
     const CancelBlock uncancellable;
-    CatchFailure([] { WriteStreamFile(PreferencesPath(), PreferencesFile::Write); });
+    CatchFailure([] {
+        // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
+        // quitting waits for no disk.
+        const std::string path = PreferencesPath();
+        const Bytes contents = WriteToBlock(PreferencesFile::Write);
+        std::string old;
+        if (host::ReadFileContents(path, old) == host::FileError::none &&
+            std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); }))
+            return;
+        WriteStreamFile(path, [&](TWriteStream& stream) { stream.WriteBlock(contents); });
+    });
 }
 
 void TerminateModules() {
