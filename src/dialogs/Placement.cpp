@@ -30,7 +30,7 @@ Rect DefaultDocumentRect() {
 }
 
 void NoteWindowFolded(TWindow& window, bool folded) {
-    if (auto* const palette = dynamic_cast<TFloatPalette*>(&window)) palette->zoomed = folded;
+    if (auto* const palette = dynamic_cast<TFloatPalette*>(&window)) palette->NoteFolded(folded);
 }
 
 // The palettes lie inside the frame and cover no other program, so they stay unless the setting is 0.

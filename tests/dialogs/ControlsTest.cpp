@@ -1,4 +1,8 @@
 #include "dialogs/DialogFixture.h"
+#include "dialogs/PaletteTitle.h"
+#include "framework/events/Event.h"
+#include "framework/views/FloatPalette.h"
+#include "platform/shell/DocWindow.h"
 
 namespace kv {
 namespace {
@@ -15,6 +19,33 @@ TEST(Decimals, AreReadAndWritten) {
     EXPECT_EQ(DecimalToText(-5, 2), "-0.05");
     EXPECT_EQ(DecimalToText(1200, 2, {.trimZeros = true, .showPlus = true}), "+12");
     EXPECT_EQ(DecimalToText(0, 1, {.showPlus = true}), "0.0");
+}
+
+// A palette without a caption shows its title in the view, cut to 63 bytes, and zooms on a double click.
+TEST_F(DialogTest, APaletteTitleShowsTheTitleAndZoomsOnADoubleClick) {
+    Owned<DocWindow> native = New<DocWindow>();
+    native->InitDocWindow({.kind = DocWindowOptions::palette, .paletteStyle = 0});
+    const Owned<TFloatPalette> palette = New<TFloatPalette>();
+    palette->InitWindow(nullptr, std::move(native));
+    palette->SetFrame(VRect::At({100, 100}, {120, 200}), false);
+    palette->SetTitle(std::string(70, 'b'));
+    Owned<TPaletteTitle> owned = New<TPaletteTitle>();
+    owned->InitView(nullptr, {}, {kPaletteTitleHeight, 200});
+    TPaletteTitle& title = palette->AddSubview(std::move(owned));
+    palette->CompleteSetup();
+    title.CompleteSetup();
+    EXPECT_EQ(title.GetPaletteTitle(), std::string(63, 'b'));
+    title.SetPaletteTitle("Brushes", false);
+    EXPECT_EQ(title.GetPaletteTitle(), "Brushes");
+
+    TToolboxEvent click;
+    title.MouseDownInView({}, click);
+    EXPECT_FALSE(palette->IsShrunk());
+    click.clickCount = 2;
+    title.MouseDownInView({}, click);
+    EXPECT_EQ(palette->Size().v, kPaletteTitleHeight);
+    title.MouseDownInView({}, click);
+    EXPECT_EQ(palette->Size().v, 120);
 }
 
 TEST_F(DialogTest, ANumberFieldReportsOnlyAcceptableValues) {

@@ -153,9 +153,11 @@ void DragInImage(Arguments arguments, Player& player) {
     automation::Drag(gesture);
 }
 
+template <int clicks>
 void DragOnScreen(Arguments arguments, Player& player) {
-    const automation::Gesture gesture = GestureOf(arguments, player);
+    automation::Gesture gesture = GestureOf(arguments, player);
     if (gesture.path.empty()) throw Refusal("a point needs two numbers");
+    gesture.clicks = clicks;
     automation::Drag(gesture);
 }
 
@@ -316,7 +318,8 @@ constexpr Word kWords[] = {
     {"doubleclick", 2, 5, DragInImage<2>},
     {"drag", 4, kAny, DragInImage<1>},
     {"hover", 2, 2, Hover},
-    {"screen", 2, kAny, DragOnScreen},
+    {"screen", 2, kAny, DragOnScreen<1>},
+    {"doublescreen", 2, 4, DragOnScreen<2>},
     {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
     {"key", 1, 4, Key},
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},

@@ -4,16 +4,33 @@
 #include "framework/application/Preferences.h"
 #include "framework/core/Streams.h"
 #include "framework/printing/StdPrintHandler.h"
+#include "host/Graphics.h"
+#include "host/Messages.h"
+#include "host/Windows.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
 
 namespace kv {
 namespace {
 
+// A palette with a list, which shrinks to what lies above it.
+struct TListPalette : TFloatPalette {
+    int GetShrunkHeight() const override { return 40; }
+};
+
 class Palettes : public FrameworkTest {
 protected:
-    static Owned<TFloatPalette> MakePalette() {
-        Owned<TFloatPalette> palette = MakeWindow<TFloatPalette>({.kind = DocWindowOptions::palette});
+    static Bytes StateOf(const TFloatPalette& palette) {
+        Bytes state;
+        const Owned<TWriteStream> out = MakeHandleWriteStream(state);
+        palette.WriteState(*out);
+        out->Flush();
+        return state;
+    }
+
+    template <class T = TFloatPalette>
+    static Owned<T> MakePalette(DocWindowOptions options = {.kind = DocWindowOptions::palette}) {
+        Owned<T> palette = MakeWindow<T>(options);
         palette->CompleteSetup();
         return palette;
     }
@@ -66,21 +83,81 @@ TEST_F(Palettes, MakeWayForThePrintDialogAndComeBackAfterIt) {
 }
 
 TEST_F(Palettes, ZoomGoesToTheShrunkFrameAndBack) {
-    const VRect standard = palette->GetViewFrame();
-    palette->ZoomPalette(false);
-    EXPECT_EQ(palette->Size(), (VPoint{kPaletteTitleHeight, standard.Width()}));
-    palette->ZoomPalette(false);
-    EXPECT_EQ(palette->GetViewFrame(), standard);
+    const Owned<TFloatPalette> captionless =
+        MakePalette({.kind = DocWindowOptions::palette, .paletteStyle = 0});
+    for (TFloatPalette* zoomed : {palette.get(), captionless.get()}) {
+        const VRect standard = zoomed->GetViewFrame();
+        zoomed->ZoomPalette(false);
+        EXPECT_EQ(zoomed->Size(), (VPoint{zoomed->TitleHeight(), standard.Width()}));
+        EXPECT_TRUE(zoomed->IsShrunk());
+        zoomed->ZoomPalette(false);
+        EXPECT_EQ(zoomed->GetViewFrame(), standard);
+        EXPECT_FALSE(zoomed->IsShrunk());
+    }
+    EXPECT_EQ(captionless->TitleHeight(), kPaletteTitleHeight);
+}
+
+TEST_F(Palettes, ADoubleClickOnTheCaptionShrinksItAndOnlyTheBoxFoldsIt) {
+    const Owned<TListPalette> listed = MakePalette<TListPalette>();
+    ToggleFloatPalette(*listed);
+    const VRect standard = listed->GetViewFrame();
+    const auto doubleClickCaption = [&] {
+        host::SendMessage(listed->FrameHandle(), host::WM_NCLBUTTONDBLCLK, host::HTCAPTION, 0);
+    };
+    doubleClickCaption();
+    EXPECT_EQ(listed->Size(), (VPoint{40, standard.Width()}));
+    EXPECT_FALSE(listed->PlatformWindow()->IsFolded());
+    doubleClickCaption();
+    EXPECT_EQ(listed->GetViewFrame(), standard);
+
+    host::SendMessage(listed->FrameHandle(), host::WM_SYSCOMMAND, host::SC_FOLD, 0);
+    EXPECT_TRUE(listed->PlatformWindow()->IsFolded());
+    EXPECT_EQ(listed->zoomed, TFloatPalette::kZoomFolded);
+    host::SendMessage(listed->FrameHandle(), host::WM_SYSCOMMAND, host::SC_FOLD, 0);
+    EXPECT_FALSE(listed->PlatformWindow()->IsFolded());
+    EXPECT_EQ(listed->zoomed, 0);
+}
+
+TEST_F(Palettes, TheEdgesOfAShrunkOrFoldedPaletteDoNotSizeIt) {
+    const Owned<TFloatPalette> sizable =
+        MakePalette({.kind = DocWindowOptions::palette,
+                     .paletteStyle = kPaletteCloseBox | kPaletteZoomBox | kPaletteSizable});
+    ToggleFloatPalette(*sizable);
+    const auto hitAtRightEdge = [&] {
+        const Rect bounds = sizable->PlatformWindow()->ScreenBounds();
+        const Point edge{bounds.top + bounds.Height() / 2, bounds.right - 1};
+        return host::SendMessage(sizable->FrameHandle(), host::WM_NCHITTEST, 0,
+                                 host::MAKELPARAM(edge.h, edge.v));
+    };
+    EXPECT_EQ(hitAtRightEdge(), host::HTRIGHT);
+    sizable->ZoomPalette(false);
+    EXPECT_EQ(hitAtRightEdge(), host::HTBORDER);
+    sizable->ZoomPalette(false);
+    sizable->PlatformWindow()->ToggleFolded();
+    EXPECT_EQ(hitAtRightEdge(), host::HTBORDER);
+}
+
+TEST_F(Palettes, AChangeOfScreenDepthRedrawsTheWholePalette) {
+    ToggleFloatPalette(*palette);
+    host::UpdateWindow(palette->ViewHandle());
+    const VRect corner = VRect::At(palette->Location(), {4, 4});
+    const auto paintCorner = [&] {
+        palette->InvalidateViewRect(corner);
+        host::UpdateWindow(palette->ViewHandle());
+        const std::optional<host::RECT> left = host::GetUpdateRect(palette->ViewHandle());
+        return left ? FromHost(*left).Size() : Point{};
+    };
+    EXPECT_EQ(paintCorner(), Point{});
+    host::SimulateScreenDepth(8);
+    const OnExit restore([] { host::SimulateScreenDepth(32); });
+    EXPECT_EQ(paintCorner(), palette->Size());
 }
 
 TEST_F(Palettes, PlaceAndFoldSurviveARestartIfTheUserWantsThat) {
     ToggleFloatPalette(*palette);
     palette->SetFrame(palette->GetViewFrame() + VPoint{40, 70}, true);
     palette->PlatformWindow()->ToggleFolded();
-    Bytes state;
-    const Owned<TWriteStream> out = MakeHandleWriteStream(state);
-    palette->WriteState(*out);
-    out->Flush();
+    const Bytes state = StateOf(*palette);
     EXPECT_EQ(state.size(), 26u);
 
     for (const bool keep : {false, true}) {
@@ -91,6 +168,48 @@ TEST_F(Palettes, PlaceAndFoldSurviveARestartIfTheUserWantsThat) {
         EXPECT_EQ(restored->PlatformWindow()->IsFolded(), keep);
         EXPECT_EQ(restored->GetViewFrame() == palette->GetViewFrame(), keep);
     }
+}
+
+// A shrunk palette comes back shrunk and a folded one folded, and each unshrinks or unfolds as it would have.
+TEST_F(Palettes, ShrinkingAndFoldingSurviveARestartApart) {
+    const ScopedValue preference(keepPositions, true);
+    const VRect standard = palette->GetViewFrame();
+    for (const bool shrink : {false, true}) {
+        for (const bool fold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "shrink " << shrink << " fold " << fold);
+            const Owned<TFloatPalette> before = MakePalette<TListPalette>();
+            ToggleFloatPalette(*before);
+            if (shrink) before->ZoomPalette(false);
+            if (fold) before->PlatformWindow()->ToggleFolded();
+            const Bytes state = StateOf(*before);
+
+            const Owned<TFloatPalette> after = MakePalette<TListPalette>();
+            after->ReadState(MakeHandleReadStream(state).get());
+            EXPECT_EQ(after->IsShrunk(), shrink);
+            EXPECT_EQ(after->PlatformWindow()->IsFolded(), fold);
+            EXPECT_EQ(after->PlatformWindow()->ScreenBounds(), before->PlatformWindow()->ScreenBounds());
+            if (fold) after->PlatformWindow()->ToggleFolded();
+            if (shrink) after->ZoomPalette(false);
+            EXPECT_EQ(after->GetViewFrame(), standard);
+        }
+    }
+}
+
+// The last version wrote 1 for a fold, which was the only zoom a user could make then.
+TEST_F(Palettes, AStoredFoldOfTheLastVersionStillFolds) {
+    const ScopedValue preference(keepPositions, true);
+    Bytes state;
+    const Owned<TWriteStream> out = MakeHandleWriteStream(state);
+    out->WriteBoolean(true);
+    out->WriteBoolean(true);
+    out->WriteRect(Rect::At({300, 400}, {120, 200}));
+    out->WriteRect({});
+    out->WriteRect({});
+    out->Flush();
+    palette->ReadState(MakeHandleReadStream(state).get());
+    EXPECT_TRUE(palette->PlatformWindow()->IsFolded());
+    EXPECT_FALSE(palette->IsShrunk());
+    EXPECT_EQ(palette->PlatformWindow()->UnfoldedBounds().TopLeft(), (Point{300, 400}));
 }
 
 }  // namespace

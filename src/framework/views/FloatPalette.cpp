@@ -3,6 +3,7 @@
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/Streams.h"
+#include "host/Windows.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/DrawPort.h"
@@ -24,15 +25,20 @@ VRect WithHeight(const VRect& frame, int height) {
     return VRect::At(frame.TopLeft(), {height, frame.Width()});
 }
 
-// Only a palette that the user can size takes the stored size: any other is as large as its contents.
-void PlaceWindow(DocWindow& window, const Rect& bounds, bool folded) {
+// Only a palette that the user can size takes the stored size: any other is as large as its contents, or
+// as high as it was shrunk to.
+void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
+    if (window.IsFolded()) window.ToggleFolded();
     MoveWindowTo(window.Handle(), bounds.TopLeft());
-    if (window.GetPaletteStyle() & kPaletteSizable) {
-        const Rect screen = ScreenRect();
-        SizeWindow(window.Handle(),
-                   {std::min(bounds.Height(), screen.Height()), std::min(bounds.Width(), screen.Width())});
-    }
-    if (folded != window.IsFolded()) window.ToggleFolded();
+    Point size = window.GetSize();
+    if (window.GetPaletteStyle() & kPaletteSizable)
+        size = bounds.Size();
+    else if (zoomed & TFloatPalette::kZoomShrunk)
+        size.v = bounds.Height();
+    const Rect screen = ScreenRect();
+    if (size != window.GetSize())
+        SizeWindow(window.Handle(), {std::min(size.v, screen.Height()), std::min(size.h, screen.Width())});
+    if (zoomed & TFloatPalette::kZoomFolded) window.ToggleFolded();
     KeepWindowOnScreen(window.Handle(), true);
 }
 
@@ -53,14 +59,36 @@ void TFloatPalette::SetPlacement() {
     rememberedFrame = {};
 }
 
+// Views draw differently at another depth, so a change of it is drawn everywhere.
 void TFloatPalette::DrawUpdate(const VRect& area) {
     placed = true;
+    if (const DisplayMode now = GetPortDepth(this); now != displayMode) {
+        const bool first = displayMode == DisplayMode{};
+        displayMode = now;
+        if (!first) InvalidateView();
+    }
     TFloatWindow::DrawUpdate(area);
 }
 
+// The title sends it on a double click: the palette shrinks to what lies above its list, or with Alt to the
+// title strip.
 void TFloatPalette::RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) {
-    if (notice == kNoticeToggleZoom) ZoomPalette(true);
+    if (notice == kNoticeToggleZoom) ToggleZoom();
     TFloatWindow::RespondToNotice(notice, source, event);
+}
+
+// A shrunk or folded palette keeps its size: its edges do not size it then.
+int TFloatPalette::PartAtPoint(Point onScreen, int part) const {
+    if (zoomed && part >= host::HTLEFT && part <= host::HTBOTTOMRIGHT) return host::HTBORDER;
+    return TFloatWindow::PartAtPoint(onScreen, part);
+}
+
+void TFloatPalette::NoteFolded(bool folded) {
+    zoomed = folded ? zoomed | kZoomFolded : zoomed & ~kZoomFolded;
+}
+
+int TFloatPalette::TitleHeight() const {
+    return PlatformWindow() && PlatformWindow()->HasCaption() ? 0 : kPaletteTitleHeight;
 }
 
 VRect TFloatPalette::ComputeStandardFrame() const {
@@ -80,24 +108,24 @@ void TFloatPalette::ZoomPalette(bool toTitle) {
     const VRect current = GetViewFrame();
     const VRect standard = ComputeStandardFrame();
     const int shrunkHeight = GetShrunkHeight();
-    const bool shrinksFurther =
-        toTitle && shrunkHeight != kPaletteTitleHeight && current.Height() > kPaletteTitleHeight;
+    const bool shrinksFurther = toTitle && shrunkHeight != TitleHeight() && current.Height() > TitleHeight();
 
     if (current != standard && !shrinksFurther) {
-        if (std::exchange(zoomed, false)) {
+        if (IsShrunk()) {
             rememberedFrame = standard;
             alternateFrame = WithHeight(current, shrunkHeight);
         }
+        zoomed &= ~kZoomShrunk;
         SetFrame(standard, true);
         return;
     }
 
-    zoomed = true;
+    zoomed |= kZoomShrunk;
     if (!shrinksFurther && rememberedFrame == standard)
         SetFrame(alternateFrame, true);
     else
         SetFrame(WithHeight(rememberedFrame.IsEmpty() ? standard : alternateFrame,
-                            toTitle ? kPaletteTitleHeight : shrunkHeight),
+                            toTitle ? TitleHeight() : shrunkHeight),
                  true);
 }
 
@@ -107,7 +135,7 @@ void TFloatPalette::ToggleZoom() {
 
 void TFloatPalette::WriteState(TWriteStream& stream) const {
     stream.WriteBoolean(wanted);
-    stream.WriteBoolean(zoomed);
+    stream.WriteByte(zoomed);
     stream.WriteRect(placed && PlatformWindow() ? PlatformWindow()->UnfoldedBounds() : Rect{});
     stream.WriteRect(rememberedFrame);
     stream.WriteRect(alternateFrame);
@@ -116,7 +144,7 @@ void TFloatPalette::WriteState(TWriteStream& stream) const {
 void TFloatPalette::ReadState(TReadStream* stream) {
     if (!stream) return;
     const bool wasWanted = stream->ReadBoolean();
-    const bool wasZoomed = stream->ReadBoolean();
+    const uint8_t wasZoomed = stream->ReadByte() & (kZoomFolded | kZoomShrunk);
     const Rect bounds = stream->ReadRect();
     const Rect remembered = stream->ReadRect();
     const Rect alternate = stream->ReadRect();
@@ -146,7 +174,7 @@ void ToggleFloatPalette(TFloatPalette& palette) {
         palette.Close();
     } else {
         palette.SetFrame(palette.ComputeStandardFrame(), false);
-        palette.zoomed = false;
+        palette.zoomed = 0;
         palette.Reveal();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/utilities/DisplayDepth.h"
 #include "framework/views/Window.h"
 
 namespace kv {
@@ -21,23 +22,33 @@ public:
     void SetPlacement() override;
     void DrawUpdate(const VRect& area) override;
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
+    int PartAtPoint(Point onScreen, int part) const override;
 
     // The size that the palette wants; by default the one it was built with.
     virtual Point GetContentSize() const { return contentSize; }
-    virtual int GetShrunkHeight() const { return kPaletteTitleHeight; }
+    virtual int GetShrunkHeight() const { return TitleHeight(); }
+    // Of the strip that a palette without a caption draws its title in; one with a caption has none.
+    int TitleHeight() const;
     // Where it is, at its content size, but inside the screen.
     VRect ComputeStandardFrame() const;
 
     // Switches between the standard frame and the shrunk one. With toTitle it shrinks to the title alone.
     void ZoomPalette(bool toTitle);
     void ToggleZoom();
+    bool IsShrunk() const { return zoomed & kZoomShrunk; }
+    // The platform window has been folded to its caption, or unfolded.
+    void NoteFolded(bool folded);
 
     // For the settings record of the palette's unit: 26 bytes. A null stream changes nothing.
     void WriteState(TWriteStream& stream) const;
     void ReadState(TReadStream* stream);
 
+    // What zoomed holds. It is stored as it is, and a fold was all there was before shrinking was.
+    static constexpr uint8_t kZoomFolded = 0x01;  // the platform window shows its caption alone
+    static constexpr uint8_t kZoomShrunk = 0x02;  // the palette shows its alternate frame
+
     bool wanted = false;  // the user's choice to see it, which outlasts hiding all palettes
-    bool zoomed = false;  // shrunk, or folded to its caption
+    uint8_t zoomed = 0;
 
 private:
     friend void ToggleFloatPalette(TFloatPalette& palette);
@@ -48,6 +59,7 @@ private:
     VRect rememberedFrame;  // the standard frame that it came back to; empty for none
     VRect alternateFrame;
     bool placed = false;
+    DisplayMode displayMode;  // at the last update
 };
 
 void ToggleFloatPalette(TFloatPalette& palette);

@@ -52,6 +52,8 @@ public:
     virtual void AfterActivate();
     // The user has moved or sized the window.
     virtual void SetPlacement() {}
+    // What a press at that point does: the platform window's hit code, which the window may change.
+    virtual int PartAtPoint(Point /*onScreen*/, int part) const { return part; }
 
     // The platform window calls these: when it has been moved or sized, and to have an area painted.
     void PlatformWindowChanged();

@@ -1,6 +1,7 @@
 #include "platform/shell/DocWindow.h"
 
 #include "framework/core/List.h"
+#include "framework/views/FloatPalette.h"
 #include "framework/views/Modal.h"
 #include "framework/views/Window.h"
 #include "host/Controls.h"
@@ -445,6 +446,18 @@ LRESULT DocWindow::FloatingMessage(const WindowMessage& message) {
         case WM_SYSCOMMAND:
             if (message.wParam == SC_FOLD) ToggleFolded();
             break;
+        case WM_NCHITTEST: {
+            const LRESULT hit = DefaultMessage(message);
+            const TWindow* window = FrameworkWindow();
+            return window ? window->PartAtPoint(FromHost(MAKEPOINT(message.lParam)), int(hit)) : hit;
+        }
+        case WM_NCLBUTTONDBLCLK:
+            // The caption is the palette's title: a double click zooms it, and only the box folds it.
+            if (message.wParam != HTCAPTION || kind != Kind::palette) break;
+            if (const Ref<TWindow> window = FrameworkWindow())
+                HandleEventGuarded(
+                    [&] { window->RespondToNotice(kNoticeToggleZoom, window.get(), nullptr); });
+            return 0;
         case WM_WINDOWPOSCHANGING: KeepOnScreen(*reinterpret_cast<WINDOWPOS*>(message.lParam)); return 0;
         case WM_KEYDOWN:
             if (message.wParam == VK_F1 && kind == Kind::dialog && FrameworkWindow())

@@ -84,6 +84,7 @@ public:
 
     // Palettes
     unsigned GetPaletteStyle() const { return paletteStyle; }
+    bool HasCaption() const { return kind != Kind::palette || paletteStyle != 0; }
     void SetPaletteMenu(host::HMENU menu);  // the window does not own it
     bool IsFolded() const { return IsFloating() && !savedPlacement.IsEmpty(); }
     void ToggleFolded();
