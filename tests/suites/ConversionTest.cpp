@@ -210,25 +210,31 @@ struct LabTables {
     ColorMatrix inverse{12796, -6068, -1977, -3824, 7702, 164, 233, -847, 4709};
 };
 
+void InstallLabTables(const LabTables& tables) {
+    SetLinearTables(tables.linear.data(), tables.output.data());
+    SetMatrixTables(&tables.matrix, &tables.inverse, tables.white.data(), tables.inverseWhite.data());
+    SetLabTables(tables.inverseF.data(), tables.f.data());
+}
+
+std::array<int, 3> LabOf(const LabTables& t, int red, int green, int blue) {
+    const int l[] = {t.linear[red], t.linear[green], t.linear[blue]};
+    int xyz[3];
+    for (int row = 0; row < 3; ++row)
+        xyz[row] =
+            (t.matrix[3 * row] * l[0] + t.matrix[3 * row + 1] * l[1] + t.matrix[3 * row + 2] * l[2] + 8192) >>
+            14;
+    const int w = t.white[std::clamp(xyz[1], 0, 4096)];
+    for (int& c : xyz) c = std::clamp(w == 0x4000 ? c : (c * w + 8192) >> 14, 0, 4096);
+    const int fx = t.f[xyz[0]], fy = t.f[xyz[1]], fz = t.f[xyz[2]];
+    return std::array{(fy + 8) >> 4, std::clamp(((((fx - fy) * 27694 >> 16) + 2) >> 2) + 128, 0, 255),
+                      std::clamp(((((fy - fz) * 22156 >> 16) + 4) >> 3) + 128, 0, 255)};
+}
+
 TEST(Conversion, LabAgreesWithItsArithmetic) {
     const auto tables = std::make_unique<LabTables>();
-    SetLinearTables(tables->linear.data(), tables->output.data());
-    SetMatrixTables(&tables->matrix, &tables->inverse, tables->white.data(), tables->inverseWhite.data());
-    SetLabTables(tables->inverseF.data(), tables->f.data());
+    InstallLabTables(*tables);
     const auto& t = *tables;
-    const auto toLab = [&](int red, int green, int blue) {
-        const int l[] = {t.linear[red], t.linear[green], t.linear[blue]};
-        int xyz[3];
-        for (int row = 0; row < 3; ++row)
-            xyz[row] = (t.matrix[3 * row] * l[0] + t.matrix[3 * row + 1] * l[1] +
-                        t.matrix[3 * row + 2] * l[2] + 8192) >>
-                       14;
-        const int w = t.white[std::clamp(xyz[1], 0, 4096)];
-        for (int& c : xyz) c = std::clamp(w == 0x4000 ? c : (c * w + 8192) >> 14, 0, 4096);
-        const int fx = t.f[xyz[0]], fy = t.f[xyz[1]], fz = t.f[xyz[2]];
-        return std::array{(fy + 8) >> 4, std::clamp(((((fx - fy) * 27694 >> 16) + 2) >> 2) + 128, 0, 255),
-                          std::clamp(((((fy - fz) * 22156 >> 16) + 4) >> 3) + 128, 0, 255)};
-    };
+    const auto toLab = [&](int red, int green, int blue) { return LabOf(t, red, green, blue); };
     const auto toRGB = [&](int lightness, int a, int b) {
         const int iy = 16 * lightness;
         const int ix = std::clamp(iy + (((a - 128) * 19386 + 1024) >> 11), 0, 5200);
@@ -337,6 +343,37 @@ TEST(Conversion, InksBecomeLabThroughTheirGridsAndTheLightOfBlack) {
                           (std::array<int, 3>{expected[0], expected[1], expected[2]}))
                     << v << "," << h << (mapped ? " mapped" : "");
                 ASSERT_EQ(lightness(v, h), expectedLightness) << v << "," << h;
+            }
+        }
+    }
+}
+
+// Every colour, a plane of 256 x 256 for each level of the first axis, so that a vectorised step that goes
+// wrong for one combination of levels and fractions shows.
+TEST(Conversion, EveryColourBecomesLabAndInksAsTheFormulasSay) {
+    const auto tables = std::make_unique<LabTables>();
+    InstallLabTables(*tables);
+    const Bytes grids[] = {RandomBytes(kGrid33Nodes, 51), RandomBytes(kGrid33Nodes, 52),
+                           RandomBytes(kGrid33Nodes, 53), RandomBytes(kGrid33Nodes, 54)};
+    SetGrid33Tables({grids[0].data(), grids[1].data(), grids[2].data(), grids[3].data()});
+
+    constexpr Point kSquare{256, 256};
+    Picture second(ByRule(kSquare, [](int v, int) { return v; }), 256),
+        third(ByRule(kSquare, [](int, int h) { return h; }), 256),
+        lab[] = {{kSquare, 0}, {kSquare, 0}, {kSquare, 0}},
+        inks[] = {{kSquare, 0}, {kSquare, 0}, {kSquare, 0}, {kSquare, 0}};
+    for (int level = 0; level < 256; ++level) {
+        Picture first(Bytes(kSquare.v * kSquare.h, uint8_t(level)), 256);
+        RGBPlanesToLab({first, second, third}, {lab[0], lab[1], lab[2]});
+        PlanesThroughGrid33({first, second, third}, {inks[0], inks[1], inks[2], inks[3]}, false);
+        for (int v = 0; v < kSquare.v; ++v) {
+            for (int h = 0; h < kSquare.h; ++h) {
+                ASSERT_EQ((std::array<int, 3>{lab[0](v, h), lab[1](v, h), lab[2](v, h)}),
+                          LabOf(*tables, level, v, h))
+                    << level << "," << v << "," << h;
+                for (int ink = 0; ink < 4; ++ink)
+                    ASSERT_EQ(inks[ink](v, h), InGrid33(grids[ink].data(), level, v, h))
+                        << "ink " << ink << " at " << level << "," << v << "," << h;
             }
         }
     }

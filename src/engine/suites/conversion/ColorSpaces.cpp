@@ -79,6 +79,13 @@ uint8_t Between(uint8_t from, uint8_t to, uint8_t fraction) {
     return uint8_t(to >= from ? from + step : from - step);
 }
 
+// Between<8> for levels and a fraction of at most 8, without the distance: a step toward a lower node rounds
+// its half the other way, which the sign of the difference, as -1, takes off before the shift.
+inline int16_t Toward8(int16_t from, int16_t to, int16_t fraction) {
+    const int16_t difference = int16_t(to - from);
+    return int16_t(from + (int16_t(difference * fraction + 4 + (difference >> 15)) >> 3));
+}
+
 // The last node of a 33-grid stands for 255, not for 256. Falling short of it would tint white paper.
 constexpr int StretchToLastNode(int level) {
     return level + (level == 255);
@@ -145,9 +152,36 @@ public:
         }
     }
 
+    // The four inks at once, from nodes that hold one byte of each, the first ink lowest: the eight
+    // corners of a pixel take eight loads for all four. The steps are those of Between, in the 16-bit
+    // lanes that vectorise best.
+    void InterpolateInks(const uint32_t* grid, const std::array<uint8_t*, 4>& destination) const {
+        uint32_t near[4][kLength], far[4][kLength];
+        for (int i = 0; i < count; ++i) {
+            const uint32_t* at = grid + nodes[i];
+            for (int k = 0; k < 4; ++k) {
+                near[k][i] = at[kCorners[k]];
+                far[k][i] = at[kCorners[k] + 1];
+            }
+        }
+        for (int ink = 0; ink < 4; ++ink) {
+            const int shift = 8 * ink;
+            uint8_t* const out = destination[ink];
+            for (int i = 0, end = count; i < end; ++i) {
+                const auto line = [&](int k) {
+                    return Toward8(int16_t(near[k][i] >> shift & 255), int16_t(far[k][i] >> shift & 255),
+                                   fractions[2][i]);
+                };
+                const auto plane = [&](int k) { return Toward8(line(k), line(k + 1), fractions[1][i]); };
+                out[i] = uint8_t(Toward8(plane(0), plane(2), fractions[0][i]));
+            }
+        }
+    }
+
 private:
     static constexpr int kLine = 33;
     static constexpr int kPlane = 33 * 33;
+    static constexpr int kCorners[4] = {0, kLine, kPlane, kPlane + kLine};
 
     static uint8_t FractionOf(uint8_t level) { return uint8_t(StretchToLastNode(level) - (level & ~7)); }
 
@@ -155,6 +189,9 @@ private:
     uint16_t nodes[kLength];
     uint8_t fractions[3][kLength];
 };
+
+// The four ink grids, node by node.
+constinit std::array<uint32_t, kGrid33Nodes> inkNodes{};
 
 Triple UnderBlack(const Triple& color, int black) {
     const uint8_t factor = state.grid16[3 * kGrid16Nodes + black];
@@ -280,15 +317,20 @@ void RGBStretchToLab(const uint8_t* red, const uint8_t* green, const uint8_t* bl
     }
     for (int i = 0; i < count; ++i) first[i] = state.whiteScale[ClampLight(y[i])];
     for (int i = 0; i < count; ++i) {
-        x[i] = (x[i] * first[i] + (1 << 13)) >> 14;
-        y[i] = (y[i] * first[i] + (1 << 13)) >> 14;
-        z[i] = (z[i] * first[i] + (1 << 13)) >> 14;
+        x[i] = ClampLight((x[i] * first[i] + (1 << 13)) >> 14);
+        y[i] = ClampLight((y[i] * first[i] + (1 << 13)) >> 14);
+        z[i] = ClampLight((z[i] * first[i] + (1 << 13)) >> 14);
+    }
+    // EncodeLab, with its look-ups apart from its arithmetic.
+    for (int i = 0; i < count; ++i) {
+        x[i] = state.f[x[i]];
+        y[i] = state.f[y[i]];
+        z[i] = state.f[z[i]];
     }
     for (int i = 0; i < count; ++i) {
-        const Triple lab = EncodeLab({x[i], y[i], z[i]});
-        lightness[i] = uint8_t(lab[0]);
-        a[i] = uint8_t(lab[1]);
-        b[i] = uint8_t(lab[2]);
+        lightness[i] = uint8_t(ClampLevel((y[i] + 8) >> 4));
+        a[i] = uint8_t(ClampLevel(((((x[i] - y[i]) * 27694 >> 16) + 2) >> 2) + 128));
+        b[i] = uint8_t(ClampLevel(((((y[i] - z[i]) * 22156 >> 16) + 4) >> 3) + 128));
     }
 }
 
@@ -348,6 +390,9 @@ void builtin::SetInkValueTable(const uint8_t* values) {
 
 void builtin::SetGrid33Tables(std::array<const uint8_t*, 4> grids) {
     state.inkGrids = grids;
+    for (int node = 0; node < kGrid33Nodes; ++node)
+        inkNodes[node] = uint32_t(grids[0][node] | grids[1][node] << 8 | grids[2][node] << 16 |
+                                  uint32_t{grids[3][node]} << 24);
 }
 
 void builtin::SetInkLabGrids(std::array<const uint8_t*, 3> grids, const uint8_t* blackLightness) {
@@ -488,8 +533,8 @@ KV_PIXEL_LOOP void builtin::PlanesThroughGrid33(const ConstPlanes<3>& source, co
         for (at.h = 0; at.h < inks[0].columns; at.h += Stretch33::kLength) {
             const int count = std::min(Stretch33::kLength, inks[0].columns - at.h);
             const Stretch33 stretch(source[0].At(at), source[1].At(at), source[2].At(at), count);
-            for (size_t ink = 0; ink < inks.size(); ++ink)
-                stretch.Interpolate(state.inkGrids[ink], inks[ink].At(at));
+            stretch.InterpolateInks(inkNodes.data(),
+                                    {inks[0].At(at), inks[1].At(at), inks[2].At(at), inks[3].At(at)});
         }
     }
     if (!mapInks) return;
