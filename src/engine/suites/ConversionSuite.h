@@ -104,6 +104,7 @@ KV_SLOT(7, SetMatrixTables,
              const int32_t* inverseWhiteScale));
 KV_SLOT(8, SetLabTables, void(const uint16_t* inverseF, const uint16_t* f));
 KV_SLOT(11, SetInkValueTable, void(const uint8_t* table));
+// Also keeps the four grids node by node, so a grid that changes has to be handed over again.
 KV_SLOT(12, SetGrid33Tables, void(std::array<const uint8_t*, 4> grids));
 KV_SLOT(14, SetInkLabGrids, void(std::array<const uint8_t*, 3> grids, const uint8_t* blackLightness));
 KV_SLOT(17, SetDisplayGrid, void(std::array<const uint8_t*, 3> grids));
