@@ -118,6 +118,17 @@ TEST_F(Palettes, ADoubleClickOnTheCaptionShrinksItAndOnlyTheBoxFoldsIt) {
     EXPECT_EQ(listed->zoomed, 0);
 }
 
+TEST_F(Palettes, TheFoldBoxOfAPaletteShrunkToItsTitleBringsItBack) {
+    ToggleFloatPalette(*palette);
+    const VRect standard = palette->GetViewFrame();
+    palette->ZoomPalette(true);
+    ASSERT_EQ(palette->Size().v, 0);
+    host::SendMessage(palette->FrameHandle(), host::WM_SYSCOMMAND, host::SC_FOLD, 0);
+    EXPECT_EQ(palette->GetViewFrame(), standard);
+    EXPECT_EQ(palette->zoomed, 0);
+    EXPECT_FALSE(palette->PlatformWindow()->IsFolded());
+}
+
 TEST_F(Palettes, TheEdgesOfAShrunkOrFoldedPaletteDoNotSizeIt) {
     const Owned<TFloatPalette> sizable =
         MakePalette({.kind = DocWindowOptions::palette,

@@ -352,6 +352,16 @@ void DocWindow::ToggleFolded() {
     if (TWindow* window = FrameworkWindow()) NoteWindowFolded(*window, fold);
 }
 
+// A palette shrunk to its title shows its fold box as folded, and the box then brings the palette back.
+void DocWindow::FoldOrUnshrink() {
+    const Ref<TWindow> window = FrameworkWindow();
+    auto* const palette = dynamic_cast<TFloatPalette*>(window.get());
+    if (palette && palette->IsShrunk() && !IsFolded() && ClientSize().v == 0)
+        HandleEventGuarded([&] { palette->ZoomPalette(false); });
+    else
+        ToggleFolded();
+}
+
 // Messages
 
 LRESULT DocWindow::WindowProc(const WindowMessage& message) {
@@ -444,7 +454,7 @@ LRESULT DocWindow::FloatingMessage(const WindowMessage& message) {
         case WM_COMMAND: ControlCommand(message.wParam, message.lParam); return 0;
         case WM_CLOSE: CloseFloating(); return 0;
         case WM_SYSCOMMAND:
-            if (message.wParam == SC_FOLD) ToggleFolded();
+            if (message.wParam == SC_FOLD) FoldOrUnshrink();
             break;
         case WM_NCHITTEST: {
             const LRESULT hit = DefaultMessage(message);

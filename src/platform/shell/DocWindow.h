@@ -112,6 +112,7 @@ private:
     void CreateNativeWindow();
     void CreateScrollBar(Axis axis);
     host::LRESULT DocumentMessage(const WindowMessage& message);
+    void FoldOrUnshrink();
     host::LRESULT FloatingMessage(const WindowMessage& message);
     host::LRESULT DefaultMessage(const WindowMessage& message) const;
     void Activated(bool active);
