@@ -40,6 +40,14 @@ std::map<uint64_t, uint64_t> PixelsOfAllImages() {
     return pixels;
 }
 
+std::vector<TWindow*> ShownPalettes() {
+    std::vector<TWindow*> palettes;
+    for (TWindow* window : Application().Windows())
+        if (window && window->floating && window->IsShown() && window != CurrentModalWindow())
+            palettes.push_back(window);
+    return palettes;
+}
+
 std::string Quoted(FourCC key) {
     return "'" + CountedStringFromCode(key) + "'";
 }
@@ -99,6 +107,9 @@ std::string RandomUser::WorkDialog(TWindow& dialog) {
     if (choice == 4) return OneIn(2) ? "key escape" : "press cncl" + Modifiers();
     if (choice == 5 && CurrentImageView())
         return "click " + Points(CurrentImageView()->Document().GetImageBounds().Size(), 1, 0) + Modifiers();
+    // Some palettes stay at hand while a dialog is up.
+    if (const std::vector<TWindow*> palettes = ShownPalettes(); choice == 6 && !palettes.empty())
+        if (std::optional<std::string> line = WorkFrameOf(*OneOf(palettes))) return *line;
     return WorkItemOf(dialog);
 }
 
@@ -172,9 +183,7 @@ std::string RandomUser::WorkImage() {
                                 "pageup", "pagedown", "home", "end", "0", "1", "2", "3", "5"}) +
                Modifiers();
 
-    std::vector<TWindow*> palettes;
-    for (TWindow* window : Application().Windows())
-        if (window && window->floating && window->IsShown()) palettes.push_back(window);
+    const std::vector<TWindow*> palettes = ShownPalettes();
     if (palettes.empty()) return "key tab";
     TWindow& palette = *OneOf(palettes);
     if (OneIn(3))
