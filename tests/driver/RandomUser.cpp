@@ -8,6 +8,8 @@
 #include "framework/events/Command.h"
 #include "framework/views/Modal.h"
 #include "host/Automation.h"
+#include "host/Messages.h"
+#include "host/Windows.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 
@@ -36,6 +38,14 @@ std::map<uint64_t, uint64_t> PixelsOfAllImages() {
     for (const TImageDocument* document : OpenImageDocuments())
         if (!document->imageViews.empty()) pixels[document->Serial()] = ChecksumOf(*document);
     return pixels;
+}
+
+std::vector<TWindow*> ShownPalettes() {
+    std::vector<TWindow*> palettes;
+    for (TWindow* window : Application().Windows())
+        if (window && window->floating && window->IsShown() && window != CurrentModalWindow())
+            palettes.push_back(window);
+    return palettes;
 }
 
 std::string Quoted(FourCC key) {
@@ -97,6 +107,9 @@ std::string RandomUser::WorkDialog(TWindow& dialog) {
     if (choice == 4) return OneIn(2) ? "key escape" : "press cncl" + Modifiers();
     if (choice == 5 && CurrentImageView())
         return "click " + Points(CurrentImageView()->Document().GetImageBounds().Size(), 1, 0) + Modifiers();
+    // Some palettes stay at hand while a dialog is up.
+    if (const std::vector<TWindow*> palettes = ShownPalettes(); choice == 6 && !palettes.empty())
+        if (std::optional<std::string> line = WorkFrameOf(*OneOf(palettes))) return *line;
     return WorkItemOf(dialog);
 }
 
@@ -170,10 +183,42 @@ std::string RandomUser::WorkImage() {
                                 "pageup", "pagedown", "home", "end", "0", "1", "2", "3", "5"}) +
                Modifiers();
 
-    std::vector<TWindow*> palettes;
-    for (TWindow* window : Application().Windows())
-        if (window && window->floating && window->IsShown()) palettes.push_back(window);
-    return palettes.empty() ? "key tab" : WorkItemOf(*OneOf(palettes));
+    const std::vector<TWindow*> palettes = ShownPalettes();
+    if (palettes.empty()) return "key tab";
+    TWindow& palette = *OneOf(palettes);
+    if (OneIn(3))
+        if (std::optional<std::string> line = WorkFrameOf(palette)) return *line;
+    return WorkItemOf(palette);
+}
+
+// What lies around a palette's contents: a double click on the caption zooms it, with Alt to the caption
+// alone; the boxes fold and close it or open its menu; the caption moves it and the edges size it.
+std::optional<std::string> RandomUser::WorkFrameOf(const TWindow& palette) {
+    const host::HWND handle = palette.FrameHandle();
+    if (handle == host::HWND{}) return std::nullopt;
+    const host::RECT bounds = host::GetWindowRect(handle);
+    std::map<int, std::vector<host::POINT>> parts;
+    const auto note = [&](int x, int y) {
+        const int part = int(host::SendMessage(handle, host::WM_NCHITTEST, 0, host::MAKELPARAM(x, y)));
+        if (part != host::HTCLIENT && part != host::HTNOWHERE) parts[part].push_back({x, y});
+    };
+    // Along the caption, and round the edges.
+    for (int y = bounds.top; y < std::min(bounds.bottom, bounds.top + 24); y += 3)
+        for (int x = bounds.left; x < bounds.right; x += 2) note(x, y);
+    for (int y = bounds.top; y < bounds.bottom; y += 7) note(bounds.left, y), note(bounds.right - 1, y);
+    for (int x = bounds.left; x < bounds.right; x += 7) note(x, bounds.bottom - 1);
+    if (parts.empty()) return std::nullopt;
+
+    const auto& [part, points] = *std::next(parts.begin(), Below(int(parts.size())));
+    const host::POINT at = OneOf(points);
+    const std::string place = to_string(at.x) + " " + to_string(at.y);
+    const std::string away = " " + to_string(at.x + Below(81) - 40) + " " + to_string(at.y + Below(81) - 40);
+    if (part == host::HTCAPTION && !OneIn(4))
+        return "doublescreen " + place + (OneIn(3) ? " alt" : OneIn(4) ? Modifiers() : "");
+    if (part == host::HTCAPTION || (part >= host::HTLEFT && part <= host::HTBOTTOMRIGHT) ||
+        part == host::HTBORDER)
+        return "screen " + place + away + Modifiers();
+    return (OneIn(6) ? "doublescreen " : "screen ") + place;
 }
 
 std::string RandomUser::ChooseFromMenus() {

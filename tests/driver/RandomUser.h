@@ -47,6 +47,7 @@ private:
     std::string WorkItemOf(TWindow& window);
     std::optional<std::string> CheckUndo();
     std::string WorkImage();
+    std::optional<std::string> WorkFrameOf(const TWindow& palette);
     std::string ChooseFromMenus();
     std::string Points(Point size, int count, int overshoot);
     std::string Modifiers();
