@@ -4,6 +4,7 @@
 #include <mntent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -90,6 +93,24 @@ std::string UserFolder(const char* variable, const char* underHome) {
     return folder;
 }
 
+// Whether replacing a file on the device can leave neither the old file nor the new one whole after a crash,
+// unless the new one is flushed before it takes the name. A device that cannot be found is taken to need it.
+bool ReplacementNeedsFlush(dev_t device) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    for (std::string line; std::getline(mounts, line);) {
+        // id parent major:minor root mount-point options [optional fields] - type source super-options
+        std::istringstream fields(line);
+        std::string id, parent, number, root, point, options, type, source, superOptions;
+        fields >> id >> parent >> number >> root >> point >> options;
+        const size_t separator = line.find(" - ");
+        if (number != wanted || separator == line.npos) continue;
+        std::istringstream(line.substr(separator + 3)) >> type >> source >> superOptions;
+        return !FileSystemOrdersReplacement(type, options + "," + superOptions);
+    }
+    return true;
+}
+
 // Closes a descriptor whose closing may take a while, without waiting for it.
 void CloseLater(int descriptor) {
     try {
@@ -100,6 +121,21 @@ void CloseLater(int descriptor) {
 }
 
 }  // namespace
+
+bool FileSystemOrdersReplacement(std::string_view type, std::string_view options) {
+    const auto has = [&](std::string_view option) {
+        for (size_t start = 0; start <= options.size();) {
+            const size_t end = std::min(options.find(',', start), options.size());
+            if (options.substr(start, end - start) == option) return true;
+            start = end + 1;
+        }
+        return false;
+    };
+    // The journalled ext file systems write a replacement's data before they record the rename, unless they
+    // are told to write data in no order or to leave replacements alone; btrfs always does.
+    if (type == "ext3" || type == "ext4") return !has("data=writeback") && !has("noauto_da_alloc");
+    return type == "btrfs";
+}
 
 File::File(File&& other) noexcept {
     *this = std::move(other);
@@ -152,7 +188,7 @@ FileError File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
 }
 
 FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const {
-    // Workers that write a saved file together queue in the kernel for it, spinning all the while; here
+    // Workers that write a flushed file together queue in the kernel for it, spinning all the while; here
     // they sleep. Starting the disk needs no turn.
     static std::mutex writing;
     std::unique_lock lock(writing, std::defer_lock);
@@ -205,7 +241,9 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
 
     successor.descriptor = CreateUnique(fs::path(target).parent_path(), exists ? 0600 : 0666, temporary);
     if (!successor.IsOpen()) return CheckCreation(successor.descriptor);
-    successor.willBeFlushed = true;
+    // The flush is there for the old file's sake: a new name had nothing to lose, and some file systems order
+    // the writes of a replacement by themselves.
+    successor.willBeFlushed = exists && ReplacementNeedsFlush(old.st_dev);
     if (exists) {
         // Only root may give a file away, but the group can often be kept.
         [[maybe_unused]] const bool kept = fchown(successor.descriptor, old.st_uid, old.st_gid) == 0 ||
@@ -216,7 +254,7 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
 }
 
 FileError FileReplacement::Commit(File& successor) {
-    FileError error = successor.Flush();
+    FileError error = successor.willBeFlushed ? successor.Flush() : FileError::none;
     if (const FileError closing = successor.Close(); error == FileError::none) error = closing;
     // The file system frees a large old file only when its last reference goes, which takes a while. Holding
     // one across the rename moves that wait off the caller.

@@ -70,7 +70,8 @@ public:
     ~FileReplacement() { Abandon(); }
 
     FileError Begin(const std::string& path, File& successor);
-    // Flushes and closes the successor, and gives it the name.
+    // Closes the successor and gives it the name. Where a crash could otherwise leave the old file cut short
+    // and the new one unwritten, the successor is flushed to the disk first.
     FileError Commit(File& successor);
     void Abandon();
 
@@ -78,6 +79,10 @@ private:
     std::string target;
     std::string temporary;
 };
+
+// Whether a file system of the type, mounted with the options (comma-separated), writes a file's data to the
+// disk before the rename that makes it replace another.
+bool FileSystemOrdersReplacement(std::string_view type, std::string_view options);
 
 FileError ReadFileContents(const std::string& path, std::string& contents);
 FileError ReplaceFileContents(const std::string& path, std::string_view contents);
