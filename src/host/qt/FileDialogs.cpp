@@ -86,7 +86,7 @@ private:
         header.setStretchLastSection(false);
         header.setSectionResizeMode(kName, QHeaderView::Stretch);
         header.resizeSection(kSize, 90);
-        header.resizeSection(kType, 120);
+        header.resizeSection(kType, 150);
         header.resizeSection(kDate, 160);
     }
 
