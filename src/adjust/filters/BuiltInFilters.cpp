@@ -1,11 +1,10 @@
 #include "adjust/filters/FilterParameters.h"
 #include "adjust/filters/GaussianBlur.h"
 #include "adjust/filters/SingleChannelFilter.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewUnsharpMask = 1510;
 
 class CUnsharpMaskParameters : public CFilterParameters {
 public:
@@ -43,7 +42,7 @@ public:
     TGaussianFilter() : TSingleChannelFilter(kBlurCategory, kGaussianBlurName) {}
 
 private:
-    void RequestParameters() override { RunParameterDialog(radius, *this, CSingleParameter::kViewRadius); }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         BlurChannel(source, result, area, radius.value, nullptr);
@@ -70,7 +69,7 @@ public:
     THighPassFilter() : TSingleChannelFilter(kOtherCategory, kHighPassName) {}
 
 private:
-    void RequestParameters() override { RunParameterDialog(radius, *this, CSingleParameter::kViewRadius); }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         const CHighPass highPass;

@@ -40,7 +40,6 @@ protected:
 // A radius in tenths of a pixel.
 class CSingleParameter : public CFilterParameters {
 public:
-    static constexpr int kViewRadius = 1500;
     static constexpr int kLargestRadius = 2500;
 
     CSingleParameter(FourCC code, int standard)

@@ -7,10 +7,9 @@
 #include "document/ImageFormat.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/ImageMode.h"
+#include "resources/errors.h"
 
 namespace kv {
-
-constexpr ErrorCode kErrBadEPSFile = -25500;
 
 enum class EPSPreview { none, tiff };
 

@@ -7,11 +7,10 @@
 #include "platform/base/Alerts.h"
 #include "print/eps/DSCReader.h"
 #include "print/eps/EPSFormat.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertOnlyPreview{3043};
 
 constexpr int kMostPadChannels = 16;
 
