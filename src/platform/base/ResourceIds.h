@@ -1,5 +1,5 @@
 // The kinds of the ids of the resource library. The build makes a constant of each kind for every id that
-// a .res line names (`alert kAlertReplaceFile=134 ...`), in "resources/FOLDER.h".
+// a .res line names (`alert kAlertReplacePlate=997 ...`), in "resources/FOLDER.h".
 #pragma once
 
 namespace kv {

@@ -4,10 +4,10 @@
 // backslash escapes as in C); a line indented under another is its child; # starts a comment. A line at
 // the margin is a resource: its first word is its type and its second its id.
 //
-//     string kStrShowInfo=68 "Show Info Box"
+//     string kStrProgramName=10002 "Kelvandor"
 //     list 1001                  # a list may be continued in other files
-//         kStrStarting=83 "start Kelvandor"
-//     alert kAlertReplaceFile=134 warning yes-no "Replace “^0”?"
+//         kStrLoadCurve=60 "load the curve"
+//     alert kAlertReplacePlate=997 warning ok-cancel "The plate file “^0” exists already..."
 //     error kErrDiskFull=-34 "the disk is full" "Make room on it, or choose another disk."
 //     Q4MS 1 "Present-day screen"
 //         gamma 2.2
