@@ -12,7 +12,7 @@ namespace {
 
 // The planes show the composite already, so nothing has to be drawn.
 class TDefloat : public TImageCommand {
-    void DoChange() override {
+    void Exchange() override {
         TLayer& layer = *Document().layer;
         std::swap(layer.floatLayer, keptFloat);
         TFloatLayer* const floatLayer = keptFloat ? keptFloat.get() : layer.floatLayer.get();
@@ -120,6 +120,8 @@ private:
             if (maskIsCut) std::swap(document.selectionMask, otherMask);
         }
     }
+
+    void RedoChange() override { DoChange(); }
 
     void ExchangePixels() {
         for (int channel = 0; channel < kMaxChannels; ++channel)

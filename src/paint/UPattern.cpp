@@ -112,7 +112,7 @@ class TDefinePattern : public TImageCommand {
         otherPattern->gray = GrayOf(*otherPattern, image.byteRange);
     }
 
-    void DoChange() override { std::swap(Module().pattern, otherPattern); }
+    void Exchange() override { std::swap(Module().pattern, otherPattern); }
 
     void Destroy() override {
         otherPattern.reset();

@@ -30,10 +30,10 @@ protected:
 
     void DoChange() override {
         if (otherPlanes[0]) MakeChannels();
-        UndoChange();
+        Exchange();
     }
 
-    void UndoChange() override {
+    void Exchange() override {
         if (!otherPlanes[0]) return;
         TImageDocument& document = Document();
         document.RememberViewSizes();
@@ -43,8 +43,6 @@ protected:
         std::swap(document.layer->planes, otherPlanes);
         document.RestoreViewSizes();
     }
-
-    void RedoChange() override { UndoChange(); }
 
     void Destroy() override {
         otherPlanes = {};
@@ -83,10 +81,10 @@ private:
         ResampleArrayRect(old, plane, old.Bounds(), newBounds, holdsIndexes);
     }
 
-    void UndoChange() override {
+    void Exchange() override {
         std::swap(Document().pageSetup.resolution, otherResolution);
         std::swap(Document().pageSetup.resolutionUnit, otherUnit);
-        TNewBoundsCommand::UndoChange();
+        TNewBoundsCommand::Exchange();
         Document().InvalidateDocumentRulers();
     }
 

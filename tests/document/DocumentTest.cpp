@@ -66,6 +66,7 @@ private:
     void Prepare() override { Note('p'); }
     void DoChange() override { fails ? RaiseSilentFailure() : Note('d'); }
     void UndoChange() override { Note('u'); }
+    void RedoChange() override { DoChange(); }
     void CommitChange() override { Note('c'); }
 
     std::string& log;

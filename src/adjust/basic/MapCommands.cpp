@@ -26,15 +26,13 @@ private:
             MemorySuite::CopyBitBlock(job[0], job[1]);
             MemorySuite::InvertBitBlock(job[1]);
         });
-        UndoChange();
+        Exchange();
     }
 
-    void UndoChange() override {
+    void Exchange() override {
         std::swap(Plane(), otherPlane);
         Document().InvalidateDocumentChannels(ChannelSetOf(0));
     }
-
-    void RedoChange() override { UndoChange(); }
 
     void Destroy() override {
         otherPlane.reset();

@@ -90,7 +90,7 @@ public:
     explicit TDuotoneOptions(DuotoneRecord inks) : otherInks(std::move(inks)) {}
 
 private:
-    void DoChange() override {
+    void Exchange() override {
         std::swap(Document().duotone, otherInks);
         Document().UpdateDuotoneColorTable();
         ForEachElement(Document().imageViews, [](TImageView& view) {

@@ -116,7 +116,7 @@ private:
         otherPlane = DuplicateVMArray(*Document().GetDocumentPlane(channel), true);
     }
 
-    void DoChange() override {
+    void Exchange() override {
         TImageDocument& document = Document();
         if (otherPlane) std::swap(document.layer->planes[channel], otherPlane);
         std::swap(document.channelRecords[channel], otherRecord);
@@ -175,6 +175,8 @@ private:
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
         ShowChannelCount();
     }
+
+    void RedoChange() override { DoChange(); }
 
     void ShowChannelCount() {
         Document().UpdateDocumentSizeBoxes();

@@ -37,6 +37,8 @@ class TZapFloat : public TImageCommand {
         Document().InvalidateDocumentArea(kAllChannels, Area());
     }
 
+    void RedoChange() override { DoChange(); }
+
     VRect Area() const { return Document().GetSelectionArea().bounds; }
 };
 
@@ -70,7 +72,7 @@ private:
             {.document = Document(), .planes = BorrowPlanes(background), .mask = selection.mask});
     }
 
-    void DoChange() override {
+    void Exchange() override {
         if (area.IsEmpty()) return;
         ForEachChannelOf(channels, [&](int channel, int) {
             SwapArrayRects(*otherPixels[channel], area, *Document().GetDocumentPlane(channel));
@@ -95,7 +97,7 @@ class TEraseAll : public TImageCommand {
         otherPlanes = BackgroundPlanes(View(), Document().GetImageBounds());
     }
 
-    void DoChange() override {
+    void Exchange() override {
         const ChannelSet channels = ChannelSetOfPlanes(otherPlanes);
         ExchangeChannelPlanes(Document().layer->planes, otherPlanes, channels);
         Document().InvalidateDocumentChannels(channels);

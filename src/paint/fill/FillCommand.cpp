@@ -124,7 +124,7 @@ void TFillCommand::Fill() {
          .controls = {.blendMode = request.mode, .opacity = OpacityFromPercent(request.opacity)}});
 }
 
-void TFillCommand::UndoChange() {
+void TFillCommand::Exchange() {
     SwapWithSaved();
     ShowChange();
 }
