@@ -45,7 +45,7 @@ private:
         if (selection.bounds.IsEmpty()) RaiseSilentFailure();
         bounds = selection.bounds;
         if (NeedsBackups())
-            otherBackups = MakeChannelPlanes(channels, document.GetImageBounds(), document.depth);
+            otherBackups = MakeChannelPlanes(channels, document.GetImageBounds(), document.Depth());
         if (alreadyFloating) return;
 
         if (!selection.mask || selection.mask->Bounds() != bounds) {
@@ -72,7 +72,7 @@ private:
                 otherPixels[channel]->FillPagesWithValue(level);
             } else {
                 CopyArrayRect(*otherPixels[channel], bounds, false, *document.GetDocumentPlane(channel));
-                background[channel] = NewConstantVMArray(bounds, document.depth, level);
+                background[channel] = NewConstantVMArray(bounds, document.Depth(), level);
             }
         }
         CompositeFloatOverLayer(

@@ -26,9 +26,7 @@ TEST_F(DocumentTest, OnlyDescriptionsThatFitTheirModeAreValid) {
 TEST_F(DocumentTest, SizesCountPaddingAndPassFourGigabytes) {
     const Owned<TImageDocument> document = NewFlatImage(kModeBitmap, {10, 17}, {0});
     EXPECT_EQ(document->GetImageByteSize(), 40);
-    document->layer->bounds = {0, 0, 30000, 30000};
-    document->depth = 16;
-    document->channelCount = 3;
+    document->DescribeImage({.mode = kModeBitmap, .depth = 16, .channelCount = 3}, {0, 0, 30000, 30000});
     EXPECT_EQ(document->GetImageByteSize(), 5'400'000'000);
 }
 

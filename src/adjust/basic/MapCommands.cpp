@@ -29,17 +29,14 @@ private:
         Exchange();
     }
 
-    void Exchange() override {
-        std::swap(Plane(), otherPlane);
-        Document().InvalidateDocumentChannels(ChannelSetOf(0));
-    }
+    void Exchange() override { Document().SwapPlane(0, otherPlane); }
 
     void Destroy() override {
         otherPlane.reset();
         TImageCommand::Destroy();
     }
 
-    Owned<TVMArray>& Plane() const { return Document().layer->planes[0]; }
+    TVMArray* Plane() const { return Document().GetDocumentPlane(0); }
 
     Owned<TVMArray> otherPlane;  // the one that the document does not hold now
 };
@@ -64,7 +61,7 @@ Owned<TImageCommand> MakeInvertBitmapCommand(TImageView& view) {
 }
 
 bool TargetsLabComposite(const TImageView& view) {
-    return view.Document().mode == kModeLab && view.TargetChannels() == CompositeChannelSet(kModeLab);
+    return view.Document().Mode() == kModeLab && view.TargetChannels() == CompositeChannelSet(kModeLab);
 }
 
 LevelCounts CountTones(TImageView& view, bool preferLuminosity) {
