@@ -15,7 +15,7 @@ namespace kv {
 namespace {
 
 ChannelPlanes BackgroundPlanes(const TImageView& view, const VRect& area) {
-    ChannelPlanes planes = MakeChannelPlanes(view.TargetChannels(), area, view.Document().depth);
+    ChannelPlanes planes = MakeChannelPlanes(view.TargetChannels(), area, view.Document().Depth());
     ForEachChannelOf(view.TargetChannels(), [&](int channel, int) {
         planes[channel]->FillPagesWithValue(view.GetBackgroundLevel(channel));
     });
@@ -33,6 +33,8 @@ class TZapFloat : public TImageCommand {
         Document().layer->RecompositeLayerArea(Area());
         Document().InvalidateDocumentArea(kAllChannels, Area());
     }
+
+    void RedoChange() override { DoChange(); }
 
     VRect Area() const { return Document().GetSelectionArea().bounds; }
 };
@@ -67,7 +69,7 @@ private:
             {.document = Document(), .planes = BorrowPlanes(background), .mask = selection.mask});
     }
 
-    void DoChange() override {
+    void Exchange() override {
         if (area.IsEmpty()) return;
         ForEachChannelOf(channels, [&](int channel, int) {
             SwapArrayRects(*otherPixels[channel], area, *Document().GetDocumentPlane(channel));
@@ -92,11 +94,7 @@ class TEraseAll : public TImageCommand {
         otherPlanes = BackgroundPlanes(View(), Document().GetImageBounds());
     }
 
-    void DoChange() override {
-        const ChannelSet channels = ChannelSetOfPlanes(otherPlanes);
-        ExchangeChannelPlanes(Document().layer->planes, otherPlanes, channels);
-        Document().InvalidateDocumentChannels(channels);
-    }
+    void Exchange() override { Document().SwapPlanes(ChannelSetOfPlanes(otherPlanes), otherPlanes); }
 
     void Destroy() override {
         otherPlanes = {};
@@ -124,7 +122,7 @@ void ClearKeepingSelection(TImageView& view) {
 
 void EraseAll(TImageView& view) {
     RejectSixteenBitImage(view, FailureMessage::ForCommand(kCmdEraseAll));
-    const bool wholeImage = view.IsCompositeTarget() && view.Document().mode != kModeMultichannel;
+    const bool wholeImage = view.IsCompositeTarget() && view.Document().Mode() != kModeMultichannel;
     const AlertId question = wholeImage              ? kAlertEraseImage
                              : view.IsSingleTarget() ? kAlertEraseChannel
                                                      : kAlertEraseChannels;
