@@ -1,0 +1,46 @@
+#include "transform/NewBoundsCommand.h"
+
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "document/Upcalls.h"
+#include "framework/core/Progress.h"
+#include "select/PathCommands.h"
+
+namespace kv {
+
+void TNewBoundsCommand::PrepareNewBounds(const AffineTransform& oldToNew) {
+    ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, newBounds));
+    ChainImageCommand(NewDeselectCommand(View(), true));
+    otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().channelCount), newBounds, Document().depth);
+}
+
+void TNewBoundsCommand::DoChange() {
+    if (otherPlanes[0]) MakeChannels();
+    Exchange();
+}
+
+void TNewBoundsCommand::Exchange() {
+    if (!otherPlanes[0]) return;
+    TImageDocument& document = Document();
+    document.RememberViewSizes();
+    document.FreeRevertImage();
+    document.FreeSnapshot();
+    document.layer->bounds = otherPlanes[0]->Bounds();
+    std::swap(document.layer->planes, otherPlanes);
+    document.RestoreViewSizes();
+}
+
+void TNewBoundsCommand::Destroy() {
+    otherPlanes = {};
+    TImageCommand::Destroy();
+}
+
+void TNewBoundsCommand::MakeChannels() {
+    const ProgressScope progress(CommandNumber());
+    for (int channel = 0; channel < Document().channelCount; ++channel) {
+        const ProgressPart part(channel, Document().channelCount);
+        MakeChannel(channel, *Document().GetDocumentPlane(channel), *otherPlanes[channel]);
+    }
+}
+
+}  // namespace kv
