@@ -11,7 +11,7 @@ namespace kv {
 void TNewBoundsCommand::PrepareNewBounds(const AffineTransform& oldToNew) {
     ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, newBounds));
     ChainImageCommand(NewDeselectCommand(View(), true));
-    otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().channelCount), newBounds, Document().depth);
+    otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().ChannelCount()), newBounds, Document().Depth());
 }
 
 void TNewBoundsCommand::DoChange() {
@@ -20,14 +20,7 @@ void TNewBoundsCommand::DoChange() {
 }
 
 void TNewBoundsCommand::Exchange() {
-    if (!otherPlanes[0]) return;
-    TImageDocument& document = Document();
-    document.RememberViewSizes();
-    document.FreeRevertImage();
-    document.FreeSnapshot();
-    document.layer->bounds = otherPlanes[0]->Bounds();
-    std::swap(document.layer->planes, otherPlanes);
-    document.RestoreViewSizes();
+    if (otherPlanes[0]) otherPlanes = Document().ReplacePlanes(std::move(otherPlanes));
 }
 
 void TNewBoundsCommand::Destroy() {
@@ -37,8 +30,8 @@ void TNewBoundsCommand::Destroy() {
 
 void TNewBoundsCommand::MakeChannels() {
     const ProgressScope progress(CommandNumber());
-    for (int channel = 0; channel < Document().channelCount; ++channel) {
-        const ProgressPart part(channel, Document().channelCount);
+    for (int channel = 0; channel < Document().ChannelCount(); ++channel) {
+        const ProgressPart part(channel, Document().ChannelCount());
         MakeChannel(channel, *Document().GetDocumentPlane(channel), *otherPlanes[channel]);
     }
 }

@@ -8,8 +8,8 @@
 
 namespace kv {
 
-// From then on it exchanges the two sets of planes. The saved version and the snapshot, which have the old
-// bounds, are freed at each exchange.
+// From then on it exchanges the two sets of planes; the document lets the saved version and the snapshot,
+// which have the old bounds, go at each exchange.
 class TNewBoundsCommand : public TImageCommand {
 public:
     explicit TNewBoundsCommand(Point size) : newBounds(VRect::At({}, size)) {}
@@ -21,7 +21,7 @@ protected:
     void PrepareNewBounds(const AffineTransform& oldToNew);
 
     // Subclasses that exchange more call this from theirs.
-    virtual void Exchange();
+    void Exchange() override;
 
     void Destroy() override;
 
@@ -29,8 +29,6 @@ protected:
 
 private:
     void DoChange() override;
-    void UndoChange() override { Exchange(); }
-    void RedoChange() override { Exchange(); }
 
     void MakeChannels();
 

@@ -29,7 +29,7 @@ AffineTransform AboutCentres(const VRect& from, const VRect& to, const AffineTra
 }
 
 bool HoldsIndexes(const TImageDocument& document, int channel) {
-    return channel == 0 && document.mode == kModeIndexed;
+    return channel == 0 && document.Mode() == kModeIndexed;
 }
 
 class TFlipImage : public TImageCommand {
@@ -43,12 +43,12 @@ private:
         ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(),
                                                       AboutCentres(bounds, bounds, mirror), bounds));
         otherPlanes =
-            MakeChannelPlanes(ChannelSetOfPlanes(Document().layer->planes), bounds, Document().depth);
+            MakeChannelPlanes(ChannelSetUpTo(Document().ChannelCount()), bounds, Document().Depth());
     }
 
     void DoChange() override {
         const ProgressScope progress(CommandNumber());
-        const int count = Document().channelCount;
+        const int count = Document().ChannelCount();
         for (int channel = 0; channel < count; ++channel) {
             const ProgressPart part(channel, count);
             FlipOrTurnArray(*Document().GetDocumentPlane(channel), *otherPlanes[channel], flips);
@@ -56,13 +56,7 @@ private:
         Exchange();
     }
 
-    void UndoChange() override { Exchange(); }
-    void RedoChange() override { Exchange(); }
-
-    void Exchange() {
-        std::swap(Document().layer->planes, otherPlanes);
-        Document().InvalidateDocumentChannels(kAllChannels);
-    }
+    void Exchange() override { Document().SwapPlanes(ChannelSetUpTo(Document().ChannelCount()), otherPlanes); }
 
     void Destroy() override {
         otherPlanes = {};
@@ -129,21 +123,21 @@ private:
             clear->DoFirstTime();
             return ChainImageCommand(std::move(clear));
         }
-        otherPlanes = MakeChannelPlanes(planes, otherBounds, Document().depth);
+        otherPlanes = MakeChannelPlanes(planes, otherBounds, Document().Depth());
         for (int step = 0; step < count; ++step) {
             const ProgressPart part(step, count);
             const int channel = NthChannelInSet(step + 1, planes);
             MakePlane(channel, *floating.planes[channel], *otherPlanes[channel]);
         }
-        Exchange(true);
+        ExchangeFloat(true);
     }
 
-    void UndoChange() override { Exchange(false); }
-    void RedoChange() override { Exchange(true); }
+    void UndoChange() override { ExchangeFloat(false); }
+    void RedoChange() override { ExchangeFloat(true); }
 
     // The float keeps its other properties. Undoing leaves a float that was lifted for this command out of
     // the image, as the lifting expects when it is undone next.
-    void Exchange(bool forward) {
+    void ExchangeFloat(bool forward) {
         if (nothingLeft) return;
         TImageDocument& document = Document();
         TLayer& layer = *document.layer;
@@ -233,7 +227,7 @@ private:
     void MakePlane(int channel, const TVMArray& old, TVMArray& plane) override {
         const bool nearest = HoldsIndexes(Document(), channel);
         if (otherBounds == turnedBounds) return RotateArray(old, plane, angle, nearest, kRepeatEdges);
-        const Owned<TVMArray> whole = NewVMArray(turnedBounds, Document().depth);
+        const Owned<TVMArray> whole = NewVMArray(turnedBounds, Document().Depth());
         {
             const ProgressPart part(0.9);
             RotateArray(old, *whole, angle, nearest, kRepeatEdges);

@@ -29,7 +29,7 @@ private:
     }
 
     void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) override {
-        const bool holdsIndexes = channel == 0 && Document().mode == kModeIndexed;
+        const bool holdsIndexes = channel == 0 && Document().Mode() == kModeIndexed;
         ResampleArrayRect(old, plane, old.Bounds(), newBounds, holdsIndexes);
     }
 

@@ -30,7 +30,7 @@ public:
     }
 
     void EnableViewCommands(TImageView& view) override {
-        const int depth = view.Document().depth;
+        const int depth = view.Document().Depth();
         if (depth == 16) return;
         for (const CommandNumber command :
              {kCmdFlipMenu, kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotateMenu, kCmdRotateHalfTurn,

@@ -51,13 +51,13 @@ TEST_F(RotateCommands, WholeImagesMoveEveryPixelInEveryModeAndUndo) {
             TImageView& view = OpenImage(NewNoiseImage(mode, size, mode == kModeBitmap ? 0 : 1));
             TImageDocument& document = view.Document();
             std::vector<PlainImage> old;
-            for (int channel = 0; channel < document.channelCount; ++channel)
+            for (int channel = 0; channel < document.ChannelCount(); ++channel)
                 old.push_back(PlainImage::Of(*document.GetDocumentPlane(channel)));
 
             ExpectUndoable(document, move.make(view));
             const Point turned = move.turns ? Point{size.h, size.v} : size;
             ASSERT_EQ(document.GetImageBounds(), VRect::At({}, turned)) << move.name;
-            for (int channel = 0; channel < document.channelCount; ++channel) {
+            for (int channel = 0; channel < document.ChannelCount(); ++channel) {
                 const PlainImage expected(Rect::At({}, turned),
                                           [&](Point p) { return old[channel](move.from(p, size)); });
                 EXPECT_EQ(PlainImage::Of(*document.GetDocumentPlane(channel)), expected)
