@@ -56,7 +56,9 @@ private:
         Exchange();
     }
 
-    void Exchange() override { Document().SwapPlanes(ChannelSetUpTo(Document().ChannelCount()), otherPlanes); }
+    void Exchange() override {
+        Document().SwapPlanes(ChannelSetUpTo(Document().ChannelCount()), otherPlanes);
+    }
 
     void Destroy() override {
         otherPlanes = {};
