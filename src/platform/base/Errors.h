@@ -84,6 +84,7 @@ constexpr ErrorCode kErrSixteenBitGray = -25710;
 constexpr ErrorCode kErrSixteenBitColor = -25720;
 
 // Selections
+constexpr ErrorCode kErrPathListFull = -25660;
 
 // Adjustments and transforms
 
