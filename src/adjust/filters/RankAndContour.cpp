@@ -6,11 +6,10 @@
 #include "dialogs/Fields.h"
 #include "engine/RankFilters.h"
 #include "engine/suites/SharedTables.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewTraceContour = 1570;
 
 class CTraceContourParameters : public CFilterParameters {
 public:
