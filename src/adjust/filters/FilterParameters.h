@@ -38,14 +38,9 @@ protected:
                                    int viewId);
 };
 
-// A radius: in tenths of a pixel for view 1500, in whole pixels for view 1490.
+// A radius: in tenths of a pixel for kViewRadius, in whole pixels for kViewWholeRadius.
 class CSingleParameter : public CFilterParameters {
 public:
-<<<<<<< HEAD
-=======
-    static constexpr int kViewRadius = 1500;
-    static constexpr int kViewWholeRadius = 1490;
->>>>>>> main
     static constexpr int kLargestRadius = 2500;
 
     CSingleParameter(FourCC code, int standard, int largest = kLargestRadius)

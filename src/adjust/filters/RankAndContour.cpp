@@ -43,9 +43,7 @@ public:
           extreme(extreme) {}
 
 private:
-    void RequestParameters() override {
-        RunParameterDialog(radius, *this, CSingleParameter::kViewWholeRadius);
-    }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewWholeRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         RunMinOrMax(source, result, area, radius.value, kRepeatEdges, extreme, false);
@@ -60,9 +58,7 @@ public:
     TMedianFilter() : TSingleChannelFilter(kNoiseCategory, kMedianName) {}
 
 private:
-    void RequestParameters() override {
-        RunParameterDialog(radius, *this, CSingleParameter::kViewWholeRadius);
-    }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewWholeRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         RunMedian(source, result, area, radius.value);
