@@ -9,61 +9,11 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
 #include "select/PathCommands.h"
+#include "transform/NewBoundsCommand.h"
 #include "transform/Resample.h"
 
 namespace kv {
 namespace {
-
-// Makes every channel anew at another size, and from then on exchanges the two sets of planes.
-class TNewBoundsCommand : public TImageCommand {
-public:
-    explicit TNewBoundsCommand(Point size) : newBounds(VRect::At({}, size)) {}
-
-protected:
-    virtual void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) = 0;
-
-    void PrepareNewBounds(const AffineTransform& oldToNew) {
-        ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, newBounds));
-        ChainImageCommand(NewDeselectCommand(View(), true));
-        otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().channelCount), newBounds, Document().depth);
-    }
-
-    void DoChange() override {
-        if (otherPlanes[0]) MakeChannels();
-        UndoChange();
-    }
-
-    void UndoChange() override {
-        if (!otherPlanes[0]) return;
-        TImageDocument& document = Document();
-        document.RememberViewSizes();
-        document.FreeRevertImage();
-        document.FreeSnapshot();
-        document.layer->bounds = otherPlanes[0]->Bounds();
-        std::swap(document.layer->planes, otherPlanes);
-        document.RestoreViewSizes();
-    }
-
-    void RedoChange() override { UndoChange(); }
-
-    void Destroy() override {
-        otherPlanes = {};
-        TImageCommand::Destroy();
-    }
-
-    const VRect newBounds;
-
-private:
-    void MakeChannels() {
-        const ProgressScope progress(CommandNumber());
-        for (int channel = 0; channel < Document().channelCount; ++channel) {
-            const ProgressPart part(channel, Document().channelCount);
-            MakeChannel(channel, *Document().GetDocumentPlane(channel), *otherPlanes[channel]);
-        }
-    }
-
-    ChannelPlanes otherPlanes;  // those that the document does not hold now; none if its size stays
-};
 
 class TImageSizeCommand : public TNewBoundsCommand {
 public:
@@ -79,14 +29,14 @@ private:
     }
 
     void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) override {
-        const bool holdsIndexes = channel == 0 && Document().mode == kModeIndexed;
+        const bool holdsIndexes = channel == 0 && Document().Mode() == kModeIndexed;
         ResampleArrayRect(old, plane, old.Bounds(), newBounds, holdsIndexes);
     }
 
-    void UndoChange() override {
+    void Exchange() override {
         std::swap(Document().pageSetup.resolution, otherResolution);
         std::swap(Document().pageSetup.resolutionUnit, otherUnit);
-        TNewBoundsCommand::UndoChange();
+        TNewBoundsCommand::Exchange();
         Document().InvalidateDocumentRulers();
     }
 

@@ -61,7 +61,7 @@ Bytes BuiltInGrid(Direction direction) {
 }
 
 // Takes the tables that it holds in and out of use. Undo and redo are the same exchange.
-class TSepTableCommand : public TServerCommand {
+class TSepTableCommand : public TCommand {
 public:
     explicit TSepTableCommand(std::array<TableChoice, 2> choices) : choices(std::move(choices)) {}
 
