@@ -13,9 +13,6 @@
 
 namespace kv {
 
-constexpr ErrorCode kErrBadEPSFile = -25500;
-constexpr ErrorCode kErrPostScriptFailed = -30400;  // the rasterizer could not render it
-
 enum class EPSPreview { none, tiff };
 
 struct EPSOptions {

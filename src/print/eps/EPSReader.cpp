@@ -13,9 +13,6 @@
 namespace kv {
 namespace {
 
-constexpr AlertId kAlertOnlyPreview{3043};
-constexpr AlertId kAlertNeedsRasterizer{3070};
-
 constexpr int kMostPadChannels = 16;
 
 struct Section {
