@@ -83,6 +83,9 @@ constexpr ErrorCode kErrSixteenBitGray = -25710;
 constexpr ErrorCode kErrSixteenBitColor = -25720;
 
 // Selections
+constexpr ErrorCode kErrNoRoomForChannel = -25520;
+constexpr ErrorCode kErrGradientTooFar = -25580;
+constexpr ErrorCode kErrNothingToDefringe = -25650;
 
 // Adjustments and transforms
 
