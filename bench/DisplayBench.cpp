@@ -32,16 +32,17 @@ void RedrawView(benchmark::State& state) {
     const ChannelSet channels = CompositeChannelSet(mode);
 
     const Owned<TImageDocument> image = New<TImageDocument>();
-    image->mode = mode;
-    image->channelCount = ColorChannelCount(mode);
-    const Owned<TLayer> layer =
+    image->layer =
         MakeLayerFromPlanes(*image, MakeChannelPlanes(channels, ViewToImageRect(kView, magnification), 8));
-    for (int channel = 0; channel < image->channelCount; ++channel) FillWithPicture(*layer->planes[channel]);
+    image->DescribeImage({.mode = mode, .depth = 8, .channelCount = ColorChannelCount(mode)},
+                         image->GetImageBounds());
+    const TLayer& layer = *image->layer;
+    for (int channel = 0; channel < image->ChannelCount(); ++channel) FillWithPicture(*layer.planes[channel]);
 
     const OwnedPort port = CreateOffscreenDrawPort(32, kView);
     const ImageDisplay display(*image, {channels, channels}, 32);
-    Measure(state, kView.Area() * image->channelCount, [&] {
-        display.DrawLayer(*layer, kView, magnification, {port->pixelMap, {}});
+    Measure(state, kView.Area() * image->ChannelCount(), [&] {
+        display.DrawLayer(layer, kView, magnification, {port->pixelMap, {}});
     });
 }
 BENCHMARK(RedrawView)->ArgsProduct({{kModeRGB, kModeGrayscale}, {1, -8, 4}})->Unit(benchmark::kMillisecond);

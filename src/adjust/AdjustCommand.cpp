@@ -27,7 +27,7 @@ auto RowOf(Table& table) {
 
 void TAdjustCommand::InitAdjustCommand(int number, TImageView& view) {
     InitTransformPixelsCommand(number, view);
-    mode = Document().mode;
+    mode = Document().Mode();
     mapsColorTable = redrawWholeViews = mode == kModeIndexed && ChannelSetHolds(0, targetChannels);
     savedColorTable = mappedColorTable = Document().colorTable;
 }
@@ -88,7 +88,7 @@ void TAdjustCommand::MapArea(const VRect& rect) {
         uses.push_back(Reading(*workingLayer->planes[channel]));
         uses.push_back(Overwriting(*resultPlanes[channel]));
     }
-    const bool deep = Document().depth == 16;
+    const bool deep = Document().Depth() == 16;
     const bool together = !deep && ColorChannelCount(mode) > 1 &&
                           ChannelSetHolds(CompositeChannelCode(mode), ChannelSetOfPlanes(resultPlanes));
 

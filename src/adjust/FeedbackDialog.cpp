@@ -39,7 +39,7 @@ TAdjustCommand& TFeedbackDialog::FeedbackCommand() const {
 
 void TFeedbackDialog::SetPreviewTarget(TImageView& view) {
     TPreviewDialog::SetPreviewTarget(view);
-    imageMode = view.Document().mode;
+    imageMode = view.Document().Mode();
     grayChannel = std::min(FirstChannelInSet(view.TargetChannels()), kMaxChannels - 1);
 }
 

@@ -73,7 +73,7 @@ std::vector<LevelCounts> CountPlanes(const TImageDocument& document, ChannelSet 
     const int threshold = document.faintMask ? 0 : 127;
     std::vector<std::vector<LevelCounts>> byWorker(WorkerCount(), totals);
     ForEachTile(selection.bounds, uses, [&](const TileJob& job) {
-        CountPiece(job, {job.blocks.back(), threshold}, composite, document.mode, byWorker[WorkerIndex()]);
+        CountPiece(job, {job.blocks.back(), threshold}, composite, document.Mode(), byWorker[WorkerIndex()]);
     });
     for (const std::vector<LevelCounts>& counts : byWorker)
         for (size_t slot = 0; slot < totals.size(); ++slot) AddCounts(counts[slot], totals[slot]);
@@ -96,14 +96,14 @@ void ExpandPalette(std::vector<LevelCounts>& slots, const DisplayColorTable& pal
 }  // namespace
 
 bool HistogramHasComposite(const TImageView& view, ChannelSet channels, HistogramOptions options) {
-    const Composite composite = ClassifyHistogramComposite(view.Document().mode, channels, options);
+    const Composite composite = ClassifyHistogramComposite(view.Document().Mode(), channels, options);
     return composite.luminosity || composite.indexed;
 }
 
 Histograms CountHistogram(TImageView& view, ChannelSet channels, HistogramOptions options) {
     PollAbort();
     const TImageDocument& document = view.Document();
-    const Composite composite = ClassifyHistogramComposite(document.mode, channels, options);
+    const Composite composite = ClassifyHistogramComposite(document.Mode(), channels, options);
     const bool single = composite.luminosity + CountChannelsInSet(channels) == 1;
     const ProgressScope progress(GetIndexedString(single ? kStrBuildingHistogram : kStrBuildingHistograms));
 

@@ -70,6 +70,7 @@ protected:
 
     void DoChange() override;
     void UndoChange() override { WithdrawPreview(); }
+    void RedoChange() override { DoChange(); }
     void Destroy() override;
 
     ChannelSet targetChannels = 0;

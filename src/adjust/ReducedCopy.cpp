@@ -23,7 +23,7 @@ Owned<TVMArray> MakeReducedMask(const TVMArray* mask, const VRect& bounds) {
 
 Owned<TFloatLayer> MakeReducedFloat(const TFloatLayer& source, const VRect& bounds) {
     Owned<TFloatLayer> reduced = MakeFloatLayer(source.owner, bounds);
-    reduced->planes = MakeReducedPlanes(source.planes, bounds, source.owner.depth);
+    reduced->planes = MakeReducedPlanes(source.planes, bounds, source.owner.Depth());
     reduced->mask = MakeReducedMask(source.mask.get(), bounds);
     reduced->maskInverted = source.maskInverted;
     reduced->clipMask = MakeReducedMask(source.clipMask.get(), bounds);
@@ -118,9 +118,9 @@ void TPreviewCommand::MoveToReducedLayers(TPreviewCommand& source, int magnifica
     const VRect bounds = ImageToViewRect(rect, magnification);
 
     reducedLayer = New<TLayer>(image, bounds);
-    reducedLayer->planes = MakeReducedPlanes(image.layer->planes, bounds, image.depth);
+    reducedLayer->planes = MakeReducedPlanes(image.layer->planes, bounds, image.Depth());
     if (sourceFloat) {
-        reducedLayer->backups = MakeReducedPlanes(image.layer->backups, bounds, image.depth);
+        reducedLayer->backups = MakeReducedPlanes(image.layer->backups, bounds, image.Depth());
         reducedLayer->floatLayer = MakeReducedFloat(*sourceFloat, bounds);
         workingLayer = reducedLayer->floatLayer.get();
         mask = reducedLayer->floatLayer->mask.get();

@@ -49,14 +49,14 @@ public:
 
     void EnableViewCommands(TImageView& view) override {
         const TImageDocument& document = view.Document();
-        const ImageMode mode = document.mode;
+        const ImageMode mode = document.Mode();
         const bool partial = document.HasSelection() && !document.IsAllSelected();
         // A colour table, or a bitmap, can only change as a whole.
         if ((mode == kModeIndexed || mode == kModeBitmap) && partial && view.IsTargetChannel(0)) return;
 
-        if (document.depth != 1) Enable({kCmdAdjustMenu, kCmdLevels, kCmdCurves});
-        if (document.depth != 16) Enable({kCmdMapMenu, kCmdInvert});
-        if (document.depth != 8) return;
+        if (document.Depth() != 1) Enable({kCmdAdjustMenu, kCmdLevels, kCmdCurves});
+        if (document.Depth() != 16) Enable({kCmdMapMenu, kCmdInvert});
+        if (document.Depth() != 8) return;
         Enable({kCmdEqualize, kCmdThreshold, kCmdPosterize, kCmdBrightnessContrast});
         ChooseCommandItemText(kCmdEqualize, kStrEqualize, kStrEqualizeSelection, partial);
         if ((mode == kModeIndexed || ColorChannelCount(mode) > 1) && view.IsCompositeTarget())

@@ -106,12 +106,12 @@ std::vector<PopupItem> BandItems(const TImageDocument& document) {
     std::vector<PopupItem> items;
     const ChannelSet channels = ChannelSetOfPlanes(document.GetFloat()->planes);
     const bool hasGray =
-        document.mode == kModeRGB || document.mode == kModeCMYK || document.mode == kModeIndexed;
+        document.Mode() == kModeRGB || document.Mode() == kModeCMYK || document.Mode() == kModeIndexed;
     if (hasGray && ChannelSetHolds(document.GetCompositeChannelCode(), channels))
         items.push_back({document.GetChannelName(kGrayValueCode), kCompositeBand});
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         if (!ChannelSetHolds(channel, channels)) continue;
-        if (document.mode == kModeIndexed && channel == 0) {
+        if (document.Mode() == kModeIndexed && channel == 0) {
             for (int gun = 0; gun < 3; ++gun)
                 items.push_back({StandardChannelName(kModeRGB, gun), kIndexedRedBand + ChannelBand(gun)});
         } else {
@@ -162,7 +162,7 @@ private:
         band = bands->GetItemCommand(bands->GetCurrentItem());
         const int channel = (band < kIndexedRedBand ? band : band - kIndexedRedBand) / 2;
         for (int side = 0; side < 2; ++side) {
-            ranges[side].ramp.SetMode(TargetView().Document().mode, channel);
+            ranges[side].ramp.SetMode(TargetView().Document().Mode(), channel);
             ranges[side].SetRange(controls.ranges[band + side]);
         }
     }
@@ -238,7 +238,7 @@ void OpenCompositeControls(TImageView& view) {
     Owned<TBlendControlsCommand> command = New<TBlendControlsCommand>();
     command->InitBlendControls(kCmdCompositeControls, view);
     const int viewId =
-        view.Document().mode == kModeBitmap ? kViewBitmapCompositeControls : kViewCompositeControls;
+        view.Document().Mode() == kModeBitmap ? kViewBitmapCompositeControls : kViewCompositeControls;
     RunPreviewDialog(std::move(command), viewId, Module().poser, Module().preview);
 }
 

@@ -10,7 +10,7 @@ namespace kv {
 namespace {
 
 std::optional<VideoFeedback::Space> ChooseFeedbackSpace(const TImageView& view) {
-    const ImageMode mode = view.Document().mode;
+    const ImageMode mode = view.Document().Mode();
     const ChannelSet target = view.TargetChannels();
     const ChannelSet visible = view.VisibleChannels();
     const ChannelSet colors = ChannelSetUpTo(ColorChannelCount(mode));

@@ -16,7 +16,7 @@ void AppendChannelMenuItems(MenuInfoRecord& menu, const TImageDocument& document
     };
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         if (!ChannelSetHolds(channel, channels)) continue;
-        if (splitIndexed && channel == 0 && document.mode == kModeIndexed)
+        if (splitIndexed && channel == 0 && document.Mode() == kModeIndexed)
             for (const int color : {0, 1, 2}) append(StandardChannelName(kModeRGB, color));
         else
             append(document.GetChannelName(channel));
@@ -26,8 +26,8 @@ void AppendChannelMenuItems(MenuInfoRecord& menu, const TImageDocument& document
 ChannelTarget ChannelTargetOf(const TImageDocument& document, ChannelSet channels) {
     const ByteSpan palette(reinterpret_cast<const uint8_t*>(&document.colorTable),
                            sizeof document.colorTable);
-    ChannelTarget target{document.mode, channels, palette};
-    for (int channel = 0; channel < document.channelCount; ++channel)
+    ChannelTarget target{document.Mode(), channels, palette};
+    for (int channel = 0; channel < document.ChannelCount(); ++channel)
         if (document.GetChannelColorKind(channel) == kColorMarksSelected)
             target.zeroKindChannels |= ChannelSetOf(channel);
     return target;

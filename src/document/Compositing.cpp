@@ -50,7 +50,7 @@ RangeTable TableOfIndexedRanges(const PasteControls& controls, Side side, const 
 // here.
 struct Plan {
     Plan(const FloatSource& source, const PlaneRefs& destination, ChannelSet channels, const VRect& area)
-        : source(source), mode(source.document.mode), blend(source.controls.blendMode), channels(channels) {
+        : source(source), mode(source.document.Mode()), blend(source.controls.blendMode), channels(channels) {
         for (int channel = 0; channel < kMaxChannels; ++channel) {
             if (!Has(ChannelSetOf(channel))) continue;
             firstUse[channel] = int(uses.size());

@@ -27,7 +27,7 @@ public:
         TFileHandler::ReadFromFile();
         TImageDocument& image = Image();
         image.format->FinishRead(image);
-        if (image.mode == kModeHSB || image.mode == kModeHSL) ConvertHSBImageToRGB(image);
+        if (image.Mode() == kModeHSB || image.Mode() == kModeHSL) ConvertHSBImageToRGB(image);
     }
 
     void SaveDocumentAs(const SaveRequest& original) override {

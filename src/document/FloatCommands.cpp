@@ -12,7 +12,7 @@ namespace {
 
 // The planes show the composite already, so nothing has to be drawn.
 class TDefloat : public TImageCommand {
-    void DoChange() override {
+    void Exchange() override {
         TLayer& layer = *Document().layer;
         std::swap(layer.floatLayer, keptFloat);
         TFloatLayer* const floatLayer = keptFloat ? keptFloat.get() : layer.floatLayer.get();
@@ -45,7 +45,7 @@ private:
         if (selection.bounds.IsEmpty()) RaiseSilentFailure();
         bounds = selection.bounds;
         if (NeedsBackups())
-            otherBackups = MakeChannelPlanes(channels, document.GetImageBounds(), document.depth);
+            otherBackups = MakeChannelPlanes(channels, document.GetImageBounds(), document.Depth());
         if (alreadyFloating) return;
 
         if (!selection.mask || selection.mask->Bounds() != bounds) {
@@ -72,7 +72,7 @@ private:
                 otherPixels[channel]->FillPagesWithValue(level);
             } else {
                 CopyArrayRect(*otherPixels[channel], bounds, false, *document.GetDocumentPlane(channel));
-                background[channel] = NewConstantVMArray(bounds, document.depth, level);
+                background[channel] = NewConstantVMArray(bounds, document.Depth(), level);
             }
         }
         CompositeFloatOverLayer(
@@ -120,6 +120,8 @@ private:
             if (maskIsCut) std::swap(document.selectionMask, otherMask);
         }
     }
+
+    void RedoChange() override { DoChange(); }
 
     void ExchangePixels() {
         for (int channel = 0; channel < kMaxChannels; ++channel)

@@ -32,7 +32,7 @@ void TFloatMaker::SetBusyCursorObject(TMoveHandsBehavior* behavior) {
 
 void TFloatMaker::MakeEmptyFloat(const VRect& bounds) {
     newFloat =
-        MakeFloatLayerFromPlanes(Document(), MakeChannelPlanes(targetChannels, bounds, Document().depth));
+        MakeFloatLayerFromPlanes(Document(), MakeChannelPlanes(targetChannels, bounds, Document().Depth()));
 }
 
 bool TFloatMaker::ClipFloat() {
@@ -58,7 +58,7 @@ void TFloatMaker::Prepare() {
         return;
     }
     if (!FirstChannelPlane(otherBackups))
-        otherBackups = MakeChannelPlanes(targetChannels, Document().GetImageBounds(), Document().depth);
+        otherBackups = MakeChannelPlanes(targetChannels, Document().GetImageBounds(), Document().Depth());
 }
 
 void TFloatMaker::DoChange() {

@@ -34,6 +34,7 @@ protected:
     void Prepare() override;
     void DoChange() override;
     void UndoChange() override;
+    void RedoChange() override { DoChange(); }
     void Destroy() override;
 
     Owned<TFloatLayer> newFloat;  // null while the document has it

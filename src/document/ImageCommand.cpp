@@ -14,7 +14,7 @@ void TImageCommand::InitImageCommand(int number, TImageView& imageView, CommandE
     const bool undoable =
         effect == CommandEffect::undoableChange || effect == CommandEffect::undoableNoChange;
     const bool changes = effect == CommandEffect::undoableChange || effect == CommandEffect::permanentChange;
-    InitServerCommand(number, view, undoable, changes, document);
+    InitCommand(number, view, undoable, changes, document);
 }
 
 void TImageCommand::ChainImageCommand(Owned<TImageCommand> further) {
@@ -72,7 +72,7 @@ void TImageCommand::Commit() {
 
 void TImageCommand::Destroy() {
     chained.reset();
-    TServerCommand::Destroy();
+    TCommand::Destroy();
 }
 
 void PostImageCommand(Owned<TImageCommand> command) {

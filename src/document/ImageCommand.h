@@ -1,7 +1,8 @@
 // The base of every command that works on an image.
 //
 // A subclass keeps what its undo needs. One whose change is an exchange between its own members and the
-// document overrides only DoChange, because undo and redo exchange again.
+// document overrides only Exchange, which do, undo and redo all make. Any other overrides DoChange,
+// UndoChange and RedoChange, each of which makes the exchange unless it is overridden.
 #pragma once
 
 #include "framework/events/Command.h"
@@ -18,7 +19,7 @@ enum class CommandEffect {
     none,
 };
 
-class TImageCommand : public TServerCommand {
+class TImageCommand : public TCommand {
 public:
     void InitImageCommand(int number, TImageView& view, CommandEffect effect = CommandEffect::undoableChange);
 
@@ -40,9 +41,9 @@ protected:
     // Once, before any command of the chain changes anything. This is the place for what may fail.
     virtual void Prepare() {}
     // When it fails it must leave the document as it was; the chain is then undone.
-    virtual void DoChange() {}
-    virtual void UndoChange() { DoChange(); }
-    virtual void RedoChange() { DoChange(); }
+    virtual void DoChange() { Exchange(); }
+    virtual void UndoChange() { Exchange(); }
+    virtual void RedoChange() { Exchange(); }
     // The command can no longer be undone.
     virtual void CommitChange() {}
 
@@ -53,6 +54,9 @@ protected:
     void Destroy() override;
 
 private:
+    // Swaps what the command holds with what the document holds.
+    virtual void Exchange() {}
+
     Ref<TImageView> view;
     Ref<TImageDocument> document;
     Owned<TImageCommand> chained;

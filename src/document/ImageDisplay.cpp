@@ -110,9 +110,9 @@ private:
 
 ImageDisplay::ImageDisplay(const TImageDocument& document, const ViewChannels& channels, int screenDepth)
     : screenDepth(screenDepth),
-      mode(document.mode),
-      documentDepth(document.depth),
-      channelCount(document.channelCount),
+      mode(document.Mode()),
+      documentDepth(document.Depth()),
+      channelCount(document.ChannelCount()),
       visible(channels.visible & ChannelSetUpTo(channelCount)),
       corrected(ScreenIsCorrected()),
       systemPalette(Preferences().useSystemPalette && screenDepth == 8) {
@@ -127,8 +127,8 @@ ImageDisplay::ImageDisplay(const TImageDocument& document, const ViewChannels& c
 }
 
 bool ImageDisplay::Suits(const TImageDocument& document, int depth) const {
-    return depth == screenDepth && document.mode == mode && document.depth == documentDepth &&
-           document.channelCount == channelCount;
+    return depth == screenDepth && document.Mode() == mode && document.Depth() == documentDepth &&
+           document.ChannelCount() == channelCount;
 }
 
 void ImageDisplay::ChooseChannels(const TImageDocument& document) {

@@ -188,4 +188,78 @@ void TImageDocument::RestoreViewSizes() {
     UpdateDocumentSizeBoxes();
 }
 
+void TImageDocument::DescribeImage(const ImageKind& kind, const VRect& bounds) {
+    mode = kind.mode;
+    depth = kind.depth;
+    channelCount = kind.channelCount;
+    layer->bounds = bounds;
+}
+
+void TImageDocument::MakeDescribedPlanes() {
+    layer->planes = MakeChannelPlanes(ChannelSetUpTo(channelCount), layer->bounds, depth);
+}
+
+ChannelPlanes TImageDocument::ReplacePlanes(ChannelPlanes planes) {
+    RememberViewSizes();
+    FreeRevertImage();
+    FreeSnapshot();
+    layer->bounds = FirstChannelPlane(planes)->Bounds();
+    std::swap(layer->planes, planes);
+    RestoreViewSizes();
+    return planes;
+}
+
+void TImageDocument::SwapPlane(int channel, Owned<TVMArray>& plane) {
+    std::swap(layer->planes[channel], plane);
+    InvalidateDocumentChannels(ChannelSetOf(channel));
+}
+
+void TImageDocument::SwapPlanes(ChannelSet channels, ChannelPlanes& planes) {
+    ExchangeChannelPlanes(layer->planes, planes, channels);
+    InvalidateDocumentChannels(channels);
+}
+
+Owned<TVMArray> TImageDocument::TakePlane(int channel) {
+    Owned<TVMArray> plane = NewConstantVMArray(GetImageBounds(), 8, 255);
+    SwapPlane(channel, plane);
+    return plane;
+}
+
+void TImageDocument::AppendChannel(Owned<TVMArray> plane, const ChannelRecord& record) {
+    const int last = channelCount++;
+    layer->planes[last] = std::move(plane);
+    channelRecords[last] = record;
+}
+
+Owned<TVMArray> TImageDocument::RemoveLastChannel() {
+    const int last = --channelCount;
+    channelRecords[last] = DefaultChannelRecord();
+    return std::move(layer->planes[last]);
+}
+
+void TImageDocument::ExchangeChannels(int channel, int other) {
+    std::swap(layer->planes[channel], layer->planes[other]);
+    std::swap(channelRecords[channel], channelRecords[other]);
+}
+
+void TImageDocument::ExchangeImage(ImagePlanes& image) {
+    if (mode != image.mode) {
+        FreeRevertImage();
+        FreeSnapshot();
+    }
+    std::swap(mode, image.mode);
+    std::swap(depth, image.depth);
+    std::swap(channelCount, image.channelCount);
+    std::swap(layer->bounds, image.bounds);
+    std::swap(layer->planes, image.planes);
+}
+
+void TImageDocument::RelabelMode(ImageMode newMode) {
+    mode = newMode;
+}
+
+ChannelPlanes TImageDocument::ReleasePlanes() {
+    return std::exchange(layer->planes, {});
+}
+
 }  // namespace kv

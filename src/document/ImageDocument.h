@@ -30,6 +30,22 @@ struct Selection {
     bool plain = true;         // all of the rectangle is fully selected
 };
 
+// What an image is, apart from its size and its pixels.
+struct ImageKind {
+    ImageMode mode = kModeGrayscale;
+    int depth = 8;         // bits per channel: 1, 8 or 16
+    int channelCount = 1;  // the colour channels of the mode, then the alpha channels
+
+    bool operator==(const ImageKind&) const = default;
+};
+
+// An image's planes and what they are, outside a document: what a mode conversion builds, to be exchanged
+// with the document's.
+struct ImagePlanes : ImageKind {
+    VRect bounds;
+    ChannelPlanes planes;
+};
+
 struct NewImage {
     Point size;
     ImageMode mode = kModeRGB;
@@ -48,6 +64,12 @@ public:
     // The size, the depth and the channel count are within limits and fit the mode.
     bool ValidateImageParameters() const;
 
+    // What the image is. Change it only through the plane operations below.
+    ImageMode Mode() const { return mode; }
+    int Depth() const { return depth; }
+    int ChannelCount() const { return channelCount; }
+    ImageKind Kind() const { return {mode, depth, channelCount}; }
+
     // Pixels and channels. A channel code is a channel's number, or the code of a composite.
 
     VRect GetImageBounds() const { return layer->bounds; }
@@ -62,6 +84,38 @@ public:
     std::string GetChannelName(int code) const;
     std::string GetStandardChannelName(int code) const;
     ChannelKind GetChannelColorKind(int channel) const;
+
+    // Plane operations. The image's planes, its size, its mode, its depth and its channels change only
+    // through these, which keep the views, the snapshot and the revert image in step with them.
+
+    // What the image is to be, before it has planes: from a file's header, or for a new document.
+    // ValidateImageParameters then tells whether it may be; MakeDescribedPlanes makes them, without contents.
+    void DescribeImage(const ImageKind& kind, const VRect& bounds);
+    void MakeDescribedPlanes();
+    // New planes of the same mode, depth and channels, perhaps at another size: their bounds become the
+    // image's. The snapshot and the revert image go, the views are drawn anew, and a window that fitted the
+    // image fits it again. Hands back the old planes. For image and canvas size, rotating, flipping,
+    // cropping.
+    ChannelPlanes ReplacePlanes(ChannelPlanes planes);
+    // Exchanges a channel's plane, of the image's bounds, with `plane`, either of which may be null, and
+    // redraws the channel. The other takes it over with its record and its place.
+    void SwapPlane(int channel, Owned<TVMArray>& plane);
+    void SwapPlanes(ChannelSet channels, ChannelPlanes& planes);
+    // The channel's plane, with a white one of 8 bits left in its place.
+    Owned<TVMArray> TakePlane(int channel);
+    // These change the list of channels; the caller then inserts or deletes the channel in the views.
+    void AppendChannel(Owned<TVMArray> plane, const ChannelRecord& record);
+    Owned<TVMArray> RemoveLastChannel();
+    void ExchangeChannels(int channel, int other);
+    // Exchanges the mode, the depth, the channels and their planes, and the bounds with `image`, so that
+    // doing it twice changes nothing. A change of mode takes the snapshot and the revert image, which no
+    // longer fit. The caller then gives the views their channels and their size. For mode conversions.
+    void ExchangeImage(ImagePlanes& image);
+    // The planes already hold the image in the other mode, which has as many channels: a gray image read
+    // as a duotone, or one converted in place.
+    void RelabelMode(ImageMode newMode);
+    // Takes all the planes out of a document whose pixels are wanted elsewhere.
+    ChannelPlanes ReleasePlanes();
 
     // Levels
 
@@ -127,10 +181,7 @@ public:
     void ProcessMenuSetup() override;
     void IdleWork(IdlePhase phase) override;
 
-    ImageMode mode = kModeGrayscale;
-    int depth = 8;         // bits per channel: 1, 8 or 16
-    int channelCount = 1;  // the colour channels of the mode, then the alpha channels
-    Owned<TLayer> layer;   // its bounds are the image's, and its planes the channels
+    Owned<TLayer> layer;  // its bounds are the image's, and its planes the channels
     std::array<ChannelRecord, kMaxChannels> channelRecords;
     DisplayColorTable colorTable;  // of an indexed image; a duotone's is made from its inks
     DuotoneRecord duotone;
@@ -166,6 +217,10 @@ protected:
     void Destroy() override;
 
 private:
+    ImageMode mode = kModeGrayscale;
+    int depth = 8;
+    int channelCount = 1;
+
     void ResetImageDocument();
     void ReleaseImage();
     void UnhideEdges();

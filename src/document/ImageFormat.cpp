@@ -15,7 +15,7 @@ Owned<TImageFormat> TImageFormat::CopyFormat() const {
 }
 
 int TImageFormat::ChannelsToWrite(const TImageDocument& document) const {
-    return document.channelCount;
+    return document.ChannelCount();
 }
 
 void TImageFormat::AttachFile(const TFile& file) {

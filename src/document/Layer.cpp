@@ -174,7 +174,7 @@ ColorValue TLayer::AverageLayerColor(const VRect& area, ChannelSet channels) con
     channels &= ChannelSetOfPlanes(planes);
     if (!channels) return {};
     const int first = FirstChannelInSet(channels);
-    if (owner.mode == kModeIndexed && first == 0)
+    if (owner.Mode() == kModeIndexed && first == 0)
         return AverageIndexedColor(*planes[0], area, owner.colorTable);
 
     const auto mean = [&](int channel, uint8_t absent = 0) {
@@ -183,19 +183,19 @@ ColorValue TLayer::AverageLayerColor(const VRect& area, ChannelSet channels) con
     const auto ink = [&](int channel) {
         return ChannelSetHolds(channel, channels) ? ScaleByteToHundredths(mean(channel), owner.byteRange) : 0;
     };
-    const int colorChannels = CountChannelsInSet(channels & CompositeChannelSet(owner.mode));
+    const int colorChannels = CountChannelsInSet(channels & CompositeChannelSet(owner.Mode()));
 
     ColorValue color;
-    if (owner.mode == kModeRGB && colorChannels > 1) {
+    if (owner.Mode() == kModeRGB && colorChannels > 1) {
         color = RGBColorValue(mean(0), mean(1), mean(2));
-    } else if (owner.mode == kModeRGB && colorChannels == 1) {
+    } else if (owner.Mode() == kModeRGB && colorChannels == 1) {
         const uint8_t level = mean(first);
         color = RGBColorValue(level, level, level);
-    } else if (owner.mode == kModeLab && colorChannels > 1) {
+    } else if (owner.Mode() == kModeLab && colorChannels > 1) {
         SetColorValueLabBytes(color, mean(0, 128), mean(1, 128), mean(2, 128));
-    } else if (owner.mode == kModeCMYK && colorChannels > 1) {
+    } else if (owner.Mode() == kModeCMYK && colorChannels > 1) {
         SetColorValueCMYKHundredths(color, {ink(0), ink(1), ink(2), ink(3)});
-    } else if (owner.mode == kModeCMYK && colorChannels == 1) {
+    } else if (owner.Mode() == kModeCMYK && colorChannels == 1) {
         SetColorValueGrayHundredths(color, ink(first));
     } else {
         SetColorValueGrayByte(color, mean(first));

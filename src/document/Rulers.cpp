@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    void DoChange() override {
+    void Exchange() override {
         std::swap(Document().rulerOrigin, otherOrigin);
         Document().InvalidateDocumentRulers();
     }

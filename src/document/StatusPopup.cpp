@@ -55,14 +55,15 @@ std::string SideText(const TImageDocument& image, int pixels) {
 }
 
 std::vector<Fact> ImageFacts(const TImageDocument& image) {
-    const int mode = image.mode == kModeLab       ? kStrLabMode.index
-                     : image.mode == kModeDuotone ? kStrLabMode.index + image.duotone.inkCount
-                                                  : kStrFirstMode.index + image.mode;
-    return {{kStrWidthLabel, SideText(image, image.GetImageBounds().Width())},
-            {kStrHeightLabel, SideText(image, image.GetImageBounds().Height())},
-            {kStrChannelsLabel, std::to_string(image.channelCount) + GetIndexedString({kPopupStrings, mode})},
-            {kStrResolutionLabel,
-             FormatLengthWithUnit(image.pageSetup.resolution, image.pageSetup.resolutionUnit)}};
+    const int mode = image.Mode() == kModeLab       ? kStrLabMode.index
+                     : image.Mode() == kModeDuotone ? kStrLabMode.index + image.duotone.inkCount
+                                                    : kStrFirstMode.index + image.Mode();
+    return {
+        {kStrWidthLabel, SideText(image, image.GetImageBounds().Width())},
+        {kStrHeightLabel, SideText(image, image.GetImageBounds().Height())},
+        {kStrChannelsLabel, std::to_string(image.ChannelCount()) + GetIndexedString({kPopupStrings, mode})},
+        {kStrResolutionLabel,
+         FormatLengthWithUnit(image.pageSetup.resolution, image.pageSetup.resolutionUnit)}};
 }
 
 std::vector<Fact> TileFacts(const TImageDocument& image) {

@@ -43,11 +43,9 @@ NewImage ImageOfRecord(const NewImageRecord& record) {
             .useBackgroundColor = record.fill == kFillBackground};
 }
 
-void DescribeImage(TImageDocument& document, const NewImage& image) {
-    document.layer->bounds = VRect::At({}, image.size);
-    document.mode = image.mode;
-    document.depth = image.depth;
-    document.channelCount = image.channelCount;
+void DescribeNewImage(TImageDocument& document, const NewImage& image) {
+    document.DescribeImage({.mode = image.mode, .depth = image.depth, .channelCount = image.channelCount},
+                           VRect::At({}, image.size));
 }
 
 int RoundInto(double value, int lowest, int highest) {
@@ -119,7 +117,7 @@ private:
                 record.size[axis] =
                     RoundInto(sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis), 1, kMaxImageSide);
         }
-        DescribeImage(*document, ImageOfRecord(record));
+        DescribeNewImage(*document, ImageOfRecord(record));
         Item<TSizeText>(*this, "size"_cc).SetSize(document->GetImageByteSize());
     }
 
@@ -249,12 +247,12 @@ void TImageDocument::RevertWithoutFile() {
 }
 
 void TImageDocument::InitNewImage(const NewImage& image, ErrorCode invalidCode) {
-    DescribeImage(*this, image);
+    DescribeNewImage(*this, image);
     if (image.resolution >= kFixedOne && image.resolution <= kMaxResolution * kFixedOne)
         pageSetup.resolution = image.resolution;
     if (!ValidateImageParameters()) RaiseFailure(invalidCode);
 
-    layer->planes = MakeChannelPlanes(ChannelSetUpTo(channelCount), layer->bounds, depth);
+    MakeDescribedPlanes();
     for (int channel = 0; channel < channelCount; ++channel) {
         layer->planes[channel]->FillPagesWithValue(
             image.useBackgroundColor ? PaintColorLevel(false, CompositeChannelSet(mode), channel)

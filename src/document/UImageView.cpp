@@ -170,11 +170,11 @@ void TImageView::Activate(bool active) {
 // Channels
 
 bool TImageView::IsCompositeTarget() const {
-    return channels.target == CompositeChannelSet(Document().mode);
+    return channels.target == CompositeChannelSet(Document().Mode());
 }
 
 bool TImageView::TargetHasColor() const {
-    const ImageMode mode = Document().mode;
+    const ImageMode mode = Document().Mode();
     if (mode == kModeIndexed || mode == kModeDuotone) return IsTargetChannel(0);
     return CountChannelsInSet(channels.target & CompositeChannelSet(mode)) >= 2;
 }
@@ -207,9 +207,9 @@ void TImageView::SetCurrentChannel(int code, bool redraw) {
 }
 
 ViewChannels TImageView::DefaultChannels() const {
-    const ChannelSet composite = CompositeChannelSet(Document().mode);
+    const ChannelSet composite = CompositeChannelSet(Document().Mode());
     if (!Document().editingSelection) return {composite, composite};
-    const ChannelSet selection = ChannelSetOf(Document().channelCount - 1);
+    const ChannelSet selection = ChannelSetOf(Document().ChannelCount() - 1);
     return {selection, composite | selection};
 }
 
@@ -217,7 +217,7 @@ ViewChannels TImageView::NormalizeViewChannels(ViewChannels wanted) const {
     const TImageDocument& image = Document();
     const ChannelSet existing = ChannelSetOfPlanes(image.layer->planes);
     ChannelSet extra = ChannelSetOf(wanted.current) & existing;
-    if (image.editingSelection) extra &= ~ChannelSetOf(image.channelCount - 1);
+    if (image.editingSelection) extra &= ~ChannelSetOf(image.ChannelCount() - 1);
 
     wanted.visible &= existing;
     wanted.target &= existing;
@@ -233,7 +233,7 @@ void TImageView::ResetViewChannels() {
 }
 
 void TImageView::TargetSelectionEditChannel(bool redraw) {
-    const ChannelSet selection = ChannelSetOf(Document().channelCount - 1);
+    const ChannelSet selection = ChannelSetOf(Document().ChannelCount() - 1);
     SetViewChannels({selection, channels.visible | selection, channels.current}, redraw);
 }
 
@@ -271,7 +271,7 @@ uint8_t TImageView::GetBackgroundLevel(int channel) const {
 }
 
 ColorValue TImageView::ConstrainColorToTarget(const ColorValue& color) const {
-    const bool duotone = Document().mode == kModeDuotone;
+    const bool duotone = Document().Mode() == kModeDuotone;
     if (TargetHasColor() && !duotone) return color;
 
     const uint8_t level = GetColorValueGrayByte(color);
@@ -304,7 +304,7 @@ std::optional<Sample<ChannelLevels>> TImageView::LevelsUnderViewPoint(VPoint poi
         return hook->SampleLevelsWithPreview(*this, area, MapViewPointToImage(point));
 
     Sample<ChannelLevels> levels;
-    for (int channel = 0; channel < Document().channelCount; ++channel)
+    for (int channel = 0; channel < Document().ChannelCount(); ++channel)
         if (IsTargetChannel(channel))
             levels.value[channel] = AverageChannelLevel(*Document().GetDocumentPlane(channel), area);
     return levels;
@@ -396,7 +396,7 @@ void TImageView::RetitleViewWindow() {
     TImageWindow* const window = ImageWindow();
     if (!window) return;
     std::string suffix = GetIndexedString(kStrTitleOpening);
-    if (Document().channelCount > 1) suffix += TargetText(*this) + GetIndexedString(kStrTitleSeparator);
+    if (Document().ChannelCount() > 1) suffix += TargetText(*this) + GetIndexedString(kStrTitleSeparator);
     suffix += MagnificationText(magnification) + GetIndexedString(kStrTitleClosing);
     window->SetDocumentTitle(Document().GetTitle(), suffix);
 }
@@ -449,7 +449,7 @@ void TImageView::HandleCharacter(TToolboxEvent& event) {
     const int composite = Document().GetCompositeChannelCode();
     if (digit == 0 && composite < 0)
         ChooseViewChannel(*this, composite);
-    else if (digit >= 1 && digit <= std::min(9, Document().channelCount))
+    else if (digit >= 1 && digit <= std::min(9, Document().ChannelCount()))
         ChooseViewChannel(*this, digit - 1);
     else
         TView::HandleCharacter(event);
@@ -481,11 +481,12 @@ bool TImageView::ToggleEdgesCommand(int command) {
 void TImageView::ProcessMenuSetup() {
     TView::ProcessMenuSetup();
     const TImageDocument& image = Document();
-    const bool editable = image.depth != 16;
+    const bool editable = image.Depth() != 16;
     const bool selected = image.HasSelection();
     const bool canPaste = editable && ClipboardHoldsImage();
 
-    EnableCommand(kCmdNewChannel, editable && image.mode != kModeBitmap && image.channelCount < kMaxChannels);
+    EnableCommand(kCmdNewChannel,
+                  editable && image.Mode() != kModeBitmap && image.ChannelCount() < kMaxChannels);
     const int alpha = ChannelForOptions(*this);
     EnableCommand(kCmdChannelOptions, alpha != kChannelNone);
     if (image.IsSelectionEditChannel(alpha)) SetCommandItemTextFromList(kCmdChannelOptions, kStrMaskOptions);

@@ -108,7 +108,7 @@ void ReadDocumentFromStream(TImageFormat& format, TImageDocument& document, TRea
     format.ReadImage(document, stream);
     if (!document.ValidateImageParameters()) RaiseFailure(kErrBadData);
     ApplyImageResources(document, std::exchange(format.resources, {}));
-    if (document.mode == kModeDuotone) document.UpdateDuotoneColorTable();
+    if (document.Mode() == kModeDuotone) document.UpdateDuotoneColorTable();
 }
 
 void ReadDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file) {
@@ -119,7 +119,7 @@ void ReadDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFil
 void MeasureDocumentWrite(TImageFormat& format, TImageDocument& document) {
     format.resources = CollectImageResources(document);
     format.MeasureWrite(document);
-    if (format.ChannelsToWrite(document) < document.channelCount) {
+    if (format.ChannelsToWrite(document) < document.ChannelCount()) {
         SetAlertParams(GetFormatName(format.index));
         if (RunAlert(kAlertChannelsLeftOut) != kAlertOK) RaiseSilentFailure();
     }

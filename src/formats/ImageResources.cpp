@@ -34,14 +34,14 @@ public:
                              stream.WriteLong(document.pageSetup.resolution);
                              stream.WriteShort(document.pageSetup.resolutionUnit);
                          }));
-        if (document.IsAlphaChannel(document.channelCount - 1))
+        if (document.IsAlphaChannel(document.ChannelCount() - 1))
             AddImageResource(resources, kChannelsResource, EncodeChannelRecords(document));
-        if (document.mode == kModeDuotone) {
+        if (document.Mode() == kModeDuotone) {
             AddImageResource(resources, kDuotoneResource, WriteToBlock([&](TWriteStream& stream) {
                                  WriteDuotoneRecord(stream, false, document.duotone);
                              }));
         }
-        if (document.mode == kModeCMYK && document.byteRange != kDefaultByteRange)
+        if (document.Mode() == kModeCMYK && document.byteRange != kDefaultByteRange)
             AddImageResource(resources, kInkRangeResource, {document.byteRange.low, document.byteRange.high});
     }
 
@@ -55,7 +55,8 @@ private:
 
     static Bytes EncodeChannelRecords(const TImageDocument& document) {
         return WriteToBlock([&](TWriteStream& stream) {
-            for (int channel = document.GetColorChannelCount(); channel < document.channelCount; ++channel) {
+            for (int channel = document.GetColorChannelCount(); channel < document.ChannelCount();
+                 ++channel) {
                 const ChannelRecord& record = document.channelRecords[channel];
                 stream.WriteCountedString(record.name);
                 WriteColorValue(stream, record.color);
@@ -68,7 +69,7 @@ private:
     // A format may have left channels out, so there can be more records than channels.
     static void ReadChannelRecords(TImageDocument& document, TReadStream& stream) {
         for (int channel = document.GetColorChannelCount();
-             channel < document.channelCount && stream.BytesLeft() > 0; ++channel) {
+             channel < document.ChannelCount() && stream.BytesLeft() > 0; ++channel) {
             ChannelRecord& record = document.channelRecords[channel];
             record.name = stream.ReadCountedString();
             record.color = ReadColorValue(stream);
@@ -81,15 +82,16 @@ private:
 
     // Most formats store a duotone as its gray channel.
     static void ReadDuotone(TImageDocument& document, TReadStream& stream) {
-        if ((document.mode != kModeGrayscale && document.mode != kModeDuotone) || document.depth != 8) return;
+        if ((document.Mode() != kModeGrayscale && document.Mode() != kModeDuotone) || document.Depth() != 8)
+            return;
         document.duotone = ReadDuotoneRecord(stream, false);
-        document.mode = kModeDuotone;
+        document.RelabelMode(kModeDuotone);
     }
 
     static void ReadInkRange(TImageDocument& document, TReadStream& stream) {
         const ByteRange range{stream.ReadByte(), stream.ReadByte()};
         if (range.low >= range.high) RaiseFailure(kErrBadData);
-        if (document.mode == kModeCMYK) document.byteRange = range;
+        if (document.Mode() == kModeCMYK) document.byteRange = range;
     }
 };
 

@@ -18,7 +18,7 @@ constexpr int kSizeBytes = 8;     // before each section
 constexpr int kRowSizeBytes = 2;  // the longest packed row has 60478 bytes
 
 int RowBytesOf(const TImageDocument& document) {
-    return BytesForPixels(document.GetImageBounds().Width(), document.depth);
+    return BytesForPixels(document.GetImageBounds().Width(), document.Depth());
 }
 
 // At best two bytes stand for 128.
@@ -27,14 +27,14 @@ int64_t LeastPackedRow(int rowBytes) {
 }
 
 int64_t ChannelSectionsSize(const TImageDocument& document, int64_t packedRow) {
-    return document.channelCount *
+    return document.ChannelCount() *
            (kSizeBytes + document.GetImageBounds().Height() * (kRowSizeBytes + packedRow));
 }
 
 Bytes EncodeModeData(const TImageDocument& document) {
     return WriteToBlock([&](TWriteStream& stream) {
-        if (document.mode == kModeDuotone) WriteDuotoneRecord(stream, true, document.duotone);
-        if (document.mode != kModeIndexed) return;
+        if (document.Mode() == kModeDuotone) WriteDuotoneRecord(stream, true, document.duotone);
+        if (document.Mode() != kModeIndexed) return;
         const DisplayColorTable& table = document.colorTable;
         for (const LookUpTable* levels : {&table.red, &table.green, &table.blue}) stream.WriteBlock(*levels);
     });
@@ -42,8 +42,8 @@ Bytes EncodeModeData(const TImageDocument& document) {
 
 void ReadModeData(TImageDocument& document, ByteSpan data) {
     const Owned<TReadStream> stream = MakeHandleReadStream(data);
-    if (document.mode == kModeDuotone) document.duotone = ReadDuotoneRecord(*stream, true);
-    if (document.mode == kModeIndexed) {
+    if (document.Mode() == kModeDuotone) document.duotone = ReadDuotoneRecord(*stream, true);
+    if (document.Mode() == kModeIndexed) {
         DisplayColorTable& table = document.colorTable;
         for (LookUpTable* levels : {&table.red, &table.green, &table.blue})
             stream->ReadBytes(levels->data(), std::ssize(*levels));
@@ -144,15 +144,15 @@ public:
                                        .mode = stream.ReadUShort(),
                                        .depth = stream.ReadUShort(),
                                        .channelCount = stream.ReadUShort()});
-        if (document.mode == kModeHSL || document.mode == kModeHSB) RaiseFailure(kErrBadData);
+        if (document.Mode() == kModeHSL || document.Mode() == kModeHSB) RaiseFailure(kErrBadData);
         ReadModeData(document, stream.ReadBlock(stream.ReadLong64()));
         resources = ReadImageResources(stream, stream.ReadLong64());
 
         if (stream.BytesLeft() < ChannelSectionsSize(document, LeastPackedRow(RowBytesOf(document))))
             RaiseFailure(kErrEndOfFile);
         MakeStoredPlanes(document);
-        for (int channel = 0; channel < document.channelCount; ++channel) {
-            const ProgressPart part(channel, document.channelCount);
+        for (int channel = 0; channel < document.ChannelCount(); ++channel) {
+            const ProgressPart part(channel, document.ChannelCount());
             ReadChannel(stream, *document.GetDocumentPlane(channel));
         }
         if (stream.BytesLeft() > 0) RaiseFailure(kErrBadData);
@@ -171,13 +171,13 @@ public:
         stream.WriteShort(kVersion);
         stream.WriteLong(document.GetImageBounds().Height());
         stream.WriteLong(document.GetImageBounds().Width());
-        stream.WriteShort(document.mode);
-        stream.WriteShort(document.depth);
-        stream.WriteShort(document.channelCount);
+        stream.WriteShort(document.Mode());
+        stream.WriteShort(document.Depth());
+        stream.WriteShort(document.ChannelCount());
         WriteSection(stream, EncodeModeData(document));
         WriteSection(stream, EncodeImageResources(resources));
-        for (int channel = 0; channel < document.channelCount; ++channel) {
-            const ProgressPart part(channel, document.channelCount);
+        for (int channel = 0; channel < document.ChannelCount(); ++channel) {
+            const ProgressPart part(channel, document.ChannelCount());
             WriteChannel(stream, *document.GetDocumentPlane(channel));
         }
     }

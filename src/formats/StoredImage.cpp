@@ -13,16 +13,14 @@ void DescribeStoredImage(TImageDocument& document, const StoredImage& image) {
     if (image.mode < kModeBitmap || image.mode > kModeLab) RaiseFailure(kErrBadData);
     if (image.rows > kMaxImageSide || image.columns > kMaxImageSide) RaiseFailure(kErrImageTooLarge);
     if (image.channelCount > kMaxChannels) RaiseFailure(kErrTooManyChannelsInFile);
-    document.layer->bounds = {0, 0, int(image.rows), int(image.columns)};
-    document.mode = ImageMode(image.mode);
-    document.depth = image.depth;
-    document.channelCount = int(image.channelCount);
+    document.DescribeImage(
+        {.mode = ImageMode(image.mode), .depth = image.depth, .channelCount = int(image.channelCount)},
+        {0, 0, int(image.rows), int(image.columns)});
     if (!document.ValidateImageParameters()) RaiseFailure(kErrBadData);
 }
 
 void MakeStoredPlanes(TImageDocument& document) {
-    document.layer->planes =
-        MakeChannelPlanes(ChannelSetUpTo(document.channelCount), document.GetImageBounds(), document.depth);
+    document.MakeDescribedPlanes();
 }
 
 void SetStoredResolution(TImageDocument& document, double pixelsPerInch, ResolutionUnit unit) {

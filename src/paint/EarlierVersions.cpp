@@ -25,7 +25,7 @@ class TDefineBuffer : public TImageCommand {
 };
 
 void RequireSameKind(const TImageDocument& image, ImageMode savedMode, const VRect& savedBounds) {
-    if (savedMode != image.mode) RaiseFailure(kErrSavedModeDiffers);
+    if (savedMode != image.Mode()) RaiseFailure(kErrSavedModeDiffers);
     if (savedBounds != image.GetImageBounds()) RaiseFailure(kErrSavedSizeDiffers);
 }
 
@@ -36,9 +36,9 @@ void ReadSavedVersion(TImageDocument& image) {
         MakeImageDocument(kNoFormat, NewFileObject(file.GetSpecification(), file.GetFileType()));
     if (image.format) saved->format = image.format->CopyFormat();
     saved->GetFileHandler()->ReadFromFile();
-    RequireSameKind(image, saved->mode, saved->GetImageBounds());
-    image.revertPlanes = std::move(saved->layer->planes);
-    image.revertMode = saved->mode;
+    RequireSameKind(image, saved->Mode(), saved->GetImageBounds());
+    image.revertPlanes = saved->ReleasePlanes();
+    image.revertMode = saved->Mode();
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TTool& TModeSliderTool::ToolWithAlt() {
 bool TModeSliderTool::UsesSoftBrushes() const {
     const TImageView* const view = CurrentImageView();
     if (!view || mode == kBlendDissolve) return true;
-    const ImageMode imageMode = view->Document().mode;
+    const ImageMode imageMode = view->Document().Mode();
     return imageMode != kModeBitmap && !(imageMode == kModeIndexed && view->IsTargetChannel(0));
 }
 

@@ -156,8 +156,8 @@ bool IsOverSelection(const TImageView& view, VPoint point) {
 
 void RejectSixteenBitImage(const TImageView& view, FailureMessage message) {
     const TImageDocument& image = view.Document();
-    if (image.depth == 16)
-        RaiseFailure(image.mode == kModeGrayscale ? kErrSixteenBitGray : kErrSixteenBitColor, message);
+    if (image.Depth() == 16)
+        RaiseFailure(image.Mode() == kModeGrayscale ? kErrSixteenBitGray : kErrSixteenBitColor, message);
 }
 
 }  // namespace kv

@@ -105,8 +105,9 @@ TToolSlot* TToolsPalette::SlotOfTool(int number) {
 void TToolsPalette::RefreshMaskMode() {
     const TImageView* const view = CurrentImageView();
     const bool editing = view && view->Document().editingSelection;
-    const ChannelRecord& record = editing ? view->Document().channelRecords[view->Document().channelCount - 1]
-                                          : SelectionChannelOptionsRecord();
+    const ChannelRecord& record = editing
+                                      ? view->Document().channelRecords[view->Document().ChannelCount() - 1]
+                                      : SelectionChannelOptionsRecord();
     Item<TModeCluster>(*this, "msk!"_cc).ShowMode(view ? editing : TModeCluster::kNoMode);
     Item<TPicture>(*this, "mask"_cc)
         .SetPicture(record.kind == kColorMarksSelected ? kPictureSelectedAreas : kPictureMaskedAreas);

@@ -194,7 +194,7 @@ public:
             case kSnapshot: RequireSnapshot(view); return;
             case kSaved: return RequireSavedVersion(view, UnchangedImage::refuse);
             case kImpressionist:
-                if (view.Document().mode == kModeBitmap) RaiseFailure(kErrBitmapImage);
+                if (view.Document().Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage);
                 return RequireSavedVersion(view, UnchangedImage::accept);
         }
     }

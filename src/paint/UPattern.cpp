@@ -65,7 +65,7 @@ void TakeBitmapCell(TKVPattern& pattern, const TImageDocument& image, const VRec
 }
 
 void TakeCell(TKVPattern& pattern, const TImageDocument& image, ChannelSet channels, const VRect& area) {
-    const ChannelSource source = ListTargetChannelCodes(image.mode, channels);
+    const ChannelSource source = ListTargetChannelCodes(image.Mode(), channels);
     pattern.mode = source.mode;
     pattern.size = {1, 1};
     for (const int code : source.codes)
@@ -104,7 +104,7 @@ class TDefinePattern : public TImageCommand {
         ChainImageCommand(NewDeselectCommand(View(), true));
 
         otherPattern = New<TKVPattern>();
-        if (image.depth == 1)
+        if (image.Depth() == 1)
             TakeBitmapCell(*otherPattern, image, area);
         else
             TakeCell(*otherPattern, image, View().TargetChannels(), area);
@@ -112,7 +112,7 @@ class TDefinePattern : public TImageCommand {
         otherPattern->gray = GrayOf(*otherPattern, image.byteRange);
     }
 
-    void DoChange() override { std::swap(Module().pattern, otherPattern); }
+    void Exchange() override { std::swap(Module().pattern, otherPattern); }
 
     void Destroy() override {
         otherPattern.reset();

@@ -26,19 +26,19 @@ void ConvertComposite(const TImageDocument& image, const TImageDocument& result)
     SourcePlanes<3> source{};
     for (int channel = 0; channel < image.GetColorChannelCount(); ++channel) {
         source[channel] = image.GetDocumentPlane(channel);
-        if (image.depth == 8) continue;
+        if (image.Depth() == 8) continue;
         reduced[channel] = NewVMArray(image.GetImageBounds(), 8);
         CopyVMArray(*reduced[channel], false, *source[channel]);
         source[channel] = reduced[channel].get();
     }
 
     const auto plane = [&](int channel) { return result.GetDocumentPlane(channel); };
-    const bool gray = result.mode == kModeGrayscale;
+    const bool gray = result.Mode() == kModeGrayscale;
     const ResultPlanes<4> inks{plane(0), plane(1), plane(2), plane(3)};
-    if (image.mode == kModeIndexed)
+    if (image.Mode() == kModeIndexed)
         gray ? ConvertIndexedToGray(*source[0], *plane(0), image.colorTable)
              : ConvertIndexedToCMYK(*source[0], inks, image.colorTable, kDefaultByteRange);
-    else if (image.mode == kModeLab)
+    else if (image.Mode() == kModeLab)
         gray ? ConvertLabToGray(*source[0], *plane(0)) : ConvertLabToCMYK(source, inks, kDefaultByteRange);
     else
         gray ? ConvertRGBToGray(source, *plane(0)) : ConvertRGBToCMYK(source, inks, kDefaultByteRange);
@@ -47,13 +47,12 @@ void ConvertComposite(const TImageDocument& image, const TImageDocument& result)
 // A gray one prints with the screen and the transfer function of black.
 Owned<TImageDocument> MakeConvertedComposite(const TImageDocument& image, ImageMode mode) {
     Owned<TImageDocument> converted = MakeImageDocument();
-    converted->mode = mode;
-    converted->channelCount = ColorChannelCount(mode);
+    converted->DescribeImage({.mode = mode, .depth = 8, .channelCount = ColorChannelCount(mode)},
+                             image.GetImageBounds());
     converted->pageSetup = image.pageSetup;
     converted->pageSetup.grayScreens = ScreenOfPlate(image, image.GetCompositeChannelCode());
     converted->pageSetup.grayTransfer = TransferOfPlate(image, image.GetCompositeChannelCode());
-    converted->layer = MakeLayerFromPlanes(
-        *converted, MakeChannelPlanes(CompositeChannelSet(mode), image.GetImageBounds(), 8));
+    converted->MakeDescribedPlanes();
     const ProgressPart converting(0.5);
     const ScopedPort keepPrinterPort;
     ConvertComposite(image, *converted);
@@ -68,7 +67,7 @@ TImageDocument& TImagePrintHandler::Image() const {
 
 ChannelSet TImagePrintHandler::GetPrintedChannelSet() const {
     const ChannelSet visible = static_cast<TImageView*>(View())->VisibleChannels();
-    return visible != 0 ? visible : CompositeChannelSet(Image().mode);
+    return visible != 0 ? visible : CompositeChannelSet(Image().Mode());
 }
 
 bool TImagePrintHandler::PrintsComposite() const {
@@ -84,11 +83,11 @@ bool TImagePrintHandler::PrintsSelection() const {
 }
 
 bool TImagePrintHandler::CanPrintSeparations() const {
-    return (Image().mode == kModeDuotone || Image().mode == kModeCMYK) && PrintsComposite();
+    return (Image().Mode() == kModeDuotone || Image().Mode() == kModeCMYK) && PrintsComposite();
 }
 
 bool TImagePrintHandler::CanConvertComposite() const {
-    const ImageMode mode = Image().mode;
+    const ImageMode mode = Image().Mode();
     return (mode == kModeIndexed || mode == kModeRGB || mode == kModeLab) && PrintsComposite();
 }
 
@@ -100,14 +99,14 @@ std::vector<Plate> TImagePrintHandler::Plates() const {
     const TImageDocument& image = Image();
     const bool separate = CurrentPrintOptions().printSeparations && CanPrintSeparations();
     std::vector<Plate> plates;
-    if (separate && image.mode == kModeDuotone)
+    if (separate && image.Mode() == kModeDuotone)
         for (int ink = 1; ink <= image.duotone.inkCount; ++ink) plates.push_back({0, ink});
     else if (!separate && PrintsComposite())
         plates.push_back({image.GetCompositeChannelCode()});
 
     const ChannelSet single =
-        GetPrintedChannelSet() & ~(plates.empty() ? 0 : CompositeChannelSet(image.mode));
-    for (int channel = 0; channel < image.channelCount; ++channel)
+        GetPrintedChannelSet() & ~(plates.empty() ? 0 : CompositeChannelSet(image.Mode()));
+    for (int channel = 0; channel < image.ChannelCount(); ++channel)
         if (ChannelSetHolds(channel, single)) plates.push_back({channel});
     return plates;
 }
@@ -121,7 +120,7 @@ bool TImagePrintHandler::CheckPrintableArea() const {
 bool TImagePrintHandler::CheckScreenResolution() const {
     const TImageDocument& image = Image();
     const GrayScreenSet set = ScreenOfPlate(image, image.GetCompositeChannelCode());
-    if (!IsPostScriptPrinter() || image.mode == kModeBitmap || set.usePrinterDefault) return true;
+    if (!IsPostScriptPrinter() || image.Mode() == kModeBitmap || set.usePrinterDefault) return true;
     const int64_t frequency = std::max(set.screen.frequency, 50 * kFixedOne);
     return image.pageSetup.resolution <= frequency * 5 / 2 || RunAlert(kAlertResolutionTooHigh) == kAlertOK;
 }

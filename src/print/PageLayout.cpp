@@ -74,7 +74,7 @@ MarkLayout ComputeMarkLayout(const PrintRecord& printer, const VRect& printedAre
 
 std::string NameOfPlate(const TImageDocument& document, Plate plate) {
     if (plate.duotoneInk > 0) return document.duotone.inks[plate.duotoneInk - 1].name;
-    const bool whole = CountChannelsInSet(ChannelSetOf(plate.channel)) >= document.channelCount;
+    const bool whole = CountChannelsInSet(ChannelSetOf(plate.channel)) >= document.ChannelCount();
     return whole ? "" : document.GetChannelName(plate.channel);
 }
 
@@ -93,7 +93,7 @@ CaptionLines BreakCaptionLines(std::string_view caption, int width) {
 }
 
 bool PrintedPage::IsProcessPlate() const {
-    return document.mode == kModeCMYK && plate.channel >= 0 && !document.IsAlphaChannel(plate.channel);
+    return document.Mode() == kModeCMYK && plate.channel >= 0 && !document.IsAlphaChannel(plate.channel);
 }
 
 bool PrintedPage::IsCMYPlate() const {

@@ -21,16 +21,17 @@ InkSet InkSetOfMode(ImageMode mode) {
 
 GrayScreenSet ScreenOfPlate(const TImageDocument& document, int plate, int duotoneInk) {
     const PageSetupRecord& setup = document.pageSetup;
-    if (InkSetOfMode(document.mode) == InkSet::gray) return setup.grayScreens;
-    const InkScreenSet& set = document.mode == kModeDuotone ? setup.duotoneScreens : setup.colorScreens;
-    return {set.usePrinterDefault, set.accurate, set.screens[InkOfPlate(document.mode, plate, duotoneInk)]};
+    if (InkSetOfMode(document.Mode()) == InkSet::gray) return setup.grayScreens;
+    const InkScreenSet& set = document.Mode() == kModeDuotone ? setup.duotoneScreens : setup.colorScreens;
+    return {set.usePrinterDefault, set.accurate, set.screens[InkOfPlate(document.Mode(), plate, duotoneInk)]};
 }
 
 GrayTransferSet TransferOfPlate(const TImageDocument& document, int plate, int duotoneInk) {
     const PageSetupRecord& setup = document.pageSetup;
-    if (InkSetOfMode(document.mode) == InkSet::gray) return setup.grayTransfer;
-    const InkTransferSet& set = document.mode == kModeDuotone ? setup.duotoneTransfers : setup.colorTransfers;
-    return {set.overridePrinter, set.transfers[InkOfPlate(document.mode, plate, duotoneInk)]};
+    if (InkSetOfMode(document.Mode()) == InkSet::gray) return setup.grayTransfer;
+    const InkTransferSet& set =
+        document.Mode() == kModeDuotone ? setup.duotoneTransfers : setup.colorTransfers;
+    return {set.overridePrinter, set.transfers[InkOfPlate(document.Mode(), plate, duotoneInk)]};
 }
 
 }  // namespace kv

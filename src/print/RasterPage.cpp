@@ -33,7 +33,7 @@ public:
           output(BuildTransferTable(TransferOfPlate(document, plate.channel, plate.duotoneInk).transfer)),
           inkRange(BuildByteRangeMap(document.byteRange, kDefaultByteRange)) {
         if (document.pageSetup.negative) MemorySuite::InvertBytes(output.data(), std::ssize(output));
-        map.depth = document.depth == 1 ? 1 : plate.channel < 0 ? 32 : 8;
+        map.depth = document.Depth() == 1 ? 1 : plate.channel < 0 ? 32 : 8;
         map.rowBytes = PixelMapRowBytes(page.layout.printedArea.Width(), map.depth);
         if (map.depth == 8) map.colorTable = ColorsOfLevels(page.IsProcessPlate());
     }
@@ -62,7 +62,7 @@ private:
                                   : processPlate ? inkRange
                                                  : BuildByteRangeMap({}, {});
         const bool hasColors =
-            plate == Plate() && (document.mode == kModeIndexed || document.mode == kModeDuotone);
+            plate == Plate() && (document.Mode() == kModeIndexed || document.Mode() == kModeDuotone);
         const DisplayColorTable colors =
             hasColors ? document.colorTable : DisplayColorTable{grays, grays, grays};
         const LookUpTable red = Composed(colors.red, output), green = Composed(colors.green, output),

@@ -92,7 +92,7 @@ void RunCaptionDialog(PageSetupRecord& setup) {
 }
 
 void EditScreens(const TImageDocument& image, PageSetupRecord& setup) {
-    switch (InkSetOfMode(image.mode)) {
+    switch (InkSetOfMode(image.Mode())) {
         case InkSet::gray: return EditGrayScreens(setup.grayScreens);
         case InkSet::color: return EditColorScreens(setup.colorScreens);
         case InkSet::duotone: return EditDuotoneScreens(image, setup.duotoneScreens);
@@ -100,7 +100,7 @@ void EditScreens(const TImageDocument& image, PageSetupRecord& setup) {
 }
 
 void EditTransfers(const TImageDocument& image, PageSetupRecord& setup) {
-    switch (InkSetOfMode(image.mode)) {
+    switch (InkSetOfMode(image.Mode())) {
         case InkSet::gray: return EditGrayTransfer(setup.grayTransfer);
         case InkSet::color: return EditColorTransfer(setup.colorTransfers);
         case InkSet::duotone: return EditDuotoneTransfer(setup.duotoneTransfers);
@@ -115,9 +115,9 @@ public:
         setup = document.pageSetup;
         ShowDevice();
         for (const FlagItem& item : kFlagItems) Item<TCheckBox>(*this, item.key).SetChecked(setup.*item.flag);
-        const bool oneInk = InkSetOfMode(image->mode) == InkSet::gray;
+        const bool oneInk = InkSetOfMode(image->Mode()) == InkSet::gray;
         Item<TButton>(*this, "scrn"_cc).SetText(LoadString(oneInk ? kStrScreenButton : kStrScreensButton));
-        for (const FourCC key : {"scrn"_cc, "tran"_cc}) GetItem(key).SetEnabled(image->depth > 1);
+        for (const FourCC key : {"scrn"_cc, "tran"_cc}) GetItem(key).SetEnabled(image->Depth() > 1);
         EnableFlags();
     }
 
@@ -149,7 +149,7 @@ private:
         const bool postScript = Device().printer.IsPostScript();
         for (const FlagItem& item : kFlagItems)
             GetItem(item.key).SetEnabled(postScript || !item.needsPostScript);
-        if (image->depth == 1) GetItem(kInterpolateKey).SetEnabled(false);
+        if (image->Depth() == 1) GetItem(kInterpolateKey).SetEnabled(false);
     }
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {

@@ -93,7 +93,7 @@ private:
         ToFile().SetChecked(isFile);
         ToFile().SetEnabled(!isFile);
         Encodings().SetEnabled(postScript);
-        const bool lab = postScript && handler->Image().mode == kModeLab;
+        const bool lab = postScript && handler->Image().Mode() == kModeLab;
         GetRadioByIndex(Composites(), kUnconverted)
             ->SetText(LoadString(lab ? kStrPrintAsLab : kStrPrintAsRGB));
         GetRadioByIndex(Composites(), kAsCMYK)

@@ -78,7 +78,7 @@ ColorSelector::ColorSelector(const TImageDocument& document, ChannelSet channels
                              const SeedPixels& sample) {
     AssignPlanes(document, channels);
     Counts counts = Sample(sample);
-    const bool indexed = document.mode == kModeIndexed && planes[0] == document.GetDocumentPlane(0);
+    const bool indexed = document.Mode() == kModeIndexed && planes[0] == document.GetDocumentPlane(0);
     if (indexed) counts.color = StatisticsOfIndexes(counts.color[0], document.colorTable);
 
     for (int measure = 0; measure < kColorMeasures; ++measure)
@@ -93,7 +93,7 @@ ColorSelector::ColorSelector(const TImageDocument& document, ChannelSet channels
 
 void ColorSelector::AssignPlanes(const TImageDocument& document, ChannelSet channels) {
     const bool hasColor =
-        document.mode == kModeRGB || document.mode == kModeCMYK || document.mode == kModeLab;
+        document.Mode() == kModeRGB || document.Mode() == kModeCMYK || document.Mode() == kModeLab;
     const PlaneRefs chosen = BorrowPlanes(document.layer->planes, channels);
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         if (!chosen[channel]) continue;
@@ -101,7 +101,7 @@ void ColorSelector::AssignPlanes(const TImageDocument& document, ChannelSet chan
         if (hasColor && channel < kBlackChannel) ++colorCount;
     }
     if (planes.empty()) RaiseSilentFailure();
-    weighted = document.mode == kModeCMYK && colorCount > 0 && chosen[kBlackChannel];
+    weighted = document.Mode() == kModeCMYK && colorCount > 0 && chosen[kBlackChannel];
     colorCount = std::max(colorCount, 1);
 }
 

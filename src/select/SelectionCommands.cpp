@@ -35,6 +35,8 @@ private:
         if (mask) Document().SetSelectionMask(std::move(mask), faint, false);
     }
 
+    void RedoChange() override { DoChange(); }
+
     bool hideOutline = true;
     Owned<TVMArray> mask;
     bool faint = false;

@@ -22,14 +22,15 @@ public:
     }
 
 protected:
-    virtual void Exchange() = 0;
+    // The float's part of the exchange.
+    virtual void ExchangeFloatState() = 0;
 
     VRect area;
     ChannelSet channels = 0;
 
 private:
-    void DoChange() override {
-        Exchange();
+    void Exchange() final {
+        ExchangeFloatState();
         Document().layer->RecompositeLayerArea(area);
         Document().InvalidateDocumentArea(channels, area);
     }
@@ -46,7 +47,7 @@ private:
             otherFloat = Document().GetFloat()->CropFloatToMask(std::move(otherMask));
     }
 
-    void Exchange() override {
+    void ExchangeFloatState() override {
         const bool faint = std::exchange(otherFaint, Document().faintMask);
         Owned<TFloatLayer> floating = Document().RemoveFloat();
         if (otherFloat)
@@ -83,7 +84,7 @@ private:
                                  .controls = floating.controls});
     }
 
-    void Exchange() override {
+    void ExchangeFloatState() override {
         for (int channel = 0; channel < kMaxChannels; ++channel)
             if (otherPixels[channel])
                 SwapArrayRects(*Document().layer->backups[channel], tileArea, *otherPixels[channel]);

@@ -64,7 +64,7 @@ public:
     }
 
     void EnableViewCommands(TImageView& view) override {
-        EnableCommand(kCmdSelectAll, view.Document().depth != 16);
+        EnableCommand(kCmdSelectAll, view.Document().Depth() != 16);
         SetCommandItemText(kCmdFloatOrDefloat,
                            GetCommandItemText(TargetFloats(view) ? kCmdDefloat : kCmdFloat));
         for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat})

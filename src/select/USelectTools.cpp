@@ -149,7 +149,7 @@ public:
         TImageDocument& document = view.Document();
         const VPoint pixel = view.MapViewPointToImage(point);
         if (!document.GetImageBounds().Contains(pixel)) return PostDeselect(view);
-        if (document.mode == kModeBitmap) RaiseFailure(kErrBitmapImage, kStrMakeSelection);
+        if (document.Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage, kStrMakeSelection);
         const SelectionMode mode = SelectionModeForEvent(event, view);
         const VRect seed =
             document.ClipToImageBounds(VRect::At(pixel, {1, 1}).Inset(-Preferences().sampleMargin));
@@ -178,7 +178,7 @@ public:
         const TImageDocument& document = view.Document();
         for (const int command : {kCmdGrow, kCmdSimilar})
             EnableCommand(command,
-                          document.HasSelection() && document.depth == 8 && !document.IsAllSelected());
+                          document.HasSelection() && document.Depth() == 8 && !document.IsAllSelected());
     }
 
     bool DoViewCommand(int command, TImageView& view) override {

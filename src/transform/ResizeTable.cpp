@@ -2,10 +2,10 @@
 
 #include <numeric>
 
+#include "engine/geometry/ResampleKernels.h"
 #include "engine/suites/MemorySuite.h"
 #include "engine/suites/ScratchBlock.h"
 #include "framework/application/Preferences.h"
-#include "transform/ResampleKernels.h"
 
 namespace kv {
 namespace {

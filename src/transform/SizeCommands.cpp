@@ -25,26 +25,18 @@ protected:
     void PrepareNewBounds(const AffineTransform& oldToNew) {
         ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, newBounds));
         ChainImageCommand(NewDeselectCommand(View(), true));
-        otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().channelCount), newBounds, Document().depth);
+        otherPlanes =
+            MakeChannelPlanes(ChannelSetUpTo(Document().ChannelCount()), newBounds, Document().Depth());
     }
 
     void DoChange() override {
         if (otherPlanes[0]) MakeChannels();
-        UndoChange();
+        Exchange();
     }
 
-    void UndoChange() override {
-        if (!otherPlanes[0]) return;
-        TImageDocument& document = Document();
-        document.RememberViewSizes();
-        document.FreeRevertImage();
-        document.FreeSnapshot();
-        document.layer->bounds = otherPlanes[0]->Bounds();
-        std::swap(document.layer->planes, otherPlanes);
-        document.RestoreViewSizes();
+    void Exchange() override {
+        if (otherPlanes[0]) otherPlanes = Document().ReplacePlanes(std::move(otherPlanes));
     }
-
-    void RedoChange() override { UndoChange(); }
 
     void Destroy() override {
         otherPlanes = {};
@@ -56,8 +48,8 @@ protected:
 private:
     void MakeChannels() {
         const ProgressScope progress(CommandNumber());
-        for (int channel = 0; channel < Document().channelCount; ++channel) {
-            const ProgressPart part(channel, Document().channelCount);
+        for (int channel = 0; channel < Document().ChannelCount(); ++channel) {
+            const ProgressPart part(channel, Document().ChannelCount());
             MakeChannel(channel, *Document().GetDocumentPlane(channel), *otherPlanes[channel]);
         }
     }
@@ -79,14 +71,14 @@ private:
     }
 
     void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) override {
-        const bool holdsIndexes = channel == 0 && Document().mode == kModeIndexed;
+        const bool holdsIndexes = channel == 0 && Document().Mode() == kModeIndexed;
         ResampleArrayRect(old, plane, old.Bounds(), newBounds, holdsIndexes);
     }
 
-    void UndoChange() override {
+    void Exchange() override {
         std::swap(Document().pageSetup.resolution, otherResolution);
         std::swap(Document().pageSetup.resolutionUnit, otherUnit);
-        TNewBoundsCommand::UndoChange();
+        TNewBoundsCommand::Exchange();
         Document().InvalidateDocumentRulers();
     }
 

@@ -85,8 +85,8 @@ void TSizeDialog::UpdateNewFileSize() {
     auto& text = Item<TSizeText>(*this, "size"_cc);
     if (!EntriesParse()) return text.ClearSize();
     const Point size = NewSize();
-    const int64_t rowBytes = document->depth == 1 ? 2 * CeilingDivide(size.h, 16) : size.h;
-    text.SetSize(rowBytes * size.v * document->channelCount);
+    const int64_t rowBytes = document->Depth() == 1 ? 2 * CeilingDivide(size.h, 16) : size.h;
+    text.SetSize(rowBytes * size.v * document->ChannelCount());
 }
 
 }  // namespace kv

@@ -32,7 +32,7 @@ void CResizeModule::WriteSettings(TWriteStream& stream) {
 }
 
 void CResizeModule::EnableViewCommands(TImageView& view) {
-    if (view.Document().depth == 16) return;
+    if (view.Document().Depth() == 16) return;
     EnableCommand(kCmdImageSize);
     EnableCommand(kCmdCanvasSize);
 }

@@ -43,7 +43,7 @@ TEST_F(ColorTest, ConversionsAgreeWithSingleColorsKeepAlphaAndUndoExactly) {
             const Bytes alpha = ImageState(document).channels.back();
 
             ExpectUndoable(document, make(view));
-            ASSERT_EQ(document.mode, to);
+            ASSERT_EQ(document.Mode(), to);
             EXPECT_EQ(ImageState(document).channels.at(ColorChannelCount(to)), alpha);
             EXPECT_EQ(document.GetChannelName(ColorChannelCount(to)), "Sky");
             EXPECT_TRUE(view.IsCompositeTarget());
@@ -92,7 +92,7 @@ TEST_F(ColorTest, MultichannelOnlyRenamesChannels) {
     EXPECT_EQ(view.TargetChannels(), ChannelSetOf(4));
     UndoOrRedo();
     ExpectUndoable(view.Document(), MakeConvertCMYKCommand(view));
-    EXPECT_EQ(view.Document().mode, kModeCMYK);
+    EXPECT_EQ(view.Document().Mode(), kModeCMYK);
     EXPECT_EQ(ImageState(view.Document()).channels, before.channels);
 }
 
@@ -102,10 +102,10 @@ TEST_F(ColorTest, DeletingAChannelKeepsTheOthersAndTheRangeOfTheInks) {
     document.byteRange = {20, 240};
     document.channelRecords[5].name = "Sky";
     ExpectUndoable(document, MakeDeleteChannelCommand(4, view));
-    EXPECT_EQ(std::tuple(document.mode, document.byteRange, document.GetChannelName(4)),
+    EXPECT_EQ(std::tuple(document.Mode(), document.byteRange, document.GetChannelName(4)),
               std::tuple(kModeCMYK, ByteRange{20, 240}, "Sky"));
     ExpectUndoable(document, MakeDeleteChannelCommand(1, view));
-    EXPECT_EQ(document.mode, kModeMultichannel);
+    EXPECT_EQ(document.Mode(), kModeMultichannel);
     EXPECT_EQ(PixelAt(document, {}), (std::vector{1, 3, 4, 6}));
 }
 
@@ -131,9 +131,9 @@ TEST_F(ColorTest, EightBitsAreTheHighBytesAndKeepTheirNamesAndInkRange) {
 TEST_F(ColorTest, ImagesReadAsHuesBecomeRGB) {
     for (const auto& [mode, rgb] : {std::pair{kModeHSB, std::vector{0, 127, 0}}, {kModeHSL, {0, 255, 0}}}) {
         const Owned<TImageDocument> image = NewFlatImage(kModeRGB, kSize, {85, 255, 127});
-        image->mode = mode;
+        image->RelabelMode(mode);
         ConvertHSBImageToRGB(*image);
-        EXPECT_EQ(image->mode, kModeRGB);
+        EXPECT_EQ(image->Mode(), kModeRGB);
         EXPECT_EQ(PixelAt(*image, {269, 299}), rgb);
     }
 }

@@ -59,11 +59,11 @@ Shown Settled(TImageView& view) {
 
 Color ColorOfPixel(const TImageDocument& image, VPoint point) {
     const Color levels = PixelAt(image, point);
-    if (image.mode == kModeRGB) return levels;
-    if (image.mode == kModeIndexed || image.mode == kModeDuotone)
+    if (image.Mode() == kModeRGB) return levels;
+    if (image.Mode() == kModeIndexed || image.Mode() == kModeDuotone)
         return {image.colorTable.red[levels[0]], image.colorTable.green[levels[0]],
                 image.colorTable.blue[levels[0]]};
-    return Color(3, image.mode == kModeBitmap ? 255 - levels[0] : levels[0]);
+    return Color(3, image.Mode() == kModeBitmap ? 255 - levels[0] : levels[0]);
 }
 
 int CountWrongPixels(TImageView& view) {
@@ -79,8 +79,9 @@ TEST_F(DisplayTest, ShowsTheRightPixelAtEveryMagnificationAndAfterScrolling) {
                                                {kModeMultichannel, 8}, {kModeBitmap, 1}};
     for (const auto& [mode, depth] : kinds) {
         Owned<TImageDocument> image = NewNoiseImage(mode, {290, 811}, mode == kModeMultichannel ? 2 : 0);
-        image->depth = depth;
-        for (int channel = 0; channel < image->channelCount; ++channel)
+        image->DescribeImage({.mode = mode, .depth = depth, .channelCount = image->ChannelCount()},
+                             image->GetImageBounds());
+        for (int channel = 0; channel < image->ChannelCount(); ++channel)
             image->layer->planes[channel] = NewNoiseArray(image->GetImageBounds(), depth, channel + 1);
         std::ranges::copy(RandomBytes(256, 9), image->colorTable.green.begin());
         if (mode == kModeDuotone) image->UpdateDuotoneColorTable();
@@ -137,7 +138,7 @@ TEST_F(DisplayTest, ScreensOfFewColorsShowAboutTheRightOnes) {
     };
     for (const auto& [image, depth, mean, tolerance] : cases) {
         const VRect area{0, 0, 96, 96};
-        const ChannelSet all = CompositeChannelSet(image.mode);
+        const ChannelSet all = CompositeChannelSet(image.Mode());
         Bytes pixels(area.Area() * 4);
         const PixelMap map{pixels.data(), area.Width() * 4, area};
         ImageDisplay(image, {all, all}, depth).DrawLayer(*image.layer, area, 3, {map, {}});
@@ -146,7 +147,7 @@ TEST_F(DisplayTest, ScreensOfFewColorsShowAboutTheRightOnes) {
             double sum = 0;
             for (size_t i = 1 + gun; i < pixels.size(); i += 4) sum += pixels[i];
             EXPECT_NEAR(sum / area.Area(), mean[gun], tolerance)
-                << "mode " << image.mode << " on " << depth << " bits";
+                << "mode " << image.Mode() << " on " << depth << " bits";
         }
     }
 }

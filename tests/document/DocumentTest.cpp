@@ -26,9 +26,7 @@ TEST_F(DocumentTest, OnlyDescriptionsThatFitTheirModeAreValid) {
 TEST_F(DocumentTest, SizesCountPaddingAndPassFourGigabytes) {
     const Owned<TImageDocument> document = NewFlatImage(kModeBitmap, {10, 17}, {0});
     EXPECT_EQ(document->GetImageByteSize(), 40);
-    document->layer->bounds = {0, 0, 30000, 30000};
-    document->depth = 16;
-    document->channelCount = 3;
+    document->DescribeImage({.mode = kModeBitmap, .depth = 16, .channelCount = 3}, {0, 0, 30000, 30000});
     EXPECT_EQ(document->GetImageByteSize(), 5'400'000'000);
 }
 
@@ -66,6 +64,7 @@ private:
     void Prepare() override { Note('p'); }
     void DoChange() override { fails ? RaiseSilentFailure() : Note('d'); }
     void UndoChange() override { Note('u'); }
+    void RedoChange() override { DoChange(); }
     void CommitChange() override { Note('c'); }
 
     std::string& log;

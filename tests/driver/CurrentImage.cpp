@@ -22,7 +22,7 @@ TImageView& View() {
 }
 
 int SampleBytes(const TImageDocument& document) {
-    return document.depth == 16 ? 2 : 1;
+    return document.Depth() == 16 ? 2 : 1;
 }
 
 void CopySample(const ConstBlock& block, Point at, uint8_t* sample) {
@@ -36,9 +36,9 @@ void CopySample(const ConstBlock& block, Point at, uint8_t* sample) {
 
 // As the rows of a PAM file: the channels of each pixel together, the high byte of a sample first.
 std::vector<uint8_t> Interleave(const TImageDocument& document, const Rect& area) {
-    const size_t pixelBytes = size_t(document.channelCount * SampleBytes(document));
+    const size_t pixelBytes = size_t(document.ChannelCount() * SampleBytes(document));
     std::vector<uint8_t> rows(pixelBytes * area.Width() * area.Height());
-    for (int channel = 0; channel < document.channelCount; ++channel) {
+    for (int channel = 0; channel < document.ChannelCount(); ++channel) {
         const TVMArray& plane = *document.GetDocumentPlane(channel);
         for (const Rect& piece : TilePieces(plane, area)) {
             const ReadLock lock = LockTileForRead(plane, piece);
@@ -86,7 +86,7 @@ void DumpImage(const std::string& path) {
     const Rect bounds = document.GetImageBounds();
     std::ofstream file(path, std::ios::binary);
     file << "P7\nWIDTH " << bounds.Width() << "\nHEIGHT " << bounds.Height() << "\nDEPTH "
-         << document.channelCount << "\nMAXVAL " << (document.depth == 16 ? 65535 : 255) << "\nENDHDR\n";
+         << document.ChannelCount() << "\nMAXVAL " << (document.Depth() == 16 ? 65535 : 255) << "\nENDHDR\n";
     for (const Rect& band : BandPieces(*document.GetDocumentPlane(0), bounds)) {
         const std::vector<uint8_t> rows = Interleave(document, band);
         file.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
@@ -101,9 +101,9 @@ uint64_t ChecksumOf(const TImageDocument& document) {
         return (value ^ value >> 29) * 0xBF58476D1CE4E5B9 >> 7;
     };
     const Rect bounds = document.GetImageBounds();
-    std::atomic<uint64_t> total = scramble(bounds.Width()) + 3 * scramble(bounds.Height()) + document.mode;
+    std::atomic<uint64_t> total = scramble(bounds.Width()) + 3 * scramble(bounds.Height()) + document.Mode();
     const ProgressSuspension quiet;
-    for (uint64_t channel = 0; channel < uint64_t(document.channelCount); ++channel) {
+    for (uint64_t channel = 0; channel < uint64_t(document.ChannelCount()); ++channel) {
         ForEachTile(bounds, {Reading(document.GetDocumentPlane(int(channel)))},
                     [&](const TileJob& job) {
                         uint64_t sum = 0;

@@ -67,19 +67,13 @@ inline Owned<TImageDocument> NewRichImage(ImageMode mode, int depth, int channel
 
 inline void ExpectSameImage(const TImageDocument& read, const TImageDocument& written) {
     EXPECT_EQ(ImageState(read), ImageState(written));
-    EXPECT_EQ(read.depth, written.depth);
+    EXPECT_EQ(read.Depth(), written.Depth());
     EXPECT_TRUE(read.colorTable == written.colorTable);
     EXPECT_TRUE(read.byteRange == written.byteRange);
     EXPECT_TRUE(read.pageSetup == written.pageSetup);
     EXPECT_TRUE(read.keptResources == written.keptResources);
-    EXPECT_TRUE(written.mode != kModeDuotone || SameDuotone(read.duotone, written.duotone));
+    EXPECT_TRUE(written.Mode() != kModeDuotone || SameDuotone(read.duotone, written.duotone));
 }
-
-struct ImageKind {
-    ImageMode mode;
-    int depth;
-    int channelCount;
-};
 
 constexpr ImageKind kImageKinds[] = {
     {kModeBitmap, 1, 1},  {kModeGrayscale, 8, 1},   {kModeGrayscale, 16, 2}, {kModeIndexed, 8, 2},

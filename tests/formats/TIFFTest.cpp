@@ -52,21 +52,21 @@ Bytes SamplesOf(const TImageDocument& document) {
     const Point size = document.GetImageBounds().Size();
     Bytes samples;
     for (int i = 0; i < size.v * size.h; ++i) {
-        for (int channel = 0; channel < document.channelCount; ++channel) {
+        for (int channel = 0; channel < document.ChannelCount(); ++channel) {
             const Bytes& plane = channels[channel];
             const DisplayColorTable& table = document.colorTable;
-            if (document.depth == 1)
+            if (document.Depth() == 1)
                 samples.push_back(TestBit(&plane[i / size.h * BytesForPixels(size.h, 1)], i % size.h) ? 0
                                                                                                       : 255);
-            else if (document.depth == 16)
+            else if (document.Depth() == 16)
                 samples.insert(samples.end(), {plane[2 * i + 1], plane[2 * i]});
-            else if (document.mode == kModeIndexed && channel == 0)
+            else if (document.Mode() == kModeIndexed && channel == 0)
                 samples.insert(samples.end(),
                                {table.red[plane[i]], table.green[plane[i]], table.blue[plane[i]]});
-            else if (document.mode == kModeLab && (channel == 1 || channel == 2))
+            else if (document.Mode() == kModeLab && (channel == 1 || channel == 2))
                 samples.push_back(plane[i] - 128);
             else
-                samples.push_back(document.mode == kModeCMYK && channel < 4 ? 255 - plane[i] : plane[i]);
+                samples.push_back(document.Mode() == kModeCMYK && channel < 4 ? 255 - plane[i] : plane[i]);
         }
     }
     return samples;
@@ -119,7 +119,7 @@ TEST_F(TIFF, ReadsEveryColorSpaceInEveryArrangement) {
         for (const std::string& arrangement : arrangements) {
             Shell(arrangement);
             const Owned<TImageDocument> image = ReadAs(kTIFFFormat, Get("b.tif"));
-            EXPECT_EQ(image->mode, kind.mode);
+            EXPECT_EQ(image->Mode(), kind.mode);
             EXPECT_TRUE(SamplesOf(*image) == expected) << arrangement;
         }
     }
@@ -140,7 +140,9 @@ TEST_F(TIFF, OthersReadWhatWeWriteAndSoDoWe) {
         const Owned<TImageDocument> image = NewRichImage(kind.mode, kind.depth, kind.channelCount);
         ExpectSameImage(*ReadAs(kTIFFFormat, WriteAs(kTIFFFormat, *image)), *image);
 
-        if (kind.mode == kModeLab) image->channelCount = 3;  // libvips takes no more
+        if (kind.mode == kModeLab)  // libvips takes no more
+            image->DescribeImage({.mode = kind.mode, .depth = kind.depth, .channelCount = 3},
+                                 image->GetImageBounds());
         for (const int variant : {0, 1, 2, 3}) {
             const TIFFWriteOptions options{variant & 1 ? ByteOrder::bigEndian : ByteOrder::littleEndian,
                                            variant > 1};

@@ -41,10 +41,10 @@ std::vector<int> RowOf(const TImageView& view, int v, int from, int count) {
 
 // Other pixels for the snapshot and the saved version.
 void GiveEarlierVersions(TImageDocument& image) {
-    image.snapshotPlanes = std::move(NewNoiseImage(image.mode, kSize, 0, 20)->layer->planes);
+    image.snapshotPlanes = std::move(NewNoiseImage(image.Mode(), kSize, 0, 20)->layer->planes);
     image.snapshotBounds = image.GetImageBounds();
-    image.revertPlanes = std::move(NewNoiseImage(image.mode, kSize, 0, 30)->layer->planes);
-    image.revertMode = image.mode;
+    image.revertPlanes = std::move(NewNoiseImage(image.Mode(), kSize, 0, 30)->layer->planes);
+    image.revertMode = image.Mode();
 }
 
 enum class Target { image, selection, floating, floatOfOtherChannels };
@@ -87,8 +87,9 @@ TEST_P(EveryToolTest, PaintsOnlyWhereItMayAndUndoesToTheByte) {
 
         // Putting the old pixels back where paint may go leaves no difference.
         const VRect reach = target == Target::image ? VRect{170, 160, 330, 360} : selected;
-        for (int channel = 0; channel < image.channelCount; ++channel) {
-            const Owned<TVMArray> old = NewArrayOfBytes(before.bounds, image.depth, before.channels[channel]);
+        for (int channel = 0; channel < image.ChannelCount(); ++channel) {
+            const Owned<TVMArray> old =
+                NewArrayOfBytes(before.bounds, image.Depth(), before.channels[channel]);
             const Owned<TVMArray> now = DuplicateVMArray(*image.GetDocumentPlane(channel));
             CopyArrayRect(*now, reach, false, *old);
             EXPECT_TRUE(BytesOfArray(*now) == before.channels[channel]);

@@ -127,7 +127,7 @@ TEST_F(EPSTest, ReopensWithoutLoss) {
 
             EPSOptions found;
             const Owned<TImageDocument> again = Opened(text, &found);
-            EXPECT_EQ(again->mode, mode);
+            EXPECT_EQ(again->Mode(), mode);
             EXPECT_EQ(PictureOf(*again), PictureOf(*image));
             EXPECT_TRUE(again->pageSetup == setup);
             EXPECT_TRUE(found == options);
@@ -151,7 +151,7 @@ TEST_F(EPSTest, ColorImagesRenderInTheirColors) {
     for (TImageDocument* image : {indexed.get(), rgb.get(), inLab.get()}) {
         const PamImage page = Rendered(Saved(*image, {}), kRGBDevice);
         for (int gun = 0; const int level : {220, 120, 40})
-            EXPECT_NEAR(page.At(1, 1, gun++), level, 24) << image->mode;
+            EXPECT_NEAR(page.At(1, 1, gun++), level, 24) << image->Mode();
     }
     EXPECT_EQ(PixelAt(*Opened(Saved(*indexed, {})), {0, 0}), (std::vector{220, 120, 40}));
     // A gray device takes the row of gray.

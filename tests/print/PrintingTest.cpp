@@ -241,7 +241,7 @@ TEST_F(PrintingTest, ACompositeIsConvertedOnItsWay) {
         const std::vector<PamImage> inks = Print(*yellow, kCMYKDevice);
         EXPECT_LT(Centres(inks, 2).at(0), 55);
         EXPECT_GT(Centres(inks, 1).at(0), 225);
-        EXPECT_EQ(yellow->Document().mode, kModeRGB);
+        EXPECT_EQ(yellow->Document().Mode(), kModeRGB);
     }
     EXPECT_EQ(OpenImageDocuments().size(), 2u);
 }

@@ -195,6 +195,8 @@ TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
                                            "Memory and Scratch Disks",
                                            "Monitor Setup",
                                            "Printing Inks Setup",
+                                           "Separation Setup",
+                                           "Separation Tables",
                                            "Page Setup",
                                            "Print"};
     std::string script = "menu New \n press ok \n menu 1017 \n";

@@ -62,16 +62,16 @@ ImageTest::~ImageTest() {
 
 Owned<TImageDocument> NewFlatImage(ImageMode mode, Point size, const std::vector<int>& levels) {
     Owned<TImageDocument> document = NewWhiteImage(mode, size, int(levels.size()));
-    for (int channel = 0; channel < document->channelCount; ++channel)
+    for (int channel = 0; channel < document->ChannelCount(); ++channel)
         document->GetDocumentPlane(channel)->FillPagesWithValue(levels[channel]);
     return document;
 }
 
 Owned<TImageDocument> NewNoiseImage(ImageMode mode, Point size, int alphaChannels, unsigned seed) {
     Owned<TImageDocument> document = NewWhiteImage(mode, size, ColorChannelCount(mode) + alphaChannels);
-    for (int channel = 0; channel < document->channelCount; ++channel)
+    for (int channel = 0; channel < document->ChannelCount(); ++channel)
         document->layer->planes[channel] =
-            NewNoiseArray(document->GetImageBounds(), document->depth, seed * kMaxChannels + channel);
+            NewNoiseArray(document->GetImageBounds(), document->Depth(), seed * kMaxChannels + channel);
     return document;
 }
 
@@ -93,14 +93,14 @@ void SelectNoise(TImageDocument& document, const VRect& bounds, unsigned seed) {
 
 std::vector<int> PixelAt(const TImageDocument& document, VPoint point) {
     std::vector<int> levels;
-    for (int channel = 0; channel < document.channelCount; ++channel)
+    for (int channel = 0; channel < document.ChannelCount(); ++channel)
         levels.push_back(document.GetDocumentPlane(channel)->GetArrayPixel(point));
     return levels;
 }
 
 ImageState::ImageState(const TImageDocument& document)
-    : mode(document.mode), bounds(document.GetImageBounds()), floating(document.GetFloat()) {
-    for (int channel = 0; channel < document.channelCount; ++channel) {
+    : mode(document.Mode()), bounds(document.GetImageBounds()), floating(document.GetFloat()) {
+    for (int channel = 0; channel < document.ChannelCount(); ++channel) {
         channels.push_back(BytesOfArray(*document.GetDocumentPlane(channel)));
         records.push_back(document.channelRecords[channel]);
     }

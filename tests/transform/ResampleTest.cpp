@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "engine/geometry/ResampleKernels.h"
 #include "framework/application/Preferences.h"
 #include "platform/base/ScopeGuard.h"
 #include "support/PlainImage.h"
 #include "support/TileStore.h"
 #include "transform/Flip.h"
-#include "transform/ResampleKernels.h"
 
 namespace kv {
 namespace {

@@ -26,22 +26,17 @@ private:
             MemorySuite::CopyBitBlock(job[0], job[1]);
             MemorySuite::InvertBitBlock(job[1]);
         });
-        UndoChange();
+        Exchange();
     }
 
-    void UndoChange() override {
-        std::swap(Plane(), otherPlane);
-        Document().InvalidateDocumentChannels(ChannelSetOf(0));
-    }
-
-    void RedoChange() override { UndoChange(); }
+    void Exchange() override { Document().SwapPlane(0, otherPlane); }
 
     void Destroy() override {
         otherPlane.reset();
         TImageCommand::Destroy();
     }
 
-    Owned<TVMArray>& Plane() const { return Document().layer->planes[0]; }
+    TVMArray* Plane() const { return Document().GetDocumentPlane(0); }
 
     Owned<TVMArray> otherPlane;  // the one that the document does not hold now
 };
@@ -66,7 +61,7 @@ Owned<TImageCommand> MakeInvertBitmapCommand(TImageView& view) {
 }
 
 bool TargetsLabComposite(const TImageView& view) {
-    return view.Document().mode == kModeLab && view.TargetChannels() == CompositeChannelSet(kModeLab);
+    return view.Document().Mode() == kModeLab && view.TargetChannels() == CompositeChannelSet(kModeLab);
 }
 
 LevelCounts CountTones(TImageView& view, bool preferLuminosity) {

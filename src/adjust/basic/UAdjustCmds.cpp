@@ -153,12 +153,12 @@ void DoBrightnessContrast(TImageView& view) {
 }
 
 void DoColorBalance(TImageView& view) {
-    const int viewId = view.Document().mode == kModeLab ? kViewLabBalance : kViewBalance;
+    const int viewId = view.Document().Mode() == kModeLab ? kViewLabBalance : kViewBalance;
     RunAdjustment<TBalanceCommand>(kCmdColorBalance, view, viewId, Module().balance);
 }
 
 void DoHueSaturation(TImageView& view) {
-    const int viewId = view.Document().mode == kModeLab ? kViewLabHueSaturation : kViewHueSaturation;
+    const int viewId = view.Document().Mode() == kModeLab ? kViewLabHueSaturation : kViewHueSaturation;
     RunAdjustment<THueSaturationCommand>(kCmdHueSaturation, view, viewId, Module().hueSaturation);
 }
 

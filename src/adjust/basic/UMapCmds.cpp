@@ -137,7 +137,7 @@ bool AskEqualizeWholeImage() {
 }  // namespace
 
 void DoInvert(TImageView& view) {
-    if (view.Document().depth == 1)
+    if (view.Document().Depth() == 1)
         PostImageCommand(MakeInvertBitmapCommand(view));
     else
         PostImageCommand(MakeAdjustCommand<TInvertCommand>(kCmdInvert, view));

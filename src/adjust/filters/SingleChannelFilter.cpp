@@ -27,7 +27,7 @@ int TSingleChannelFilter::HelpContext() const {
 
 bool TSingleChannelFilter::CanFilter(TImageView& target) const {
     const TImageDocument& document = target.Document();
-    return document.depth == 8 && !(document.mode == kModeIndexed && target.IsTargetChannel(0));
+    return document.Depth() == 8 && !(document.Mode() == kModeIndexed && target.IsTargetChannel(0));
 }
 
 void TSingleChannelFilter::ApplyFilter(FilterRequest& request) {

@@ -136,7 +136,7 @@ public:
 private:
     void SetUpArea() override {
         TTransformPixelsCommand::SetUpArea();
-        if (Document().mode == kModeLab && !filter.allLabChannels && ChannelSetHolds(0, targetChannels))
+        if (Document().Mode() == kModeLab && !filter.allLabChannels && ChannelSetHolds(0, targetChannels))
             targetChannels &= ~(ChannelSetOf(1) | ChannelSetOf(2));
     }
 

@@ -10,7 +10,7 @@ namespace {
 
 // A duotone becomes its plates; every other image only changes its name.
 class TConvertMultichannel : public TConvertImageMode {
-    int PlateCount() const { return Document().mode == kModeDuotone ? Document().duotone.inkCount : 0; }
+    int PlateCount() const { return Document().Mode() == kModeDuotone ? Document().duotone.inkCount : 0; }
 
     void ComputeNewState() override { MakePlanes(PlateCount()); }
 
@@ -29,7 +29,7 @@ class TConvert8Bit : public TConvertImageMode {
         other.depth = 8;
         other.records = Document().channelRecords;
         other.byteRange = Document().byteRange;
-        MakePlanes(Document().channelCount);
+        MakePlanes(Document().ChannelCount());
     }
 
     void ConvertPlanes() override {
@@ -66,14 +66,14 @@ Owned<TImageCommand> MakeConvertMultichannelCommand(TImageView& view) {
 }
 
 Owned<TImageCommand> MakeDepthReductionCommand(TImageView& view) {
-    return NewConversion<TConvert8Bit>(view.Document().mode, view);
+    return NewConversion<TConvert8Bit>(view.Document().Mode(), view);
 }
 
 Owned<TImageCommand> MakeDeleteChannelCommand(int channel, TImageView& view) {
     const TImageDocument& document = view.Document();
     Owned<TDeleteChannel> command = New<TDeleteChannel>(channel);
-    command->InitConvertImageMode(document.IsAlphaChannel(channel) ? document.mode : kModeMultichannel, view,
-                                  kCmdDeleteChannel);
+    command->InitConvertImageMode(document.IsAlphaChannel(channel) ? document.Mode() : kModeMultichannel,
+                                  view, kCmdDeleteChannel);
     return command;
 }
 

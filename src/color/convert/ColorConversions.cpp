@@ -17,15 +17,15 @@ protected:
 
 private:
     void ComputeNewState() override {
-        if (Document().mode != kModeMultichannel) MakePlanes(ColorChannelCount(other.mode));
+        if (Document().Mode() != kModeMultichannel) MakePlanes(ColorChannelCount(other.mode));
     }
 
     void ConvertPlanes() override {
-        if (Document().mode != kModeMultichannel) {
+        if (Document().Mode() != kModeMultichannel) {
             ConvertColors(Document());
             return KeepChannelsFrom(Document().GetColorChannelCount());
         }
-        for (int channel = 0; channel < Document().channelCount; ++channel)
+        for (int channel = 0; channel < Document().ChannelCount(); ++channel)
             KeepChannel(channel, channel >= ColorChannelCount(other.mode));
     }
 };
@@ -33,7 +33,7 @@ private:
 class TConvertRGBColor : public TConvertColor {
     void ConvertColors(const TImageDocument& document) override {
         const ResultPlanes<3> rgb = NewPlanes<3>();
-        switch (document.mode) {
+        switch (document.Mode()) {
             case kModeLab: return ConvertLabToRGB(OldPlanes<3>(), rgb);
             case kModeCMYK: return ConvertCMYKToRGB(OldPlanes<4>(), rgb, document.byteRange);
             case kModeIndexed:
@@ -46,7 +46,7 @@ class TConvertRGBColor : public TConvertColor {
 class TConvertLabColor : public TConvertColor {
     void ConvertColors(const TImageDocument& document) override {
         const ResultPlanes<3> lab = NewPlanes<3>();
-        switch (document.mode) {
+        switch (document.Mode()) {
             case kModeRGB: return ConvertRGBToLab(OldPlanes<3>(), lab);
             case kModeCMYK: return ConvertCMYKToLab(OldPlanes<4>(), lab, document.byteRange);
             case kModeIndexed: return ConvertIndexedToLab(OldPlane(0), lab, document.colorTable);
@@ -59,7 +59,7 @@ class TConvertLabColor : public TConvertColor {
 class TConvertCMYKColor : public TConvertColor {
     void ConvertColors(const TImageDocument& document) override {
         const ResultPlanes<4> cmyk = NewPlanes<4>();
-        switch (document.mode) {
+        switch (document.Mode()) {
             case kModeRGB: return ConvertRGBToCMYK(OldPlanes<3>(), cmyk, other.byteRange);
             case kModeLab: return ConvertLabToCMYK(OldPlanes<3>(), cmyk, other.byteRange);
             case kModeIndexed:
@@ -90,7 +90,7 @@ public:
     explicit TDuotoneOptions(DuotoneRecord inks) : otherInks(std::move(inks)) {}
 
 private:
-    void DoChange() override {
+    void Exchange() override {
         std::swap(Document().duotone, otherInks);
         Document().UpdateDuotoneColorTable();
         ForEachElement(Document().imageViews, [](TImageView& view) {
@@ -133,9 +133,9 @@ Owned<TImageCommand> MakeDuotoneOptionsCommand(TImageView& view) {
 }
 
 void ConvertHSBImageToRGB(TImageDocument& document) {
-    if (document.mode != kModeHSB && document.mode != kModeHSL) return;
+    if (document.Mode() != kModeHSB && document.Mode() != kModeHSL) return;
     const ProgressSuspension noProgress;
-    const bool isHSB = document.mode == kModeHSB;
+    const bool isHSB = document.Mode() == kModeHSB;
     const auto use = [&](int channel) { return Writing(*document.GetDocumentPlane(channel)); };
     const auto layoutOf = [](int channel) { return SampleLayout{.step = 4, .byteOffset = 1 + channel}; };
 
@@ -153,7 +153,7 @@ void ConvertHSBImageToRGB(TImageDocument& document) {
         }
         for (int channel = 0; channel < 3; ++channel) job.Store(channel, job.area, pixels, layoutOf(channel));
     });
-    document.mode = kModeRGB;
+    document.RelabelMode(kModeRGB);
 }
 
 }  // namespace kv

@@ -12,7 +12,8 @@ void TConvertImageMode::InitConvertImageMode(ImageMode newMode, TImageView& view
     InitImageCommand(number, view);
     const TImageDocument& document = Document();
     other.mode = newMode;
-    other.depth = document.depth;
+    other.depth = document.Depth();
+    other.channelCount = 0;  // until the subclass adds them
     other.bounds = document.GetImageBounds();
     other.resolution = document.pageSetup.resolution;
     other.resolutionUnit = document.pageSetup.resolutionUnit;
@@ -40,7 +41,7 @@ void TConvertImageMode::KeepChannel(int channel, bool withRecord) {
 }
 
 void TConvertImageMode::KeepChannelsFrom(int first) {
-    for (int channel = first; channel < Document().channelCount; ++channel) KeepChannel(channel);
+    for (int channel = first; channel < Document().ChannelCount(); ++channel) KeepChannel(channel);
 }
 
 void TConvertImageMode::Prepare() {
@@ -75,21 +76,13 @@ void TConvertImageMode::UndoChange() {
 
 void TConvertImageMode::SwapConversionState() {
     TImageDocument& document = Document();
-    if (document.mode != other.mode) {
-        document.FreeRevertImage();
-        document.FreeSnapshot();
-    }
     for (SharedChannel& shared : sharedChannels) {
-        other.planes[shared.inOther] = std::move(document.layer->planes[shared.inDocument]);
+        document.SwapPlane(shared.inDocument, other.planes[shared.inOther]);
         std::swap(shared.inDocument, shared.inOther);
     }
-    std::swap(document.mode, other.mode);
-    std::swap(document.depth, other.depth);
-    std::swap(document.layer->bounds, other.bounds);
+    document.ExchangeImage(other);
     std::swap(document.pageSetup.resolution, other.resolution);
     std::swap(document.pageSetup.resolutionUnit, other.resolutionUnit);
-    std::swap(document.channelCount, other.channelCount);
-    std::swap(document.layer->planes, other.planes);
     std::swap(document.channelRecords, other.records);
     std::swap(document.byteRange, other.byteRange);
     document.UpdateDuotoneColorTable();
@@ -98,7 +91,7 @@ void TConvertImageMode::SwapConversionState() {
 void TConvertImageMode::UpdateViews(bool redo) {
     TImageDocument& document = Document();
     const bool resized = document.GetImageBounds() != other.bounds;
-    const bool toBitmap = (redo ? document.depth : other.depth) == 1;
+    const bool toBitmap = (redo ? document.Depth() : other.depth) == 1;
 
     // No view may draw until all of them show channels that exist.
     ForEachElement(document.imageViews, [&](TImageView& view) {

@@ -50,15 +50,10 @@ protected:
 
     void Destroy() override;
 
-    // The image that the document does not hold now.
-    struct {
-        ImageMode mode = kModeGrayscale;
-        int depth = 8;
-        VRect bounds;
+    // The image that the document does not hold now. Its planes are without those that the document has too.
+    struct OtherImage : ImagePlanes {
         Fixed resolution = 0;
         ResolutionUnit resolutionUnit = kPerInch;
-        int channelCount = 0;
-        ChannelPlanes planes;  // without those that the document has too
         std::array<ChannelRecord, kMaxChannels> records;
         ByteRange byteRange;
     } other;

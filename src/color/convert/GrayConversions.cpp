@@ -43,7 +43,7 @@ private:
 
 class TColorToGray : public TConvertImageMode {
     bool IsGrayAlready() const {
-        return Document().mode == kModeDuotone || Document().mode == kModeMultichannel;
+        return Document().Mode() == kModeDuotone || Document().Mode() == kModeMultichannel;
     }
 
     void ComputeNewState() override {
@@ -52,7 +52,7 @@ class TColorToGray : public TConvertImageMode {
 
     void ConvertPlanes() override {
         const TImageDocument& document = Document();
-        switch (document.mode) {
+        switch (document.Mode()) {
             case kModeIndexed: ConvertIndexedToGray(OldPlane(0), NewPlane(0), document.colorTable); break;
             case kModeRGB: ConvertRGBToGray(OldPlanes<3>(), NewPlane(0)); break;
             case kModeLab: ConvertLabToGray(OldPlane(0), NewPlane(0)); break;
@@ -66,7 +66,7 @@ class TColorToGray : public TConvertImageMode {
 class TChannelToGray : public TConvertImageMode {
     void ComputeNewState() override {
         KeepChannel(FirstChannelInSet(View().TargetChannels()), false);
-        if (Document().editingSelection) KeepChannel(Document().channelCount - 1);
+        if (Document().editingSelection) KeepChannel(Document().ChannelCount() - 1);
     }
 };
 
@@ -88,16 +88,16 @@ void Confirm(AlertId alert) {
 
 Owned<TImageCommand> MakeConvertGrayCommand(TImageView& view) {
     const TImageDocument& document = view.Document();
-    if (document.mode == kModeBitmap)
+    if (document.Mode() == kModeBitmap)
         return NewConversion<TBitmapToGray>(kModeGrayscale, view, AskSizeRatio(document.GetImageBounds()));
 
-    if (document.channelCount > 1 && view.IsSingleTarget() &&
-        view.TargetChannels() != CompositeChannelSet(document.mode)) {
-        Confirm(document.channelCount == 2 ? kAlertDiscardOtherChannel : kAlertDiscardOtherChannels);
+    if (document.ChannelCount() > 1 && view.IsSingleTarget() &&
+        view.TargetChannels() != CompositeChannelSet(document.Mode())) {
+        Confirm(document.ChannelCount() == 2 ? kAlertDiscardOtherChannel : kAlertDiscardOtherChannels);
         return NewConversion<TChannelToGray>(kModeGrayscale, view);
     }
-    if (document.mode != kModeMultichannel)
-        Confirm(document.mode == kModeDuotone ? kAlertDiscardInks : kAlertDiscardColor);
+    if (document.Mode() != kModeMultichannel)
+        Confirm(document.Mode() == kModeDuotone ? kAlertDiscardInks : kAlertDiscardColor);
     return NewConversion<TColorToGray>(kModeGrayscale, view);
 }
 

@@ -39,7 +39,7 @@ constexpr ModeItem kModeItems[] = {{kCmdBitmap, kModeBitmap, MakeConvertBitmapCo
 
 bool EditsOneImageChannel(const TImageView& view) {
     const TImageDocument& document = view.Document();
-    return document.mode != kModeBitmap && document.mode != kModeIndexed && view.IsSingleTarget() &&
+    return document.Mode() != kModeBitmap && document.Mode() != kModeIndexed && view.IsSingleTarget() &&
            !document.editingSelection;
 }
 
@@ -49,12 +49,12 @@ bool EditsOnlySelection(const TImageView& view) {
 }
 
 bool HasRoomFor(const TImageDocument& document, int colorChannels) {
-    return document.channelCount - document.GetColorChannelCount() + colorChannels <= kMaxChannels;
+    return document.ChannelCount() - document.GetColorChannelCount() + colorChannels <= kMaxChannels;
 }
 
 bool AllowsConversion(const TImageView& view, ImageMode to) {
     const TImageDocument& document = view.Document();
-    const ImageMode from = document.mode;
+    const ImageMode from = document.Mode();
     if (from == to) return true;
     if (from == kModeBitmap) return to == kModeGrayscale;
     switch (to) {
@@ -68,13 +68,13 @@ bool AllowsConversion(const TImageView& view, ImageMode to) {
         default:
             // The selection must not be taken for a colour channel.
             if (from == kModeMultichannel)
-                return document.channelCount - document.editingSelection >= ColorChannelCount(to);
+                return document.ChannelCount() - document.editingSelection >= ColorChannelCount(to);
             return HasRoomFor(document, ColorChannelCount(to));
     }
 }
 
 bool LeadsToDialog(const TImageView& view, ImageMode to) {
-    const ImageMode from = view.Document().mode;
+    const ImageMode from = view.Document().Mode();
     switch (to) {
         case kModeBitmap: return EditsOneImageChannel(view);
         case kModeGrayscale: return from == kModeBitmap;
@@ -118,7 +118,7 @@ public:
     TConvertInteract(TImageView& view, const ModeItem& item) : view(&view), item(item) {}
 
     void DoFirstTime() override {
-        const bool sameMode = view->Document().mode == item.mode;
+        const bool sameMode = view->Document().Mode() == item.mode;
         if (sameMode && item.mode != kModeDuotone) return;
         if (Owned<TImageCommand> command = sameMode ? MakeDuotoneOptionsCommand(*view) : item.make(*view))
             PostImageCommand(std::move(command));
@@ -190,21 +190,21 @@ public:
 
     void EnableViewCommands(TImageView& view) override {
         const TImageDocument& document = view.Document();
-        if (document.depth == 16) {
-            if (document.mode == kModeGrayscale)
+        if (document.Depth() == 16) {
+            if (document.Mode() == kModeGrayscale)
                 return OfferDepths(kCmdGrayscale, kGrayDepthMenu, kCmdGray8Bits, kCmdGray16Bits);
             return OfferDepths(kCmdRGBColor, kRGBDepthMenu, kCmdRGB8Bits, kCmdRGB16Bits);
         }
         for (const ModeItem& item : kModeItems) {
             EnableAndCheckCommand(item.command,
                                   HasConversionTo(item.mode) && AllowsConversion(view, item.mode),
-                                  item.mode == document.mode);
+                                  item.mode == document.Mode());
             if (LeadsToDialog(view, item.mode))
                 SetCommandItemTextFromList(item.command, {kMenuTexts, item.plainText + 1});
         }
         // The selection, edited as a channel, cannot be all that is left of an image.
         const int kept = EditsOnlySelection(view) ? 0 : document.editingSelection;
-        EnableCommand(kCmdDeleteChannel, view.IsSingleTarget() && document.channelCount - kept > 1);
+        EnableCommand(kCmdDeleteChannel, view.IsSingleTarget() && document.ChannelCount() - kept > 1);
     }
 
     bool DoViewCommand(int command, TImageView& view) override {

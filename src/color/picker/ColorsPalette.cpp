@@ -123,7 +123,7 @@ ColorRole TColorsPalette::ActiveRole() const {
 
 bool TColorsPalette::IsGrayForced() const {
     const TImageDocument* const image = CurrentImage();
-    return image && (image->mode == kModeGrayscale || image->mode == kModeDuotone);
+    return image && (image->Mode() == kModeGrayscale || image->Mode() == kModeDuotone);
 }
 
 void TColorsPalette::SetPaletteModel(ColorSpace newModel) {
@@ -158,7 +158,7 @@ void TColorsPalette::ShowSlidersOfModel() {
         row->ShowComponent(model, component, model == kSpaceHSB ? component > 0 : dynamicSliders);
         rows.push_back(row);
     }
-    if (const TImageDocument* image = CurrentImage(); image && image->mode == kModeDuotone)
+    if (const TImageDocument* image = CurrentImage(); image && image->Mode() == kModeDuotone)
         rows.front()->Ramp().SetGrayRampTables(image->colorTable);
 }
 

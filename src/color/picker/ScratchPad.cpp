@@ -50,11 +50,13 @@ void TScratchDocument::Deselect() {
 }
 
 void TScratchDocument::ReadPixels(TReadStream& stream) {
-    for (int channel = 0; channel < channelCount; ++channel) ReadVMArray(*GetDocumentPlane(channel), stream);
+    for (int channel = 0; channel < ChannelCount(); ++channel)
+        ReadVMArray(*GetDocumentPlane(channel), stream);
 }
 
 void TScratchDocument::WritePixels(TWriteStream& stream) const {
-    for (int channel = 0; channel < channelCount; ++channel) WriteVMArray(*GetDocumentPlane(channel), stream);
+    for (int channel = 0; channel < ChannelCount(); ++channel)
+        WriteVMArray(*GetDocumentPlane(channel), stream);
 }
 
 }  // namespace kv

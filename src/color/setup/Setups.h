@@ -20,7 +20,7 @@ void AddSetupCommand(FourCC identifier, CommandNumber command, void (*run)());
 
 // Exchanges the current settings with its own.
 template <class Settings>
-class TSetupCommand : public TServerCommand {
+class TSetupCommand : public TCommand {
 public:
     using Current = const Settings& (*)();
     using Apply = void (*)(const Settings& settings);

@@ -1,8 +1,14 @@
-// Keeps the separation set-up, and the grid that was built from it, in the preferences.
+// Keeps the separation set-up, and the grid that was built from it, in the preferences; and gives the
+// application Separation Setup and Separation Tables.
 #include "color/model/ColorGrids.h"
 #include "color/model/Separation.h"
+#include "color/setup/Separations.h"
+#include "framework/application/Application.h"
 #include "framework/core/Module.h"
 #include "framework/core/Streams.h"
+#include "framework/events/Behavior.h"
+#include "platform/base/Commands.h"
+#include "platform/toolbox/Menus.h"
 
 namespace kv {
 namespace {
@@ -39,15 +45,39 @@ void ReadGrid(TReadStream& stream, ColorGridState& grid) {
     if (!stored) return;
 
     grid.store = stream.ReadBlock(kSeparationGridBytes);
+    if (std::ssize(grid.store) != kSeparationGridBytes) return grid.store.clear();
     grid.fromFile = fromFile;
     // The inks or the set-up may have fallen back to their defaults.
     grid.built = fromFile || SeparationGridIsCurrent(grid.store);
     if (fromFile) EnsureSeparationGrid();
 }
 
+// While the separation grid comes from a file, the set-up has nothing to say.
+class TSeparationBehavior : public TBehavior {
+public:
+    void HandleMenuCommand(int command) override {
+        if (command == kCmdSeparationSetup) return DoSeparationSetup();
+        if (command == kCmdSeparationTables) return DoSeparationTables();
+        TBehavior::HandleMenuCommand(command);
+    }
+
+    void HandleMenuSetup() override {
+        TBehavior::HandleMenuSetup();
+        EnableCommand(kCmdSeparationSetup, !SeparationTablesFromFile());
+        EnableCommand(kCmdSeparationTables);
+    }
+};
+
 class CSeparationModule : public CModule {
 public:
-    CSeparationModule() : CModule("sepa"_cc, 13) {}
+    CSeparationModule() : CModule("sepa"_cc, 13) {
+        RegisterSeparationViews();
+        RegisterSeparationTableViews();
+    }
+
+    void InitializeModule() override {
+        Application().AddBehavior(New<TSeparationBehavior>()).SetIdentifier(Code());
+    }
 
     void ReadSettings(TReadStream* stream) override {
         const SeparationSetup setup = stream ? ReadSetup(*stream) : DefaultSeparationSetup();
@@ -67,15 +97,25 @@ public:
         stream.WriteBoolean(reservedFlag);
     }
 
+    SeparationPosers posers;
+
 private:
     bool reservedFlag = false;
 };
 
+CSeparationModule& Module() {
+    static CSeparationModule module;
+    return module;
+}
+
 }  // namespace
 
 CModule& USeparation() {
-    static CSeparationModule module;
-    return module;
+    return Module();
+}
+
+SeparationPosers& SeparationDialogPosers() {
+    return Module().posers;
 }
 
 }  // namespace kv

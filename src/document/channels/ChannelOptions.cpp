@@ -116,9 +116,9 @@ private:
         otherPlane = DuplicateVMArray(*Document().GetDocumentPlane(channel), true);
     }
 
-    void DoChange() override {
+    void Exchange() override {
         TImageDocument& document = Document();
-        if (otherPlane) std::swap(document.layer->planes[channel], otherPlane);
+        if (otherPlane) document.SwapPlane(channel, otherPlane);
         std::swap(document.channelRecords[channel], otherRecord);
         ShowChangedOptions(document, channel);
     }
@@ -142,19 +142,12 @@ private:
     void Prepare() override { plane = NewVMArray(Document().GetImageBounds(), 8); }
 
     // Between the new channel and a selection that is edited as the last one.
-    void ExchangeWithLast() {
-        TImageDocument& document = Document();
-        const int last = document.channelCount - 1;
-        std::swap(document.layer->planes[channel], document.layer->planes[last]);
-        std::swap(document.channelRecords[channel], document.channelRecords[last]);
-    }
+    void ExchangeWithLast() { Document().ExchangeChannels(channel, Document().ChannelCount() - 1); }
 
     void DoChange() override {
         TImageDocument& document = Document();
-        const int last = document.channelCount++;
-        document.layer->planes[last] = std::move(plane);
-        document.channelRecords[last] = record;
-        if (last != channel) ExchangeWithLast();
+        document.AppendChannel(std::move(plane), record);
+        if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
         document.GetDocumentPlane(channel)->FillPagesWithValue(document.GetWhiteLevel(channel));
 
         selectedIn = select ? document.CurrentView() : nullptr;
@@ -166,15 +159,15 @@ private:
 
     void UndoChange() override {
         TImageDocument& document = Document();
-        if (document.channelCount - 1 != channel) ExchangeWithLast();
-        const int last = --document.channelCount;
-        plane = std::move(document.layer->planes[last]);
-        document.channelRecords[last] = DefaultChannelRecord();
+        if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
+        plane = document.RemoveLastChannel();
 
         ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
         ShowChannelCount();
     }
+
+    void RedoChange() override { DoChange(); }
 
     void ShowChannelCount() {
         Document().UpdateDocumentSizeBoxes();
@@ -192,12 +185,12 @@ private:
 // Null unless the selection is edited as a channel.
 ChannelRecord* SelectionChannelOf(TImageView* view) {
     if (!view || !view->Document().editingSelection) return nullptr;
-    return &view->Document().channelRecords[view->Document().channelCount - 1];
+    return &view->Document().channelRecords[view->Document().ChannelCount() - 1];
 }
 
 void SetSelectionChannelOptions(TImageDocument& document, const ChannelRecord& record) {
     CommitLastCommand();
-    const int channel = document.channelCount - 1;
+    const int channel = document.ChannelCount() - 1;
     TVMArray& plane = *document.GetDocumentPlane(channel);
     const ChannelKind before = std::exchange(document.channelRecords[channel], record).kind;
     document.MarkUnsaved();
@@ -215,7 +208,7 @@ void RegisterChannelOptionsViews() {
 }
 
 int NewChannelIndex(const TImageDocument& document) {
-    return document.channelCount - (document.editingSelection ? 1 : 0);
+    return document.ChannelCount() - (document.editingSelection ? 1 : 0);
 }
 
 Owned<TImageCommand> MakeNewChannelCommand(TImageView& view, const ChannelRecord& record, bool select) {

@@ -35,7 +35,7 @@ std::vector<int> ListChannelRows() {
     if (const TImageView* view = CurrentImageView()) {
         const TImageDocument& document = view->Document();
         if (document.GetCompositeChannelCode() < 0) codes.push_back(document.GetCompositeChannelCode());
-        for (int channel = 0; channel < document.channelCount; ++channel) codes.push_back(channel);
+        for (int channel = 0; channel < document.ChannelCount(); ++channel) codes.push_back(channel);
     }
     return codes;
 }

@@ -208,19 +208,21 @@ private:
     void DoChange() override {
         CommitLastCommand();
         Owned<TImageDocument> merged = MakeImageDocument();
-        merged->mode = merge.mode;
-        merged->channelCount = merge.channelCount;
+        merged->DescribeImage({.mode = merge.mode, .depth = 8, .channelCount = merge.channelCount},
+                              merge.sources[0]->GetImageBounds());
         merged->pageSetup = merge.sources[0]->pageSetup;
-        merged->layer->bounds = merge.sources[0]->GetImageBounds();
         {
-            ChannelPlanes& planes = merged->layer->planes;
             const OnFailure giveBack([&] {
-                for (int channel = 0; channel < merge.channelCount; ++channel)
-                    if (planes[channel])
-                        merge.sources[channel]->layer->planes[0] = std::move(planes[channel]);
+                for (int channel = 0; channel < merge.channelCount; ++channel) {
+                    Owned<TVMArray> plane;
+                    merged->SwapPlane(channel, plane);
+                    if (plane) merge.sources[channel]->SwapPlane(0, plane);
+                }
             });
-            for (int channel = 0; channel < merge.channelCount; ++channel)
-                planes[channel] = TakePlane(*merge.sources[channel], 0);
+            for (int channel = 0; channel < merge.channelCount; ++channel) {
+                Owned<TVMArray> plane = merge.sources[channel]->TakePlane(0);
+                merged->SwapPlane(channel, plane);
+            }
             merged->SetChangeCount(1);
             merged->SetTitle(TDocument::MakeDefaultTitle());
             merged->MakeViews(false);
@@ -243,7 +245,7 @@ void RegisterMergeViews() {
 TList<TImageDocument> FindMergeCandidates(const TImageDocument& front) {
     Documents candidates = OpenImageDocuments();
     std::erase_if(candidates, [&](const TImageDocument* document) {
-        return document->Windows().empty() || document->mode != kModeGrayscale || document->depth != 8 ||
+        return document->Windows().empty() || document->Mode() != kModeGrayscale || document->Depth() != 8 ||
                document->GetImageBounds() != front.GetImageBounds();
     });
     return candidates;

@@ -15,7 +15,7 @@ constexpr IndexedString kStrCMYKLetters{1310, 2};
 constexpr IndexedString kStrLabLetters{1310, 3};
 
 std::string SplitName(const TImageDocument& source, int channel) {
-    const std::string letters = ChannelSuffixLetters(source.mode);
+    const std::string letters = ChannelSuffixLetters(source.Mode());
     return MakeSuffixedName(source.GetTitle(), channel < std::ssize(letters) ? letters.substr(channel, 1)
                                                                              : std::to_string(channel + 1));
 }
@@ -27,14 +27,18 @@ class TSplitChannelsCommand : public TImageCommand {
         TOwningList<TImageDocument> parts;
         {
             const OnFailure giveBack([&] {
-                for (size_t channel = 0; channel < parts.size(); ++channel)
-                    if (parts[channel]->layer->planes[0])
-                        source.layer->planes[channel] = std::move(parts[channel]->layer->planes[0]);
+                for (size_t channel = 0; channel < parts.size(); ++channel) {
+                    Owned<TVMArray> plane;
+                    parts[channel]->SwapPlane(0, plane);
+                    if (plane) source.SwapPlane(int(channel), plane);
+                }
             });
-            for (int channel = 0; channel < source.channelCount; ++channel) {
+            for (int channel = 0; channel < source.ChannelCount(); ++channel) {
                 TImageDocument& part = *parts.emplace_back(MakeImageDocument());
-                part.layer->bounds = source.GetImageBounds();
-                part.layer->planes[0] = TakePlane(source, channel);
+                part.DescribeImage({.mode = kModeGrayscale, .depth = 8, .channelCount = 1},
+                                   source.GetImageBounds());
+                Owned<TVMArray> plane = source.TakePlane(channel);
+                part.SwapPlane(0, plane);
                 part.pageSetup = source.pageSetup;
                 part.SetChangeCount(1);
                 part.SetTitle(SplitName(source, channel));
@@ -57,11 +61,6 @@ std::string ChannelSuffixLetters(ImageMode mode) {
         case kModeLab: return GetIndexedString(kStrLabLetters);
         default: return {};
     }
-}
-
-Owned<TVMArray> TakePlane(TImageDocument& document, int channel) {
-    return std::exchange(document.layer->planes[channel],
-                         NewConstantVMArray(document.GetImageBounds(), 8, 255));
 }
 
 void CloseUnsaved(TImageDocument& document) {

@@ -48,11 +48,11 @@ void CChannelModule::TerminateModule() {
 
 void CChannelModule::EnableViewCommands(TImageView& view) {
     const TImageDocument& document = view.Document();
-    const bool plainBytes = !document.editingSelection && document.depth == 8;
+    const bool plainBytes = !document.editingSelection && document.Depth() == 8;
     EnableCommand(kCmdVideoAlpha, document.GetColorChannelCount() < NewChannelIndex(document));
-    EnableCommand(kCmdSplitChannels, plainBytes && document.channelCount > 1);
-    EnableCommand(kCmdMergeChannels,
-                  plainBytes && document.mode == kModeGrayscale && FindMergeCandidates(document).size() > 1);
+    EnableCommand(kCmdSplitChannels, plainBytes && document.ChannelCount() > 1);
+    EnableCommand(kCmdMergeChannels, plainBytes && document.Mode() == kModeGrayscale &&
+                                         FindMergeCandidates(document).size() > 1);
 }
 
 bool CChannelModule::DoViewCommand(int command, TImageView& view) {

@@ -35,7 +35,6 @@ void RegisterMergeViews();
 
 // Splitting and merging move planes and copy no pixel. A blank plane takes the place of the one taken, since
 // the document may be drawn once more while it closes.
-Owned<TVMArray> TakePlane(TImageDocument& document, int channel);
 void CloseUnsaved(TImageDocument& document);
 
 // One for each colour channel, to end the name of its image after a split. Some modes have none.

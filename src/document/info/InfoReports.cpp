@@ -28,7 +28,7 @@ ReadoutMode ModeOfColor(const ColorValue& color) {
 // The mode in which the view's samples come.
 ReadoutMode ModeOfView(const TImageView& view) {
     if (!view.TargetHasColor()) return kReadoutGray;
-    switch (view.Document().mode) {
+    switch (view.Document().Mode()) {
         case kModeCMYK: return kReadoutCMYK;
         case kModeLab: return kReadoutLab;
         case kModeDuotone: return kReadoutInks;

@@ -128,7 +128,7 @@ ChannelPlanes DealPlanes(const ClipboardImage& image, ChannelSet channels) {
 ChannelPlanes ConvertColorChannels(const ClipboardImage& image, const TImageDocument& document,
                                    ChannelSet channels) {
     ChannelPlanes planes;
-    if (document.mode == kModeIndexed && ChannelSetHolds(0, channels)) {
+    if (document.Mode() == kModeIndexed && ChannelSetHolds(0, channels)) {
         planes[0] = ConvertToIndexed(image, document);
     } else if (CountChannelsInSet(channels & ChannelSetUpTo(document.GetColorChannelCount())) >= 2) {
         PlaneList colors = ConvertClipboardColors(image, ColorsOf(document));
@@ -141,7 +141,7 @@ ChannelPlanes ConvertColorChannels(const ClipboardImage& image, const TImageDocu
 }  // namespace
 
 ImageColors ColorsOf(const TImageDocument& document) {
-    return {document.mode, document.colorTable, document.duotone, document.byteRange};
+    return {document.Mode(), document.colorTable, document.duotone, document.byteRange};
 }
 
 ClipboardImage CopySelectedPixels(const TImageView& view) {
@@ -156,7 +156,8 @@ ClipboardImage CopySelectedPixels(const TImageView& view) {
                          .resolution = document.pageSetup.resolution,
                          .resolutionUnit = document.pageSetup.resolutionUnit};
     const int count = CountChannelsInSet(channels);
-    if (document.mode == kModeMultichannel || !ChannelSetHolds(document.GetCompositeChannelCode(), channels))
+    if (document.Mode() == kModeMultichannel ||
+        !ChannelSetHolds(document.GetCompositeChannelCode(), channels))
         image.colors.mode = count == 1 ? kModeGrayscale : kModeMultichannel;
     for (int n = 0; n < count; ++n) {
         const ProgressPart part(n, count);
@@ -181,7 +182,7 @@ PlaneList ConvertClipboardColors(const ClipboardImage& image, const ImageColors&
 
 ChannelPlanes ConvertForChannels(const ClipboardImage& image, const TImageDocument& document,
                                  ChannelSet channels) {
-    const bool intoIndexes = document.mode == kModeIndexed && ChannelSetHolds(0, channels);
+    const bool intoIndexes = document.Mode() == kModeIndexed && ChannelSetHolds(0, channels);
     ChannelPlanes planes = image.colors.mode == kModeMultichannel && !intoIndexes
                                ? DealPlanes(image, channels)
                                : ConvertColorChannels(image, document, channels);
@@ -195,7 +196,7 @@ ChannelPlanes ConvertForChannels(const ClipboardImage& image, const TImageDocume
                               ? DuplicateVMArray(*image.planes[further++])
                               : std::move(ConvertClipboardColors(image, {kModeGrayscale}).front());
     }
-    if (document.depth == 1) planes[0] = CopyAtDepth(*planes[0], image.Bounds(), 1);
+    if (document.Depth() == 1) planes[0] = CopyAtDepth(*planes[0], image.Bounds(), 1);
     return planes;
 }
 

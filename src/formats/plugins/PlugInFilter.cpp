@@ -23,9 +23,9 @@ public:
 
     bool CanFilter(TImageView& candidate) const override {
         const TImageDocument& document = candidate.Document();
-        if (document.depth != 8 || (document.mode == kModeIndexed && candidate.IsTargetChannel(0)))
+        if (document.Depth() != 8 || (document.Mode() == kModeIndexed && candidate.IsTargetChannel(0)))
             return false;
-        return plugIn.modes == 0 || (plugIn.modes >> document.mode & 1);
+        return plugIn.modes == 0 || (plugIn.modes >> document.Mode() & 1);
     }
 
     void RequestParameters() override {
@@ -62,7 +62,7 @@ public:
 private:
     void CallForImage(int selector) {
         const TImageDocument& document = view->Document();
-        KvFilterBlock fresh{.mode = document.mode,
+        KvFilterBlock fresh{.mode = document.Mode(),
                             .imageRows = document.GetImageBounds().Height(),
                             .imageColumns = document.GetImageBounds().Width()};
         std::ranges::copy(block.parameters, fresh.parameters);

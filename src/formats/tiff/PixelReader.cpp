@@ -67,16 +67,16 @@ PixelReader::PixelReader(const DirectoryReader& directory, TReadStream& stream,
     ReadCoding(directory);
     ListSegments(directory);
     for (int plane = 0; plane < planeCount; ++plane)
-        flippers.emplace_back(photometric, document.depth, coding, plane);
+        flippers.emplace_back(photometric, document.Depth(), coding, plane);
 }
 
 void PixelReader::ReadCoding(const DirectoryReader& directory) {
     const int64_t compression = directory.Number(kCompression, kPlain);
     CheckCompression(compression);
     const int64_t planar =
-        document.channelCount > 1 ? directory.Number(kPlanarConfiguration, kChunky) : int64_t{kChunky};
+        document.ChannelCount() > 1 ? directory.Number(kPlanarConfiguration, kChunky) : int64_t{kChunky};
     if (planar != kChunky && planar != kSeparatePlanes) RaiseFailure(kErrBadData);
-    planeCount = planar == kChunky ? 1 : document.channelCount;
+    planeCount = planar == kChunky ? 1 : document.ChannelCount();
     lowBitFirst = directory.Number(kFillOrder, 1) == kLowBitFirst;
 
     const Point size = document.GetImageBounds().Size();
@@ -90,7 +90,7 @@ void PixelReader::ReadCoding(const DirectoryReader& directory) {
         .compression = int(compression),
         .predictor = compression == kLZW ? int(directory.Number(kPredictor, kNoPredictor)) : kNoPredictor,
         .bitsPerSample = int(directory.Number(kBitsPerSample, 1)),
-        .samplesPerPixel = document.channelCount / planeCount,
+        .samplesPerPixel = document.ChannelCount() / planeCount,
         .rows = int(rows),
         .columns = int(columns),
         .littleEndian = directory.Order() == ByteOrder::littleEndian};
@@ -131,7 +131,7 @@ int64_t PixelReader::UnpackedSize(const Segment& segment) const {
 
 void PixelReader::Read() const {
     const Rect bounds = document.GetImageBounds();
-    const std::vector<ArrayUse> uses = ChannelUses(document, document.channelCount, Access::kOverwrite);
+    const std::vector<ArrayUse> uses = ChannelUses(document, document.ChannelCount(), Access::kOverwrite);
     const int64_t bandBytes = UnpackedSize(segments.front()) * grid.h * planeCount;
     if (coding.compression == kPlain) {
         ForEachArea(BandPieces(*uses.front().array, bounds), uses, [&](AreaJob& job) { ReadPlainBand(job); });
@@ -180,7 +180,7 @@ void PixelReader::ReadLargeSegment(const Segment& segment) const {
     BudgetedBlock packed(segment.size);
     BudgetedBlock unpacked(UnpackedSize(segment));
     const Block pixels = Unpack(segment, packed.data(), unpacked.data());
-    const std::vector<ArrayUse> all = ChannelUses(document, document.channelCount, Access::kOverwrite);
+    const std::vector<ArrayUse> all = ChannelUses(document, document.ChannelCount(), Access::kOverwrite);
     std::vector<ArrayUse> uses(all.size());
     std::copy_n(&all[segment.plane], coding.samplesPerPixel, &uses[segment.plane]);
     ForEachArea(BandPieces(*all.front().array, segment.area), uses, [&](AreaJob& job) {
@@ -211,7 +211,7 @@ void PixelReader::StoreRows(AreaJob& job, const Rect& area, int plane, Block row
     flippers[plane].Flip(rows);
     const int bits = coding.bitsPerSample;
     const int step = coding.samplesPerPixel;
-    if (bits == document.depth) {
+    if (bits == document.Depth()) {
         for (int sample = 0; sample < step; ++sample) {
             job.Store(plane + sample, area, rows,
                       {.step = step,

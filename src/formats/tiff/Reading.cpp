@@ -123,8 +123,8 @@ TIFFContents ReadTIFFCore(TImageDocument& document, TReadStream& stream) {
     const DirectoryReader directory(stream);
     const Photometric photometric = ReadPhotometric(directory);
     DescribeStoredImage(document, ReadDescription(directory, photometric));
-    if (document.mode == kModeIndexed) document.colorTable = ReadColorMap(directory);
-    if (document.mode == kModeCMYK) document.byteRange = ReadDotRange(directory);
+    if (document.Mode() == kModeIndexed) document.colorTable = ReadColorMap(directory);
+    if (document.Mode() == kModeCMYK) document.byteRange = ReadDotRange(directory);
     ReadResolution(directory, document);
 
     const PixelReader pixels(directory, stream, document, photometric);

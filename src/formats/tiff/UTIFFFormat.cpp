@@ -50,7 +50,7 @@ public:
 
     std::vector<std::string> Extensions() const override { return {"TIF", "TIFF"}; }
     bool CanWrite(const TImageDocument& document) const override {
-        return document.mode != kModeMultichannel;
+        return document.Mode() != kModeMultichannel;
     }
     // A plain save would throw the other pages away.
     bool SecondWriteTest(const TImageDocument&) const override { return morePages; }
@@ -88,7 +88,7 @@ public:
         constexpr int64_t kDirectoryRoom = 256 * 1024;
         const Point size = document.GetImageBounds().Size();
         const int64_t pixels =
-            int64_t{size.v} * BytesForPixels(size.h, document.depth * document.channelCount);
+            int64_t{size.v} * BytesForPixels(size.h, document.Depth() * document.ChannelCount());
         const int64_t blocks = std::ssize(EncodeImageResources(resources));
         writeSize = {blocks + (options.lzw ? 0 : pixels),
                      blocks + kDirectoryRoom + (options.lzw ? LZWEncodedLimit(pixels) : pixels)};

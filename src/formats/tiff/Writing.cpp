@@ -27,11 +27,11 @@ Photometric PhotometricOf(ImageMode mode) {
 }
 
 StripCoding ChooseCoding(const TIFFWriteOptions& options, const TImageDocument& document) {
-    const bool continuousTone = document.mode != kModeBitmap && document.mode != kModeIndexed;
+    const bool continuousTone = document.Mode() != kModeBitmap && document.Mode() != kModeIndexed;
     StripCoding coding{.compression = options.lzw ? kLZW : kPlain,
                        .predictor = options.lzw && continuousTone ? kHorizontalDifferences : kNoPredictor,
-                       .bitsPerSample = document.depth,
-                       .samplesPerPixel = document.channelCount,
+                       .bitsPerSample = document.Depth(),
+                       .samplesPerPixel = document.ChannelCount(),
                        .columns = document.GetImageBounds().Width(),
                        .littleEndian = options.byteOrder == ByteOrder::littleEndian};
     coding.rows = std::min(RowsPerTransfer(RowBytesOf(coding)), document.GetImageBounds().Height());
@@ -57,8 +57,8 @@ public:
         : stream(stream),
           coding(coding),
           strips(CutIntoBands(document.GetImageBounds(), coding.rows)),
-          uses(ChannelUses(document, document.channelCount, Access::kRead)),
-          flipper(PhotometricOf(document.mode), document.depth, coding, 0) {}
+          uses(ChannelUses(document, document.ChannelCount(), Access::kRead)),
+          flipper(PhotometricOf(document.Mode()), document.Depth(), coding, 0) {}
 
     // Answers the size of each strip.
     std::vector<uint32_t> Write() const { return coding.compression == kLZW ? WritePacked() : WritePlain(); }
@@ -140,23 +140,23 @@ void SetImageFields(DirectoryWriter& directory, const TImageDocument& document,
                     ExtraSample firstExtraSample) {
     directory.Set(kImageWidth, kLong, {uint32_t(document.GetImageBounds().Width())});
     directory.Set(kImageLength, kLong, {uint32_t(document.GetImageBounds().Height())});
-    directory.Set(kSamplesPerPixel, kShort, {uint32_t(document.channelCount)});
-    directory.Set(kBitsPerSample, kShort, std::vector<uint32_t>(document.channelCount, document.depth));
-    directory.Set(kPhotometric, kShort, {uint32_t(PhotometricOf(document.mode))});
+    directory.Set(kSamplesPerPixel, kShort, {uint32_t(document.ChannelCount())});
+    directory.Set(kBitsPerSample, kShort, std::vector<uint32_t>(document.ChannelCount(), document.Depth()));
+    directory.Set(kPhotometric, kShort, {uint32_t(PhotometricOf(document.Mode()))});
 
-    if (std::vector<uint32_t> extra(document.channelCount - document.GetColorChannelCount());
+    if (std::vector<uint32_t> extra(document.ChannelCount() - document.GetColorChannelCount());
         !extra.empty()) {
         extra.front() = uint32_t(firstExtraSample);
         directory.Set(kExtraSamples, kShort, std::move(extra));
     }
-    if (document.mode == kModeIndexed) {
+    if (document.Mode() == kModeIndexed) {
         const DisplayColorTable& table = document.colorTable;
         std::vector<uint32_t> map;
         for (const LookUpTable* levels : {&table.red, &table.green, &table.blue})
             for (const uint8_t level : *levels) map.push_back(level * 257);
         directory.Set(kColorMap, kShort, std::move(map));
     }
-    if (document.mode == kModeCMYK && document.byteRange != kDefaultByteRange)
+    if (document.Mode() == kModeCMYK && document.byteRange != kDefaultByteRange)
         directory.Set(kDotRange, kShort, {255u - document.byteRange.high, 255u - document.byteRange.low});
 }
 

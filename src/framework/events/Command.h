@@ -60,15 +60,6 @@ private:
     std::shared_ptr<ClipboardContents> previousClipboard;
 };
 
-// The base of the program's own commands.
-class TServerCommand : public TCommand {
-public:
-    void InitServerCommand(int number, TCommandHandler* context, bool canUndo, bool causesChange,
-                           TObject* objectToNotify) {
-        InitCommand(number, context, canUndo, causesChange, objectToNotify);
-    }
-};
-
 // The command that Undo acts on, or null.
 TCommand* GetLastCommand();
 // Makes the last command final.

@@ -42,7 +42,7 @@ Owned<TVMArray> PreparedChannel(const TImageDocument& image, int channel, const 
 Owned<TVMArray> GrayOfSelection(const TImageDocument& image, ChannelSet targets, const Selection& selection) {
     const auto prepared = [&](int channel) { return PreparedChannel(image, channel, selection); };
     Owned<TVMArray> gray = NewVMArray(selection.bounds, 8);
-    switch (image.mode) {
+    switch (image.Mode()) {
         case kModeIndexed:
         case kModeDuotone:
             if (ChannelSetHolds(0, targets)) {

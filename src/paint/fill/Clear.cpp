@@ -18,7 +18,7 @@ constexpr AlertId kAlertEraseChannel{3014};
 constexpr AlertId kAlertEraseChannels{3015};
 
 ChannelPlanes BackgroundPlanes(const TImageView& view, const VRect& area) {
-    ChannelPlanes planes = MakeChannelPlanes(view.TargetChannels(), area, view.Document().depth);
+    ChannelPlanes planes = MakeChannelPlanes(view.TargetChannels(), area, view.Document().Depth());
     ForEachChannelOf(view.TargetChannels(), [&](int channel, int) {
         planes[channel]->FillPagesWithValue(view.GetBackgroundLevel(channel));
     });
@@ -36,6 +36,8 @@ class TZapFloat : public TImageCommand {
         Document().layer->RecompositeLayerArea(Area());
         Document().InvalidateDocumentArea(kAllChannels, Area());
     }
+
+    void RedoChange() override { DoChange(); }
 
     VRect Area() const { return Document().GetSelectionArea().bounds; }
 };
@@ -70,7 +72,7 @@ private:
             {.document = Document(), .planes = BorrowPlanes(background), .mask = selection.mask});
     }
 
-    void DoChange() override {
+    void Exchange() override {
         if (area.IsEmpty()) return;
         ForEachChannelOf(channels, [&](int channel, int) {
             SwapArrayRects(*otherPixels[channel], area, *Document().GetDocumentPlane(channel));
@@ -95,11 +97,7 @@ class TEraseAll : public TImageCommand {
         otherPlanes = BackgroundPlanes(View(), Document().GetImageBounds());
     }
 
-    void DoChange() override {
-        const ChannelSet channels = ChannelSetOfPlanes(otherPlanes);
-        ExchangeChannelPlanes(Document().layer->planes, otherPlanes, channels);
-        Document().InvalidateDocumentChannels(channels);
-    }
+    void Exchange() override { Document().SwapPlanes(ChannelSetOfPlanes(otherPlanes), otherPlanes); }
 
     void Destroy() override {
         otherPlanes = {};
@@ -127,7 +125,7 @@ void ClearKeepingSelection(TImageView& view) {
 
 void EraseAll(TImageView& view) {
     RejectSixteenBitImage(view, FailureMessage::ForCommand(kCmdEraseAll));
-    const bool wholeImage = view.IsCompositeTarget() && view.Document().mode != kModeMultichannel;
+    const bool wholeImage = view.IsCompositeTarget() && view.Document().Mode() != kModeMultichannel;
     const AlertId question = wholeImage              ? kAlertEraseImage
                              : view.IsSingleTarget() ? kAlertEraseChannel
                                                      : kAlertEraseChannels;

@@ -26,7 +26,7 @@ VRect RequireArea(const VRect& area) {
 class TPatternFillCommand : public TFillCommand {
     ChannelPlanes MakeContent(const VRect& area) override {
         const ChannelCodes map = CurrentPattern()->MapOnto(Document(), channels);
-        ChannelPlanes content = MakeChannelPlanes(channels, area, Document().depth);
+        ChannelPlanes content = MakeChannelPlanes(channels, area, Document().Depth());
         CurrentPattern()->LayInto(BorrowPlanes(content), area, map, {});
         return content;
     }
@@ -43,7 +43,7 @@ class TRevertFillCommand : public TFillCommand {
     void Prepare() override { BuildRevertSource(View(), UnchangedImage::accept); }
     ChannelPlanes MakeContent(const VRect& area) override {
         return CopyAtDepth(Document().revertPlanes, channels, Document().ClipToImageBounds(area),
-                           Document().depth);
+                           Document().Depth());
     }
 };
 
@@ -51,7 +51,8 @@ class TSnapshotFillCommand : public TFillCommand {
     void Prepare() override { channels = RequireSnapshot(View()); }
     ChannelPlanes MakeContent(const VRect& area) override {
         const TImageDocument& image = Document();
-        return CopyAtDepth(image.snapshotPlanes, channels, Overlap(area, image.snapshotBounds), image.depth);
+        return CopyAtDepth(image.snapshotPlanes, channels, Overlap(area, image.snapshotBounds),
+                           image.Depth());
     }
 };
 
@@ -87,7 +88,7 @@ TLayer& TFillCommand::FilledLayer() const {
 ChannelPlanes TFillCommand::MakeContent(const VRect& area) {
     ChannelPlanes content;
     ForEachChannelOf(channels, [&](int channel, int) {
-        content[channel] = NewConstantVMArray(area, Document().depth, foreground[channel]);
+        content[channel] = NewConstantVMArray(area, Document().Depth(), foreground[channel]);
     });
     return content;
 }
@@ -124,7 +125,7 @@ void TFillCommand::Fill() {
          .controls = {.blendMode = request.mode, .opacity = OpacityFromPercent(request.opacity)}});
 }
 
-void TFillCommand::UndoChange() {
+void TFillCommand::Exchange() {
     SwapWithSaved();
     ShowChange();
 }
@@ -169,7 +170,7 @@ void FillSourceAvailability(TPopup& popup, const TImageView& view, FillSource so
 void BucketFill(TImageView& view, VPoint point, const BucketOptions& options, int opacity, BlendMode mode) {
     TImageDocument& image = view.Document();
     RejectSixteenBitImage(view, kStrUseBucket);
-    if (image.mode == kModeBitmap) RaiseFailure(kErrBitmapImage, kStrUseBucket);
+    if (image.Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage, kStrUseBucket);
     const VRect seed =
         RequireArea(image.ClipToImageBounds(VRect::At(view.MapViewPointToImage(point), {1, 1})));
 

@@ -30,13 +30,13 @@ protected:
     virtual ChannelPlanes MakeContent(const VRect& area);
 
     void DoChange() override;
-    void UndoChange() override;
-    void RedoChange() override { UndoChange(); }
     void Destroy() override;
 
     ChannelSet channels = 0;
 
 private:
+    void Exchange() override;
+
     TLayer& FilledLayer() const;
     void Fill();
     void SwapWithSaved();

@@ -123,8 +123,8 @@ private:
 }  // namespace
 
 void RejectBitmapOrIndexed(const TImageView& view) {
-    if (view.Document().mode == kModeBitmap) RaiseFailure(kErrBitmapImage);
-    if (view.Document().mode == kModeIndexed && view.IsTargetChannel(0)) RaiseFailure(kErrIndexedImage);
+    if (view.Document().Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage);
+    if (view.Document().Mode() == kModeIndexed && view.IsTargetChannel(0)) RaiseFailure(kErrIndexedImage);
 }
 
 Owned<TPaintMethod> NewBlurMethod(const MethodSetup& setup) {

@@ -95,7 +95,7 @@ private:
         else if (code == kChannelCMYK)
             PaintingSuite::MaskedGrayIntoSlice(
                 workSlice, at, {lock(0).Pixels(), lock(1).Pixels(), lock(2).Pixels(), lock(3).Pixels()});
-        else if (code >= 0 && Source().depth == 1)
+        else if (code >= 0 && Source().Depth() == 1)
             PaintingSuite::BitsIntoSlice(workSlice, at, lock(code).Pixels());
         else if (code >= 0)
             PaintingSuite::CopyIntoSlice(workSlice, at, lock(code).Pixels());
@@ -186,7 +186,8 @@ private:
         ForEachChannelOf(channels, [&](int channel, int) {
             sampled[channel] = document.revertPlanes[channel]->GetArrayPixel(pixel);
         });
-        const bool unmixed = std::exchange(firstDab, false) || spacing == 0 || document.mode == kModeIndexed;
+        const bool unmixed =
+            std::exchange(firstDab, false) || spacing == 0 || document.Mode() == kModeIndexed;
         MixLevels(sampled, levels, unmixed ? 255 : 128);
         PaintDabWithin(dabRect);
     }
@@ -206,7 +207,7 @@ void AimClone(TImageView& view, VPoint pixel, bool aligned) {
     if (!aim.sourceView) RaiseFailure(kErrNoCloneSource);
     RejectSixteenBitImage(*aim.sourceView);
     const TImageDocument& from = aim.sourceView->Document();
-    ChannelSource source = ListTargetChannelCodes(from.mode, aim.sourceView->TargetChannels());
+    ChannelSource source = ListTargetChannelCodes(from.Mode(), aim.sourceView->TargetChannels());
     source.palette = ChannelTargetOf(from, 0).palette;
     aim.channelMap =
         MapSourceChannels(source, ChannelTargetOf(view.Document(), view.TargetChannels()),

@@ -100,6 +100,8 @@ private:
         Document().OffsetSelection(-offset, wasFaint);
     }
 
+    void RedoChange() override { DoChange(); }
+
     // Takes the float's pixels out of the image.
     void Lift() {
         if (!MovesPixels()) return;

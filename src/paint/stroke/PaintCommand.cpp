@@ -277,7 +277,7 @@ void TPaintCommand::DoChange() {
     if (dropsFloat) method.reset();
 }
 
-void TPaintCommand::UndoChange() {
+void TPaintCommand::Exchange() {
     method.reset();
     if (changedArea.IsEmpty()) return;
     const PlaneRefs planes = PaintedPlanes();

@@ -49,13 +49,13 @@ protected:
     void StampPixels(const PlaneRefs& planes, const VRect& area);
 
     void DoChange() override;
-    void UndoChange() override;
-    void RedoChange() override { UndoChange(); }
     void Destroy() override;
 
     ChannelSet channels = 0;
 
 private:
+    void Exchange() override;
+
     friend TPaintCommand* ContinuePaintCommand(const MethodSetup& setup);
     friend void EndPaintContinuation();
 

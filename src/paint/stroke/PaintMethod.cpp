@@ -73,7 +73,7 @@ bool TPaintMethod::VariesPressure() const {
 }
 
 bool TPaintMethod::IsUnmixable(int channel) const {
-    return channel == 0 && (document.mode == kModeBitmap || document.mode == kModeIndexed);
+    return channel == 0 && (document.Mode() == kModeBitmap || document.Mode() == kModeIndexed);
 }
 
 int64_t BatchArea(int limit, int overlap, int magnification) {

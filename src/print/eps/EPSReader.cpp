@@ -147,13 +147,13 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
         bytes.resize(size_t(band.Height()) * data.RowBytes());
         stream.ReadBytes(bytes.data(), std::ssize(bytes));
         // To PostScript a set bit is white, and an ink's level is its amount.
-        if (document.mode == kModeBitmap || document.mode == kModeCMYK)
+        if (document.Mode() == kModeBitmap || document.Mode() == kModeCMYK)
             MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
 
         const int step = data.pixelInterleaved ? data.Step() : 1;
         const ConstBlock rows{bytes.data(), band.Height(), band.Width(), data.RowBytes(),
-                              document.depth * step};
-        for (int channel = 0; channel < document.channelCount; ++channel)
+                              document.Depth() * step};
+        for (int channel = 0; channel < document.ChannelCount(); ++channel)
             StoreBlock(
                 *document.GetDocumentPlane(channel), band, rows,
                 {.step = step, .byteOffset = channel * (data.pixelInterleaved ? 1 : data.ChannelBytes())});
@@ -199,7 +199,7 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     PollAbort();
     const bool first = readState == ReadState::notYet;
     if (readState != ReadState::tiffPreview && ParseEPSFile(*this, document, stream)) {
-        ReadEPSOptionsResource(document.mode);
+        ReadEPSOptionsResource(document.Mode());
         readState = ReadState::ownFile;
     } else if (readState != ReadState::ownFile && ReadTIFFPreview(document, first, stream)) {
         readState = ReadState::tiffPreview;

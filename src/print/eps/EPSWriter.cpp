@@ -87,20 +87,20 @@ void WriteEPSHeader(const TImageDocument& document, const std::string& path) {
     WritePostScriptLine("%%HiResBoundingBox: 0 0 ", box.width, " ", box.height);
     WritePostScriptLine("%%SuppressDotGainCompensation");
 
-    if (document.mode == kModeBitmap || document.mode == kModeGrayscale)
+    if (document.Mode() == kModeBitmap || document.Mode() == kModeGrayscale)
         WritePostScriptLine("%%DocumentProcessColors: Black");
-    else if (document.mode == kModeCMYK)
+    else if (document.Mode() == kModeCMYK)
         WritePostScriptLine("%%DocumentProcessColors: Cyan Magenta Yellow Black");
-    else if (document.mode == kModeDuotone)
+    else if (document.Mode() == kModeDuotone)
         WriteDuotoneColors(document.duotone);
     WritePostScriptLines("%%EndComments\n%%BeginProlog\n%%EndProlog\n%%BeginSetup\n%%EndSetup");
 }
 
 void WriteImageDataComment(const TImageDocument& document, bool binary) {
     const auto [rows, columns] = document.GetImageBounds().Size();
-    const DataLayout layout = DataLayoutOf(document.mode);
-    WritePostScriptLine("%ImageData: ", columns, " ", rows, " ", document.depth, " ", int(layout.mode), " ",
-                        layout.padChannels, " ", BytesForPixels(columns, document.depth), " ",
+    const DataLayout layout = DataLayoutOf(document.Mode());
+    WritePostScriptLine("%ImageData: ", columns, " ", rows, " ", document.Depth(), " ", int(layout.mode), " ",
+                        layout.padChannels, " ", BytesForPixels(columns, document.Depth()), " ",
                         int(binary ? kEPSBinary : kEPSHexadecimal), " \"beginimage\"");
 }
 
@@ -120,7 +120,7 @@ void WriteEPSBody(const TEPSFormat& format, const TImageDocument& document, TWri
                          {.binaryData = options.binaryEncoding,
                           .transferFunctions = options.includeTransfer,
                           .halftoneScreens = options.includeHalftone,
-                          .imageMask = options.transparentWhites && document.mode == kModeBitmap,
+                          .imageMask = options.transparentWhites && document.Mode() == kModeBitmap,
                           .clippingPath = true});
 }
 
@@ -165,14 +165,14 @@ void TEPSFormat::MeasureWrite(TImageDocument& document) {
     WriteEPSOptionsResource();
 
     const VRect bounds = document.GetImageBounds();
-    const DataLayout layout = DataLayoutOf(document.mode);
-    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.depth / 8;
+    const DataLayout layout = DataLayoutOf(document.Mode());
+    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.Depth() / 8;
     int64_t total =
         (options.binaryEncoding ? data : asHex(data)) + asHex(std::ssize(EncodeImageResources(resources)));
     if (options.previewKind == EPSPreview::tiff) {
         const int64_t pixels =
             Overlap(bounds, Rect::At({}, ComputeEPSBoundingBox(document).Rounded())).Area();
-        total += options.previewEightBit && document.mode != kModeBitmap ? pixels : pixels / 8;
+        total += options.previewEightBit && document.Mode() != kModeBitmap ? pixels : pixels / 8;
     }
     writeSize = {total + 1, total + kMostText};
 }

@@ -159,7 +159,7 @@ CModule& UEPSFormat() {
 }
 
 bool TEPSFormat::CanWrite(const TImageDocument& document) const {
-    return document.depth <= 8 && document.GetColorChannelCount() > 0;
+    return document.Depth() <= 8 && document.GetColorChannelCount() > 0;
 }
 
 int TEPSFormat::ChannelsToWrite(const TImageDocument& document) const {
@@ -167,7 +167,7 @@ int TEPSFormat::ChannelsToWrite(const TImageDocument& document) const {
 }
 
 void TEPSFormat::AskWriteOptions(TImageDocument& document) {
-    const auto [viewId, poser] = Module().DialogForMode(document.mode);
+    const auto [viewId, poser] = Module().DialogForMode(document.Mode());
     const ScopedDialog<> dialog(viewId);
     EPSDialogItems items(*dialog);
     items.Show(options);

@@ -332,7 +332,7 @@ void WriteImageDictionary(const PostScriptImage& image) {
 }
 
 void WriteProlog(const PostScriptImage& image) {
-    const bool halftoned = image.document.mode != kModeBitmap;
+    const bool halftoned = image.document.Mode() != kModeBitmap;
     WriteDeviceQuestions(image);
     if (image.IsDuotone()) WriteDuotoneInkSelection(image);
     if (halftoned && image.halftoneScreens) WriteScreenSection(image);

@@ -28,7 +28,7 @@ public:
             LoadBlock(*document.GetDocumentPlane(std::max(image.plate, 0) + string), band, String(string));
 
         // To PostScript a set bit is white, and an ink's level is its amount.
-        if (document.mode == kModeBitmap || image.plate == kChannelCMYK)
+        if (document.Mode() == kModeBitmap || image.plate == kChannelCMYK)
             MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
         if (image.IsIndexed()) LookUpColors(document.colorTable);
 

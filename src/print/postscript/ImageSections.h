@@ -12,12 +12,12 @@ struct PostScriptImage : PostScriptImageOptions {
     int plate = 0;
     VRect area;
 
-    bool IsIndexed() const { return document.mode == kModeIndexed && plate == 0; }
-    bool IsDuotone() const { return document.mode == kModeDuotone && plate == 0; }
+    bool IsIndexed() const { return document.Mode() == kModeIndexed && plate == 0; }
+    bool IsDuotone() const { return document.Mode() == kModeDuotone && plate == 0; }
     bool IsColor() const { return plate < 0 || IsIndexed(); }
 
     // Printers take no more than 8 bits.
-    int Depth() const { return std::min(document.depth, 8); }
+    int Depth() const { return std::min(document.Depth(), 8); }
     int StringLength() const { return BytesForPixels(area.Width(), Depth()); }
     // In each row. RGB and CMYK data have a gray string after their own.
     int StringCount() const {

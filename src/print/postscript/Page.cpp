@@ -151,8 +151,8 @@ void WriteImageAndCalibration(const PrintedPage& page, bool binaryData) {
     const TImageDocument& document = page.document;
     const Rect& frame = page.layout.labelFrame;
     const int channel = page.plate.channel;
-    const bool calibrate = document.pageSetup.calibrationBars && document.mode != kModeBitmap;
-    const bool composite = channel < 0 || (document.mode == kModeIndexed && channel == 0);
+    const bool calibrate = document.pageSetup.calibrationBars && document.Mode() != kModeBitmap;
+    const bool composite = channel < 0 || (document.Mode() == kModeIndexed && channel == 0);
 
     WritePostScriptLine("gsave");
     WritePostScriptImage(document, channel, page.layout.printedArea,
@@ -161,7 +161,7 @@ void WriteImageAndCalibration(const PrintedPage& page, bool binaryData) {
                           .duotoneInk = page.plate.duotoneInk,
                           .origin = page.layout.imageRect.TopLeft()});
     if (calibrate && !page.IsCMYPlate())
-        WriteGrayBar(frame, document.mode == kModeDuotone && page.plate == Plate());
+        WriteGrayBar(frame, document.Mode() == kModeDuotone && page.plate == Plate());
     if (calibrate && (composite || page.IsCMYPlate()))
         WriteGrayPatches(frame, composite ? kAllInks : channel);
     WritePostScriptLine("grestore");

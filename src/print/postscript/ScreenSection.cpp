@@ -164,7 +164,7 @@ ifelse def)");
         WriteSpotFunction(screen, accurate);
         WritePostScriptLine("setscreen2");
         if (screen.angle % (45 * kFixedOne) == 0 && screen.shape != SpotShape::custom && !accurate &&
-            document.mode != kModeCMYK)
+            document.Mode() != kModeCMYK)
             WriteCustomThresholdScreens(screen);
     }
 }

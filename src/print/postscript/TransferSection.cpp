@@ -141,7 +141,7 @@ void WriteDuotoneTransferSection(const DuotoneRecord& duotone) {
 
 void WriteInkRangeSection(const PostScriptImage& image) {
     const TImageDocument& document = image.document;
-    if (document.mode != kModeCMYK || document.byteRange == kDefaultByteRange) return;
+    if (document.Mode() != kModeCMYK || document.byteRange == kDefaultByteRange) return;
     if (document.IsAlphaChannel(image.plate)) return;
 
     const auto [low, high] = document.byteRange;

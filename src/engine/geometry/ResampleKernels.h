@@ -14,4 +14,7 @@ ResampleKernel ReduceKernel71();
 ResampleKernel ReduceKernel59();
 ResampleKernel ReduceKernel50();
 
+// For an interpolation of the preferences: none for 0 (picking), LinearKernel2 for 1, CubicKernel4 for 2.
+ResampleKernel InterpolationKernel(int method);
+
 }  // namespace kv

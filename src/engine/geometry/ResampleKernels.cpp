@@ -1,4 +1,4 @@
-#include "transform/ResampleKernels.h"
+#include "engine/geometry/ResampleKernels.h"
 
 #include <cmath>
 #include <numeric>
@@ -77,6 +77,14 @@ ResampleKernel ReduceKernel59() {
 
 ResampleKernel ReduceKernel50() {
     return KernelOf<8, Cubic, 4>();
+}
+
+ResampleKernel InterpolationKernel(int method) {
+    switch (method) {
+        case 0: return {};
+        case 1: return LinearKernel2();
+        default: return CubicKernel4();
+    }
 }
 
 }  // namespace kv

@@ -1,0 +1,141 @@
+// Separation Setup and Separation Tables, as a user meets them.
+#include <fstream>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// A middle gray and a light brown, in an uncompressed RGB TIFF.
+struct SeparationScenario : Scenario {
+    SeparationScenario() {
+        const std::string samples = "\x80\x80\x80\xe0\xac\x8c";
+        const std::pair<int, int> tags[] = {{256, 2}, {257, 1}, {258, 8}, {259, 1},
+                                            {262, 2}, {273, 8}, {277, 3}, {279, 6}};
+        std::ofstream file(Path("rgb.tif"), std::ios::binary);
+        const auto words = [&](std::initializer_list<int> values) {
+            for (const int value : values) file.put(char(value >> 8)).put(char(value));
+        };
+        words({0x4D4D, 42, 0, 8 + 6});
+        file << samples;
+        words({int(std::size(tags))});
+        for (const auto& [tag, value] : tags) words({tag, 3, 0, 1, value, 0});
+        words({0, 0});
+    }
+
+    std::array<int, 4> GrayInks(std::string_view dump) const {
+        const PamImage image = Dump(dump);
+        return {image.At(0, 0, 0), image.At(0, 0, 1), image.At(0, 0, 2), image.At(0, 0, 3)};
+    }
+};
+
+constexpr char kToCMYK[] = "open rgb.tif \n menu 1011 \n";
+
+TEST(Separations, TheSetupDecidesTheBlackAndIsSavedLoadedAndUndone) {
+    SeparationScenario s;
+    ASSERT_TRUE(s.Run(std::string(kToCMYK) + R"(
+        dump medium.pam
+        menu 101
+        menu "Separation Setup"
+        set kgen 3
+        expect item klim 0
+        set tlim ""
+        press save
+        file none.ksp
+        press ok
+        menu 101
+        menu 1011
+        dump undone.pam
+        menu 101
+        menu "Separation Setup"
+        press load
+        file none.ksp
+        expect item klim 0
+        expect item tlim ""
+        expect item kgen None
+        press ok
+        menu 1011
+        dump none.pam
+        menu 101
+        menu "Separation Setup"
+        set type 2
+        press ok
+        menu 1011
+        dump ucr.pam
+    )"));
+    EXPECT_LT(s.GrayInks("medium.pam")[3], 240) << "medium black generation puts black into a gray";
+    EXPECT_EQ(s.Dump("undone.pam"), s.Dump("medium.pam")) << "undo brings the old setup back";
+    EXPECT_EQ(s.GrayInks("none.pam")[3], 255)
+        << "a setup saved with a blank total limit loads, and has no black";
+    EXPECT_LT(s.GrayInks("none.pam")[0], s.GrayInks("medium.pam")[0]) << "and gives more cyan instead";
+    EXPECT_EQ(s.GrayInks("ucr.pam")[3], 255) << "a middle gray is no shadow, and UCR gives it no black";
+}
+
+TEST(Separations, ADamagedSetupFileIsRefusedAndChangesNothing) {
+    SeparationScenario s;
+    for (const auto& [name, bytes] : {std::pair{"old.ksp", std::string("\x01\x2b\x01", 3)},
+                                      {"wide.ksp", std::string("\x01\x2c\x01\x00\x65\x01\x2c\x00\x00\x00\x02"
+                                                               "\x00\x00\x00\x00\x00\xff\x00\xff",
+                                                               19)}})
+        std::ofstream(s.Path(name), std::ios::binary) << bytes;
+    ASSERT_TRUE(s.Run(R"(
+        menu "Separation Setup"
+        press load
+        file old.ksp
+        expect alert "load the separation setup"
+        answer ok
+        press load
+        file wide.ksp
+        expect alert "load the separation setup"
+        answer ok
+        expect item klim 100
+        expect item kgen Medium
+        press cncl
+    )"));
+}
+
+TEST(Separations, TablesFromAFileTakeThePlaceOfTheSetup) {
+    SeparationScenario s;
+    ASSERT_TRUE(s.Run(std::string(kToCMYK) + R"(
+        dump medium.pam
+        menu 101
+        menu "Separation Tables"
+        press save
+        file medium.kst
+        press cncl
+        menu "Separation Setup"
+        set kgen 3
+        press ok
+        menu "Separation Tables"
+        press load
+        file medium.kst
+        expect item nam1 medium.kst
+        press ok
+        menu 1011
+        dump table.pam
+        commands grayed
+    )"));
+    EXPECT_EQ(s.Dump("table.pam"), s.Dump("medium.pam")) << "the table, not the setup, separates";
+    EXPECT_NE(s.output.find("grayed 1107"), std::string::npos) << "and Separation Setup is grayed";
+
+    // A bare grid, and the warning when only one direction comes from a file.
+    const std::string table = ReadWholeFile(s.Path("medium.kst"));
+    WriteWholeFile(s.Path("bare.kst"), table.substr(4, 143748));
+    ASSERT_TRUE(s.Run(R"(
+        menu "Separation Tables"
+        press load
+        file bare.kst
+        expect item nam1 bare.kst
+        press ok
+        expect alert "Printing Inks Setup"
+        answer ok
+        commands grayed
+        menu 101
+        commands
+    )"));
+    EXPECT_NE(s.output.find("grayed 1107"), std::string::npos);
+    EXPECT_NE(s.output.find("command 1107"), std::string::npos) << "undo gives the setup back";
+}
+
+}  // namespace
+}  // namespace kv
