@@ -71,6 +71,9 @@ constexpr char kStates[] = R"(
     file a.kvd
     menu Invert
     commands
+    menu 1017
+    menu "Save Selection"
+    commands
     open deep.tif
     commands
     menu New

@@ -33,7 +33,7 @@ TEST_F(ImageTest, ASavedSelectionLoadsBackAsItWas) {
     const Bytes selected = SelectionOf(document);
 
     ExpectUndoable(document, MakeSaveSelection(view, kNewChannelCode));
-    ASSERT_EQ(document.channelCount, 5);
+    ASSERT_EQ(document.ChannelCount(), 5);
     EXPECT_EQ(BytesOfArray(*document.GetDocumentPlane(4)), selected);
 
     // A channel whose colour marks what is selected holds the selection inverted, and replaces what it had.
@@ -72,7 +72,7 @@ TEST_F(ImageTest, EditingTheSelectionAsAChannelGivesItBack) {
         StartEditingSelection(view);
         ProcessQueuedEvents();
         ASSERT_TRUE(document.editingSelection);
-        EXPECT_EQ(document.channelCount, 4);
+        EXPECT_EQ(document.ChannelCount(), 4);
         EXPECT_FALSE(document.HasSelection());
         EXPECT_EQ(view.TargetChannels(), ChannelSetOf(3));
 
@@ -84,7 +84,7 @@ TEST_F(ImageTest, EditingTheSelectionAsAChannelGivesItBack) {
 
         UndoOrRedo();
         EXPECT_TRUE(document.editingSelection);
-        EXPECT_EQ(document.channelCount, 4);
+        EXPECT_EQ(document.ChannelCount(), 4);
         UndoOrRedo();  // redoes it
         EXPECT_EQ(ImageState(document), before);
     }

@@ -25,8 +25,8 @@ bool IsHueBlend(GradientSpace space) {
 class HueBlend {
 public:
     HueBlend(const TImageDocument& image, ColorValue from, ColorValue to, GradientSpace space)
-        : lab(image.mode == kModeLab) {
-        if (image.mode == kModeCMYK) {
+        : lab(image.Mode() == kModeLab) {
+        if (image.Mode() == kModeCMYK) {
             from = InksAsRGB(image, from);
             to = InksAsRGB(image, to);
         }
@@ -111,8 +111,9 @@ private:
     GradientTable BuildRamp(int channel) const {
         const TImageDocument& image = Document();
         const GradientProfile profile = BuildGradientProfile(options);
-        const ChannelSet colors = CompositeChannelSet(image.mode) & channels;
-        const bool colorModel = image.mode == kModeRGB || image.mode == kModeLab || image.mode == kModeCMYK;
+        const ChannelSet colors = CompositeChannelSet(image.Mode()) & channels;
+        const bool colorModel =
+            image.Mode() == kModeRGB || image.Mode() == kModeLab || image.Mode() == kModeCMYK;
         GradientTable ramp;
         if (IsHueBlend(options.space) && channel < 3 && CountChannelsInSet(colors) > 1 && colorModel) {
             const HueBlend blend(image, foregroundColor, backgroundColor, options.space);

@@ -115,8 +115,8 @@ public:
     void MouseDownInImage(TImageView& view, VPoint, TToolboxEvent& event) override {
         WithFailureMessage(kStrUseGradient, [&] {
             const TImageDocument& image = view.Document();
-            if (image.mode == kModeBitmap) RaiseFailure(kErrBitmapImage);
-            if (image.mode == kModeIndexed && view.IsTargetChannel(0)) RaiseFailure(kErrIndexedImage);
+            if (image.Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage);
+            if (image.Mode() == kModeIndexed && view.IsTargetChannel(0)) RaiseFailure(kErrIndexedImage);
             RejectSixteenBitImage(view);
             Owned<TGradientTracker> tracker = New<TGradientTracker>(GetPaintMode(), percent, options);
             tracker->InitImageTrackerAt(view, event, false);

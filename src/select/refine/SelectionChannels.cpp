@@ -47,7 +47,7 @@ private:
     void Prepare() override {
         PollAbort();
         const TImageDocument& image = Document();
-        if (channel < 0 || channel >= image.channelCount) RaiseSilentFailure();
+        if (channel < 0 || channel >= image.ChannelCount()) RaiseSilentFailure();
         const bool invert = MarksSelected(image.GetChannelColorKind(channel));
         const TVMArray& plane = *image.GetDocumentPlane(channel);
         const VRect area = ArrayBoundsOfNonBackground(plane, invert);
@@ -79,7 +79,8 @@ public:
             invert = MarksSelected(record.kind);
             ChainImageCommand(MakeNewChannelCommand(view, record, false));
         } else {
-            if (!Document().IsAlphaChannel(target) || target >= Document().channelCount) RaiseSilentFailure();
+            if (!Document().IsAlphaChannel(target) || target >= Document().ChannelCount())
+                RaiseSilentFailure();
             channel = target;
             invert = MarksSelected(Document().GetChannelColorKind(target));
         }
@@ -99,11 +100,7 @@ private:
             FillArrayRect(*plane, selection.bounds, invert ? 0 : 255);
     }
 
-    // Undo and redo exchange again.
-    void DoChange() override {
-        std::swap(Document().layer->planes[channel], plane);
-        Document().InvalidateDocumentChannels(ChannelSetOf(channel));
-    }
+    void Exchange() override { Document().SwapPlane(channel, plane); }
 
     void Destroy() override {
         plane.reset();
@@ -117,7 +114,7 @@ private:
 
 void EnterMaskEditing(TImageView& own, bool option) {
     TImageDocument& image = own.Document();
-    const int last = image.channelCount - 1;
+    const int last = image.ChannelCount() - 1;
     image.channelRecords[last] = SelectionChannelOptionsRecord();
     image.SetSelectionEditing(true, option);
     ForEachElement(image.imageViews, [](TImageView& view) { view.savedTarget = view.TargetChannels(); });
@@ -126,7 +123,7 @@ void EnterMaskEditing(TImageView& own, bool option) {
 }
 
 void LeaveMaskEditing(TImageDocument& image) {
-    const int last = image.channelCount - 1;
+    const int last = image.ChannelCount() - 1;
     image.SetSelectionEditing(false, false);
     const ChannelSet without = ~ChannelSetOf(last);
     ForEachElement(image.imageViews, [&](TImageView& view) {
@@ -176,7 +173,7 @@ class TCompoundCommand : public TImageCommand {};
 void SetUpLoadMenu(const TImageDocument& image) {
     std::vector<int>& table = Menus().load;
     table.clear();
-    for (int channel = image.GetColorChannelCount(); channel < image.channelCount; ++channel)
+    for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
         table.push_back(channel);
     if (table.empty()) return;
     EnableCommand(kCmdLoadSelection);
@@ -197,13 +194,13 @@ void SetUpLoadMenu(const TImageDocument& image) {
 void SetUpSaveMenu(const TImageDocument& image) {
     std::vector<int>& table = Menus().save;
     table.clear();
-    if (image.depth != 8) return;
+    if (image.Depth() != 8) return;
     EnableCommand(kCmdSaveSelection);
-    if (image.channelCount <= image.GetColorChannelCount()) return;
+    if (image.ChannelCount() <= image.GetColorChannelCount()) return;
 
-    for (int channel = image.GetColorChannelCount(); channel < image.channelCount; ++channel)
+    for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
         table.push_back(channel);
-    if (image.channelCount < kMaxChannels) table.push_back(kNewChannelCode);
+    if (image.ChannelCount() < kMaxChannels) table.push_back(kNewChannelCode);
     MenuInfoRecord& menu = GetMenuById(kSaveMenuId);
     RemoveAllMenuItems(menu);
     for (const int channel : table)
@@ -267,8 +264,8 @@ void StartEditingSelection(TImageView& view) {
     TImageDocument& image = view.Document();
     if (image.editingSelection) return;
     RejectSixteenBitImage(view, kStrEditSelection);
-    if (image.channelCount >= kMaxChannels) RaiseFailure(kErrNoRoomForChannel, kStrEditSelection);
-    if (image.depth != 8) RaiseFailure(kErrBitmapImage, kStrEditSelection);
+    if (image.ChannelCount() >= kMaxChannels) RaiseFailure(kErrNoRoomForChannel, kStrEditSelection);
+    if (image.Depth() != 8) RaiseFailure(kErrBitmapImage, kStrEditSelection);
 
     Owned<TCompoundCommand> command = New<TCompoundCommand>();
     command->InitImageCommand(kCmdStartMaskEditing, view);
@@ -285,7 +282,7 @@ void StartEditingSelection(TImageView& view) {
 void StopEditingSelection(TImageView& view) {
     const TImageDocument& image = view.Document();
     if (!image.editingSelection) return;
-    const int last = image.channelCount - 1;
+    const int last = image.ChannelCount() - 1;
     const bool option = image.selectionEditOption;
     const bool marksSelected = MarksSelected(SelectionChannelOptionsRecord().kind);
 
