@@ -29,6 +29,7 @@
 #include "print/eps/EPSFormat.h"
 #include "select/PathCommands.h"
 #include "select/PathTools.h"
+#include "select/paths/Path.h"
 
 namespace kv {
 
@@ -46,26 +47,19 @@ TTool* PathArrowTool() {
     return nullptr;
 }
 
-void SetOverlayPath(TImageView&, TPath*) {}
+// The path tools keep no hit or current subpath yet.
+void InvalidatePathHitCache() {}
+
+void ForgetCurrentSubPath(const TSubPath&) {}
+
+void ClearCurrentSubPath() {}
 
 void RefreshPathsPalette() {}
 
 void ConfirmDiscardWorkPath(TImageView&) {}
 
-Owned<TPath> NewWorkPath() {
-    return nullptr;
-}
-
-bool HoldsSubPaths(const TPath&) {
-    return false;
-}
-
 bool IsPathsPaletteShown() {
     return false;
-}
-
-Owned<TPathList> NewPathList() {
-    return nullptr;
 }
 
 bool HasPathsPalette() {

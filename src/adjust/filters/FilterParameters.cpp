@@ -8,13 +8,19 @@
 namespace kv {
 
 void CFilterParameters::ReadSettings(TReadStream* stream) {
-    for (const Value& value : Values())
-        *value.variable =
-            stream ? std::clamp<int>(stream->ReadShort(), value.minimum, value.maximum) : value.standard;
+    for (const Value& value : Values()) {
+        if (!stream) {
+            *value.variable = value.standard;
+            continue;
+        }
+        const int stored = value.oneByte ? stream->ReadByte() : stream->ReadShort();
+        *value.variable = std::clamp(stored, value.minimum, value.maximum);
+    }
 }
 
 void CFilterParameters::WriteSettings(TWriteStream& stream) {
-    for (const Value& value : Values()) stream.WriteShort(*value.variable);
+    for (const Value& value : Values())
+        value.oneByte ? stream.WriteByte(*value.variable) : stream.WriteShort(*value.variable);
 }
 
 void PoseFilterDialog(CFilterParameters& parameters, const TSingleChannelFilter& filter, TKVDialog& dialog) {
