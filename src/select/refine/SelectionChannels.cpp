@@ -173,6 +173,8 @@ class TCompoundCommand : public TImageCommand {};
 void SetUpLoadMenu(const TImageDocument& image) {
     std::vector<int>& table = Menus().load;
     table.clear();
+    // A mask has 8 bits, and so must the channel that it comes from.
+    if (image.Depth() != 8) return;
     for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
         table.push_back(channel);
     if (table.empty()) return;
