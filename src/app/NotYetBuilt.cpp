@@ -97,14 +97,6 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 
-bool HasConversionTo(ImageMode mode) {
-    return mode != kModeBitmap && mode != kModeDuotone && mode != kModeIndexed;
-}
-
-Owned<TImageCommand> MakeConvertBitmapCommand(TImageView&) {
-    RaiseNotImplemented();
-}
-
 Owned<TImageCommand> MakeConvertIndexedCommand(TImageView&) {
     RaiseNotImplemented();
 }
