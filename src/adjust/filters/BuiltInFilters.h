@@ -8,5 +8,7 @@ namespace kv {
 
 void RegisterRankFilterParameters();
 void MakeRankFilters(TFilterList& list);
+void RegisterConvolutionFilterParameters();
+void MakeConvolutionFilters(TFilterList& list);
 
 }  // namespace kv
