@@ -77,5 +77,59 @@ TEST_F(FilterDialogs, EmbossTurnsFlatAreasGrayAndAHeightOfOneStillMeetsItsNeighb
     }
 }
 
+TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLeftOnTheOtherSide) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const auto source = [&](int x, int y) {
+        return before.At(std::clamp(x, 0, before.width - 1), std::clamp(y, 0, before.height - 1));
+    };
+    const struct {
+        int down, right, mode;
+        std::function<int(int, int)> expected;
+    } cases[] = {
+        {-7, 13, 1,
+         [&](int x, int y) { return x < 13 || y >= before.height - 7 ? 255 : source(x - 13, y + 7); }},
+        {-7, 13, 2, [&](int x, int y) { return source(x - 13, y + 7); }},
+        {0, -30000, 2, [&](int, int y) { return source(before.width - 1, y); }},
+        {45, 70, 3, [&](int x, int y) { return before.At((x + 50) % 60, (y + 35) % 40); }},
+        {-1, -61, 3, [&](int x, int y) { return before.At((x + 1) % 60, (y + 1) % 40); }},
+    };
+    for (const auto& [down, right, mode, expected] : cases) {
+        const PamImage moved =
+            Filtered("menu Offset \n set horz " + std::to_string(right) + "\n set vert " +
+                     std::to_string(down) + "\n set mode " + std::to_string(mode) + "\n press ok");
+        int wrong = 0;
+        for (int y = 0; y < moved.height; ++y)
+            for (int x = 0; x < moved.width; ++x) wrong += moved.At(x, y) != expected(x, y);
+        EXPECT_EQ(wrong, 0) << down << ", " << right << " in mode " << mode;
+    }
+    // Nothing to move: nothing to undo either.
+    EXPECT_FALSE(
+        scenario.Run("open gray.tif \n menu Offset \n set horz 0 \n set vert 0 \n press ok \n menu 101"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+}
+
+TEST_F(FilterDialogs, MosaicCellsStartAtTheAreaAndNoiseStaysWithinItsAmount) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const PamImage mosaic = Filtered("menu Mosaic \n set cell 7 \n press ok");
+    for (const auto& [x, y] : {std::pair(0, 14), std::pair(55, 35), std::pair(59, 39)}) {
+        const int left = x / 7 * 7, top = y / 7 * 7, right = std::min(left + 7, 60),
+                  bottom = std::min(top + 7, 40);
+        int64_t sum = 0;
+        for (int v = top; v < bottom; ++v)
+            for (int h = left; h < right; ++h) sum += before.At(h, v);
+        const int64_t n = (right - left) * (bottom - top);
+        EXPECT_EQ(mosaic.At(x, y), (sum + n / 2) * ((int64_t{1} << 32) / n) >> 32) << x << ", " << y;
+    }
+    const PamImage noisy = Filtered("menu 'Add Noise' \n set amt 1 \n set kind 1 \n press ok");
+    int changed = 0;
+    for (size_t i = 0; i < noisy.samples.size(); ++i) {
+        EXPECT_LE(std::abs(noisy.samples[i] - before.samples[i]), 1);
+        changed += noisy.samples[i] != before.samples[i];
+    }
+    EXPECT_GT(changed, 600);
+}
+
 }  // namespace
 }  // namespace kv

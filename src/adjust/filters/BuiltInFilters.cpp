@@ -183,6 +183,7 @@ void RegisterFilterParameters() {
     Parameters();
     RegisterRankFilterParameters();
     RegisterConvolutionFilterParameters();
+    RegisterSecondSetParameters();
 }
 
 void MakeBuiltInFilters(TFilterList& list) {
@@ -199,6 +200,7 @@ void MakeBuiltInFilters(TFilterList& list) {
     list.push_back(New<TFacetFilter>());
     MakeRankFilters(list);
     MakeConvolutionFilters(list);
+    MakeSecondFilterSet(list);
 }
 
 }  // namespace kv

@@ -10,5 +10,7 @@ void RegisterRankFilterParameters();
 void MakeRankFilters(TFilterList& list);
 void RegisterConvolutionFilterParameters();
 void MakeConvolutionFilters(TFilterList& list);
+void RegisterSecondSetParameters();
+void MakeSecondFilterSet(TFilterList& list);
 
 }  // namespace kv
