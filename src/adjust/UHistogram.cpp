@@ -12,13 +12,12 @@
 #include "platform/shell/Modifiers.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/adjust.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewHistogram = 2050;
-constexpr IndexedString kStrRangeSeparator{1002, 3};
-constexpr IndexedString kStrLuminosity{2050, 1};
 constexpr int kHoverTicks = 2;
 
 // Two decimals, halves away from zero.
