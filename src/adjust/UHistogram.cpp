@@ -143,7 +143,7 @@ private:
         const auto sum = [&](int from, int to) {
             return std::accumulate(counts.begin() + from, counts.begin() + to + 1, int64_t{0});
         };
-        Text("levl"_cc).SetText(range ? std::to_string(low) + GetIndexedString(kStrRangeSeparator) +
+        Text("levl"_cc).SetText(range ? std::to_string(low) + GetIndexedString(kStrEllipsis) +
                                             std::to_string(high)
                                       : std::to_string(low));
         const int64_t count = range ? sum(low, high) : counts[low];
