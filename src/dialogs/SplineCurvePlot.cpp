@@ -1,4 +1,4 @@
-#include "adjust/curves/SplineCurvePlot.h"
+#include "dialogs/SplineCurvePlot.h"
 
 #include "dialogs/Tracking.h"
 #include "platform/toolbox/Cursors.h"
