@@ -1,0 +1,126 @@
+// The preferences file keeps its bytes from one version of the program to the next. The files in
+// tests/scenarios/settings were written by the program: what it wrote at its first start, a file whose
+// records hold whatever values the program accepts in them, many of them out of range, and what it wrote
+// after it had read that one. Run with KELVANDOR_WRITE_SETTINGS_FILES=1 to make them anew, once a change of
+// the stored bytes is meant.
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+constexpr char kQuit[] = "menu 36";
+constexpr int kHeaderBytes = 8;
+constexpr int kEntryBytes = 14;
+
+struct RecordPlace {
+    std::string code;
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | uint8_t(bytes.at(at + i));
+    return value;
+}
+
+std::vector<RecordPlace> RecordPlaces(const std::string& file) {
+    std::vector<RecordPlace> places;
+    const uint32_t count = LittleEndian(file, 6, 2);
+    for (uint32_t n = 0; n < count; ++n) {
+        const size_t entry = kHeaderBytes + kEntryBytes * n;
+        places.push_back({std::string{file[entry + 3], file[entry + 2], file[entry + 1], file[entry]},
+                          LittleEndian(file, entry + 6, 4), LittleEndian(file, entry + 10, 4)});
+    }
+    return places;
+}
+
+class StoredSettings : public testing::Test {
+protected:
+    StoredSettings() { std::filesystem::create_directories(std::filesystem::path(path).parent_path()); }
+
+    // What a run that starts with these preferences and quits leaves in the file.
+    std::string AfterRun(const std::string& contents) {
+        WriteWholeFile(path, contents);
+        EXPECT_TRUE(scenario.Run(kQuit, options));
+        return ReadWholeFile(path);
+    }
+
+    bool IsAccepted(const std::string& contents) {
+        WriteWholeFile(path, contents);
+        return scenario.Run(kQuit, options);
+    }
+
+    static std::string Fixture(std::string_view name) {
+        return SourcePath("tests/scenarios/settings/" + std::string(name));
+    }
+
+    Scenario scenario;
+    const std::vector<std::string> options{"--config", "config"};
+    const std::string path = scenario.Path("config/kelvandor/preferences");
+};
+
+// Garbles one record after another, keeping each garbling that the program accepts. The general record is
+// left alone: what it holds decides how the rest is read.
+std::string VaryRecords(const std::string& defaults, const std::function<bool(const std::string&)>& accepts) {
+    std::string varied = defaults;
+    std::mt19937 random(18);
+    for (const RecordPlace& record : RecordPlaces(defaults)) {
+        if (record.code == "pref") continue;
+        // Half of the bytes, and failing that a few.
+        for (int attempt = 0; attempt < 24; ++attempt) {
+            const uint32_t oneIn = attempt < 8 ? 2 : 2 * uint32_t(record.length);
+            std::string trial = varied;
+            for (size_t at = record.offset; at < record.offset + record.length; ++at)
+                if (random() % oneIn == 0) trial[at] = char(random());
+            if (trial != varied && accepts(trial)) {
+                varied = trial;
+                break;
+            }
+        }
+    }
+    return varied;
+}
+
+TEST_F(StoredSettings, AreWrittenAsBefore) {
+    if (std::getenv("KELVANDOR_WRITE_SETTINGS_FILES")) {
+        std::filesystem::create_directories(Fixture(""));
+        ASSERT_TRUE(scenario.Run(kQuit, options));
+        const std::string defaults = ReadWholeFile(path);
+        WriteWholeFile(Fixture("defaults"), defaults);
+        const std::string varied =
+            VaryRecords(defaults, [&](const std::string& trial) { return IsAccepted(trial); });
+        WriteWholeFile(Fixture("varied"), varied);
+        WriteWholeFile(Fixture("varied-read"), AfterRun(varied));
+    }
+    const std::string defaults = ReadWholeFile(Fixture("defaults"));
+    const std::string varied = ReadWholeFile(Fixture("varied"));
+    const std::string variedRead = ReadWholeFile(Fixture("varied-read"));
+    ASSERT_GT(defaults.size(), 1000u);
+    ASSERT_EQ(varied.size(), defaults.size());
+    ASSERT_NE(varied, variedRead);
+
+    // A first start, and the values read back from each file.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(scenario.Run(kQuit, options));
+    EXPECT_TRUE(ReadWholeFile(path) == defaults);
+    EXPECT_TRUE(AfterRun(defaults) == defaults);
+    EXPECT_TRUE(AfterRun(variedRead) == variedRead);
+
+    // Out of range values are put right as before, record by record.
+    const std::string written = AfterRun(varied);
+    const std::vector<RecordPlace> places = RecordPlaces(variedRead);
+    ASSERT_EQ(RecordPlaces(written).size(), places.size());
+    for (const RecordPlace& record : places)
+        EXPECT_TRUE(written.substr(record.offset, record.length) ==
+                    variedRead.substr(record.offset, record.length))
+            << record.code;
+    EXPECT_TRUE(written == variedRead);
+}
+
+}  // namespace
+}  // namespace kv
