@@ -64,19 +64,21 @@ protected:
     const std::string path = scenario.Path("config/kelvandor/preferences");
 };
 
-// Garbles one record after another, keeping each garbling that the program accepts. The general record is
-// left alone: what it holds decides how the rest is read.
-std::string VaryRecords(const std::string& defaults, const std::function<bool(const std::string&)>& accepts) {
+// Changes one record after another, keeping each change that the program accepts: bytes at random, or
+// bytes that read as large values or as negative ones. The general record is left alone: what it holds
+// decides how the rest is read.
+std::string VaryRecords(const std::string& defaults, int filler,
+                        const std::function<bool(const std::string&)>& accepts) {
     std::string varied = defaults;
-    std::mt19937 random(18);
+    std::mt19937 random(18 + filler);
     for (const RecordPlace& record : RecordPlaces(defaults)) {
         if (record.code == "pref") continue;
-        // Half of the bytes, and failing that a few.
+        // All of the bytes, half of them, and failing that a few.
         for (int attempt = 0; attempt < 24; ++attempt) {
-            const uint32_t oneIn = attempt < 8 ? 2 : 2 * uint32_t(record.length);
+            const uint32_t oneIn = attempt == 0 ? 1 : attempt < 8 ? 2 : 2 * uint32_t(record.length);
             std::string trial = varied;
             for (size_t at = record.offset; at < record.offset + record.length; ++at)
-                if (random() % oneIn == 0) trial[at] = char(random());
+                if (random() % oneIn == 0) trial[at] = char(filler < 0 ? random() : filler);
             if (trial != varied && accepts(trial)) {
                 varied = trial;
                 break;
@@ -86,40 +88,49 @@ std::string VaryRecords(const std::string& defaults, const std::function<bool(co
     return varied;
 }
 
+constexpr std::pair<const char*, int> kVarieties[] = {{"random", -1}, {"high", 0x7F}, {"low", 0x80}};
+
 TEST_F(StoredSettings, AreWrittenAsBefore) {
     if (std::getenv("KELVANDOR_WRITE_SETTINGS_FILES")) {
         std::filesystem::create_directories(Fixture(""));
+        std::filesystem::remove(path);
         ASSERT_TRUE(scenario.Run(kQuit, options));
         const std::string defaults = ReadWholeFile(path);
         WriteWholeFile(Fixture("defaults"), defaults);
-        const std::string varied =
-            VaryRecords(defaults, [&](const std::string& trial) { return IsAccepted(trial); });
-        WriteWholeFile(Fixture("varied"), varied);
-        WriteWholeFile(Fixture("varied-read"), AfterRun(varied));
+        for (const auto& [name, filler] : kVarieties) {
+            const std::string varied =
+                VaryRecords(defaults, filler, [&](const std::string& trial) { return IsAccepted(trial); });
+            WriteWholeFile(Fixture(std::string(name) + ".in"), varied);
+            WriteWholeFile(Fixture(std::string(name) + ".out"), AfterRun(varied));
+        }
     }
     const std::string defaults = ReadWholeFile(Fixture("defaults"));
-    const std::string varied = ReadWholeFile(Fixture("varied"));
-    const std::string variedRead = ReadWholeFile(Fixture("varied-read"));
     ASSERT_GT(defaults.size(), 1000u);
-    ASSERT_EQ(varied.size(), defaults.size());
-    ASSERT_NE(varied, variedRead);
 
-    // A first start, and the values read back from each file.
+    // A first start, and the defaults read back.
     std::filesystem::remove(path);
     ASSERT_TRUE(scenario.Run(kQuit, options));
     EXPECT_TRUE(ReadWholeFile(path) == defaults);
     EXPECT_TRUE(AfterRun(defaults) == defaults);
-    EXPECT_TRUE(AfterRun(variedRead) == variedRead);
 
-    // Out of range values are put right as before, record by record.
-    const std::string written = AfterRun(varied);
-    const std::vector<RecordPlace> places = RecordPlaces(variedRead);
-    ASSERT_EQ(RecordPlaces(written).size(), places.size());
-    for (const RecordPlace& record : places)
-        EXPECT_TRUE(written.substr(record.offset, record.length) ==
-                    variedRead.substr(record.offset, record.length))
-            << record.code;
-    EXPECT_TRUE(written == variedRead);
+    for (const auto& [name, filler] : kVarieties) {
+        SCOPED_TRACE(name);
+        const std::string varied = ReadWholeFile(Fixture(std::string(name) + ".in"));
+        const std::string expected = ReadWholeFile(Fixture(std::string(name) + ".out"));
+        ASSERT_EQ(varied.size(), defaults.size());
+        ASSERT_NE(varied, expected);
+        // What was written is read back as it was.
+        EXPECT_TRUE(AfterRun(expected) == expected);
+        // Values out of range are put right as before, record by record.
+        const std::string written = AfterRun(varied);
+        const std::vector<RecordPlace> places = RecordPlaces(expected);
+        ASSERT_EQ(RecordPlaces(written).size(), places.size());
+        for (const RecordPlace& record : places)
+            EXPECT_TRUE(written.substr(record.offset, record.length) ==
+                        expected.substr(record.offset, record.length))
+                << record.code;
+        EXPECT_TRUE(written == expected);
+    }
 }
 
 }  // namespace

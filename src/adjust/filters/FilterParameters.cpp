@@ -7,14 +7,9 @@
 
 namespace kv {
 
-void CFilterParameters::ReadSettings(TReadStream* stream) {
+void CFilterParameters::DeclareSettings(SettingsFields& fields) {
     for (const Value& value : Values())
-        *value.variable =
-            stream ? std::clamp<int>(stream->ReadShort(), value.minimum, value.maximum) : value.standard;
-}
-
-void CFilterParameters::WriteSettings(TWriteStream& stream) {
-    for (const Value& value : Values()) stream.WriteShort(*value.variable);
+        fields.Short(*value.variable, value.minimum, value.maximum, value.standard);
 }
 
 void PoseFilterDialog(CFilterParameters& parameters, const TSingleChannelFilter& filter, TKVDialog& dialog) {
