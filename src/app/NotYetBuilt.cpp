@@ -30,6 +30,7 @@
 #include "select/MaskEditing.h"
 #include "select/PathCommands.h"
 #include "select/PathTools.h"
+#include "select/paths/Path.h"
 
 namespace kv {
 
@@ -55,26 +56,19 @@ TTool* PathArrowTool() {
     return nullptr;
 }
 
-void SetOverlayPath(TImageView&, TPath*) {}
+// The path tools keep no hit or current subpath yet.
+void InvalidatePathHitCache() {}
+
+void ForgetCurrentSubPath(const TSubPath&) {}
+
+void ClearCurrentSubPath() {}
 
 void RefreshPathsPalette() {}
 
 void ConfirmDiscardWorkPath(TImageView&) {}
 
-Owned<TPath> NewWorkPath() {
-    return nullptr;
-}
-
-bool HoldsSubPaths(const TPath&) {
-    return false;
-}
-
 bool IsPathsPaletteShown() {
     return false;
-}
-
-Owned<TPathList> NewPathList() {
-    return nullptr;
 }
 
 bool HasPathsPalette() {
@@ -109,14 +103,6 @@ bool HasColorBooks() {
 }
 
 PickOutcome RunBookDialog(std::string_view, ColorValue&) {
-    RaiseNotImplemented();
-}
-
-bool HasConversionTo(ImageMode mode) {
-    return mode != kModeBitmap && mode != kModeDuotone && mode != kModeIndexed;
-}
-
-Owned<TImageCommand> MakeConvertBitmapCommand(TImageView&) {
     RaiseNotImplemented();
 }
 

@@ -1,5 +1,6 @@
 #include "select/Overlay.h"
 
+#include <optional>
 #include <ranges>
 
 #include "document/ImageView.h"
@@ -70,10 +71,13 @@ void TOverlay::ReplaceShape(Ref<TShape>& place, TShape* shape) {
 void TOverlay::ShapeChanged(std::span<const CShapeChange> changes) {
     if (changes.empty()) return;
     const TShape* const shape = changes.front().target;
-    VRect bounds = changes.front().changedBounds;
-    for (const CShapeChange& change : changes) bounds = ComputeRectUnion(bounds, change.changedBounds);
+    std::optional<VRect> bounds;
+    for (const CShapeChange& change : changes)
+        if (change.damages)
+            bounds = bounds ? ComputeRectUnion(*bounds, change.changedBounds) : change.changedBounds;
     const VRect rect =
-        shape->OutsetBounds(SubPixelRectToPixels(ScaleRect(bounds, view.Magnification()))).Inset(-1);
+        bounds ? shape->OutsetBounds(SubPixelRectToPixels(ScaleRect(*bounds, view.Magnification()))).Inset(-1)
+               : VRect{};
     RedrawDifference(shape == toolShape || shape == pathShape ? rect : VRect{}, [&] {
         for (const CShapeChange& change : changes | std::views::reverse) change.apply();
     });

@@ -59,6 +59,7 @@ enum class FillRule { evenOdd, winding };
 class TPolygon : public TShape {
 public:
     void SetFillRule(FillRule rule) { fillRule = rule; }
+    FillRule GetFillRule() const { return fillRule; }
     void DrawInView(const MaskPort& port, const VRect& area) const override;
     void FillMask(TVMArray& mask, bool antiAlias) const override;
     // The pixels inside it and the clip.
@@ -101,6 +102,7 @@ struct CShapeChange {
     TShape* target = nullptr;
     VRect changedBounds;
     std::function<void()> apply;
+    bool damages = true;  // false when it changes nothing that is drawn
 };
 
 CShapeChange NewRectangleSetRect(TRectangle& target, const VRect& rect);

@@ -36,6 +36,10 @@ const Operation kOperations[] = {
     {"WideGaussianBlur", "menu 'Gaussian Blur' \n set rad 60", "press ok", false},
     {"UnsharpMask", "menu 'Unsharp Mask' \n set amt 180 \n set rad 3.2 \n set thrs 4", "press ok", false},
     {"HighPass", "menu 'High Pass' \n set rad 12", "press ok", false},
+    {"Median", "menu Median \n set rad 3", "press ok", false},
+    {"Maximum", "menu Maximum \n set rad 2", "press ok", false},
+    {"Minimum", "menu Minimum \n set rad 1", "press ok", false},
+    {"TraceContour", "menu 'Trace Contour' \n set lvl 120 \n set edge 2", "press ok", false},
 };
 
 const Scope kScopes[] = {

@@ -50,6 +50,11 @@ constexpr char kStates[] = R"(
     tool 1
     drag 2 2 30 30
     commands
+    tool 0
+    drag 2 2 30 30
+    commands
+    tool 1
+    drag 2 2 30 30
     menu Copy
     commands
     menu Paste

@@ -1,3 +1,4 @@
+#include "adjust/filters/BuiltInFilters.h"
 #include "adjust/filters/FilterParameters.h"
 #include "adjust/filters/GaussianBlur.h"
 #include "adjust/filters/SingleChannelFilter.h"
@@ -118,6 +119,7 @@ private:
 
 void RegisterFilterParameters() {
     Parameters();
+    RegisterRankFilterParameters();
 }
 
 void MakeBuiltInFilters(TFilterList& list) {
@@ -128,6 +130,7 @@ void MakeBuiltInFilters(TFilterList& list) {
     list.push_back(New<TGaussianFilter>());
     list.push_back(New<TUnsharpMaskFilter>());
     list.push_back(New<THighPassFilter>());
+    MakeRankFilters(list);
 }
 
 }  // namespace kv

@@ -8,8 +8,12 @@
 namespace kv {
 
 void CFilterParameters::DeclareSettings(SettingsFields& fields) {
-    for (const Value& value : Values())
-        fields.Short(*value.variable, value.minimum, value.maximum, value.standard);
+    for (const Value& value : Values()) {
+        if (value.oneByte)
+            fields.Byte(*value.variable, value.minimum, value.maximum, value.standard);
+        else
+            fields.Short(*value.variable, value.minimum, value.maximum, value.standard);
+    }
 }
 
 void PoseFilterDialog(CFilterParameters& parameters, const TSingleChannelFilter& filter, TKVDialog& dialog) {

@@ -19,14 +19,15 @@ public:
     CKVDialogPoser poser;
 
 protected:
-    // A number that is stored in 16 bits, and shown in a field of the dialog. The limits are scaled by the
-    // field's decimals, as the value is.
+    // A number that is stored in 16 bits, or in one byte, and shown in a field of the dialog. The limits are
+    // scaled by the field's decimals, as the value is.
     struct Value {
         int* variable;
         FourCC key;
         int minimum;
         int standard;
         int maximum;
+        bool oneByte = false;
     };
 
     // In the order in which they are stored.
@@ -36,21 +37,23 @@ protected:
                                    int viewId);
 };
 
-// A radius in tenths of a pixel.
+// A radius: in tenths of a pixel for view 1500, in whole pixels for view 1490.
 class CSingleParameter : public CFilterParameters {
 public:
     static constexpr int kViewRadius = 1500;
+    static constexpr int kViewWholeRadius = 1490;
     static constexpr int kLargestRadius = 2500;
 
-    CSingleParameter(FourCC code, int standard)
-        : CFilterParameters(code), value(standard), standard(standard) {}
+    CSingleParameter(FourCC code, int standard, int largest = kLargestRadius)
+        : CFilterParameters(code), value(standard), standard(standard), largest(largest) {}
 
     int value;
 
 private:
-    std::vector<Value> Values() override { return {{&value, "rad "_cc, 1, standard, kLargestRadius}}; }
+    std::vector<Value> Values() override { return {{&value, "rad "_cc, 1, standard, largest}}; }
 
     int standard;
+    int largest;
 };
 
 // Makes the records of all built-in filters, before the preferences are read.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "adjust/filters/Neighbourhood.h"
 #include "engine/ForkJoin.h"
+#include "engine/Neighbourhood.h"
 #include "engine/VMArray.h"
 #include "engine/suites/ScratchBlock.h"
 #include "framework/core/Progress.h"

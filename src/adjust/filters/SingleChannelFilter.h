@@ -3,7 +3,7 @@
 #pragma once
 
 #include "adjust/filters/Filter.h"
-#include "adjust/filters/Neighbourhood.h"
+#include "engine/Neighbourhood.h"
 
 namespace kv {
 
@@ -12,13 +12,26 @@ enum FilterText {
     kBlurCategory = 1,
     kBlurName = 2,
     kBlurMoreName = 3,
+    kNoiseCategory = 4,
+    kDespeckleName = 5,
+    kMedianName = 6,
     kSharpenCategory = 7,
     kSharpenName = 8,
+    kSharpenEdgesName = 9,
     kSharpenMoreName = 10,
+    kStylizeCategory = 11,
+    kFacetName = 12,
+    kFindEdgesName = 13,
     kOtherCategory = 14,
+    kMaximumName = 15,
+    kMinimumName = 16,
     kGaussianBlurName = 18,
     kHighPassName = 19,
     kUnsharpMaskName = 20,
+    kEmbossName = 21,
+    kFragmentName = 26,
+    kCustomName = 27,
+    kTraceContourName = 28,
 };
 
 class TSingleChannelFilter : public TFilter {

@@ -235,6 +235,10 @@ CConvertModule& Module() {
 
 }  // namespace
 
+bool HasConversionTo(ImageMode mode) {
+    return mode != kModeDuotone && mode != kModeIndexed;
+}
+
 CModule& UConvert() {
     return Module();
 }

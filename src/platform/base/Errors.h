@@ -79,10 +79,12 @@ constexpr ErrorCode kErrSavedSizeDiffers = -25250;
 constexpr ErrorCode kErrChannelNotSaved = -25260;
 constexpr ErrorCode kErrBrushTooLarge = -25490;
 constexpr ErrorCode kErrNothingToSample = -25570;
+constexpr ErrorCode kErrRotatedTooLarge = -25580;
 constexpr ErrorCode kErrSixteenBitGray = -25710;
 constexpr ErrorCode kErrSixteenBitColor = -25720;
 
 // Selections
+constexpr ErrorCode kErrPathListFull = -25660;
 
 // Adjustments and transforms
 

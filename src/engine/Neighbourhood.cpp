@@ -1,4 +1,4 @@
-#include "adjust/filters/Neighbourhood.h"
+#include "engine/Neighbourhood.h"
 
 #include "engine/ForkJoin.h"
 #include "engine/VMArray.h"

@@ -1,0 +1,51 @@
+// The unit of paths: the fill rule that new paths take, and what documents and views need of paths.
+#include "document/ImageView.h"
+#include "document/Upcalls.h"
+#include "framework/core/Module.h"
+#include "framework/core/Streams.h"
+#include "select/Overlay.h"
+#include "select/paths/PathList.h"
+
+namespace kv {
+namespace {
+
+class CPathsModule : public CModule {
+public:
+    CPathsModule() : CModule("path"_cc, 7, 0) {}
+
+    void InitializeModule() override { RegisterPathResources(); }
+
+    // An older record may end before the flag.
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [](TReadStream* stream) {
+                SetDefaultWindingFill(stream && stream->BytesLeft() > 0 && stream->ReadBoolean());
+            },
+            [](TWriteStream& stream) { stream.WriteBoolean(DefaultWindingFill()); });
+    }
+};
+
+}  // namespace
+
+CModule& UPaths() {
+    static CPathsModule module;
+    return module;
+}
+
+Owned<TPathList> NewPathList() {
+    return New<TPathList>();
+}
+
+Owned<TPath> NewWorkPath() {
+    return NewPath({});
+}
+
+bool HoldsSubPaths(const TPath& path) {
+    return !path.IsEmpty();
+}
+
+void SetOverlayPath(TImageView& view, TPath* path) {
+    if (view.overlay) view.overlay->SetPathShape(path);
+}
+
+}  // namespace kv
