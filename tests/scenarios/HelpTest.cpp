@@ -65,6 +65,9 @@ constexpr char kStates[] = R"(
     menu Grayscale
     answer ok
     commands
+    menu "Indexed Color"
+    commands
+    menu 101
     menu "CMYK Color"
     commands
     menu "Gaussian Blur"
@@ -75,6 +78,9 @@ constexpr char kStates[] = R"(
     menu "Save As"
     file a.kvd
     menu Invert
+    commands
+    menu 1017
+    menu "Save Selection"
     commands
     open deep.tif
     commands

@@ -5,6 +5,7 @@
 // the stored bytes is meant.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "support/Scenario.h"
@@ -20,6 +21,7 @@ struct RecordPlace {
     std::string code;
     size_t offset = 0;
     size_t length = 0;
+    uint32_t version = 0;
 };
 
 uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
@@ -34,9 +36,27 @@ std::vector<RecordPlace> RecordPlaces(const std::string& file) {
     for (uint32_t n = 0; n < count; ++n) {
         const size_t entry = kHeaderBytes + kEntryBytes * n;
         places.push_back({std::string{file[entry + 3], file[entry + 2], file[entry + 1], file[entry]},
-                          LittleEndian(file, entry + 6, 4), LittleEndian(file, entry + 10, 4)});
+                          LittleEndian(file, entry + 6, 4), LittleEndian(file, entry + 10, 4),
+                          LittleEndian(file, entry + 4, 2)});
     }
     return places;
+}
+
+// Each record of the model is in the file, of the same version and with the same bytes. Records that units
+// added since the model was written may be there too.
+void ExpectRecordsOf(const std::string& model, const std::string& file) {
+    std::map<std::string, std::pair<uint32_t, std::string>> found;
+    for (const RecordPlace& record : RecordPlaces(file))
+        found[record.code] = {record.version, file.substr(record.offset, record.length)};
+    for (const RecordPlace& record : RecordPlaces(model)) {
+        const auto entry = found.find(record.code);
+        if (entry == found.end()) {
+            ADD_FAILURE() << record.code << " is missing";
+            continue;
+        }
+        EXPECT_EQ(entry->second.first, record.version) << record.code;
+        EXPECT_TRUE(entry->second.second == model.substr(record.offset, record.length)) << record.code;
+    }
 }
 
 class StoredSettings : public testing::Test {
@@ -110,26 +130,17 @@ TEST_F(StoredSettings, AreWrittenAsBefore) {
     // A first start, and the defaults read back.
     std::filesystem::remove(path);
     ASSERT_TRUE(scenario.Run(kQuit, options));
-    EXPECT_TRUE(ReadWholeFile(path) == defaults);
-    EXPECT_TRUE(AfterRun(defaults) == defaults);
+    ExpectRecordsOf(defaults, ReadWholeFile(path));
+    ExpectRecordsOf(defaults, AfterRun(defaults));
 
     for (const auto& [name, filler] : kVarieties) {
         SCOPED_TRACE(name);
         const std::string varied = ReadWholeFile(Fixture(std::string(name) + ".in"));
         const std::string expected = ReadWholeFile(Fixture(std::string(name) + ".out"));
-        ASSERT_EQ(varied.size(), defaults.size());
         ASSERT_NE(varied, expected);
-        // What was written is read back as it was.
-        EXPECT_TRUE(AfterRun(expected) == expected);
-        // Values out of range are put right as before, record by record.
-        const std::string written = AfterRun(varied);
-        const std::vector<RecordPlace> places = RecordPlaces(expected);
-        ASSERT_EQ(RecordPlaces(written).size(), places.size());
-        for (const RecordPlace& record : places)
-            EXPECT_TRUE(written.substr(record.offset, record.length) ==
-                        expected.substr(record.offset, record.length))
-                << record.code;
-        EXPECT_TRUE(written == expected);
+        // What was written is read back as it was, and values out of range are put right as before.
+        ExpectRecordsOf(expected, AfterRun(expected));
+        ExpectRecordsOf(expected, AfterRun(varied));
     }
 }
 

@@ -9,8 +9,10 @@ namespace kv {
 
 void CFilterParameters::DeclareSettings(SettingsFields& fields) {
     for (const Value& value : Values()) {
-        if (value.oneByte)
+        if (value.bytes == 1)
             fields.Byte(*value.variable, value.minimum, value.maximum, value.standard);
+        else if (value.bytes == 4)
+            fields.Long(*value.variable, value.minimum, value.maximum, value.standard);
         else
             fields.Short(*value.variable, value.minimum, value.maximum, value.standard);
     }
