@@ -8,12 +8,12 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/select.h"
 #include "select/SelectionCommands.h"
+#include "select/refine/SelectionChannels.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrMaskChannelName{1002, 76};
 
 // The values last given in the dialogs that reshape the selection, in pixels.
 struct SelectionWidths {
@@ -68,9 +68,11 @@ public:
                            GetCommandItemText(TargetFloats(view) ? kCmdDefloat : kCmdFloat));
         for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat})
             EnableCommand(command, view.Document().HasSelection());
+        SetUpSelectionChannelMenus(view.Document());
     }
 
     bool DoViewCommand(int number, TImageView& view) override {
+        if (DoSelectionChannelCommand(number, view)) return true;
         Owned<TImageCommand> command = MakeMenuCommand(number, view);
         if (!command) return false;
         PostImageCommand(std::move(command));
