@@ -18,6 +18,7 @@
 #include "host/System.h"
 #include "paint/Tool.h"
 #include "platform/toolbox/Cursors.h"
+#include "resources/transform.h"
 #include "select/Marquee.h"
 #include "select/Overlay.h"
 #include "transform/EffectCorners.h"
@@ -29,11 +30,7 @@ namespace {
 
 constexpr double kQuarterPi = std::numbers::pi / 4;
 constexpr int kLargestSide = 30000;
-constexpr int kViewCropOptions = 2450;
-constexpr int kCursorCropInside = 1041;
-constexpr int kCursorCropOutside = 1040;
 constexpr int64_t kPatternStep = 96;  // milliseconds
-constexpr ErrorCode kErrCropInScratchPad = -25610;
 
 constexpr ToolIdentity kCropIdentity{"crop"_cc, 4, 1025, 1023, 10};
 
