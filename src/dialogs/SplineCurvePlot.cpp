@@ -1,5 +1,7 @@
 #include "dialogs/SplineCurvePlot.h"
 
+#include <limits>
+
 #include "dialogs/Tracking.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/DrawPort.h"
