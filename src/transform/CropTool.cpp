@@ -15,7 +15,6 @@
 #include "engine/geometry/SubPixel.h"
 #include "framework/application/Application.h"
 #include "framework/core/SettingsFields.h"
-#include "framework/core/Streams.h"
 #include "framework/events/Command.h"
 #include "host/System.h"
 #include "platform/toolbox/Cursors.h"
@@ -200,7 +199,7 @@ public:
         fields.Long(options.height, 0, kLargestSide * kFixedOne, 0);
         fields.Short(options.heightUnit, 1, 6, length);
         fields.Long(options.resolution, 0, 9999 * kFixedOne, 0);
-        fields.Short(options.resolutionUnit, 1, 2, kPerInch);
+        fields.Short(options.resolutionUnit, kPerInch, kPerCentimetre, kPerInch);
     }
 
     void SetToolCursor() override {
