@@ -15,16 +15,10 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewAutoRangeOptions = 2340;
-constexpr IndexedString kStrEqualize{1004, 23};
-constexpr IndexedString kStrEqualizeSelection{1004, 24};
-constexpr IndexedString kStrPickBlackTarget{1002, 73};
-constexpr IndexedString kStrPickGrayTarget{1002, 74};
-constexpr IndexedString kStrPickWhiteTarget{1002, 75};
 
 class CAdjustModule : public CImageViewBehavior {
 public:
@@ -32,19 +26,13 @@ public:
         RegisterViewClass<THistogramView>("THistogramView");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        settings = {};
-        if (!stream) return;
-        const auto readClip = [&] { return std::clamp(stream->ReadLong(), 0, AutoRangeSettings::kMaxClip); };
-        settings = {ReadColorValue(*stream), ReadColorValue(*stream), ReadColorValue(*stream), readClip(),
-                    readClip()};
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const ColorValue& target : {settings.blackTarget, settings.grayTarget, settings.whiteTarget})
-            WriteColorValue(stream, target);
-        stream.WriteLong(settings.blackClip);
-        stream.WriteLong(settings.whiteClip);
+    void DeclareSettings(SettingsFields& fields) override {
+        const AutoRangeSettings standard;
+        ColorSetting(fields, settings.blackTarget, standard.blackTarget);
+        ColorSetting(fields, settings.grayTarget, standard.grayTarget);
+        ColorSetting(fields, settings.whiteTarget, standard.whiteTarget);
+        fields.Long(settings.blackClip, 0, AutoRangeSettings::kMaxClip, standard.blackClip);
+        fields.Long(settings.whiteClip, 0, AutoRangeSettings::kMaxClip, standard.whiteClip);
     }
 
     void EnableViewCommands(TImageView& view) override {

@@ -5,12 +5,10 @@
 #include "document/ImageDocument.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewCompositeControls = 1630;
-constexpr int kViewBitmapCompositeControls = 1631;
 
 class TBlendControlsCommand : public TPreviewCommand {
 public:
@@ -216,8 +214,7 @@ class CLayerModule : public CModule {
 public:
     CLayerModule() : CModule("layr"_cc) { RegisterViewClass<TPasteControlsDialog>("TPasteControlsDialog"); }
 
-    void ReadSettings(TReadStream* stream) override { preview = !stream || stream->ReadBoolean(); }
-    void WriteSettings(TWriteStream& stream) override { stream.WriteBoolean(preview); }
+    void DeclareSettings(SettingsFields& fields) override { fields.Boolean(preview, true); }
 
     bool preview = true;
     CKVDialogPoser poser{"pcsL"_cc};

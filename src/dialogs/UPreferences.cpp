@@ -10,14 +10,10 @@
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/Resources.h"
 #include "platform/shell/WindowHelpers.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewGeneralPreferences = 1200;
-constexpr int kViewUnitsPreferences = 1220;
-constexpr int kViewScratchPreferences = 1230;
-constexpr IndexedString kStrPlugInFolderPrompt{1011, 6};
 
 constexpr int kVolumeNameField = 256;  // bytes after the length byte
 constexpr int64_t kMemoryFloorKilobytes = 1024;
@@ -94,16 +90,18 @@ public:
         RegisterViewClass<TScratchDialog>("TScratchDialog");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        Preferences() = stream ? ReadGeneralPreferences(*stream) : DefaultPreferences();
-        const bool sameScreen = stream && stream->ReadRect() == ScreenRect();
-        keepPositions = Preferences().rememberLocations && sameScreen;
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteGeneralPreferences(stream, Preferences());
-        stream.WriteRect(ScreenRect());
-        stream.WriteLong(0);
+    // Windows and dialogs go back to their places only on the screen on which they were.
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                Preferences() = stream ? ReadGeneralPreferences(*stream) : DefaultPreferences();
+            },
+            [&](TWriteStream& stream) { WriteGeneralPreferences(stream, Preferences()); });
+        Rect screen = ScreenRect();
+        fields.Rect(screen, {});
+        if (fields.IsReading())
+            keepPositions = Preferences().rememberLocations && fields.Source() && screen == ScreenRect();
+        fields.WrittenZeroLong();
     }
 
     CKVDialogPoser generalPoser{"genp"_cc};

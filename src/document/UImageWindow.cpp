@@ -20,12 +20,10 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Offscreen.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrShowRulers{1004, 1};
-constexpr IndexedString kStrHideRulers{1004, 2};
 
 constexpr Point kScrollBarSpace{kScrollBarAllowance, kScrollBarAllowance};
 constexpr Point kSmallestContent{79, 143};
@@ -88,7 +86,7 @@ public:
     CImageWindowModule() : CModule("wind"_cc, 1) {}
 
     // The screen on which new windows are placed. There is only one to find again.
-    void WriteSettings(TWriteStream& stream) override { stream.WriteRect(ScreenRect()); }
+    void DeclareSettings(SettingsFields& fields) override { fields.WrittenRect(ScreenRect()); }
 };
 
 }  // namespace

@@ -15,34 +15,10 @@
 #include "paint/methods/StampMethods.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Input.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewPaintbrushOptions = 1350;
-constexpr int kViewAirbrushOptions = 1360;
-constexpr int kViewPencilOptions = 1370;
-constexpr int kViewStampOptions = 1380;
-constexpr int kViewSmudgeOptions = 1390;
-constexpr int kViewBlurSharpenOptions = 1400;
-constexpr int kViewDodgeBurnOptions = 1410;
-constexpr int kViewBucketOptions = 1810;
-
-constexpr IndexedString kStrUsePencil{1001, 14};
-constexpr IndexedString kStrUsePaintbrush{1001, 15};
-constexpr IndexedString kStrUseAirbrush{1001, 16};
-constexpr IndexedString kStrUseBlur{1001, 17};
-constexpr IndexedString kStrUseSharpen{1001, 18};
-constexpr IndexedString kStrUseDodge{1001, 19};
-constexpr IndexedString kStrUseBurn{1001, 20};
-constexpr IndexedString kStrUseSmudge{1001, 21};
-constexpr IndexedString kStrClone{1001, 22};
-constexpr IndexedString kStrStampPattern{1001, 23};
-constexpr IndexedString kStrStampSnapshot{1001, 24};
-constexpr IndexedString kStrStampSaved{1001, 25};
-constexpr IndexedString kStrUseImpressionist{1001, 26};
-constexpr IndexedString kStrUseEraser{1001, 27};
-constexpr IndexedString kStrUseMagicEraser{1001, 28};
 
 constexpr ToolIdentity kBucket{"buck"_cc, 7, 1018, kCrosshairCursor};
 constexpr ToolIdentity kEraser{"eras"_cc, 11, 1009};
@@ -122,13 +98,9 @@ public:
     }
 
 private:
-    void ReadOptions(TReadStream& stream) override {
-        TPaintingTool::ReadOptions(stream);
-        autoErase = stream.ReadBoolean();
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        TPaintingTool::WriteOptions(stream);
-        stream.WriteBoolean(autoErase);
+    void DeclareOptions(SettingsFields& fields) override {
+        TPaintingTool::DeclareOptions(fields);
+        fields.Boolean(autoErase, autoErase);
     }
 
     bool autoErase = false;
@@ -221,13 +193,9 @@ private:
                     {NewRevertMethod, kStrStampSaved},
                     {NewImpressMethod, kStrUseImpressionist}};
 
-    void ReadOptions(TReadStream& stream) override {
-        TPaintingTool::ReadOptions(stream);
-        option = Option(std::clamp<int>(stream.ReadShort(), kCloneAligned, kImpressionist));
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        TPaintingTool::WriteOptions(stream);
-        stream.WriteShort(option);
+    void DeclareOptions(SettingsFields& fields) override {
+        TPaintingTool::DeclareOptions(fields);
+        fields.Short(option, kCloneAligned, kImpressionist, option);
     }
 
     Option option = kCloneAligned;
@@ -266,13 +234,9 @@ public:
     }
 
 private:
-    void ReadOptions(TReadStream& stream) override {
-        TRetouchTool::ReadOptions(stream);
-        fingerPainting = stream.ReadBoolean();
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        TRetouchTool::WriteOptions(stream);
-        stream.WriteBoolean(fingerPainting);
+    void DeclareOptions(SettingsFields& fields) override {
+        TRetouchTool::DeclareOptions(fields);
+        fields.Boolean(fingerPainting, fingerPainting);
     }
 
     bool fingerPainting = false;
@@ -354,12 +318,10 @@ public:
 
 private:
     // The pattern does not outlast the run, and so neither does the choice of it.
-    void ReadOptions(TReadStream& stream) override {
-        options = {std::clamp<int>(stream.ReadShort(), 0, 255), stream.ReadBoolean()};
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        stream.WriteShort(options.tolerance);
-        stream.WriteBoolean(options.antiAliased);
+    void DeclareOptions(SettingsFields& fields) override {
+        fields.Short(options.tolerance, 0, 255, options.tolerance);
+        fields.Boolean(options.antiAliased, options.antiAliased);
+        if (fields.Source()) options.usePattern = BucketOptions{}.usePattern;
     }
 
     BucketOptions options;

@@ -7,15 +7,10 @@
 #include "document/ImageDocument.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewBrightness = 1780;
-constexpr int kViewBalance = 1790;
-constexpr int kViewLabBalance = 1791;
-constexpr int kViewHueSaturation = 1800;
-constexpr int kViewLabHueSaturation = 1801;
 
 class TBrightnessDialog : public TFeedbackDialog {
 private:
@@ -121,14 +116,9 @@ public:
         RegisterViewClass<THueSaturationDialog>("THueSaturationDialog");
     }
 
-    void ReadSettings(TReadStream* stream) override {
+    void DeclareSettings(SettingsFields& fields) override {
         for (Memory* memory : {&brightness, &balance, &hueSaturation})
-            memory->previewOn = !stream || stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const Memory* memory : {&brightness, &balance, &hueSaturation})
-            stream.WriteBoolean(memory->previewOn);
+            fields.Boolean(memory->previewOn, true);
     }
 
     Memory brightness{CKVDialogPoser("brcn"_cc)};

@@ -10,18 +10,11 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "print/Transfers.h"
+#include "resources/adjust.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewCurves = 1770;
-constexpr IndexedString kStrLoadCurve{1001, 60};
-constexpr IndexedString kStrLoadCurves{1001, 61};
-constexpr IndexedString kStrSaveCurve{1001, 62};
-constexpr IndexedString kStrSaveCurves{1001, 63};
-constexpr IndexedString kStrLoadTables{1001, 64};
-constexpr IndexedString kStrSaveTables{1001, 65};
-constexpr IndexedString kStrPercent{1002, 6};
 
 constexpr FourCC kCurveToolKey = "tol1"_cc;
 constexpr FourCC kFreehandToolKey = "tol2"_cc;
@@ -36,16 +29,10 @@ class CCurvesModule : public CModule {
 public:
     CCurvesModule();
 
-    void ReadSettings(TReadStream* stream) override {
-        for (bool& ink : inkDisplay) ink = stream && stream->ReadBoolean();
-        freehand = stream && stream->ReadBoolean();
-        preview = !stream || stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const bool ink : inkDisplay) stream.WriteBoolean(ink);
-        stream.WriteBoolean(freehand);
-        stream.WriteBoolean(preview);
+    void DeclareSettings(SettingsFields& fields) override {
+        for (bool& ink : inkDisplay) fields.Boolean(ink);
+        fields.Boolean(freehand);
+        fields.Boolean(preview, true);
     }
 
     bool& InkDisplayOfMode(ImageMode mode) {

@@ -16,15 +16,12 @@
 #include "framework/utilities/FileChoosing.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Resources.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewCustom = 1580;
-constexpr int kViewEmboss = 1520;
 constexpr FourCC kCustomKernelFileType = "Q4CK"_cc;
-constexpr IndexedString kStrLoadCustomKernel{1001, 12};
-constexpr IndexedString kStrSaveCustomKernel{1001, 13};
 
 // The log to base 2 of a power of two up to 2^14, else -1.
 int ShiftOf(int value) {
@@ -111,9 +108,11 @@ public:
     using CFilterParameters::CFilterParameters;
 
     // Values that are not all valid give way to the defaults, as a kernel is only meaningful whole.
-    void ReadSettings(TReadStream* stream) override {
+    void DeclareSettings(SettingsFields& fields) override {
+        if (!fields.IsReading()) return CFilterParameters::DeclareSettings(fields);
         CustomKernelValues stored;
-        if (stream) stored.ForEachValue([&](int& value) { value = stream->ReadShort(); });
+        if (TReadStream* stream = fields.Source())
+            stored.ForEachValue([&](int& value) { value = stream->ReadShort(); });
         values = stored.IsValid() ? stored : CustomKernelValues{};
     }
 

@@ -14,8 +14,7 @@ class CFilterParameters : public CPrefsObject {
 public:
     explicit CFilterParameters(FourCC code) : CPrefsObject(code), poser((code & 0xFFFFFF) | 'L' << 24) {}
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     CKVDialogPoser poser;
 
@@ -38,11 +37,10 @@ protected:
                                    int viewId);
 };
 
-// A radius: in tenths of a pixel for view 1500, in whole pixels for view 1490. Or another single number.
+// A radius: in tenths of a pixel for kViewRadius, in whole pixels for kViewWholeRadius. Or another single
+// number.
 class CSingleParameter : public CFilterParameters {
 public:
-    static constexpr int kViewRadius = 1500;
-    static constexpr int kViewWholeRadius = 1490;
     static constexpr int kLargestRadius = 2500;
 
     CSingleParameter(FourCC code, int standard, int largest = kLargestRadius, int smallest = 1,

@@ -5,13 +5,10 @@
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Input.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewLevels = 1760;
-constexpr IndexedString kStrLoadLevels{1001, 66};
-constexpr IndexedString kStrSaveLevels{1001, 67};
 
 class TLevelsDialog : public TToneDialog {
 public:
@@ -131,8 +128,7 @@ public:
         RegisterViewClass<TLevelsSliderSet>("TLevelsSliderSet");
     }
 
-    void ReadSettings(TReadStream* stream) override { preview = !stream || stream->ReadBoolean(); }
-    void WriteSettings(TWriteStream& stream) override { stream.WriteBoolean(preview); }
+    void DeclareSettings(SettingsFields& fields) override { fields.Boolean(preview, true); }
 
     bool preview = true;
     CKVDialogPoser poser{"levL"_cc};

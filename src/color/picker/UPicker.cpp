@@ -17,17 +17,13 @@
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewColorsPalette = 1590;
-constexpr int kViewColorPicker = 1660;
 constexpr int kPromptList = 1002;
 constexpr FourCC kBooksKey = "cust"_cc;
-
-constexpr IndexedString kStrShowColors{1004, 9};
-constexpr IndexedString kStrHideColors{1004, 10};
 
 constexpr std::pair<int, ColorSpace> kModelCommands[] = {{kCmdGraySlider, kSpaceGray},
                                                          {kCmdRGBSliders, kSpaceRGB},
@@ -104,17 +100,13 @@ public:
 
     void TerminateModule() override { palette.reset(); }
 
-    void ReadSettings(TReadStream* stream) override {
-        palette->ReadPaletteState(stream);
-        palette->ReadState(stream);
-        const int stored = stream ? stream->ReadShort() : 0;
-        axis = stored >= kAxisHue && stored <= kAxisBlue ? PickerAxis(stored) : kAxisHue;
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        palette->WritePaletteState(stream);
-        palette->WriteState(stream);
-        stream.WriteShort(axis);
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part([&](TReadStream* stream) { palette->ReadPaletteState(stream); },
+                    [&](TWriteStream& stream) { palette->WritePaletteState(stream); });
+        fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                    [&](TWriteStream& stream) { palette->WriteState(stream); });
+        fields.Choice(axis, {kAxisHue, kAxisSaturation, kAxisBrightness, kAxisRed, kAxisGreen, kAxisBlue},
+                      kAxisHue);
     }
 
     Owned<TColorsPalette> palette;

@@ -5,14 +5,9 @@
 #include "document/channels/ChannelsPalette.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
 
 namespace kv {
-namespace {
-
-constexpr int kViewChannelsPalette = 1310;
-
-}  // namespace
-
 CChannelModule& ChannelModule() {
     static CChannelModule module;
     return module;
@@ -29,13 +24,13 @@ CChannelModule::CChannelModule() : CImageViewBehavior("chan"_cc) {
     RegisterMergeViews();
 }
 
-void CChannelModule::ReadSettings(TReadStream* stream) {
-    palette->ReadState(stream);
-    RefreshChannelsPalette();
+void CChannelModule::DeclareSettings(SettingsFields& fields) {
+    fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                [&](TWriteStream& stream) { palette->WriteState(stream); });
 }
 
-void CChannelModule::WriteSettings(TWriteStream& stream) {
-    palette->WriteState(stream);
+void CChannelModule::SettingsRead() {
+    RefreshChannelsPalette();
 }
 
 void CChannelModule::InitializeModule() {

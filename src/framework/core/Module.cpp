@@ -6,19 +6,15 @@
 
 #include "framework/core/File.h"
 #include "framework/core/Progress.h"
+#include "framework/core/SettingsFields.h"
 #include "framework/core/Streams.h"
 #include "framework/core/Upcalls.h"
 #include "host/Files.h"
 #include "platform/base/Resources.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrPreferencesFileName{1005, 1};
-constexpr IndexedString kStrReadingPreferencesFailed{1001, 83};
-constexpr IndexedString kStrInitializing{1002, 50};
-constexpr IndexedString kStrReadingPreferences{1002, 54};
-constexpr IndexedString kStrPreparingColors{1002, 56};
 
 constexpr FourCC kGeneralRecord = "pref"_cc;
 // The other records may rely on these, in this order.
@@ -155,6 +151,23 @@ CPrefsObject::CPrefsObject(FourCC code, int version, int oldestVersion)
 
 CPrefsObject::~CPrefsObject() {
     std::erase(Records(), this);
+}
+
+void CPrefsObject::ReadSettings(TReadStream* stream) {
+    SettingsFields fields = SettingsFields::Reading(stream);
+    DeclareSettings(fields);
+    SettingsRead();
+}
+
+void CPrefsObject::WriteSettings(TWriteStream& stream) {
+    SettingsFields fields = SettingsFields::Writing(stream);
+    DeclareSettings(fields);
+}
+
+std::optional<SettingLimits> FindSettingLimits(CPrefsObject& record, const void* field) {
+    SettingsFields fields = SettingsFields::SeekingLimits(field);
+    record.DeclareSettings(fields);
+    return fields.Found();
 }
 
 std::span<CModule* const> Modules() {

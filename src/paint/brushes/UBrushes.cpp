@@ -23,16 +23,10 @@
 #include "platform/shell/MenuCommands.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewBrushes = 1330;
-constexpr IndexedString kStrLoadBrushes{1001, 56};
-constexpr IndexedString kStrSaveBrushes{1001, 57};
-constexpr IndexedString kStrDefineBrush{1001, 58};
-constexpr IndexedString kStrShowBrushes{1004, 7};
-constexpr IndexedString kStrHideBrushes{1004, 8};
 
 constexpr int kCellPitch = 34;  // a cell and the line beside it
 constexpr int kLeastColumns = 6;
@@ -213,26 +207,27 @@ public:
         Brushes().clear();
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        Brushes().clear();
-        // Also after a damaged record: the tools must have tips.
-        const std::optional<Failure> damage = CatchFailure([&] {
-            if (stream) ReadBrushList(Brushes(), *stream, BrushIds::stored, true);
-        });
-        if (Brushes().empty()) ResetBrushIds();
-        if (BrushCount() < 2) AddDefaultBrushes(Brushes());
-        palette->list->Refresh();
-        SyncBrushesPalette();
-        RefreshBlendReadout();
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                Brushes().clear();
+                // Also after a damaged record: the tools must have tips.
+                const std::optional<Failure> damage = CatchFailure([&] {
+                    if (stream) ReadBrushList(Brushes(), *stream, BrushIds::stored, true);
+                });
+                if (Brushes().empty()) ResetBrushIds();
+                if (BrushCount() < 2) AddDefaultBrushes(Brushes());
+                palette->list->Refresh();
+                SyncBrushesPalette();
+                RefreshBlendReadout();
 
-        if ((!stream || damage || !keepPositions) && !palette->IsShown()) ToggleFloatPalette(*palette);
-        if (damage) throw *damage;
-        palette->ReadState(stream);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteBrushList(Brushes(), stream);
-        palette->WriteState(stream);
+                if ((!stream || damage || !keepPositions) && !palette->IsShown())
+                    ToggleFloatPalette(*palette);
+                if (damage) throw *damage;
+            },
+            [&](TWriteStream& stream) { WriteBrushList(Brushes(), stream); });
+        fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                    [&](TWriteStream& stream) { palette->WriteState(stream); });
     }
 
     Owned<TBrushesPalette> palette;

@@ -5,26 +5,12 @@
 #include "platform/base/Resources.h"
 #include "print/Screens.h"
 #include "print/screens/HalftoneCluster.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewBitmapScreen = 1890;
-constexpr int kViewGrayScreen = 2130;
-constexpr int kViewColorScreens = 2140;
-constexpr int kViewDuotoneScreens = 2150;
-constexpr int kViewAutoScreens = 2160;
-constexpr int kViewSpotFunction = 2170;
-
-constexpr IndexedString kStrLoadScreen{1001, 52};
-constexpr IndexedString kStrSaveScreen{1001, 53};
-constexpr IndexedString kStrLoadScreens{1001, 54};
-constexpr IndexedString kStrSaveScreens{1001, 55};
-constexpr IndexedString kStrScreenName{1002, 67};
-constexpr IndexedString kStrScreensName{1002, 68};
 constexpr int kDuotoneInkList = 2150;  // starts with the four inks
-constexpr IndexedString kStrBeforeInkName{2150, 5};
-constexpr IndexedString kStrAfterInkName{2150, 6};
 
 constexpr FourCC kClusterKey = "half"_cc;
 constexpr FourCC kAccurateKey = "accu"_cc;
@@ -44,30 +30,22 @@ class CScreenModule : public CModule {
 public:
     CScreenModule();
 
-    void ReadSettings(TReadStream* stream) override {
-        // Built a set at a time, which keeps a false warning of the compiler away.
-        const DefaultScreenSets fresh;
-        defaults = fresh;
-        autoValues = {};
-        if (!stream) return;
-        DefaultScreenSets stored;
-        stored.gray = ReadGrayScreenSet(*stream);
-        stored.color = ReadScreenSet(*stream);
-        stored.duotone = ReadScreenSet(*stream);
-        defaults = stored;
-        for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
-            value->perInch = std::max(stream->ReadLong(), kFixedOne);
-            value->unit = stream->ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;
+    void DeclareSettings(SettingsFields& fields) override {
+        const DefaultScreenSets standard;
+        fields.Part(
+            [&](TReadStream* stream) { defaults.gray = stream ? ReadGrayScreenSet(*stream) : standard.gray; },
+            [&](TWriteStream& stream) { WriteGrayScreenSet(stream, defaults.gray); });
+        for (InkScreenSet* set : {&defaults.color, &defaults.duotone}) {
+            const InkScreenSet& standardSet = set == &defaults.color ? standard.color : standard.duotone;
+            fields.Part([&](TReadStream* stream) { *set = stream ? ReadScreenSet(*stream) : standardSet; },
+                        [&](TWriteStream& stream) { WriteScreenSet(stream, *set); });
         }
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteGrayScreenSet(stream, defaults.gray);
-        WriteScreenSet(stream, defaults.color);
-        WriteScreenSet(stream, defaults.duotone);
-        for (const PerLength& value : {autoValues.printer, autoValues.screen}) {
-            stream.WriteLong(value.perInch);
-            stream.WriteShort(value.unit);
+        const AutoScreenValues standardValues;
+        for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
+            const PerLength& standardValue =
+                value == &autoValues.printer ? standardValues.printer : standardValues.screen;
+            fields.Long(value->perInch, kFixedOne, INT32_MAX, standardValue.perInch);
+            fields.Choice(value->unit, {kPerInch, kPerCentimetre}, standardValue.unit, kPerInch);
         }
     }
 
