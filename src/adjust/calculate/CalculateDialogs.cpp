@@ -1,26 +1,26 @@
 #include "adjust/calculate/CalculateDialogs.h"
 
+#include <optional>
 #include "dialogs/Dialogs.h"
 #include "document/ImageView.h"
 #include "framework/utilities/Texts.h"
+
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
 
-constexpr IndexedString kStrNewEntry{2020, 1};
-constexpr IndexedString kStrSelectionEntry{2020, 2};
-
-constexpr int kViewAdd = 1960;
-constexpr int kViewBlend = 1970;
-constexpr int kViewComposite = 1980;
-constexpr int kViewConstant = 1990;
-constexpr int kViewSimple = 2000;
-constexpr int kViewDuplicate = 2020;
+constexpr int kViewAdd = kViewCalculateAdd;
+constexpr int kViewBlend = kViewCalculateBlend;
+constexpr int kViewComposite = kViewCalculateComposite;
+constexpr int kViewConstant = kViewCalculateConstant;
+constexpr int kViewSimple = kViewCalculateSimple;
+constexpr int kViewDuplicate = kViewCalculateDuplicate;
 
 // One operand: an image, and one of its channels, its composite or its selection. The destination may also
 // be a new channel or a new image.
@@ -237,7 +237,7 @@ public:
 
     void ReportInvalidEntry(TView& entry) override {
         if (refusal && &entry == this) {
-            RunAlert(AlertId{refusal});
+            RunAlert(*refusal);
         } else {
             TKVDialog::ReportInvalidEntry(entry);
         }
@@ -246,8 +246,8 @@ public:
     CalculationOperands operands;
 
 private:
-    // The number of the alert that refuses the operands, or 0. A new image takes the sources' composite.
-    int CheckCalculationOperands() {
+    // The alert that refuses the operands, if one does. A new image takes the sources' composite.
+    std::optional<AlertId> CheckCalculationOperands() {
         const auto any = [&](int code) {
             return std::ranges::any_of(std::span(operands.operands).first(3),
                                        [&](const CalculationOperand& source) { return source.code == code; });
@@ -256,10 +256,10 @@ private:
         CalculationOperand& destination = operands[CalculationOperands::kDestination];
         if ((rgb && cmyk) || (destination.code == kChannelRGB && cmyk) ||
             (destination.code == kChannelCMYK && rgb))
-            return 3032;
+            return kAlertRGBWithCMYK;
         if ((lab && cmyk) || (destination.code == kChannelCMYK && lab) ||
             (destination.code == kChannelLab && cmyk))
-            return 3033;
+            return kAlertLabWithCMYK;
         if (!destination.document && destination.code != kChannelSelection) {
             if (rgb)
                 destination.code = kChannelRGB;
@@ -268,14 +268,15 @@ private:
             else if (lab)
                 destination.code = kChannelLab;
         }
-        if ((destination.code == kChannelRGB) != rgb) return rgb ? 3034 : 3035;
-        if ((destination.code == kChannelCMYK) != cmyk) return cmyk ? 3036 : 3037;
-        if ((destination.code == kChannelLab) != lab) return lab ? 3038 : 3039;
-        return 0;
+        if ((destination.code == kChannelRGB) != rgb) return rgb ? kAlertRGBNeedsRGB : kAlertOnlyRGBToRGB;
+        if ((destination.code == kChannelCMYK) != cmyk)
+            return cmyk ? kAlertCMYKNeedsCMYK : kAlertOnlyCMYKToCMYK;
+        if ((destination.code == kChannelLab) != lab) return lab ? kAlertLabNeedsLab : kAlertOnlyLabToLab;
+        return std::nullopt;
     }
 
     std::array<TChannelSelector*, 4> selectors{};
-    int refusal = 0;
+    std::optional<AlertId> refusal;
 };
 
 int ViewOfCommand(int command) {

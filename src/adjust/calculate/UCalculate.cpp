@@ -1,7 +1,7 @@
 // The unit of Image > Calculate: it asks for the operands and parameters of a calculation, and posts it.
 #include "adjust/calculate/CalculateDialogs.h"
 #include "document/ImageView.h"
-#include "framework/core/Streams.h"
+#include "framework/core/SettingsFields.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
 
@@ -20,20 +20,12 @@ class CCalculateModule : public CImageViewBehavior {
 public:
     CCalculateModule() : CImageViewBehavior("calc"_cc, 6) { RegisterCalculateDialogs(); }
 
-    void ReadSettings(TReadStream* stream) override {
-        settings = {};
-        if (!stream || VersionFound() != 6) return;
-        settings.level = stream->ReadByte();
-        settings.percent = std::clamp<int>(stream->ReadShort(), 0, 100);
-        for (int& scale : settings.scale) scale = std::clamp<int>(stream->ReadShort(), 1000, 2000);
-        for (int& offset : settings.offset) offset = std::clamp<int>(stream->ReadShort(), -255, 255);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        stream.WriteByte(settings.level);
-        stream.WriteShort(settings.percent);
-        for (const int scale : settings.scale) stream.WriteShort(scale);
-        for (const int offset : settings.offset) stream.WriteShort(offset);
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Byte(settings.level, 0, 255, 0);
+        fields.Short(settings.percent, 0, 100, 50);
+        for (int& scale : settings.scale) fields.Short(scale, 1000, 2000, 1000);
+        fields.Short(settings.offset[0], -255, 255, 0);
+        fields.Short(settings.offset[1], -255, 255, 128);
     }
 
     void EnableViewCommands(TImageView& view) override {
