@@ -1,4 +1,5 @@
 // The unit of the Select menu.
+#include "dialogs/Dialog.h"
 #include "document/ChannelRecord.h"
 #include "document/FloatCommands.h"
 #include "document/ImageDocument.h"
@@ -9,6 +10,7 @@
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
 #include "select/SelectionCommands.h"
+#include "select/refine/Refine.h"
 #include "select/refine/SelectionChannels.h"
 
 namespace kv {
@@ -46,8 +48,9 @@ public:
         widths = {};
         maskChannel = {.name = GetIndexedString(kStrMaskChannelName)};
         if (stream) {
-            for (int* width : {&widths.defringe, &widths.border, &widths.feather})
-                *width = std::max<int>(1, stream->ReadShort());
+            widths.defringe = std::clamp<int>(stream->ReadShort(), 1, kMaxDefringeWidth);
+            widths.border = std::clamp<int>(stream->ReadShort(), 1, kMaxBorderWidth);
+            widths.feather = std::clamp<int>(stream->ReadShort(), 1, kMaxFeatherRadius);
             maskChannel.color = ReadColorValue(*stream);
             maskChannel.opacity = std::clamp<int>(stream->ReadShort(), 1, 100);
             maskChannel.kind =
@@ -67,13 +70,22 @@ public:
         EnableCommand(kCmdSelectAll, view.Document().Depth() != 16);
         SetCommandItemText(kCmdFloatOrDefloat,
                            GetCommandItemText(TargetFloats(view) ? kCmdDefloat : kCmdFloat));
-        for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat})
-            EnableCommand(command, view.Document().HasSelection());
-        SetUpSelectionChannelMenus(view.Document());
+        const TImageDocument& image = view.Document();
+        SetUpSelectionChannelMenus(image);
+        if (!image.HasSelection()) return;
+        for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat, kCmdBorder})
+            EnableCommand(command);
+        EnableCommand(kCmdFeather, !image.IsAllSelected());
+        EnableCommand(kCmdDefringe, image.FloatHasChannels(view.TargetChannels()) && image.Depth() == 8);
     }
 
     bool DoViewCommand(int number, TImageView& view) override {
         if (DoSelectionChannelCommand(number, view)) return true;
+        switch (number) {
+            case kCmdFeather: PostFeather(view, {widths.feather, featherPoser}); return true;
+            case kCmdBorder: PostBorder(view, {widths.border, borderPoser}); return true;
+            case kCmdDefringe: PostDefringe(view, {widths.defringe, defringePoser}); return true;
+        }
         Owned<TImageCommand> command = MakeMenuCommand(number, view);
         if (!command) return false;
         PostImageCommand(std::move(command));
@@ -82,6 +94,9 @@ public:
 
     SelectionWidths widths;
     ChannelRecord maskChannel;
+    CKVDialogPoser defringePoser{"defL"_cc};
+    CKVDialogPoser borderPoser{"sbdL"_cc};
+    CKVDialogPoser featherPoser{"feaL"_cc};
 };
 
 CSelectModule& Module() {
