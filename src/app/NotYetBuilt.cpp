@@ -97,10 +97,6 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 
-Owned<TImageCommand> MakeConvertIndexedCommand(TImageView&) {
-    RaiseNotImplemented();
-}
-
 void RunDuotoneDialog(DuotoneRecord&) {
     RaiseNotImplemented();
 }

@@ -65,6 +65,9 @@ constexpr char kStates[] = R"(
     menu Grayscale
     answer ok
     commands
+    menu "Indexed Color"
+    commands
+    menu 101
     menu "CMYK Color"
     commands
     menu "Gaussian Blur"
