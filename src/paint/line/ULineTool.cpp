@@ -11,14 +11,13 @@
 #include "paint/fill/FillCommand.h"
 #include "paint/line/Line.h"
 #include "platform/base/Commands.h"
+#include "resources/paint.h"
 #include "select/MaskCalculators.h"
 #include "select/Overlay.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewLineOptions = 2290;
-constexpr IndexedString kStrUseLine{1001, 70};
 constexpr ToolIdentity kLine{"linT"_cc, 9, 1019};
 
 struct ArrowOptions {

@@ -11,14 +11,12 @@
 #include "engine/RankFilters.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
+#include "resources/select.h"
 #include "select/SelectionCommands.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewBorder = 1820;
-constexpr int kViewFeather = 1830;
-constexpr int kViewDefringe = 2490;
 constexpr bool kCoarseBlur = true;
 
 // The mask of the selection over its bounds, or a plain one where it has none.
@@ -198,7 +196,7 @@ void PostFeather(TImageView& view, RefineSetting radius) {
 }
 
 void PostBorder(TImageView& view, RefineSetting width) {
-    AskWidth(kViewBorder, "wide"_cc, width);
+    AskWidth(kViewSelectBorder, "wide"_cc, width);
     PostImageCommand(MakeBorderCommand(view, width.value));
 }
 
