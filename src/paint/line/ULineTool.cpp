@@ -6,7 +6,7 @@
 #include "document/ImageView.h"
 #include "document/Info.h"
 #include "framework/application/Preferences.h"
-#include "framework/core/Streams.h"
+#include "framework/core/SettingsFields.h"
 #include "paint/PaintingTools.h"
 #include "paint/fill/FillCommand.h"
 #include "paint/line/Line.h"
@@ -191,22 +191,15 @@ public:
     }
 
 private:
-    void ReadOptions(TReadStream& stream) override {
-        options.width = std::clamp<int>(stream.ReadShort(), 0, LineOptions::kMaxWidth);
-        options.arrow.width = std::clamp<int>(stream.ReadShort(), 1, LineOptions::kMaxArrow);
-        options.arrow.length = std::clamp<int>(stream.ReadShort(), 1, LineOptions::kMaxArrow);
-        options.arrow.concavity =
-            std::clamp<int>(stream.ReadShort(), -LineOptions::kMaxConcavity, LineOptions::kMaxConcavity);
-        options.atStart = stream.ReadBoolean();
-        options.atEnd = stream.ReadBoolean();
-    }
-
-    void WriteOptions(TWriteStream& stream) const override {
-        for (const int value :
-             {options.width, options.arrow.width, options.arrow.length, options.arrow.concavity})
-            stream.WriteShort(value);
-        stream.WriteBoolean(options.atStart);
-        stream.WriteBoolean(options.atEnd);
+    void DeclareOptions(SettingsFields& fields) override {
+        const LineOptions standard;
+        fields.Short(options.width, 0, LineOptions::kMaxWidth, standard.width);
+        fields.Short(options.arrow.width, 1, LineOptions::kMaxArrow, standard.arrow.width);
+        fields.Short(options.arrow.length, 1, LineOptions::kMaxArrow, standard.arrow.length);
+        fields.Short(options.arrow.concavity, -LineOptions::kMaxConcavity, LineOptions::kMaxConcavity,
+                     standard.arrow.concavity);
+        fields.Boolean(options.atStart, standard.atStart);
+        fields.Boolean(options.atEnd, standard.atEnd);
     }
 
     LineOptions options;
