@@ -35,10 +35,6 @@ namespace kv {
 
 // Painting
 
-void StrokeDialog(TImageView&) {
-    RaiseNotImplemented();
-}
-
 void RebuildFontMenu() {}
 
 // Selections and paths
