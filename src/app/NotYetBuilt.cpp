@@ -98,8 +98,6 @@ Owned<TImageCommand> NewTransformPathListCommand(int, TImageView&, const AffineT
     return nullptr;
 }
 
-void EndEffectMode() {}
-
 // Printing
 
 void WriteClippingPathPostScript(const TImageDocument&) {}
