@@ -130,10 +130,6 @@ void EndEffectMode() {}
 
 void WriteClippingPathPostScript(const TImageDocument&) {}
 
-Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
-    return nullptr;
-}
-
 void ReadDCSPlates(TImageDocument&, const std::string&, const std::array<std::string, 4>&) {
     RaiseNotImplemented();
 }

@@ -97,6 +97,7 @@ private:
     enum class ReadState { notYet, ownFile, rasterized, tiffPreview };
 
     void WriteEPSOptionsResource();
+    bool HasRoomForPreview(const TImageDocument& document) const;
     void ReadEPSOptionsResource(ImageMode mode);
 
     ReadState readState = ReadState::notYet;
@@ -105,8 +106,9 @@ private:
 // False when there is no rasterizer, or the art has no size. Asks for the size, resolution and mode first.
 bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::optional<ArtBox> box);
 
-// Null when none can be made.
-Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool eightBit);
+// The document at most `size` (rows and columns at 72 pixels an inch): for the preview of a file, 8-bit
+// (`kind`) or 1-bit; for the composite of a set of separations, CMYK (`kind`) or gray.
+Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool kind, bool composite);
 
 // Reads the four separations that a main file names, from the files beside it.
 void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,

@@ -177,14 +177,23 @@ void TEPSFormat::MeasureWrite(TImageDocument& document) {
     writeSize = {total + 1, total + kMostText};
 }
 
+// The offsets of a binary header have 32 bits; beyond them the file is all PostScript.
+bool TEPSFormat::HasRoomForPreview(const TImageDocument& document) const {
+    const VRect bounds = document.GetImageBounds();
+    const DataLayout layout = DataLayoutOf(document.Mode());
+    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.Depth() / 8;
+    constexpr int64_t kMostText = 204800;
+    return (options.binaryEncoding ? data : 2 * data + data / 32) + kMostText < int64_t{UINT32_MAX};
+}
+
 void TEPSFormat::WriteImage(TImageDocument& document, TWriteStream& stream) {
     PollAbort();
     WriteEPSOptionsResource();
     Owned<TImageDocument> preview;
-    if (options.previewKind == EPSPreview::tiff) {
+    if (options.previewKind == EPSPreview::tiff && HasRoomForPreview(document)) {
         const ProgressPart part(0.33);
-        preview =
-            MakeEPSPreview(document, ComputeEPSBoundingBox(document).Rounded(), options.previewEightBit);
+        preview = MakeEPSPreview(document, ComputeEPSBoundingBox(document).Rounded(), options.previewEightBit,
+                                 false);
     }
     preview ? WriteWithPreview(*this, document, *preview, stream) : WriteEPSBody(*this, document, stream);
     readState = ReadState::ownFile;
