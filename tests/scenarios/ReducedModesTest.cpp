@@ -1,6 +1,7 @@
 // Bitmap, indexed colour and duotone images, as a user makes them.
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "support/Scenario.h"
@@ -117,6 +118,122 @@ TEST(ReducedModes, BitmapsTooLargeAreRefusedAndColourNeedsOneChannel) {
     EXPECT_EQ(green.At(0, 0), 0) << "only green is dark";
     EXPECT_EQ(green.At(1, 0), 255);
     EXPECT_FALSE(s.Run("open rgb.tif \n menu Bitmap")) << "only for one channel of a colour image";
+}
+
+// 256 colours, none of them black or white.
+std::vector<uint8_t> ManyColors() {
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 256; ++i)
+        for (const int level : {i, (i * 7 + 3) & 255, 100}) samples.push_back(uint8_t(level));
+    return samples;
+}
+
+TEST(ReducedModes, FewColoursBecomeIndexesExactlyAndComeBackTheSame) {
+    Scenario s;
+    WriteTIFF(s.Path("many.tif"), 16, 3, ManyColors());
+    ASSERT_TRUE(s.Run(R"(
+        open many.tif
+        dump before.pam
+        checksum rgb
+        menu "Indexed Color"
+        expect item coun 256
+        press ok
+        checksum indexed
+        menu "RGB Color"
+        dump after.pam
+        menu 101
+        menu 101
+        checksum undone
+        menu 101
+        checksum redone
+    )"));
+    EXPECT_EQ(s.Dump("after.pam"), s.Dump("before.pam"));
+    const auto sums = Checksums(s.output);
+    EXPECT_EQ(sums.at("undone"), sums.at("rgb"));
+    EXPECT_EQ(sums.at("redone"), sums.at("indexed"));
+}
+
+TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
+    Scenario s;
+    std::vector<uint8_t> noise;
+    for (int i = 0; i < 3 * 64 * 48; ++i) noise.push_back(uint8_t(i * 2654435761u >> 24));
+    WriteTIFF(s.Path("noise.tif"), 64, 3, noise);
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open noise.tif
+        menu "Indexed Color"
+        set res 4
+        set pltt 2
+        set dith 1
+        press ok
+        menu "RGB Color"
+        dump uniform.pam
+        menu 101
+        menu 101
+        menu "Indexed Color"
+        set res 1
+        set pltt 3
+        set dith 3
+        press ok
+        menu "RGB Color"
+        dump adaptive.pam
+        open gray.tif
+        menu "Indexed Color"
+        dump indexes.pam
+        menu "Grayscale"
+        answer ok
+        dump gray.pam
+    )"));
+    const PamImage uniform = s.Dump("uniform.pam");
+    for (const uint16_t level : uniform.samples) EXPECT_EQ(level % 85, 0) << "four levels a channel";
+    const PamImage adaptive = s.Dump("adaptive.pam");
+    std::set<std::array<int, 3>> colors;
+    for (size_t i = 0; i < adaptive.samples.size(); i += 3)
+        colors.insert({adaptive.samples[i], adaptive.samples[i + 1], adaptive.samples[i + 2]});
+    EXPECT_LE(colors.size(), 8u);
+    EXPECT_GE(colors.size(), 4u);
+    const PamImage ramp = s.Dump("indexes.pam");
+    EXPECT_EQ(ramp.At(63, 0), 255) << "a gray image keeps its levels as indexes";
+    EXPECT_EQ(s.Dump("gray.pam"), ramp);
+}
+
+TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        menu "Indexed Color"
+        menu "Color Table"
+        expect item list Grayscale
+        set list 5
+        expect item list Heat
+        press save
+        file heat.kct
+        expect item list heat.kct
+        press ok
+        menu "RGB Color"
+        dump heat.pam
+        menu 101
+        menu "Color Table"
+        expect item list Heat
+        set list 4
+        press load
+        file heat.kct
+        expect item list heat.kct
+        press ok
+        menu "RGB Color"
+        dump loaded.pam
+    )"));
+    const PamImage heat = s.Dump("heat.pam");
+    EXPECT_EQ(heat.At(0, 0, 0), 0);
+    EXPECT_EQ(heat.At(63, 0, 2), 255);
+    EXPECT_GT(heat.At(32, 0, 0), heat.At(32, 0, 2)) << "red before blue";
+    EXPECT_EQ(s.Dump("loaded.pam"), heat);
+
+    std::ofstream(s.Path("short.kct")) << "too short";
+    EXPECT_TRUE(
+        s.Run("open gray.tif \n menu 'Indexed Color' \n menu 'Color Table' \n press load \n file short.kct"
+              "\n expect alert 'color table' \n answer ok \n press cncl"));
 }
 
 }  // namespace

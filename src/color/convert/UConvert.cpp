@@ -174,7 +174,7 @@ void WriteOptions(TWriteStream& stream, const ConversionOptions& options) {
 
 class CConvertModule : public CImageViewBehavior {
 public:
-    CConvertModule() : CImageViewBehavior("conv"_cc, 7) {}
+    CConvertModule() : CImageViewBehavior("conv"_cc, 7) { RegisterIndexedDialog(); }
 
     void InitializeModule() override {
         Application().AddBehavior(New<TConvertBehavior>()).SetIdentifier(Code());
@@ -234,7 +234,7 @@ CConvertModule& Module() {
 }  // namespace
 
 bool HasConversionTo(ImageMode mode) {
-    return mode != kModeDuotone && mode != kModeIndexed;
+    return mode != kModeDuotone;
 }
 
 CModule& UConvert() {
