@@ -117,8 +117,4 @@ void EndEffectMode() {}
 
 void WriteClippingPathPostScript(const TImageDocument&) {}
 
-void ReadDCSPlates(TImageDocument&, const std::string&, const std::array<std::string, 4>&) {
-    RaiseNotImplemented();
-}
-
 }  // namespace kv
