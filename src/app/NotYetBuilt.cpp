@@ -5,7 +5,6 @@
 #include "color/convert/Conversions.h"
 #include "color/model/ByteRange.h"
 #include "color/model/ColorBooks.h"
-#include "color/model/Duotone.h"
 #include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
@@ -34,10 +33,6 @@
 namespace kv {
 
 // Painting
-
-void StrokeDialog(TImageView&) {
-    RaiseNotImplemented();
-}
 
 void RebuildFontMenu() {}
 
@@ -97,21 +92,11 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 
-void RunDuotoneDialog(DuotoneRecord&) {
-    RaiseNotImplemented();
-}
-
-DuotoneRecord CurrentDuotoneInks() {
-    return DefaultDuotone();
-}
-
 // Transforms
 
 Owned<TImageCommand> NewTransformPathListCommand(int, TImageView&, const AffineTransform&, const VRect&) {
     return nullptr;
 }
-
-void EndEffectMode() {}
 
 // Printing
 

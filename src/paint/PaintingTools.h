@@ -2,8 +2,8 @@
 #pragma once
 
 #include "document/PasteControls.h"
+#include "document/Tool.h"
 #include "framework/core/Object.h"
-#include "paint/Tool.h"
 #include "resources/paint.h"
 
 namespace kv {
@@ -21,8 +21,7 @@ class TModeSliderTool : public TNonSelectionTool {
 public:
     using TNonSelectionTool::TNonSelectionTool;
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     TTool& ToolForModifiers(const ModifierState& modifiers) override;
     bool UsesSoftBrushes() const override;
@@ -40,9 +39,8 @@ public:
     virtual BlendMode GetPaintMode() const { return mode; }
 
 protected:
-    // What follows the mode and the percentage in the record.
-    virtual void ReadOptions(TReadStream& /*stream*/) {}
-    virtual void WriteOptions(TWriteStream& /*stream*/) const {}
+    // What follows the mode and the percentage in the record. Without a stored record they keep their values.
+    virtual void DeclareOptions(SettingsFields& /*fields*/) {}
     virtual TTool& ToolWithAlt();
 
     int modeMenu = kMenuPaintModes;
@@ -83,8 +81,7 @@ public:
     PressureOptions pressureVaries;
 
 protected:
-    void ReadOptions(TReadStream& stream) override;
-    void WriteOptions(TWriteStream& stream) const override;
+    void DeclareOptions(SettingsFields& fields) override;
 
     int brushId = kNoBrush;
 };

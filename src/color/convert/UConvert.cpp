@@ -180,13 +180,15 @@ public:
         Application().AddBehavior(New<TConvertBehavior>()).SetIdentifier(Code());
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        settings.options =
-            stream ? ReadOptions(*stream)
-                   : ConversionOptions{.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                settings.options =
+                    stream ? ReadOptions(*stream)
+                           : ConversionOptions{.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
+            },
+            [&](TWriteStream& stream) { WriteOptions(stream, settings.options); });
     }
-
-    void WriteSettings(TWriteStream& stream) override { WriteOptions(stream, settings.options); }
 
     void EnableViewCommands(TImageView& view) override {
         const TImageDocument& document = view.Document();
@@ -196,8 +198,7 @@ public:
             return OfferDepths(kCmdRGBColor, kRGBDepthMenu, kCmdRGB8Bits, kCmdRGB16Bits);
         }
         for (const ModeItem& item : kModeItems) {
-            EnableAndCheckCommand(item.command,
-                                  HasConversionTo(item.mode) && AllowsConversion(view, item.mode),
+            EnableAndCheckCommand(item.command, AllowsConversion(view, item.mode),
                                   item.mode == document.Mode());
             if (LeadsToDialog(view, item.mode))
                 SetCommandItemTextFromList(item.command, {kMenuTexts, item.plainText + 1});
@@ -232,10 +233,6 @@ CConvertModule& Module() {
 }
 
 }  // namespace
-
-bool HasConversionTo(ImageMode mode) {
-    return mode != kModeDuotone;
-}
 
 CModule& UConvert() {
     return Module();
