@@ -27,7 +27,6 @@
 #include "platform/toolbox/Upcalls.h"
 #include "print/Upcalls.h"
 #include "print/eps/EPSFormat.h"
-#include "select/MaskEditing.h"
 #include "select/PathCommands.h"
 #include "select/PathTools.h"
 #include "select/paths/Path.h"
@@ -43,14 +42,6 @@ void StrokeDialog(TImageView&) {
 void RebuildFontMenu() {}
 
 // Selections and paths
-
-bool CanEditSelectionAsMask() {
-    return false;
-}
-
-void SetMaskEditing(TImageView&, bool) {
-    RaiseNotImplemented();
-}
 
 TTool* PathArrowTool() {
     return nullptr;
@@ -97,18 +88,6 @@ bool HasColorBooks() {
 }
 
 PickOutcome RunBookDialog(std::string_view, ColorValue&) {
-    RaiseNotImplemented();
-}
-
-bool HasConversionTo(ImageMode mode) {
-    return mode != kModeBitmap && mode != kModeDuotone && mode != kModeIndexed;
-}
-
-Owned<TImageCommand> MakeConvertBitmapCommand(TImageView&) {
-    RaiseNotImplemented();
-}
-
-Owned<TImageCommand> MakeConvertIndexedCommand(TImageView&) {
     RaiseNotImplemented();
 }
 

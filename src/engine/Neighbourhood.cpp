@@ -20,14 +20,21 @@ Point TilesOfBlock(Point tile, Point reach) {
 
 }  // namespace
 
-void RunNeighbourhoodKernel(const TVMArray& source, TVMArray& destination, const Rect& area,
-                            const NeighbourhoodKernel& kernel, Point reach, int edges) {
+void RunPlacedKernel(const TVMArray& source, TVMArray& destination, const Rect& area,
+                     const PlacedKernel& kernel, Point reach, int edges) {
     ForEachArea(BlockPieces(destination, area, TilesOfBlock(destination.TileSize(), reach)),
                 {Reading(source).WithMargin(reach), Overwriting(destination)}, [&](AreaJob& job) {
                     const Block result = job.NewBlock(job.area.Size());
-                    kernel(job.Load(0, edges).Part(Rect::At(reach, job.area.Size())), result);
+                    kernel(job.Load(0, edges).Part(Rect::At(reach, job.area.Size())), result, job.area);
                     job.Store(1, result);
                 });
+}
+
+void RunNeighbourhoodKernel(const TVMArray& source, TVMArray& destination, const Rect& area,
+                            const NeighbourhoodKernel& kernel, Point reach, int edges) {
+    RunPlacedKernel(
+        source, destination, area, [&](ConstBlock from, Block to, const Rect&) { kernel(from, to); }, reach,
+        edges);
 }
 
 }  // namespace kv

@@ -12,9 +12,16 @@ namespace kv {
 // workers, and its result must not depend on how the area is cut into blocks.
 using NeighbourhoodKernel = std::function<void(ConstBlock source, Block destination)>;
 
+// For a kernel that must know where its piece lies, such as one that reads a table of noise by position:
+// the piece is the destination's rectangle in the arrays' coordinates.
+using PlacedKernel = std::function<void(ConstBlock source, Block destination, const Rect& piece)>;
+
 // The two arrays are not the same. `edges` stands for the pixels outside the source, as in LoadBlock.
 void RunNeighbourhoodKernel(const TVMArray& source, TVMArray& destination, const Rect& area,
                             const NeighbourhoodKernel& kernel, Point reach, int edges = kRepeatEdges);
+
+void RunPlacedKernel(const TVMArray& source, TVMArray& destination, const Rect& area,
+                     const PlacedKernel& kernel, Point reach, int edges = kRepeatEdges);
 
 inline void RunNeighbourhoodFilter(const TVMArray& source, TVMArray& destination, const Rect& area,
                                    const NeighbourhoodKernel& kernel, int radius, int edges = kRepeatEdges) {

@@ -1,3 +1,4 @@
+#include "color/convert/Upcalls.h"
 #include "color/model/ConversionKernels.h"
 #include "document/ChannelLists.h"
 #include "document/ImageCommand.h"
@@ -143,6 +144,12 @@ CModule& UPattern() {
 
 const TKVPattern* CurrentPattern() {
     return Module().pattern.get();
+}
+
+const TVMArray* PatternGrayLevels() {
+    const TKVPattern* pattern = CurrentPattern();
+    if (!pattern) return nullptr;
+    return pattern->gray ? pattern->gray.get() : pattern->planes[0].get();
 }
 
 void DefinePattern(TImageView& source) {

@@ -9,6 +9,7 @@
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
 #include "select/SelectionCommands.h"
+#include "select/refine/SelectionChannels.h"
 
 namespace kv {
 namespace {
@@ -68,9 +69,11 @@ public:
                            GetCommandItemText(TargetFloats(view) ? kCmdDefloat : kCmdFloat));
         for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat})
             EnableCommand(command, view.Document().HasSelection());
+        SetUpSelectionChannelMenus(view.Document());
     }
 
     bool DoViewCommand(int number, TImageView& view) override {
+        if (DoSelectionChannelCommand(number, view)) return true;
         Owned<TImageCommand> command = MakeMenuCommand(number, view);
         if (!command) return false;
         PostImageCommand(std::move(command));

@@ -9,53 +9,11 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
 #include "select/PathCommands.h"
+#include "transform/NewBoundsCommand.h"
 #include "transform/Resample.h"
 
 namespace kv {
 namespace {
-
-// Makes every channel anew at another size, and from then on exchanges the two sets of planes.
-class TNewBoundsCommand : public TImageCommand {
-public:
-    explicit TNewBoundsCommand(Point size) : newBounds(VRect::At({}, size)) {}
-
-protected:
-    virtual void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) = 0;
-
-    void PrepareNewBounds(const AffineTransform& oldToNew) {
-        ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, newBounds));
-        ChainImageCommand(NewDeselectCommand(View(), true));
-        otherPlanes =
-            MakeChannelPlanes(ChannelSetUpTo(Document().ChannelCount()), newBounds, Document().Depth());
-    }
-
-    void DoChange() override {
-        if (otherPlanes[0]) MakeChannels();
-        Exchange();
-    }
-
-    void Exchange() override {
-        if (otherPlanes[0]) otherPlanes = Document().ReplacePlanes(std::move(otherPlanes));
-    }
-
-    void Destroy() override {
-        otherPlanes = {};
-        TImageCommand::Destroy();
-    }
-
-    const VRect newBounds;
-
-private:
-    void MakeChannels() {
-        const ProgressScope progress(CommandNumber());
-        for (int channel = 0; channel < Document().ChannelCount(); ++channel) {
-            const ProgressPart part(channel, Document().ChannelCount());
-            MakeChannel(channel, *Document().GetDocumentPlane(channel), *otherPlanes[channel]);
-        }
-    }
-
-    ChannelPlanes otherPlanes;  // those that the document does not hold now; none if its size stays
-};
 
 class TImageSizeCommand : public TNewBoundsCommand {
 public:

@@ -72,7 +72,7 @@ TEST_F(EPSTest, RGBIsExactWithoutItsTags) {
               ReadWholeFile(scenario.Path("1.eps")).size() * 2 / 3);
 }
 
-TEST_F(EPSTest, OfAnotherProgramsFileOnlyThePreviewOpens) {
+TEST_F(EPSTest, WithoutGhostscriptOnlyThePreviewOfAnotherProgramsFileOpens) {
     const Owned<TImageDocument> preview = NewNoiseImage(kModeGrayscale, {20, 30});
     const auto withPreview = [&](const std::string& text) {
         const Bytes tiff = WriteToBlock([&](TWriteStream& stream) { WriteTIFFCore({}, stream, *preview); });
@@ -92,6 +92,7 @@ TEST_F(EPSTest, OfAnotherProgramsFileOnlyThePreviewOpens) {
     EXPECT_EQ(PictureOf(*Opened(withPreview(Saved(*image, {})))), PictureOf(*image));
 
     // Save must not put the preview in the place of the drawing.
+    const WithoutRasterizer without;
     Scenario scenario;
     const std::string foreign = withPreview("%!\n0 0 9 9 rectfill\n");
     WriteWholeFile(scenario.Path("art.eps"), foreign);

@@ -1,5 +1,7 @@
 #include "print/Ghostscript.h"
 
+#include <cstdlib>
+
 #include "document/ImageDocument.h"
 #include "engine/ArrayOperations.h"
 #include "formats/tiff/TIFFFormat.h"
@@ -40,6 +42,14 @@ std::vector<PamImage> RenderPages(const std::string& path, const std::string& de
     std::vector<PamImage> rendered;
     for (const std::string& name : pages.Names()) rendered.push_back(ReadPage(pages.Path(name)));
     return rendered;
+}
+
+WithoutRasterizer::WithoutRasterizer() : path(std::getenv("PATH")) {
+    setenv("PATH", "/nonexistent", 1);
+}
+
+WithoutRasterizer::~WithoutRasterizer() {
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace kv

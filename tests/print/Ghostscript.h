@@ -20,4 +20,14 @@ PamImage PictureOf(const TImageDocument& image);
 std::vector<PamImage> RenderPages(const std::string& path, const std::string& device,
                                   const std::string& options = "");
 
+// The program looks for Ghostscript on the PATH when it starts, and does not find it while this exists.
+class WithoutRasterizer {
+public:
+    WithoutRasterizer();
+    ~WithoutRasterizer();
+
+private:
+    std::string path;
+};
+
 }  // namespace kv

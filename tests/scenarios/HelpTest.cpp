@@ -50,6 +50,11 @@ constexpr char kStates[] = R"(
     tool 1
     drag 2 2 30 30
     commands
+    tool 0
+    drag 2 2 30 30
+    commands
+    tool 1
+    drag 2 2 30 30
     menu Copy
     commands
     menu Paste
@@ -60,6 +65,9 @@ constexpr char kStates[] = R"(
     menu Grayscale
     answer ok
     commands
+    menu "Indexed Color"
+    commands
+    menu 101
     menu "CMYK Color"
     commands
     menu "Gaussian Blur"
@@ -70,6 +78,9 @@ constexpr char kStates[] = R"(
     menu "Save As"
     file a.kvd
     menu Invert
+    commands
+    menu 1017
+    menu "Save Selection"
     commands
     open deep.tif
     commands

@@ -103,6 +103,30 @@ TEST(Filter, SmallKernelsAgreeWithTheirWeights) {
     CustomKernel(source, result,
                  {{{{0, 0}, 70000}, {{0, 1}, -1}, {{0, -1}, -1}, {{1, 0}, -1}, {{-1, 0}, -1}}, 2, -3});
     EXPECT_EQ(result.bytes, weighted(70000, -1, 0, [](int sum) { return (sum >> 1) - 3; }));
+    // Sums that a 32-bit product with the factor would wrap, as 200 x 200 x 65536 does; sums past 32 bits.
+    const struct {
+        int center, side, scale, shift, offset;
+    } kernels[] = {{200, 0, 1, 0, 0},         {200, 7, 3, -1, -40}, {-900, 30, -7, -1, 20},
+                   {999, -999, 16, 4, 128},   {5, -1, -4, 2, 300},  {300, 1, 0, -1, -70000},
+                   {9000000, -1, 9999, -1, 5}};
+    for (const auto& [center, side, scale, shift, offset] : kernels) {
+        const int64_t factor = shift >= 0 ? (scale < 0 ? -1 : 1) * (int64_t{65536} >> shift)
+                                          : (scale == 0 ? 65536 : 65536 / scale);
+        CustomKernel(source, result,
+                     {{{{0, 0}, center}, {{0, 1}, side}, {{0, -1}, side}, {{1, 0}, side}, {{-1, 0}, side}},
+                      scale,
+                      offset,
+                      shift});
+        EXPECT_EQ(result.bytes,
+                  ByRule(kSize,
+                         [&](int v, int h) {
+                             const std::vector<int> p = WindowAt(source, {v, h}, {1, 1});
+                             const int64_t sum =
+                                 int64_t{center} * p[4] + int64_t{side} * (p[1] + p[3] + p[5] + p[7]);
+                             return int(std::clamp<int64_t>((sum * factor >> 16) + offset, 0, 255));
+                         }))
+            << center << " / " << scale;
+    }
 
     // All of the weight on the last tap moves the picture.
     ConvolveSeparable(source, result, std::array{0, 0, 0, 0, 255});

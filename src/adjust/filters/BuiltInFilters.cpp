@@ -2,6 +2,7 @@
 #include "adjust/filters/FilterParameters.h"
 #include "adjust/filters/GaussianBlur.h"
 #include "adjust/filters/SingleChannelFilter.h"
+#include "engine/suites/SharedTables.h"
 
 namespace kv {
 namespace {
@@ -115,11 +116,74 @@ private:
     CUnsharpMaskParameters& parameters = Parameters().unsharpMask;
 };
 
+// How much of the source an edge's strength keeps, for Sharpen Edges (falling) and Despeckle (rising).
+LookUpTable EdgeWeights(bool rising) {
+    LookUpTable table{};
+    for (int i = 0; i < 256; ++i) {
+        const int share = i <= 64 ? 0 : 255 * (i - 64) / 191;
+        table[i] = uint8_t(rising ? share : 255 - share);
+    }
+    return table;
+}
+
+class TFindEdgesFilter : public TSingleChannelFilter {
+public:
+    TFindEdgesFilter() : TSingleChannelFilter(kStylizeCategory, kFindEdgesName) { allLabChannels = false; }
+
+private:
+    void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
+        RunNeighbourhoodFilter(
+            source, result, area,
+            [](ConstBlock from, Block to) { FilterSuite::EdgeMagnitude(from, to, InvertingByteTable); }, 1);
+    }
+};
+
+// Sharpens only at strong edges.
+class TSharpenEdgesFilter : public TSingleChannelFilter {
+public:
+    TSharpenEdgesFilter() : TSingleChannelFilter(kSharpenCategory, kSharpenEdgesName) {}
+
+private:
+    void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
+        static const LookUpTable weights = EdgeWeights(false);
+        RunNeighbourhoodFilter(
+            source, result, area,
+            [](ConstBlock from, Block to) { FilterSuite::SharpenThroughEdgeMask(from, to, weights); }, 1);
+    }
+};
+
+// Blurs where the image is flat, and keeps its edges.
+class TDespeckleFilter : public TSingleChannelFilter {
+public:
+    TDespeckleFilter() : TSingleChannelFilter(kNoiseCategory, kDespeckleName) {}
+
+private:
+    void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
+        static const LookUpTable weights = EdgeWeights(true);
+        RunNeighbourhoodFilter(
+            source, result, area,
+            [](ConstBlock from, Block to) { FilterSuite::BlurThroughEdgeMask(from, to, weights); }, 1);
+    }
+};
+
+// Gives each pixel the mean of the flattest 3 x 3 window that holds it.
+class TFacetFilter : public TSingleChannelFilter {
+public:
+    TFacetFilter() : TSingleChannelFilter(kStylizeCategory, kFacetName) {}
+
+private:
+    void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
+        RunNeighbourhoodFilter(source, result, area, FilterSuite::FlattestNeighbourMean, 2);
+    }
+};
+
 }  // namespace
 
 void RegisterFilterParameters() {
     Parameters();
     RegisterRankFilterParameters();
+    RegisterConvolutionFilterParameters();
+    RegisterSecondSetParameters();
 }
 
 void MakeBuiltInFilters(TFilterList& list) {
@@ -130,7 +194,13 @@ void MakeBuiltInFilters(TFilterList& list) {
     list.push_back(New<TGaussianFilter>());
     list.push_back(New<TUnsharpMaskFilter>());
     list.push_back(New<THighPassFilter>());
+    list.push_back(New<TFindEdgesFilter>());
+    list.push_back(New<TSharpenEdgesFilter>());
+    list.push_back(New<TDespeckleFilter>());
+    list.push_back(New<TFacetFilter>());
     MakeRankFilters(list);
+    MakeConvolutionFilters(list);
+    MakeSecondFilterSet(list);
 }
 
 }  // namespace kv

@@ -8,5 +8,9 @@ namespace kv {
 
 void RegisterRankFilterParameters();
 void MakeRankFilters(TFilterList& list);
+void RegisterConvolutionFilterParameters();
+void MakeConvolutionFilters(TFilterList& list);
+void RegisterSecondSetParameters();
+void MakeSecondFilterSet(TFilterList& list);
 
 }  // namespace kv

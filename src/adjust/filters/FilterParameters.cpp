@@ -13,14 +13,23 @@ void CFilterParameters::ReadSettings(TReadStream* stream) {
             *value.variable = value.standard;
             continue;
         }
-        const int stored = value.oneByte ? stream->ReadByte() : stream->ReadShort();
+        const int stored = value.bytes == 1   ? stream->ReadByte()
+                           : value.bytes == 4 ? stream->ReadLong()
+                                              : stream->ReadShort();
         *value.variable = std::clamp(stored, value.minimum, value.maximum);
     }
 }
 
 void CFilterParameters::WriteSettings(TWriteStream& stream) {
-    for (const Value& value : Values())
-        value.oneByte ? stream.WriteByte(*value.variable) : stream.WriteShort(*value.variable);
+    for (const Value& value : Values()) {
+        if (value.bytes == 1) {
+            stream.WriteByte(*value.variable);
+        } else if (value.bytes == 4) {
+            stream.WriteLong(*value.variable);
+        } else {
+            stream.WriteShort(*value.variable);
+        }
+    }
 }
 
 void PoseFilterDialog(CFilterParameters& parameters, const TSingleChannelFilter& filter, TKVDialog& dialog) {

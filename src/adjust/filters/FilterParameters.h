@@ -20,15 +20,15 @@ public:
     CKVDialogPoser poser;
 
 protected:
-    // A number that is stored in 16 bits, or in one byte, and shown in a field of the dialog. The limits are
-    // scaled by the field's decimals, as the value is.
+    // A number that is stored in 1, 2 or 4 bytes, and shown in a field of the dialog. The limits are scaled
+    // by the field's decimals, as the value is.
     struct Value {
         int* variable;
         FourCC key;
         int minimum;
         int standard;
         int maximum;
-        bool oneByte = false;
+        int bytes = 2;
     };
 
     // In the order in which they are stored.
@@ -38,23 +38,31 @@ protected:
                                    int viewId);
 };
 
-// A radius: in tenths of a pixel for view 1500, in whole pixels for view 1490.
+// A radius: in tenths of a pixel for view 1500, in whole pixels for view 1490. Or another single number.
 class CSingleParameter : public CFilterParameters {
 public:
     static constexpr int kViewRadius = 1500;
     static constexpr int kViewWholeRadius = 1490;
     static constexpr int kLargestRadius = 2500;
 
-    CSingleParameter(FourCC code, int standard, int largest = kLargestRadius)
-        : CFilterParameters(code), value(standard), standard(standard), largest(largest) {}
+    CSingleParameter(FourCC code, int standard, int largest = kLargestRadius, int smallest = 1,
+                     FourCC key = "rad "_cc)
+        : CFilterParameters(code),
+          value(standard),
+          standard(standard),
+          smallest(smallest),
+          largest(largest),
+          key(key) {}
 
     int value;
 
 private:
-    std::vector<Value> Values() override { return {{&value, "rad "_cc, 1, standard, largest}}; }
+    std::vector<Value> Values() override { return {{&value, key, smallest, standard, largest}}; }
 
     int standard;
+    int smallest;
     int largest;
+    FourCC key;
 };
 
 // Makes the records of all built-in filters, before the preferences are read.

@@ -21,7 +21,7 @@ public:
 
 private:
     std::vector<Value> Values() override {
-        return {{&level, "lvl "_cc, 0, 128, 255}, {&lowerSide, "edge"_cc, 0, 0, 1, true}};
+        return {{&level, "lvl "_cc, 0, 128, 255}, {&lowerSide, "edge"_cc, 0, 0, 1, 1}};
     }
 };
 

@@ -29,9 +29,14 @@ enum FilterText {
     kHighPassName = 19,
     kUnsharpMaskName = 20,
     kEmbossName = 21,
+    kAddNoiseName = 22,
+    kDiffuseName = 23,
+    kOffsetName = 24,
+    kMosaicName = 25,
     kFragmentName = 26,
     kCustomName = 27,
     kTraceContourName = 28,
+    kMotionBlurName = 29,
 };
 
 class TSingleChannelFilter : public TFilter {

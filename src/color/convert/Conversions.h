@@ -60,4 +60,7 @@ struct ConversionSettings {
 
 ConversionSettings& RememberedConversions();
 
+// The dialog classes of the conversions, made known before any dialog is built.
+void RegisterIndexedDialog();
+
 }  // namespace kv

@@ -17,6 +17,7 @@ void TConvertImageMode::InitConvertImageMode(ImageMode newMode, TImageView& view
     other.bounds = document.GetImageBounds();
     other.resolution = document.pageSetup.resolution;
     other.resolutionUnit = document.pageSetup.resolutionUnit;
+    other.colorTable = document.colorTable;
 }
 
 void TConvertImageMode::Destroy() {
@@ -85,6 +86,7 @@ void TConvertImageMode::SwapConversionState() {
     std::swap(document.pageSetup.resolutionUnit, other.resolutionUnit);
     std::swap(document.channelRecords, other.records);
     std::swap(document.byteRange, other.byteRange);
+    std::swap(document.colorTable, other.colorTable);
     document.UpdateDuotoneColorTable();
 }
 

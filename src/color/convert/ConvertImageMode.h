@@ -56,6 +56,7 @@ protected:
         ResolutionUnit resolutionUnit = kPerInch;
         std::array<ChannelRecord, kMaxChannels> records;
         ByteRange byteRange;
+        DisplayColorTable colorTable;
     } other;
 
 private:

@@ -1,6 +1,7 @@
 // To grayscale: from a bitmap, from colour, or by keeping one channel.
 #include "color/convert/Conversions.h"
 #include "color/convert/ConvertImageMode.h"
+#include "color/model/BitmapKernels.h"
 #include "dialogs/Dialogs.h"
 #include "engine/ForkJoin.h"
 #include "engine/suites/ConversionSuite.h"
@@ -28,15 +29,7 @@ private:
         MakePlanes(1);
     }
 
-    void ConvertPlanes() override {
-        const auto bitsOf = [&](const Rect& area) {
-            return Rect{area.top * ratio, area.left * ratio, area.bottom * ratio, area.right * ratio};
-        };
-        ForEachArea(TilePieces(NewPlane(0), other.bounds),
-                    {Reading(OldPlane(0)).Reaching(bitsOf), Overwriting(NewPlane(0))}, [&](AreaJob& job) {
-                        ConversionSuite::BitmapToGray(job.Load(0), job.Pixels(1, job.area), ratio);
-                    });
-    }
+    void ConvertPlanes() override { ConvertBitmapToGray(OldPlane(0), NewPlane(0), ratio); }
 
     int ratio;
 };

@@ -174,7 +174,7 @@ void WriteOptions(TWriteStream& stream, const ConversionOptions& options) {
 
 class CConvertModule : public CImageViewBehavior {
 public:
-    CConvertModule() : CImageViewBehavior("conv"_cc, 7) {}
+    CConvertModule() : CImageViewBehavior("conv"_cc, 7) { RegisterIndexedDialog(); }
 
     void InitializeModule() override {
         Application().AddBehavior(New<TConvertBehavior>()).SetIdentifier(Code());
@@ -232,6 +232,10 @@ CConvertModule& Module() {
 }
 
 }  // namespace
+
+bool HasConversionTo(ImageMode mode) {
+    return mode != kModeDuotone;
+}
 
 CModule& UConvert() {
     return Module();

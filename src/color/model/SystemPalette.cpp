@@ -6,9 +6,13 @@ namespace kv {
 
 DisplayColorTable LoadSystemPalette() {
     constexpr int kSystemPalette = 1;
-    DisplayColorTable palette;
+    return ColorTableOfResource(GetResource("PLUT", kSystemPalette));
+}
+
+DisplayColorTable ColorTableOfResource(const ResourceNode& resource) {
+    DisplayColorTable palette{};
     size_t entry = 0;
-    for (const ResourceNode& line : GetResource("PLUT", kSystemPalette).children) {
+    for (const ResourceNode& line : resource.children) {
         for (size_t word = 0; word < line.words.size(); ++word, ++entry) {
             const int color = line.Integer(word);
             palette.red.at(entry) = uint8_t(color >> 16);

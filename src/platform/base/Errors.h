@@ -79,10 +79,14 @@ constexpr ErrorCode kErrSavedSizeDiffers = -25250;
 constexpr ErrorCode kErrChannelNotSaved = -25260;
 constexpr ErrorCode kErrBrushTooLarge = -25490;
 constexpr ErrorCode kErrNothingToSample = -25570;
+constexpr ErrorCode kErrRotatedTooLarge = -25580;
 constexpr ErrorCode kErrSixteenBitGray = -25710;
 constexpr ErrorCode kErrSixteenBitColor = -25720;
 
 // Selections
+constexpr ErrorCode kErrNoRoomForChannel = -25520;
+constexpr ErrorCode kErrGradientTooFar = -25585;  // -25580 already tells of a rotation too large
+constexpr ErrorCode kErrNothingToDefringe = -25650;
 constexpr ErrorCode kErrPathListFull = -25660;
 
 // Adjustments and transforms

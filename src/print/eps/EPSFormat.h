@@ -3,14 +3,17 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "document/ImageFormat.h"
+#include "document/PageSetup.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/ImageMode.h"
 
 namespace kv {
 
 constexpr ErrorCode kErrBadEPSFile = -25500;
+constexpr ErrorCode kErrPostScriptFailed = -30400;  // the rasterizer could not render it
 
 enum class EPSPreview { none, tiff };
 
@@ -25,6 +28,23 @@ struct EPSOptions {
 
     bool operator==(const EPSOptions&) const = default;
 };
+
+// How PostScript from other programs is turned into pixels: what the Rasterize dialog asked last, and what
+// a document that was opened so keeps for Revert.
+struct RasterizeSettings {
+    int mode = kModeCMYK;  // grayscale, RGB, CMYK or Lab
+    bool antiAliased = true;
+    Fixed resolution = 72 * kFixedOne;
+    int unit = kPerInch;
+};
+
+RasterizeSettings& RememberedRasterizeSettings();
+class CKVDialogPoser;
+CKVDialogPoser& RasterizePoser();
+void RegisterRasterizeDialog();
+
+// Left, bottom, right and top, in points.
+using ArtBox = std::array<double, 4>;
 
 // A file with a TIFF preview starts with these bytes, then with where its sections lie, little-endian.
 constexpr std::array<uint8_t, 4> kEPSBinaryMagic{0xC5, 0xD0, 0xD3, 0xC6};
@@ -68,16 +88,22 @@ public:
     void WriteImage(TImageDocument& document, TWriteStream& stream) override;
 
     EPSOptions options;
+    RasterizeSettings rasterize;   // of the document that was rasterized
+    Point rasterizedSize;          // rows and columns
+    std::optional<ArtBox> artBox;  // that was rasterized
 
 private:
     // Reading the file again goes the way that worked, and asks nothing.
-    enum class ReadState { notYet, ownFile, tiffPreview };
+    enum class ReadState { notYet, ownFile, rasterized, tiffPreview };
 
     void WriteEPSOptionsResource();
     void ReadEPSOptionsResource(ImageMode mode);
 
     ReadState readState = ReadState::notYet;
 };
+
+// False when there is no rasterizer, or the art has no size. Asks for the size, resolution and mode first.
+bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::optional<ArtBox> box);
 
 // Null when none can be made.
 Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool eightBit);

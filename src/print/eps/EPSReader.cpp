@@ -4,6 +4,7 @@
 #include "formats/StoredImage.h"
 #include "formats/tiff/TIFFFormat.h"
 #include "framework/core/Progress.h"
+#include "host/Rasterizer.h"
 #include "platform/base/Alerts.h"
 #include "print/eps/DSCReader.h"
 #include "print/eps/EPSFormat.h"
@@ -12,6 +13,7 @@ namespace kv {
 namespace {
 
 constexpr AlertId kAlertOnlyPreview{3043};
+constexpr AlertId kAlertNeedsRasterizer{3070};
 
 constexpr int kMostPadChannels = 16;
 
@@ -79,14 +81,16 @@ ImageData ParseImageData(DSCReader& reader) {
     return data;
 }
 
+// Empty for the deferred form, whose values come at the end.
 template <class Number>
-EPSBoundingBox ParseBoundingBox(Number number) {
-    const double left = number(), bottom = number(), right = number(), top = number();
-    return {std::max(top - bottom, 0.0), std::max(right - left, 0.0)};
+std::optional<ArtBox> ParseBoundingBox(DSCReader& reader, Number number) {
+    reader.SkipDSCBlanks();
+    if (reader.Rest().starts_with("(")) return std::nullopt;
+    return ArtBox{number(), number(), number(), number()};
 }
 
 struct Comments {
-    EPSBoundingBox box;
+    std::optional<ArtBox> corners;
     std::optional<ImageData> data;
     std::array<std::string, 4> plates;
     ImageResources resources;
@@ -109,10 +113,10 @@ Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
     bool highResolutionSeen = false;
     while (reader.ReadDSCLine() && reader.Line().starts_with('%')) {
         if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
-            comments.box = ParseBoundingBox([&] { return double(reader.ParseDSCInteger()); });
+            comments.corners = ParseBoundingBox(reader, [&] { return double(reader.ParseDSCInteger()); });
         } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
-            comments.box = ParseBoundingBox([&] { return reader.ParseDSCReal(); });
-            highResolutionSeen = true;
+            comments.corners = ParseBoundingBox(reader, [&] { return reader.ParseDSCReal(); });
+            highResolutionSeen = comments.corners.has_value();
         } else if (reader.MatchDSCKeyword("%ImageData:")) {
             comments.data = ParseImageData(reader);
         } else if (reader.MatchDSCKeyword("%BeginKelvandor:")) {
@@ -126,7 +130,10 @@ Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
     return comments;
 }
 
-void TakeResolution(TImageDocument& document, const EPSBoundingBox& box) {
+void TakeResolution(TImageDocument& document, const std::optional<ArtBox>& corners) {
+    if (!corners) return;
+    const auto [left, bottom, right, top] = *corners;
+    const EPSBoundingBox box{std::max(top - bottom, 0.0), std::max(right - left, 0.0)};
     if (box.width <= 0 || box.height <= 0) return;
     const VRect bounds = document.GetImageBounds();
     const double perPoint =
@@ -160,8 +167,9 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
     }
 }
 
-// False for a file that does not describe its pixels.
-bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& stream) {
+// False for a file that does not describe its pixels; its bounding box, if it gives one, is then the art's.
+bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& stream,
+                  std::optional<ArtBox>& artBox) {
     const Section text =
         ReadBinaryHeaderField(stream, kEPSPostScriptField).value_or(Section{0, stream.GetLength()});
     stream.SetPosition(text.start);
@@ -172,12 +180,13 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
         ReadDCSPlates(document, format.filePath, comments.plates);
     } else if (const std::optional<ImageData>& data = comments.data) {
         DescribeStoredImage(document, data->image);
-        TakeResolution(document, comments.box);
+        TakeResolution(document, comments.corners);
         while (reader.Line() != data->keyword)
             if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
         ReadEPSImageData(document, *data, stream);
         format.options.binaryEncoding = data->binary;
     } else {
+        artBox = comments.corners;
         return false;
     }
     format.resources = std::move(comments.resources);
@@ -198,14 +207,22 @@ bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream) {
 void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     PollAbort();
     const bool first = readState == ReadState::notYet;
-    if (readState != ReadState::tiffPreview && ParseEPSFile(*this, document, stream)) {
+    const auto mayTry = [&](ReadState way) { return first || readState == way; };
+    std::optional<ArtBox> artBox;
+    if (mayTry(ReadState::ownFile) && ParseEPSFile(*this, document, stream, artBox)) {
         ReadEPSOptionsResource(document.Mode());
         readState = ReadState::ownFile;
-    } else if (readState != ReadState::ownFile && ReadTIFFPreview(document, first, stream)) {
+    } else if (mayTry(ReadState::rasterized) && RasterizeEPS(*this, document, first, artBox)) {
+        readState = ReadState::rasterized;
+    } else if (mayTry(ReadState::tiffPreview) && ReadTIFFPreview(document, first, stream)) {
         readState = ReadState::tiffPreview;
-    } else {
+    } else if (!first) {
         // A way that worked before and fails now means that the file was damaged since.
-        RaiseFailure(first ? kErrForeignPostScript : kErrBadEPSFile);
+        RaiseFailure(kErrBadEPSFile);
+    } else if (host::PostScriptRasterizerPath().empty()) {
+        RaiseFailure(kErrForeignPostScript, kAlertNeedsRasterizer);
+    } else {
+        RaiseFailure(kErrForeignPostScript);
     }
 }
 

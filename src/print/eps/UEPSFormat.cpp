@@ -4,6 +4,7 @@
 #include "formats/FormatList.h"
 #include "formats/ImageResources.h"
 #include "framework/core/Streams.h"
+#include "host/Rasterizer.h"
 #include "platform/base/Resources.h"
 #include "print/eps/EPSFormat.h"
 
@@ -36,19 +37,21 @@ int ReadDCSChoice(TReadStream& stream) {
     return std::min<int>(stream.ReadByte(), kLastDCSChoice);
 }
 
-// How PostScript from other programs is to be turned into pixels.
-struct RasterizeSettings {
-    int mode = kModeCMYK;
-    bool antiAliased = true;
-    Fixed resolution = 72 * kFixedOne;
-    int unit = kPerInch;
-};
+// Settings from an older run, or another program, may hold anything.
+RasterizeSettings CheckedRasterizeSettings(const RasterizeSettings& stored) {
+    const bool valid = (stored.mode == kModeGrayscale || stored.mode == kModeRGB ||
+                        stored.mode == kModeCMYK || stored.mode == kModeLab) &&
+                       stored.resolution >= kFixedOne / 16 && stored.resolution <= 30000 * kFixedOne &&
+                       (stored.unit == kPerInch || stored.unit == kPerCentimetre);
+    return valid ? stored : RasterizeSettings{};
+}
 
 class CEPSFormatModule : public CModule {
 public:
-    CEPSFormatModule() : CModule("epsf"_cc, 6) {}
+    CEPSFormatModule() : CModule("epsf"_cc, 6) { RegisterRasterizeDialog(); }
 
     void InitializeModule() override {
+        host::FindPostScriptRasterizer();
         RegisterImageFormat(Owned<TEPSFormat>(&DefaultFormat()), GetIndexedString(kStrEPSFormat));
     }
 
@@ -56,7 +59,8 @@ public:
         EPSOptions& options = DefaultFormat().options = {};
         rasterize = {};
         if (!stream) return;
-        rasterize = {stream->ReadByte(), stream->ReadBoolean(), stream->ReadLong(), stream->ReadShort()};
+        rasterize = CheckedRasterizeSettings(
+            {stream->ReadByte(), stream->ReadBoolean(), stream->ReadLong(), stream->ReadShort()});
         ReadPreviewChoice(*stream, options);
         for (bool* flag : StoredFlags()) *flag = stream->ReadBoolean();
         options.dcsChoice = ReadDCSChoice(*stream);
@@ -85,6 +89,9 @@ public:
         return {kViewColorOptions, colorPoser};
     }
 
+    RasterizeSettings rasterize;
+    CKVDialogPoser rasterizePoser{"rasL"_cc};
+
 private:
     static std::array<bool*, 4> StoredFlags() {
         EPSOptions& options = DefaultFormat().options;
@@ -92,7 +99,6 @@ private:
                 &options.transparentWhites};
     }
 
-    RasterizeSettings rasterize;
     CKVDialogPoser bitmapPoser{"eps1"_cc};
     CKVDialogPoser grayPoser{"eps2"_cc};
     CKVDialogPoser colorPoser{"eps3"_cc};
@@ -156,6 +162,14 @@ private:
 
 CModule& UEPSFormat() {
     return Module();
+}
+
+RasterizeSettings& RememberedRasterizeSettings() {
+    return Module().rasterize;
+}
+
+CKVDialogPoser& RasterizePoser() {
+    return Module().rasterizePoser;
 }
 
 bool TEPSFormat::CanWrite(const TImageDocument& document) const {

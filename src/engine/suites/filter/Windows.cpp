@@ -1,5 +1,6 @@
 // The filter suite: its table, and the kernels that look at a small window around each pixel.
 #include <cstdlib>
+#include <limits>
 
 #include "engine/suites/BlendSuite.h"
 #include "engine/suites/FilterSuite.h"
@@ -195,6 +196,41 @@ void builtin::FlattestNeighbourMean(ConstBlock source, Block destination) {
     FilterSuite::GatherByIndex(scratch.Pixels(), destination);
 }
 
+namespace {
+
+// What the 16.16 factor makes of a sum that fits 32 bits, without a 64-bit product: the sum's high and low
+// halves are scaled apart, the low one as a positive number.
+struct KernelScaling {
+    int32_t factor = kFixedOne;
+    bool negate = false;
+
+    int32_t operator()(int32_t sum) const {
+        if (negate) sum = -sum;
+        if (factor == kFixedOne) return sum;
+        return (sum >> 16) * factor + int32_t(uint32_t(sum & 0xFFFF) * uint32_t(factor) >> 16);
+    }
+};
+
+KV_PIXEL_LOOP void WeighRows(ConstBlock source, Block destination, const CustomKernelRecord& kernel,
+                             KernelScaling scaling) {
+    std::vector<int32_t> sums(destination.columns);
+    ForEachRow(
+        [&](uint8_t* __restrict to, const uint8_t* row) {
+            int32_t* __restrict sum = sums.data();
+            std::fill_n(sum, destination.columns, 0);
+            for (const auto& [offset, weight] : kernel.entries) {
+                const uint8_t* from = row + ptrdiff_t{offset.v} * source.rowBytes + offset.h;
+                for (int x = 0; x < destination.columns; ++x) sum[x] += weight * from[x];
+            }
+            for (int x = 0; x < destination.columns; ++x)
+                to[x] = uint8_t(
+                    std::clamp(std::clamp(scaling(sum[x]), -0x100000, 0x100000) + kernel.offset, 0, 255));
+        },
+        destination, source);
+}
+
+}  // namespace
+
 void builtin::CustomKernel(ConstBlock source, Block destination, const CustomKernelRecord& kernel) {
     int64_t factor = kFixedOne;
     if (kernel.shift >= 0) {
@@ -202,11 +238,16 @@ void builtin::CustomKernel(ConstBlock source, Block destination, const CustomKer
     } else if (kernel.scale != 0) {
         factor = kFixedOne / kernel.scale;
     }
+    int64_t largest = 0;  // of a sum
+    for (const auto& entry : kernel.entries) largest += 255 * int64_t{std::abs(entry.weight)};
+    if (largest <= std::numeric_limits<int32_t>::max() && std::abs(kernel.offset) <= 0xFFFF) {
+        return WeighRows(source, destination, kernel, {int32_t(std::abs(factor)), factor < 0});
+    }
     ForEachPixel(
         [&](uint8_t& to, const uint8_t& center) {
             int64_t sum = 0;
             for (const auto& [offset, weight] : kernel.entries)
-                sum += weight * (&center)[offset.v * source.rowBytes + offset.h];
+                sum += int64_t{weight} * (&center)[offset.v * source.rowBytes + offset.h];
             to = uint8_t(std::clamp<int64_t>((sum * factor >> 16) + kernel.offset, 0, 255));
         },
         destination, source);

@@ -1,0 +1,307 @@
+#include "host/Rasterizer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace host {
+namespace {
+
+constexpr size_t kMostMessageBytes = 16 << 10;
+
+std::string& FoundPath() {
+    static std::string path;
+    return path;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+std::vector<std::string> Arguments(const RasterizeRequest& request) {
+    const auto [left, bottom, right, top] = request.box;
+    std::vector<std::string> arguments{FoundPath(), "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNOPROMPT",
+                                       // What the PostScript prints would get into the raster.
+                                       "-sstdout=%stderr"};
+    if (request.kind == RasterKind::measure) {
+        arguments.push_back("-sDEVICE=bbox");
+    } else {
+        constexpr const char* kDevices[] = {"-sDEVICE=pgmraw", "-sDEVICE=ppmraw", "-sDEVICE=pamcmyk32"};
+        arguments.push_back(kDevices[int(request.kind)]);
+        arguments.push_back("-dFIXEDMEDIA");
+        arguments.push_back("-g" + std::to_string(request.columns) + "x" + std::to_string(request.rows));
+        arguments.push_back("-r" + Number(request.columns * 72.0 / (right - left)) + "x" +
+                            Number(request.rows * 72.0 / (top - bottom)));
+        if (request.antiAliased) {
+            arguments.push_back("-dTextAlphaBits=4");
+            arguments.push_back("-dGraphicsAlphaBits=4");
+        }
+        arguments.push_back("-sOutputFile=-");
+        // The corner of the box goes to the corner of the page.
+        arguments.push_back("-c");
+        arguments.push_back("<< /Install { " + Number(-left) + " " + Number(-bottom) +
+                            " translate } >> setpagedevice");
+    }
+    arguments.push_back("-f");
+    arguments.push_back(request.path);
+    return arguments;
+}
+
+// In the new process, before it becomes the rasterizer: only calls that are safe after a fork.
+[[noreturn]] void BecomeRasterizer(char* const* argv, int output, int errors, pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0) _exit(127);
+    const long most = sysconf(_SC_OPEN_MAX);
+    for (int descriptor = 3; descriptor < (most > 0 ? most : 1024); ++descriptor) close(descriptor);
+    execv(argv[0], argv);
+    _exit(127);
+}
+
+// The samples of a netpbm file follow a header of whitespace-separated words, or for PAM of lines up to
+// ENDHDR. Answers its length, or 0 while it is incomplete, with the size that it gives.
+int64_t ParseHeader(const std::string& bytes, int& columns, int& rows) {
+    if (bytes.size() < 3) return 0;
+    if (bytes.compare(0, 2, "P7") == 0) {
+        const size_t end = bytes.find("ENDHDR\n");
+        if (end == std::string::npos) return 0;
+        std::istringstream lines(bytes.substr(0, end));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string name;
+            words >> name;
+            if (name == "WIDTH") words >> columns;
+            if (name == "HEIGHT") words >> rows;
+        }
+        return int64_t(end + 7);
+    }
+    std::vector<std::string> words;
+    for (size_t at = 0; at < bytes.size();) {
+        const char c = bytes[at];
+        if (c == '#') {
+            const size_t line = bytes.find('\n', at);
+            if (line == std::string::npos) return 0;
+            at = line + 1;
+        } else if (std::isspace(uint8_t(c))) {
+            ++at;
+        } else {
+            const size_t start = at;
+            while (at < bytes.size() && !std::isspace(uint8_t(bytes[at]))) ++at;
+            if (at == bytes.size()) return 0;
+            words.push_back(bytes.substr(start, at - start));
+            if (words.size() == 4) {  // magic, width, height and maximum, then one blank
+                columns = std::atoi(words[1].c_str());
+                rows = std::atoi(words[2].c_str());
+                return int64_t(at + 1);
+            }
+        }
+    }
+    return 0;
+}
+
+bool SetNonBlocking(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+void FindPostScriptRasterizer() {
+    FoundPath().clear();
+    const char* const path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (folder.empty() || folder[0] != '/') continue;  // a relative folder depends on where we stand
+        const std::string candidate = folder + "/gs";
+        struct stat status {};
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            FoundPath() = candidate;
+            return;
+        }
+    }
+}
+
+const std::string& PostScriptRasterizerPath() {
+    return FoundPath();
+}
+
+bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
+    Stop();
+    kind = request.kind;
+    header.clear();
+    headerEnd = delivered = 0;
+    ended = succeeded = false;
+    messages.clear();
+    columns = request.columns;
+    rows = request.rows;
+    if (FoundPath().empty()) {
+        reason = "Ghostscript is not installed";
+        return false;
+    }
+    const auto [left, bottom, right, top] = request.box;
+    if (request.kind != RasterKind::measure &&
+        (request.columns < 1 || request.rows < 1 || !(right > left) || !(top > bottom))) {
+        reason = "nothing to render";
+        return false;
+    }
+    static constexpr int kSamples[] = {1, 3, 4, 0};
+    pixelBytes = int64_t(request.columns) * request.rows * kSamples[int(request.kind)];
+
+    const std::vector<std::string> arguments = Arguments(request);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    int outputPipe[2], errorPipe[2];
+    if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        reason = std::strerror(errno);
+        close(outputPipe[0]);
+        close(outputPipe[1]);
+        return false;
+    }
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) BecomeRasterizer(argv.data(), outputPipe[1], errorPipe[1], parent);
+    close(outputPipe[1]);
+    close(errorPipe[1]);
+    output = outputPipe[0];
+    errors = errorPipe[0];
+    if (child < 0) {
+        reason = std::strerror(errno);
+        Stop();
+        return false;
+    }
+    pid = child;
+    if (!SetNonBlocking(output) || !SetNonBlocking(errors)) {
+        reason = std::strerror(errno);
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
+    if (ended) return -1;
+    if (headerEnd > 0 && std::ssize(header) > headerEnd) {
+        const int64_t taken =
+            std::min<int64_t>({count, std::ssize(header) - headerEnd, pixelBytes - delivered});
+        std::memcpy(buffer, header.data() + headerEnd, size_t(taken));
+        header.erase(size_t(headerEnd), size_t(taken));
+        delivered += taken;
+        return taken;
+    }
+    if (delivered >= pixelBytes && kind != RasterKind::measure) {
+        Finish(false);
+        return -1;
+    }
+
+    pollfd descriptors[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+    const int ready = poll(descriptors, errors >= 0 ? 2 : 1, milliseconds);
+    if (ready < 0 && errno != EINTR) return Finish(false), -1;
+    if (errors >= 0 && descriptors[1].revents != 0) {
+        char said[4096];
+        const ssize_t length = read(errors, said, sizeof said);
+        if (length > 0 && messages.size() < kMostMessageBytes) messages.append(said, size_t(length));
+        if (length == 0) {
+            close(errors);
+            errors = -1;
+        }
+    }
+    if (descriptors[0].revents == 0) return 0;
+
+    if (headerEnd == 0) {
+        char bytes[4096];
+        const ssize_t length = read(output, bytes, sizeof bytes);
+        if (length == 0) return Finish(true), -1;
+        if (length < 0) return errno == EAGAIN || errno == EINTR ? 0 : (Finish(false), -1);
+        header.append(bytes, size_t(length));
+        if (!ReadHeader()) return 0;
+        return Read(buffer, count, 0);
+    }
+    const ssize_t length = read(output, buffer, size_t(std::min(count, pixelBytes - delivered)));
+    if (length == 0) return Finish(true), -1;
+    if (length < 0) return errno == EAGAIN || errno == EINTR ? 0 : (Finish(false), -1);
+    delivered += length;
+    return length;
+}
+
+bool RasterizeJob::ReadHeader() {
+    int shownColumns = 0, shownRows = 0;
+    headerEnd = ParseHeader(header, shownColumns, shownRows);
+    if (headerEnd > 0 && (shownColumns != columns || shownRows != rows)) {
+        messages += "The raster came in another size.\n";
+        pixelBytes = 0;
+    }
+    return headerEnd > 0;
+}
+
+// Once the raster is whole the program is not waited for: it may go on to further pages. Nor is one that was
+// given up on. One whose output ended has a moment to say why, and to end by itself.
+void RasterizeJob::Finish(bool outputEnded) {
+    ended = true;
+    if (kind != RasterKind::measure && pixelBytes > 0 && delivered >= pixelBytes) {
+        succeeded = true;
+        return Stop();
+    }
+    if (!outputEnded) return Stop();
+
+    constexpr int kGraceMilliseconds = 2000;
+    for (int waited = 0; pid > 0 && waited < kGraceMilliseconds; waited += 10) {
+        if (errors >= 0) {
+            char said[4096];
+            const ssize_t length = read(errors, said, sizeof said);
+            if (length > 0 && messages.size() < kMostMessageBytes) messages.append(said, size_t(length));
+            if (length > 0) continue;
+            if (length == 0) {
+                close(errors);
+                errors = -1;
+            }
+        }
+        int status = 0;
+        const pid_t gone = waitpid(pid, &status, WNOHANG);
+        if (gone == pid) {
+            pid = -1;
+            succeeded = kind == RasterKind::measure && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            break;
+        }
+        poll(nullptr, 0, 10);
+    }
+    Stop();
+}
+
+void RasterizeJob::Stop() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+    }
+    for (int* descriptor : {&output, &errors})
+        if (*descriptor >= 0) {
+            close(*descriptor);
+            *descriptor = -1;
+        }
+}
+
+}  // namespace host

@@ -1,0 +1,291 @@
+// Opens PostScript that another program wrote, by having the rasterizer render it at a size, resolution and
+// mode that the user chooses.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "color/model/ConversionKernels.h"
+#include "dialogs/Dialogs.h"
+#include "document/ImageDocument.h"
+#include "engine/AreaBuffer.h"
+#include "engine/suites/MemorySuite.h"
+#include "formats/StoredImage.h"
+#include "framework/application/Preferences.h"
+#include "framework/core/Progress.h"
+#include "host/Rasterizer.h"
+#include "platform/base/Resources.h"
+#include "print/eps/EPSFormat.h"
+
+namespace kv {
+namespace {
+
+constexpr int kViewRasterize = 2320;
+constexpr ImageMode kModes[] = {kModeGrayscale, kModeRGB, kModeCMYK, kModeLab};  // as the popup has them
+constexpr int kLeadingUnits = 2;                                                 // percent and pixels
+constexpr int kWaitMilliseconds = 20;
+constexpr double kPointsPerInch = 72;
+
+int RoundedSide(double pixels) {
+    return int(std::clamp(std::round(pixels), 1.0, double(kMaxImageSide)));
+}
+
+double ArtWidth(const ArtBox& box) {
+    return box[2] - box[0];
+}
+
+double ArtHeight(const ArtBox& box) {
+    return box[3] - box[1];
+}
+
+class TRasterizeDialog : public TKVDialog {
+public:
+    void CompleteSetup() override {
+        TKVDialog::CompleteSetup();
+        sides[kHorizontal] = &Item<TImageSizeUnit>(*this, "colU"_cc);
+        sides[kVertical] = &Item<TImageSizeUnit>(*this, "rowU"_cc);
+        resolutionUnits = &Item<TImageResUnit>(*this, "resU"_cc);
+        mode = &Item<TPopup>(*this, "mode"_cc);
+        antiAliased = &Item<TCheckBox>(*this, "anti"_cc);
+        proportions = &Item<TCheckBox>(*this, "prop"_cc);
+        size = &Item<TSizeText>(*this, "size"_cc);
+        proportions->SetChecked(true);
+    }
+
+    void SetUp(const ArtBox& box, const RasterizeSettings& settings, int modeItem) {
+        art[kVertical] = ArtHeight(box);
+        art[kHorizontal] = ArtWidth(box);
+        resolutionUnits->SetUnit(settings.unit);
+        resolutionUnits->SetFieldFixed(settings.resolution);
+        ReadResolution();
+        for (const Axis axis : kBothAxes) {
+            sides[axis]->SetUnit(RulerUnits() + kLeadingUnits);
+            inches[axis] = art[axis] / kPointsPerInch;
+            ShowSide(axis);
+        }
+        mode->SetCurrentItem(modeItem);
+        antiAliased->SetChecked(settings.antiAliased);
+        ShowSize();
+    }
+
+    struct Choice {
+        RasterizeSettings settings;
+        Point pixels;
+    };
+
+    Choice GetChoice() {
+        ReadResolution();
+        for (const Axis axis : kBothAxes) ReadSide(axis);
+        Choice choice;
+        choice.settings = {kModes[mode->GetCurrentItem() - 1], antiAliased->IsChecked(),
+                           Fixed(std::lround(resolution * kFixedOne)), resolutionUnits->GetUnit()};
+        choice.pixels = {RoundedSide(inches[kVertical] * resolution),
+                         RoundedSide(inches[kHorizontal] * resolution)};
+        return choice;
+    }
+
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        TKVDialog::RespondToNotice(notice, source, event);
+        const bool fromResolution = source == resolutionUnits || source == &resolutionUnits->Field();
+        if ((notice == kNoticeNumberChanged || notice == kNoticeUnitChanged) && fromResolution) {
+            ResolutionChanged(notice == kNoticeUnitChanged);
+        }
+        for (const Axis axis : kBothAxes) {
+            if (notice == kNoticeUnitChanged && source == sides[axis]) {
+                ShowSide(axis);
+                sides[axis]->Field().SelectAll();
+                sides[axis]->Field().TakeFocus();
+            } else if (notice == kNoticeNumberChanged && source == &sides[axis]->Field() && ReadSide(axis)) {
+                Follow(axis);
+            }
+        }
+        if (notice == kNoticeCheckBox && source == proportions && proportions->IsChecked()) {
+            for (const Axis axis : kBothAxes) {
+                inches[axis] = art[axis] / kPointsPerInch;
+                ShowSide(axis);
+            }
+            resolutionUnits->Field().SelectAll();
+            resolutionUnits->Field().TakeFocus();
+        }
+        if (notice == kNoticeNumberChanged || notice == kNoticeUnitChanged || notice == kNoticeCheckBox ||
+            notice == kNoticePopup)
+            ShowSize();
+    }
+
+private:
+    TImageSizeUnit::Kind KindOf(Axis axis) const { return sides[axis]->KindOfUnit(sides[axis]->GetUnit()); }
+
+    bool ReadResolution() {
+        if (!resolutionUnits->Field().ParseText() || resolutionUnits->Field().IsBlank()) return false;
+        resolution = std::max(resolutionUnits->GetFieldValue(), 1.0);
+        return true;
+    }
+
+    bool ReadSide(Axis axis) {
+        TImageSizeUnit& side = *sides[axis];
+        if (!side.Field().ParseText() || side.Field().IsBlank()) return false;
+        const double value = side.GetFieldValue();
+        switch (KindOf(axis)) {
+            case TImageSizeUnit::kPercent: inches[axis] = value * art[axis] / (100 * kPointsPerInch); break;
+            case TImageSizeUnit::kPixels: inches[axis] = value / resolution; break;
+            default: inches[axis] = value; break;
+        }
+        return true;
+    }
+
+    void ShowSide(Axis axis) {
+        switch (KindOf(axis)) {
+            case TImageSizeUnit::kPercent:
+                sides[axis]->SetFieldValue(inches[axis] / art[axis] * 100 * kPointsPerInch);
+                break;
+            case TImageSizeUnit::kPixels: sides[axis]->SetFieldValue(inches[axis] * resolution); break;
+            default: sides[axis]->SetFieldValue(inches[axis]); break;
+        }
+    }
+
+    // With constrained proportions the other side keeps the art's.
+    void Follow(Axis changed) {
+        if (!proportions->IsChecked()) return;
+        const Axis other = changed == kHorizontal ? kVertical : kHorizontal;
+        inches[other] = inches[changed] * art[other] / art[changed];
+        ShowSide(other);
+    }
+
+    // A side in pixels keeps its pixels, and so changes its length.
+    void ResolutionChanged(bool unitChosen) {
+        if (!ReadResolution()) return;
+        int inPixels = 0;
+        Axis pixelSide = kHorizontal;
+        for (const Axis axis : kBothAxes)
+            if (KindOf(axis) == TImageSizeUnit::kPixels && ReadSide(axis)) {
+                ++inPixels;
+                pixelSide = axis;
+            }
+        if (inPixels == 1) Follow(pixelSide);
+        if (unitChosen) {
+            resolutionUnits->Field().SelectAll();
+            resolutionUnits->Field().TakeFocus();
+        }
+    }
+
+    void ShowSize() {
+        static constexpr int kBytesPerPixel[] = {1, 3, 4, 3};
+        const Choice choice = GetChoice();
+        const int64_t bytes =
+            int64_t{choice.pixels.v} * choice.pixels.h * kBytesPerPixel[mode->GetCurrentItem() - 1];
+        if (bytes != shownSize) size->SetSize(bytes);
+        shownSize = bytes;
+    }
+
+    TImageSizeUnit* sides[2] = {};
+    TImageResUnit* resolutionUnits = nullptr;
+    TPopup* mode = nullptr;
+    TCheckBox* antiAliased = nullptr;
+    TCheckBox* proportions = nullptr;
+    TSizeText* size = nullptr;
+    std::array<double, 2> art{};     // by axis, in points
+    std::array<double, 2> inches{};  // of the image, by axis
+    double resolution = 72;          // pixels an inch
+    int64_t shownSize = -1;
+};
+
+void AskRasterizeSettings(const ArtBox& box, TEPSFormat& format) {
+    RasterizeSettings& remembered = RememberedRasterizeSettings();
+    const int modeItem = int(std::ranges::find(kModes, ImageMode(remembered.mode)) - kModes) + 1;
+    const ScopedDialog<TRasterizeDialog> dialog(kViewRasterize);
+    dialog->SetUp(box, remembered, std::min(modeItem, int(std::size(kModes))));
+    PoseDialogOrFail(*dialog, RasterizePoser());
+    const TRasterizeDialog::Choice choice = dialog->GetChoice();
+    remembered = choice.settings;
+    format.rasterize = choice.settings;
+    format.rasterizedSize = choice.pixels;
+}
+
+// The art's box as the rasterizer finds it, for PostScript that does not say.
+std::optional<ArtBox> MeasureArt(const std::string& path) {
+    host::RasterizeJob job;
+    std::string reason;
+    if (!job.Start({.path = path, .kind = host::RasterKind::measure}, reason)) return std::nullopt;
+    uint8_t nothing[1];
+    while (job.Read(nothing, 1, kWaitMilliseconds) >= 0) PollAbort();
+    if (!job.Succeeded()) RaiseFailure(kErrPostScriptFailed);
+    for (const char* keyword : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
+        const size_t at = job.Messages().find(keyword);
+        ArtBox box;
+        if (at != std::string::npos &&
+            std::sscanf(job.Messages().c_str() + at + std::strlen(keyword), "%lf %lf %lf %lf", &box[0],
+                        &box[1], &box[2], &box[3]) == 4)
+            return box;
+    }
+    return std::nullopt;
+}
+
+// Rows come as whole pixels, their channels side by side.
+void ReadRaster(host::RasterizeJob& job, TImageDocument& document, int samples, bool inks) {
+    const VRect bounds = document.GetImageBounds();
+    const int rowBytes = bounds.Width() * samples;
+    Bytes band;
+    for (const Rect& rows : CutIntoBands(bounds, RowsPerTransfer(rowBytes))) {
+        band.resize(size_t(rows.Height()) * rowBytes);
+        for (int64_t filled = 0; filled < std::ssize(band);) {
+            PollAbort();
+            const int64_t got = job.Read(band.data() + filled, std::ssize(band) - filled, kWaitMilliseconds);
+            if (got < 0) RaiseFailure(kErrPostScriptFailed);
+            filled += got;
+        }
+        UpdateProgress(rows.bottom, bounds.bottom);
+        // The rasterizer gives amounts of ink, which an image keeps the other way up.
+        if (inks) MemorySuite::InvertBytes(band.data(), std::ssize(band));
+        const ConstBlock block{band.data(), rows.Height(), rows.Width(), rowBytes, 8 * samples};
+        for (int channel = 0; channel < samples; ++channel)
+            StoreBlock(*document.GetDocumentPlane(channel), rows, block,
+                       {.step = samples, .byteOffset = channel});
+    }
+}
+
+}  // namespace
+
+void RegisterRasterizeDialog() {
+    RegisterViewClass<TRasterizeDialog>("TRasterizeDialog");
+}
+
+bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::optional<ArtBox> box) {
+    if (host::PostScriptRasterizerPath().empty() || format.filePath.empty()) return false;
+    // Revert renders the same art again.
+    if (!ask) box = format.artBox;
+    if (!box) box = MeasureArt(format.filePath);
+    if (!box || !(ArtWidth(*box) > 0) || !(ArtHeight(*box) > 0)) return false;
+    if (ask) {
+        AskRasterizeSettings(*box, format);
+        format.artBox = box;
+    }
+
+    const RasterizeSettings& settings = format.rasterize;
+    const ImageMode mode = ImageMode(settings.mode);
+    const Point pixels = format.rasterizedSize;
+    DescribeStoredImage(document, {pixels.v, pixels.h, mode, 8, ColorChannelCount(mode)});
+    SetStoredResolution(document, double(settings.resolution) / kFixedOne, ResolutionUnit(settings.unit));
+    MakeStoredPlanes(document);
+
+    // Lab is rendered as RGB, and converted.
+    const host::RasterKind kind = mode == kModeGrayscale ? host::RasterKind::gray
+                                  : mode == kModeCMYK    ? host::RasterKind::cmyk
+                                                         : host::RasterKind::rgb;
+    host::RasterizeJob job;
+    std::string reason;
+    if (!job.Start({format.filePath, *box, pixels.h, pixels.v, kind, settings.antiAliased}, reason))
+        RaiseFailure(kErrPostScriptFailed);
+    {
+        const ProgressPart part(mode == kModeLab ? 0.8 : 1.0);
+        ReadRaster(job, document, ColorChannelCount(kind == host::RasterKind::gray ? kModeGrayscale : mode),
+                   kind == host::RasterKind::cmyk);
+    }
+    job.Stop();
+    if (mode == kModeLab) {
+        const ProgressPart part(0.2);
+        const auto plane = [&](int channel) { return document.GetDocumentPlane(channel); };
+        ConvertRGBToLab({plane(0), plane(1), plane(2)}, {plane(0), plane(1), plane(2)});
+    }
+    return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,313 @@
+// Load Selection, Save Selection, and the commands that start and end editing the selection as a channel.
+#include "select/refine/SelectionChannels.h"
+
+#include "color/picker/ActiveColors.h"
+#include "document/Channels.h"
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "document/Masks.h"
+#include "document/Upcalls.h"
+#include "engine/ArrayOperations.h"
+#include "framework/core/Progress.h"
+#include "paint/Tool.h"
+#include "platform/base/Commands.h"
+#include "platform/base/Errors.h"
+#include "platform/toolbox/Menus.h"
+#include "select/MaskEditing.h"
+#include "select/SelectionCommands.h"
+#include "select/Upcalls.h"
+
+namespace kv {
+namespace {
+
+constexpr int kLoadMenuId = 25;
+constexpr int kSaveMenuId = 26;
+constexpr IndexedString kStrEditSelection{1001, 73};
+
+bool MarksSelected(ChannelKind kind) {
+    return kind == kColorMarksSelected;
+}
+
+// The channel of each item of the two submenus, as they were last set up.
+struct ChannelMenus {
+    std::vector<int> load;
+    std::vector<int> save;
+};
+
+ChannelMenus& Menus() {
+    static ChannelMenus menus;
+    return menus;
+}
+
+class TLoadSelection : public TNewSelection {
+public:
+    TLoadSelection(int channel, bool full) : channel(channel), full(full) {}
+
+private:
+    void Prepare() override {
+        PollAbort();
+        const TImageDocument& image = Document();
+        if (channel < 0 || channel >= image.ChannelCount()) RaiseSilentFailure();
+        const bool invert = MarksSelected(image.GetChannelColorKind(channel));
+        const TVMArray& plane = *image.GetDocumentPlane(channel);
+        const VRect area = ArrayBoundsOfNonBackground(plane, invert);
+        if (area.IsEmpty()) return;
+
+        PollAbort();
+        const MaskContents contents = ClassifyMaskArea(&plane, area, invert);
+        PollAbort();
+        faint = contents.faint;
+        if (contents.nothingSelected) return;
+        if (!contents.allSelected)
+            newMask = NewArrayFromRect(plane, area, invert);
+        else if (full || Overlap(area, image.GetImageBounds()) != image.GetImageBounds())
+            newMask = NewConstantVMArray(area, 8, 255);
+    }
+
+    int channel;
+    bool full;
+};
+
+class TSaveSelection : public TImageCommand {
+public:
+    void InitSaveSelection(TImageView& view, int target) {
+        InitImageCommand(kCmdSaveSelection, view);
+        if (target == kNewChannelCode) {
+            ChannelRecord record = SelectionChannelOptionsRecord();
+            record.name.clear();
+            channel = NewChannelIndex(Document());
+            invert = MarksSelected(record.kind);
+            ChainImageCommand(MakeNewChannelCommand(view, record, false));
+        } else {
+            if (!Document().IsAlphaChannel(target) || target >= Document().ChannelCount())
+                RaiseSilentFailure();
+            channel = target;
+            invert = MarksSelected(Document().GetChannelColorKind(target));
+        }
+    }
+
+private:
+    void Prepare() override {
+        PollAbort();
+        const VRect image = Document().GetImageBounds();
+        const Selection selection = Document().GetSelectionArea();
+        plane = NewVMArray(image, 8);
+        if (selection.bounds != image) plane->FillPagesWithValue(invert ? 255 : 0);
+        if (selection.bounds.IsEmpty()) return;
+        if (selection.mask)
+            CopyArrayRect(*plane, selection.bounds, invert, *selection.mask);
+        else
+            FillArrayRect(*plane, selection.bounds, invert ? 0 : 255);
+    }
+
+    void Exchange() override { Document().SwapPlane(channel, plane); }
+
+    void Destroy() override {
+        plane.reset();
+        TImageCommand::Destroy();
+    }
+
+    int channel = 0;
+    bool invert = false;
+    Owned<TVMArray> plane;  // the selection until it is done, then what the channel held
+};
+
+void EnterMaskEditing(TImageView& own, bool option) {
+    TImageDocument& image = own.Document();
+    const int last = image.ChannelCount() - 1;
+    image.channelRecords[last] = SelectionChannelOptionsRecord();
+    image.SetSelectionEditing(true, option);
+    ForEachElement(image.imageViews, [](TImageView& view) { view.savedTarget = view.TargetChannels(); });
+    own.TargetSelectionEditChannel(true);
+    ResetDefaultColors();
+}
+
+void LeaveMaskEditing(TImageDocument& image) {
+    const int last = image.ChannelCount() - 1;
+    image.SetSelectionEditing(false, false);
+    const ChannelSet without = ~ChannelSetOf(last);
+    ForEachElement(image.imageViews, [&](TImageView& view) {
+        ViewChannels channels = view.Channels();
+        channels.target =
+            (channels.target & without) ? channels.target & without : view.savedTarget & without;
+        channels.visible = (channels.visible & without) ? channels.visible & without : channels.target;
+        if (!channels.target) channels.target = channels.visible;
+        if (channels.current == last) channels.current = kChannelNone;
+        view.SetViewChannels(view.NormalizeViewChannels(channels), true, true);
+    });
+}
+
+class TSetEditingMask : public TImageCommand {
+public:
+    void InitSetEditingMask(int number, TImageView& view, bool startIt, bool optionToSet) {
+        InitImageCommand(number, view, CommandEffect::undoableNoChange);
+        start = startIt;
+        option = optionToSet;
+    }
+
+private:
+    void Switch(bool on) {
+        if (on)
+            EnterMaskEditing(View(), option);
+        else
+            LeaveMaskEditing(Document());
+    }
+
+    void DoChange() override { Switch(start); }
+    void UndoChange() override { Switch(!start); }
+    void RedoChange() override { Switch(start); }
+
+    bool start = true;
+    bool option = false;
+};
+
+Owned<TImageCommand> MakeSetEditingMask(int number, TImageView& view, bool start, bool option) {
+    Owned<TSetEditingMask> command = New<TSetEditingMask>();
+    command->InitSetEditingMask(number, view, start, option);
+    return command;
+}
+
+// Does nothing by itself: the commands that it chains do the work.
+class TCompoundCommand : public TImageCommand {};
+
+void SetUpLoadMenu(const TImageDocument& image) {
+    std::vector<int>& table = Menus().load;
+    table.clear();
+    // A mask has 8 bits, and so must the channel that it comes from.
+    if (image.Depth() != 8) return;
+    for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
+        table.push_back(channel);
+    if (table.empty()) return;
+    EnableCommand(kCmdLoadSelection);
+    if (table.size() == 1) return;
+
+    MenuInfoRecord& menu = GetMenuById(kLoadMenuId);
+    RemoveAllMenuItems(menu);
+    for (const int channel : table)
+        EnableCommand(MakeSyntheticCommand(
+            kLoadMenuId, AppendMenuItem(menu, EscapeMenuText(image.GetChannelName(channel)))));
+    MenuItemPlace place;
+    if (MenuInfoRecord* holder = GetCommandMenuRecord(kCmdLoadSelection, place)) {
+        SetMenuItemKeyCode(*holder, place.item, kSubmenuKeyCode);
+        AttachSubmenuToItem(*holder, place.item, kLoadMenuId);
+    }
+}
+
+void SetUpSaveMenu(const TImageDocument& image) {
+    std::vector<int>& table = Menus().save;
+    table.clear();
+    if (image.Depth() != 8) return;
+    EnableCommand(kCmdSaveSelection);
+    if (image.ChannelCount() <= image.GetColorChannelCount()) return;
+
+    for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
+        table.push_back(channel);
+    if (image.ChannelCount() < kMaxChannels) table.push_back(kNewChannelCode);
+    MenuInfoRecord& menu = GetMenuById(kSaveMenuId);
+    RemoveAllMenuItems(menu);
+    for (const int channel : table)
+        EnableCommand(MakeSyntheticCommand(
+            kSaveMenuId, AppendMenuItem(menu, EscapeMenuText(image.GetChannelName(channel)))));
+    MenuItemPlace place;
+    if (MenuInfoRecord* holder = GetCommandMenuRecord(kCmdSaveSelection, place)) {
+        SetMenuItemKeyCode(*holder, place.item, kSubmenuKeyCode);
+        AttachSubmenuToItem(*holder, place.item, kSaveMenuId);
+    }
+}
+
+// The channel of the item, or nothing when the menus have changed since.
+std::optional<int> ChannelOfItem(const std::vector<int>& table, int item) {
+    if (item < 1 || item > std::ssize(table)) return std::nullopt;
+    return table[item - 1];
+}
+
+}  // namespace
+
+Owned<TImageCommand> MakeLoadSelection(TImageView& view, int channel, bool full, bool warnIfEmpty) {
+    Owned<TLoadSelection> command = New<TLoadSelection>(channel, full);
+    command->InitNewSelection(kCmdLoadSelection, view, warnIfEmpty);
+    return command;
+}
+
+Owned<TImageCommand> MakeSaveSelection(TImageView& view, int channel) {
+    Owned<TSaveSelection> command = New<TSaveSelection>();
+    command->InitSaveSelection(view, channel);
+    return command;
+}
+
+void SetUpSelectionChannelMenus(const TImageDocument& document) {
+    SetUpLoadMenu(document);
+    if (document.HasSelection()) SetUpSaveMenu(document);
+}
+
+bool DoSelectionChannelCommand(int command, TImageView& view) {
+    std::optional<int> load, save;
+    if (command == kCmdLoadSelection) {
+        load = ChannelOfItem(Menus().load, 1);
+    } else if (command == kCmdSaveSelection) {
+        save = kNewChannelCode;
+    } else if (command < 0) {
+        const MenuItemPlace place = FindCommandMenuItem(command);
+        if (place.menuId == kLoadMenuId)
+            load = ChannelOfItem(Menus().load, place.item);
+        else if (place.menuId == kSaveMenuId)
+            save = ChannelOfItem(Menus().save, place.item);
+        else
+            return false;
+    } else {
+        return false;
+    }
+    if (load) PostImageCommand(MakeLoadSelection(view, *load, true, true));
+    if (save) PostImageCommand(MakeSaveSelection(view, *save));
+    return true;
+}
+
+void StartEditingSelection(TImageView& view) {
+    TImageDocument& image = view.Document();
+    if (image.editingSelection) return;
+    RejectSixteenBitImage(view, kStrEditSelection);
+    if (image.ChannelCount() >= kMaxChannels) RaiseFailure(kErrNoRoomForChannel, kStrEditSelection);
+    if (image.Depth() != 8) RaiseFailure(kErrBitmapImage, kStrEditSelection);
+
+    Owned<TCompoundCommand> command = New<TCompoundCommand>();
+    command->InitImageCommand(kCmdStartMaskEditing, view);
+    const bool had = image.HasSelection();
+    if (had)
+        command->ChainImageCommand(MakeSaveSelection(view, kNewChannelCode));
+    else
+        command->ChainImageCommand(MakeNewChannelCommand(view, SelectionChannelOptionsRecord(), false));
+    command->ChainImageCommand(NewDeselectCommand(view, false));
+    command->ChainImageCommand(MakeSetEditingMask(kCmdStartMaskEditing, view, true, !had));
+    PostImageCommand(std::move(command));
+}
+
+void StopEditingSelection(TImageView& view) {
+    const TImageDocument& image = view.Document();
+    if (!image.editingSelection) return;
+    const int last = image.ChannelCount() - 1;
+    const bool option = image.selectionEditOption;
+    const bool marksSelected = MarksSelected(SelectionChannelOptionsRecord().kind);
+
+    Owned<TCompoundCommand> command = New<TCompoundCommand>();
+    command->InitImageCommand(kCmdStopMaskEditing, view);
+    command->ChainImageCommand(MakeSetEditingMask(kCmdStopMaskEditing, view, false, option));
+    command->ChainImageCommand(
+        MakeLoadSelection(view, last, marksSelected || !option, !option && !marksSelected));
+    command->ChainImageCommand(MakeDeleteChannelCommand(last, view));
+    PostImageCommand(std::move(command));
+}
+
+// The mask buttons of the tools palette
+
+bool CanEditSelectionAsMask() {
+    return true;
+}
+
+void SetMaskEditing(TImageView& view, bool editing) {
+    if (editing)
+        StartEditingSelection(view);
+    else
+        StopEditingSelection(view);
+}
+
+}  // namespace kv

@@ -1,0 +1,34 @@
+// The unit of Edit > Crop.
+#include "document/ImageDocument.h"
+#include "document/ImageView.h"
+#include "platform/base/Commands.h"
+#include "platform/toolbox/Menus.h"
+#include "transform/CropCommand.h"
+
+namespace kv {
+namespace {
+
+class CCropModule : public CImageViewBehavior {
+public:
+    CCropModule() = default;
+
+    // Sixteen bits cannot be resampled.
+    void EnableViewCommands(TImageView& view) override {
+        if (view.Document().Depth() != 16 && CanCropToSelection(view.Document())) EnableCommand(kCmdCrop);
+    }
+
+    bool DoViewCommand(int command, TImageView& view) override {
+        if (command != kCmdCrop) return false;
+        RunCropToSelection(view);
+        return true;
+    }
+};
+
+}  // namespace
+
+CModule& UCrop() {
+    static CCropModule module;
+    return module;
+}
+
+}  // namespace kv

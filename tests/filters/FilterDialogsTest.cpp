@@ -1,0 +1,135 @@
+// The filters with dialogs of their own, as a user works them.
+#include "support/Scenario.h"
+#include "support/TileStore.h"
+
+namespace kv {
+namespace {
+
+class FilterDialogs : public testing::Test {
+protected:
+    // A gray image: a flat part of level 200 at the top left, noise below.
+    FilterDialogs() {
+        Bytes pixels = RandomBytes(60 * 40, 5);
+        std::fill_n(pixels.begin(), 60 * 10, uint8_t{200});
+        WriteWholeFile(scenario.Path("gray.pgm"),
+                       "P5 60 40 255\n" + std::string(pixels.begin(), pixels.end()));
+        EXPECT_EQ(
+            std::system(("ppm2tiff " + scenario.Path("gray.pgm") + " " + scenario.Path("gray.tif")).c_str()),
+            0);
+    }
+
+    PamImage Filtered(const std::string& settings) {
+        EXPECT_TRUE(scenario.Run("open gray.tif \n" + settings + "\n dump after"));
+        return scenario.Dump("after");
+    }
+
+    Scenario scenario;
+};
+
+// All weights blank but the centre one.
+std::string CustomKernel(int centre, int scale, int offset) {
+    std::string script = "menu Custom";
+    for (const char* key : {"w23", "w32", "w34", "w43"}) script += std::string("\n set ") + key + " ''";
+    return script + "\n set w33 " + std::to_string(centre) + "\n set scal " + std::to_string(scale) +
+           "\n set ofst " + std::to_string(offset);
+}
+
+TEST_F(FilterDialogs, ACustomKernelScalesItsSumWithoutWrappingAndAnEmptyOneFillsWithTheOffset) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    EXPECT_EQ(Filtered(CustomKernel(1, 1, 0) + "\n press ok"), before);
+    // 200 x 200 x 65536 is beyond 32 bits.
+    const PamImage bright = Filtered(CustomKernel(200, 1, 0) + "\n press ok");
+    EXPECT_EQ(bright.At(5, 5), 255);
+    EXPECT_EQ(Filtered(CustomKernel(3, 4, -20) + "\n press ok").At(5, 5), 130);
+    const PamImage filled = Filtered(CustomKernel(0, 1, 300) + "\n press ok");
+    EXPECT_EQ(std::ranges::count(filled.samples, 255), filled.width * filled.height);
+}
+
+TEST_F(FilterDialogs, AKernelFileKeepsTheValuesAndADamagedOneIsRefusedWithTheDialogKept) {
+    ASSERT_TRUE(scenario.Run("open gray.tif \n" + CustomKernel(7, 3, -9) +
+                             "\n set w11 -999 \n press save \n file k.kcf \n press cncl"));
+    std::string file = ReadWholeFile(scenario.Path("k.kcf"));
+    ASSERT_EQ(file.size(), 54u);
+    EXPECT_EQ(file.substr(0, 2), "\xFC\x19");                 // -999, high byte first
+    EXPECT_EQ(file.substr(50, 2), std::string("\0\x03", 2));  // the scale
+    EXPECT_TRUE(
+        scenario.Run("open gray.tif \n menu Custom \n press load \n file k.kcf \n expect item w11 -999 \n "
+                     "expect item w33 7 \n expect item w23 '' \n expect item scal 3 \n expect item ofst -9"));
+
+    file[50] = file[51] = 0;  // a scale of 0
+    WriteWholeFile(scenario.Path("bad.kcf"), file);
+    WriteWholeFile(scenario.Path("short.kcf"), "\x01\x02");
+    for (const char* name : {"bad.kcf", "short.kcf"}) {
+        EXPECT_TRUE(scenario.Run(std::string("open gray.tif \n menu Custom \n press load \n file ") + name +
+                                 "\n expect alert custom \n answer ok \n expect item w33 5"))
+            << name;
+    }
+}
+
+TEST_F(FilterDialogs, EmbossTurnsFlatAreasGrayAndAHeightOfOneStillMeetsItsNeighbours) {
+    for (const char* angle : {"135", "30", "-90"}) {
+        const PamImage embossed = Filtered(std::string("menu Emboss \n set angl ") + angle +
+                                           "\n set ht 1 \n set amt 250 \n press ok");
+        EXPECT_EQ(embossed.At(5, 5), 128);
+        EXPECT_GT(std::ranges::count_if(embossed.samples, [](int level) { return level != 128; }), 1000)
+            << angle;
+    }
+}
+
+TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLeftOnTheOtherSide) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const auto source = [&](int x, int y) {
+        return before.At(std::clamp(x, 0, before.width - 1), std::clamp(y, 0, before.height - 1));
+    };
+    const struct {
+        int down, right, mode;
+        std::function<int(int, int)> expected;
+    } cases[] = {
+        {-7, 13, 1,
+         [&](int x, int y) { return x < 13 || y >= before.height - 7 ? 255 : source(x - 13, y + 7); }},
+        {-7, 13, 2, [&](int x, int y) { return source(x - 13, y + 7); }},
+        {0, -30000, 2, [&](int, int y) { return source(before.width - 1, y); }},
+        {45, 70, 3, [&](int x, int y) { return before.At((x + 50) % 60, (y + 35) % 40); }},
+        {-1, -61, 3, [&](int x, int y) { return before.At((x + 1) % 60, (y + 1) % 40); }},
+    };
+    for (const auto& [down, right, mode, expected] : cases) {
+        const PamImage moved =
+            Filtered("menu Offset \n set horz " + std::to_string(right) + "\n set vert " +
+                     std::to_string(down) + "\n set mode " + std::to_string(mode) + "\n press ok");
+        int wrong = 0;
+        for (int y = 0; y < moved.height; ++y)
+            for (int x = 0; x < moved.width; ++x) wrong += moved.At(x, y) != expected(x, y);
+        EXPECT_EQ(wrong, 0) << down << ", " << right << " in mode " << mode;
+    }
+    // Nothing to move: nothing to undo either.
+    EXPECT_FALSE(
+        scenario.Run("open gray.tif \n menu Offset \n set horz 0 \n set vert 0 \n press ok \n menu 101"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+}
+
+TEST_F(FilterDialogs, MosaicCellsStartAtTheAreaAndNoiseStaysWithinItsAmount) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const PamImage mosaic = Filtered("menu Mosaic \n set cell 7 \n press ok");
+    for (const auto& [x, y] : {std::pair(0, 14), std::pair(55, 35), std::pair(59, 39)}) {
+        const int left = x / 7 * 7, top = y / 7 * 7, right = std::min(left + 7, 60),
+                  bottom = std::min(top + 7, 40);
+        int64_t sum = 0;
+        for (int v = top; v < bottom; ++v)
+            for (int h = left; h < right; ++h) sum += before.At(h, v);
+        const int64_t n = (right - left) * (bottom - top);
+        EXPECT_EQ(mosaic.At(x, y), (sum + n / 2) * ((int64_t{1} << 32) / n) >> 32) << x << ", " << y;
+    }
+    const PamImage noisy = Filtered("menu 'Add Noise' \n set amt 1 \n set kind 1 \n press ok");
+    int changed = 0;
+    for (size_t i = 0; i < noisy.samples.size(); ++i) {
+        EXPECT_LE(std::abs(noisy.samples[i] - before.samples[i]), 1);
+        changed += noisy.samples[i] != before.samples[i];
+    }
+    EXPECT_GT(changed, 600);
+}
+
+}  // namespace
+}  // namespace kv

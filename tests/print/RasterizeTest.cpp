@@ -1,0 +1,150 @@
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "document/ImageDocument.h"
+#include "framework/core/Progress.h"
+#include "host/Automation.h"
+#include "host/Rasterizer.h"
+#include "print/Ghostscript.h"
+#include "print/eps/EPSFormat.h"
+#include "support/Failures.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using RasterizeTest = ImageTest;
+
+// Art of another program: its box does not start at the origin, and it leaves showing the page to whoever
+// places it.
+constexpr char kArt[] = R"(%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 10 20 154 92
+%%EndComments
+1 0 0 setrgbcolor 10 20 moveto 154 92 lineto 10 92 lineto closepath fill
+0 0.5 0.2 0.1 setcmykcolor 82 56 30 0 360 arc fill
+)";
+
+constexpr char kEndless[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{ 1 pop } loop\n";
+
+bool HasChildren() {
+    return !(waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD);
+}
+
+TEST_F(RasterizeTest, ArtIsRenderedAsGhostscriptRendersIt) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    for (const auto& [item, device] : {std::pair{1, kGrayDevice}, {2, kRGBDevice}, {3, kCMYKDevice}}) {
+        ASSERT_TRUE(s.Run("open art.eps \n set anti 0 \n set mode " + std::to_string(item) +
+                          "\n press ok \n dump art.pam"));
+        const PamImage ours = s.Dump("art.pam"), theirs = RenderPages(s.Path("art.eps"), device).at(0);
+        ASSERT_EQ(ours.samples.size(), theirs.samples.size()) << device;
+        // Its gray device turns colours into gray a level apart from its TIFF device.
+        const int tolerance = device == kGrayDevice ? 1 : 0;
+        for (size_t i = 0; i < ours.samples.size(); ++i)
+            ASSERT_NEAR(ours.samples[i], theirs.samples[i], tolerance) << device << " sample " << i;
+    }
+
+    // Lab is rendered as RGB and converted; anti-aliasing blends the edges.
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set mode 4
+        press ok
+        expect pixel 143 71 255 128 128
+        dump lab.pam)"));
+    std::set<int> greens;
+    const PamImage lab = s.Dump("lab.pam");
+    for (int x = 0; x < lab.width; ++x) greens.insert(lab.At(x, 10, 1));
+    EXPECT_GT(greens.size(), 3u) << "red, white and the blends of the edge";
+}
+
+TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    WriteWholeFile(s.Path("copy.eps"), kArt);
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        expect item cols 2
+        expect item rows 1
+        expect item res 72
+        expect item size 41K
+        set colU 1
+        expect item cols 100
+        set cols 50
+        expect item rows 0.5
+        set colU 2
+        expect item cols 72
+        set res 144
+        expect item cols 72
+        expect item rows 0.25
+        set prop 0
+        set prop 1
+        expect item cols 288
+        expect item rows 1
+        set anti 0
+        set mode 2
+        press ok
+        expect title art.eps
+        dump first.pam
+        menu Invert
+        menu Revert
+        answer ok
+        expect title art.eps
+        dump again.pam
+        open copy.eps
+        expect item res 144
+        expect item mode "RGB Color"
+        expect item anti 0
+        press cncl
+        menu Save
+        answer cancel)"));
+    EXPECT_EQ(ReadWholeFile(s.Path("art.eps")), kArt) << "a plain save asks for a new name";
+    const PamImage first = s.Dump("first.pam");
+    EXPECT_EQ(first.width, 288);
+    EXPECT_EQ(first.height, 144);
+    EXPECT_EQ(s.Dump("again.pam"), first);
+}
+
+TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
+    Scenario s;
+    WriteWholeFile(s.Path("bad.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto nonsense\n");
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    ASSERT_TRUE(s.Run(R"(open bad.eps
+        press ok
+        expect alert Ghostscript
+        answer ok)"));
+    EXPECT_FALSE(HasChildren());
+
+    const WithoutRasterizer without;
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        expect alert "ghostscript"
+        answer ok)"));
+}
+
+TEST_F(RasterizeTest, EscapeStopsEndlessPostScriptAndNoProcessOutlivesItsJob) {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("endless.eps"), kEndless);
+    {
+        host::RasterizeJob job;
+        std::string reason;
+        ASSERT_TRUE(job.Start({folder.Path("endless.eps"), {0, 0, 100, 100}, 50, 50}, reason)) << reason;
+        uint8_t pixels[2500];
+        for (int wait = 0; wait < 5; ++wait) EXPECT_EQ(job.Read(pixels, std::ssize(pixels), 40), 0);
+        EXPECT_TRUE(HasChildren());
+    }
+    EXPECT_FALSE(HasChildren()) << "the job ended it";
+
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    format->filePath = folder.Path("endless.eps");
+    format->rasterize.mode = kModeGrayscale;
+    format->rasterizedSize = {50, 50};
+    format->artBox = ArtBox{0, 0, 100, 100};
+    const Owned<TImageDocument> image = MakeImageDocument();
+    FinishBusyPeriod();
+    host::automation::Interrupt();
+    EXPECT_EQ(FailureOf([&] { RasterizeEPS(*format, *image, false, std::nullopt); }), kErrSilent);
+    EXPECT_FALSE(HasChildren());
+}
+
+}  // namespace
+}  // namespace kv

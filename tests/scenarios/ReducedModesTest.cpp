@@ -1,0 +1,240 @@
+// Bitmap, indexed colour and duotone images, as a user makes them.
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// An uncompressed TIFF of 8-bit samples, one strip.
+void WriteTIFF(const std::string& path, int width, int channels, const std::vector<uint8_t>& samples) {
+    const int size = int(samples.size());
+    const std::pair<int, int> tags[] = {{256, width},
+                                        {257, size / width / channels},
+                                        {258, 8},
+                                        {259, 1},
+                                        {262, channels == 3 ? 2 : 1},
+                                        {273, 8},
+                                        {277, channels},
+                                        {279, size}};
+    std::ofstream file(path, std::ios::binary);
+    const auto words = [&](std::initializer_list<int> values) {
+        for (const int value : values) file.put(char(value >> 8)).put(char(value));
+    };
+    words({0x4D4D, 42, 0, 8 + size});
+    file.write(reinterpret_cast<const char*>(samples.data()), size);
+    words({int(std::size(tags))});
+    for (const auto& [tag, value] : tags) words({tag, 3, 0, 1, value, 0});
+    words({0, 0});
+}
+
+// The lines "NAME SUM" that the script printed.
+std::map<std::string, std::string> Checksums(const std::string& output) {
+    std::map<std::string, std::string> sums;
+    std::istringstream lines(output);
+    for (std::string name, sum; lines >> name >> sum;) sums[name] = sum;
+    return sums;
+}
+
+std::vector<uint8_t> Ramp(int width, int height) {
+    std::vector<uint8_t> levels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) levels.push_back(uint8_t(x * 255 / (width - 1)));
+    return levels;
+}
+
+TEST(ReducedModes, GrayBecomesBitsAtAnotherResolutionUndoesAndComesBack) {
+    Scenario s;
+    WriteTIFF(s.Path("ramp.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open ramp.tif
+        checksum gray
+        menu Bitmap
+        set res 36
+        set meth 1
+        press ok
+        dump half.pam
+        checksum half
+        menu 101
+        checksum undone
+        menu 101
+        checksum redone
+        menu 101
+        menu Bitmap
+        expect item res 36
+        set res 72
+        set meth 3
+        press ok
+        dump diffused.pam
+        menu Grayscale
+        set size 4
+        press ok
+        dump back.pam
+    )"));
+    const auto sums = Checksums(s.output);
+    EXPECT_EQ(sums.at("undone"), sums.at("gray"));
+    EXPECT_EQ(sums.at("redone"), sums.at("half"));
+
+    const PamImage half = s.Dump("half.pam");
+    ASSERT_EQ(half.width, 32);
+    ASSERT_EQ(half.height, 24);
+    for (int x = 0; x < 32; ++x)  // the nearest pixel of each pair, 50 % threshold
+        EXPECT_EQ(half.At(x, 5), (2 * x + 1) * 255 / 63 < 128 ? 0 : 255) << x;
+
+    const PamImage back = s.Dump("back.pam");
+    ASSERT_EQ(back.width, 16);
+    EXPECT_EQ(back.At(0, 0), 0);
+    EXPECT_EQ(back.At(15, 0), 255);
+    for (int x = 1; x < 16; ++x) EXPECT_GE(back.At(x, 6) + 40, back.At(x - 1, 6)) << "the ramp survives";
+}
+
+TEST(ReducedModes, BitmapsTooLargeAreRefusedAndColourNeedsOneChannel) {
+    Scenario s;
+    WriteTIFF(s.Path("wide.tif"), 3000, 1, std::vector<uint8_t>(3000, 90));
+    WriteTIFF(s.Path("rgb.tif"), 2, 3, {200, 100, 230, 250, 250, 250});
+    ASSERT_TRUE(s.Run(R"(
+        open wide.tif
+        menu Bitmap
+        set res 1000
+        press ok
+        expect alert 30000
+        answer ok
+        expect title wide
+        open rgb.tif
+        key 2 ctrl
+        menu Bitmap
+        expect alert "other channels"
+        answer ok
+        set res 72
+        set meth 1
+        press ok
+        dump green.pam
+    )"));
+    const PamImage green = s.Dump("green.pam");
+    EXPECT_EQ(green.depth, 1);
+    EXPECT_EQ(green.At(0, 0), 0) << "only green is dark";
+    EXPECT_EQ(green.At(1, 0), 255);
+    EXPECT_FALSE(s.Run("open rgb.tif \n menu Bitmap")) << "only for one channel of a colour image";
+}
+
+// 256 colours, none of them black or white.
+std::vector<uint8_t> ManyColors() {
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 256; ++i)
+        for (const int level : {i, (i * 7 + 3) & 255, 100}) samples.push_back(uint8_t(level));
+    return samples;
+}
+
+TEST(ReducedModes, FewColoursBecomeIndexesExactlyAndComeBackTheSame) {
+    Scenario s;
+    WriteTIFF(s.Path("many.tif"), 16, 3, ManyColors());
+    ASSERT_TRUE(s.Run(R"(
+        open many.tif
+        dump before.pam
+        checksum rgb
+        menu "Indexed Color"
+        expect item coun 256
+        press ok
+        checksum indexed
+        menu "RGB Color"
+        dump after.pam
+        menu 101
+        menu 101
+        checksum undone
+        menu 101
+        checksum redone
+    )"));
+    EXPECT_EQ(s.Dump("after.pam"), s.Dump("before.pam"));
+    const auto sums = Checksums(s.output);
+    EXPECT_EQ(sums.at("undone"), sums.at("rgb"));
+    EXPECT_EQ(sums.at("redone"), sums.at("indexed"));
+}
+
+TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
+    Scenario s;
+    std::vector<uint8_t> noise;
+    for (int i = 0; i < 3 * 64 * 48; ++i) noise.push_back(uint8_t(i * 2654435761u >> 24));
+    WriteTIFF(s.Path("noise.tif"), 64, 3, noise);
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open noise.tif
+        menu "Indexed Color"
+        set res 4
+        set pltt 2
+        set dith 1
+        press ok
+        menu "RGB Color"
+        dump uniform.pam
+        menu 101
+        menu 101
+        menu "Indexed Color"
+        set res 1
+        set pltt 3
+        set dith 3
+        press ok
+        menu "RGB Color"
+        dump adaptive.pam
+        open gray.tif
+        menu "Indexed Color"
+        dump indexes.pam
+        menu "Grayscale"
+        answer ok
+        dump gray.pam
+    )"));
+    const PamImage uniform = s.Dump("uniform.pam");
+    for (const uint16_t level : uniform.samples) EXPECT_EQ(level % 85, 0) << "four levels a channel";
+    const PamImage adaptive = s.Dump("adaptive.pam");
+    std::set<std::array<int, 3>> colors;
+    for (size_t i = 0; i < adaptive.samples.size(); i += 3)
+        colors.insert({adaptive.samples[i], adaptive.samples[i + 1], adaptive.samples[i + 2]});
+    EXPECT_LE(colors.size(), 8u);
+    EXPECT_GE(colors.size(), 4u);
+    const PamImage ramp = s.Dump("indexes.pam");
+    EXPECT_EQ(ramp.At(63, 0), 255) << "a gray image keeps its levels as indexes";
+    EXPECT_EQ(s.Dump("gray.pam"), ramp);
+}
+
+TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        menu "Indexed Color"
+        menu "Color Table"
+        expect item list Grayscale
+        set list 5
+        expect item list Heat
+        press save
+        file heat.kct
+        expect item list heat.kct
+        press ok
+        menu "RGB Color"
+        dump heat.pam
+        menu 101
+        menu "Color Table"
+        expect item list Heat
+        set list 4
+        press load
+        file heat.kct
+        expect item list heat.kct
+        press ok
+        menu "RGB Color"
+        dump loaded.pam
+    )"));
+    const PamImage heat = s.Dump("heat.pam");
+    EXPECT_EQ(heat.At(0, 0, 0), 0);
+    EXPECT_EQ(heat.At(63, 0, 2), 255);
+    EXPECT_GT(heat.At(32, 0, 0), heat.At(32, 0, 2)) << "red before blue";
+    EXPECT_EQ(s.Dump("loaded.pam"), heat);
+
+    std::ofstream(s.Path("short.kct")) << "too short";
+    EXPECT_TRUE(
+        s.Run("open gray.tif \n menu 'Indexed Color' \n menu 'Color Table' \n press load \n file short.kct"
+              "\n expect alert 'color table' \n answer ok \n press cncl"));
+}
+
+}  // namespace
+}  // namespace kv
