@@ -4,7 +4,25 @@
 find_package(Threads REQUIRED)
 
 add_library(program INTERFACE)
-target_include_directories(program INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(program INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+
+# The constants that the resources name: "resources/FOLDER.h" for the ids of resources/FOLDER, and
+# "resources/errors.h" for the error codes.
+file(GLOB resource_folders CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/resources
+     ${PROJECT_SOURCE_DIR}/resources/*)
+set(resource_headers ${PROJECT_BINARY_DIR}/generated/resources/errors.h)
+foreach(folder ${resource_folders})
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/resources/${folder})
+        list(APPEND resource_headers ${PROJECT_BINARY_DIR}/generated/resources/${folder}.h)
+    endif()
+endforeach()
+file(GLOB_RECURSE resource_texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.res)
+add_custom_command(OUTPUT ${resource_headers}
+    COMMAND ${CMAKE_COMMAND} -DRESOURCES=${PROJECT_SOURCE_DIR}/resources -DOUTPUT=${PROJECT_BINARY_DIR}/generated
+            -P ${PROJECT_SOURCE_DIR}/cmake/ResourceNames.cmake
+    DEPENDS ${resource_texts} ${PROJECT_SOURCE_DIR}/cmake/ResourceNames.cmake
+    COMMENT "Naming the resources")
+add_custom_target(resource_names DEPENDS ${resource_headers})
 target_link_libraries(program INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 
 set(standard_headers
@@ -25,7 +43,8 @@ function(add_program_folder name)
         return()
     endif()
     add_library(${name} OBJECT ${sources})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+    add_dependencies(${name} resource_names)
     target_link_libraries(${name} PRIVATE ${FOLDER_LIBRARIES})
     if(FOLDER_HEADERS)
         target_precompile_headers(${name} PRIVATE ${standard_headers} ${FOLDER_HEADERS})

@@ -12,12 +12,11 @@
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
 
-constexpr IndexedString kStrBuildingHistogram{1002, 77};
-constexpr IndexedString kStrBuildingHistograms{1002, 78};
 constexpr int kHistogramCursor = 1201;
 constexpr RGBColor kBarColor = MakeRGBColor(56, 56, 56);
 

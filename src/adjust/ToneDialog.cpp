@@ -10,12 +10,10 @@
 #include "paint/Tool.h"
 #include "paint/ToolSlot.h"
 #include "platform/base/Resources.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrAuto{1760, 1};
-constexpr IndexedString kStrAutoOptions{1760, 2};
 
 constexpr FourCC kAutoKey = "auto"_cc;
 

@@ -15,16 +15,10 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewAutoRangeOptions = 2340;
-constexpr IndexedString kStrEqualize{1004, 23};
-constexpr IndexedString kStrEqualizeSelection{1004, 24};
-constexpr IndexedString kStrPickBlackTarget{1002, 73};
-constexpr IndexedString kStrPickGrayTarget{1002, 74};
-constexpr IndexedString kStrPickWhiteTarget{1002, 75};
 
 class CAdjustModule : public CImageViewBehavior {
 public:

@@ -12,13 +12,12 @@
 #include "platform/shell/Modifiers.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/adjust.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewHistogram = 2050;
-constexpr IndexedString kStrRangeSeparator{1002, 3};
-constexpr IndexedString kStrLuminosity{2050, 1};
 constexpr int kHoverTicks = 2;
 
 // Two decimals, halves away from zero.
@@ -144,7 +143,7 @@ private:
         const auto sum = [&](int from, int to) {
             return std::accumulate(counts.begin() + from, counts.begin() + to + 1, int64_t{0});
         };
-        Text("levl"_cc).SetText(range ? std::to_string(low) + GetIndexedString(kStrRangeSeparator) +
+        Text("levl"_cc).SetText(range ? std::to_string(low) + GetIndexedString(kStrEllipsis) +
                                             std::to_string(high)
                                       : std::to_string(low));
         const int64_t count = range ? sum(low, high) : counts[low];

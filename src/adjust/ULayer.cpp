@@ -5,12 +5,10 @@
 #include "document/ImageDocument.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewCompositeControls = 1630;
-constexpr int kViewBitmapCompositeControls = 1631;
 
 class TBlendControlsCommand : public TPreviewCommand {
 public:

@@ -5,11 +5,10 @@
 #include "host/Controls.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Shapes.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrUnknownSize{1011, 4};
 
 // The nearest radio cluster, and without one the superview.
 TView* RadioGroupOf(const TRadio& radio) {

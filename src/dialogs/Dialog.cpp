@@ -9,13 +9,10 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrReset{1011, 1};
-constexpr IndexedString kStrLoadDefault{1011, 2};
-constexpr IndexedString kStrSaveDefault{1011, 3};
 
 constexpr Point kNeverPlaced{30000, 30000};  // as stored
 

@@ -5,12 +5,10 @@
 #include "host/System.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Strings.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertWholeNumberNeeded{5001};
-constexpr AlertId kAlertNumberNeeded{5002};
 
 // Far above any field's limit, and far enough below the type's for the decimals to be added.
 constexpr int64_t kHugeNumber = 100'000'000'000;

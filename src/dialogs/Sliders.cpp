@@ -3,11 +3,10 @@
 #include "dialogs/ViewClasses.h"
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrPercentSign{1011, 5};
 
 // Maps 0..from onto 0..to, to the nearest.
 int Rescale(int value, int from, int to) {
@@ -108,7 +107,7 @@ void TLinearSlider::SetAllowedRange(int lowest, int highest) {
 
 void TPercentSlider::InitPercentSlider(TSliderSet& owner, TView* text, int initialValue) {
     InitSlider(owner, text);
-    unitText = GetIndexedString(kStrPercentSign);
+    unitText = GetIndexedString(kStrSliderPercent);
     SetRange(1, 100);
     SetThumbPosition(initialValue);
     ShowValueText();

@@ -7,15 +7,13 @@
 #include "platform/shell/FileDialogs.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewGamma = 2011;
 constexpr FourCC kGammaFileType = "GAMA"_cc;
 constexpr int kGammaFileSize = 794;
-constexpr IndexedString kStrLoadGamma{1011, 7};
-constexpr IndexedString kStrSaveGamma{1011, 8};
 
 constexpr double kMiddleGamma = 2.2;
 constexpr int kSliderEnd = 100;

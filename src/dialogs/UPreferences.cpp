@@ -10,14 +10,10 @@
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/Resources.h"
 #include "platform/shell/WindowHelpers.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewGeneralPreferences = 1200;
-constexpr int kViewUnitsPreferences = 1220;
-constexpr int kViewScratchPreferences = 1230;
-constexpr IndexedString kStrPlugInFolderPrompt{1011, 6};
 
 constexpr int kVolumeNameField = 256;  // bytes after the length byte
 constexpr int64_t kMemoryFloorKilobytes = 1024;

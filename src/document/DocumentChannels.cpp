@@ -2,22 +2,10 @@
 #include "document/ImageDocument.h"
 #include "document/Upcalls.h"
 #include "platform/base/Resources.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrRGBChannels{1003, 1};
-constexpr IndexedString kStrCMYKChannels{1003, 2};
-constexpr IndexedString kStrGrayValue{1003, 3};
-constexpr IndexedString kStrNewChannel{1003, 4};
-constexpr IndexedString kStrBlackChannel{1003, 5};
-constexpr IndexedString kStrMonotoneChannel{1003, 6};  // then duotone, tritone and quadtone
-constexpr IndexedString kStrIndexChannel{1003, 10};
-constexpr IndexedString kStrRedChannel{1003, 11};   // then green and blue
-constexpr IndexedString kStrCyanChannel{1003, 14};  // then magenta and yellow
-constexpr IndexedString kStrNumberedChannel{1003, 17};
-constexpr IndexedString kStrLabChannels{1003, 18};
-constexpr IndexedString kStrLightnessChannel{1003, 19};  // then a and b
 
 constexpr IndexedString After(IndexedString first, int steps) {
     return {first.list, first.index + steps};

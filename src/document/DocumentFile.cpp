@@ -12,12 +12,11 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Upcalls.h"
+#include "resources/document.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertRevert{3008};
-constexpr IndexedString kStrSaveVerb{250, 12};
 
 class TImageFileHandler : public TFileHandler {
 public:

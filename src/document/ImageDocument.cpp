@@ -12,15 +12,9 @@
 #include "platform/base/Commands.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
 
 namespace kv {
-namespace {
-
-constexpr AlertId kAlertAlreadyOpen{3001};
-constexpr AlertId kAlertSaveChanges{3009};
-
-}  // namespace
-
 Owned<TImageDocument> MakeImageDocument(int formatIndex, Owned<TFile> file) {
     Owned<TImageDocument> document = New<TImageDocument>();
     document->InitImageDocument(formatIndex, std::move(file));

@@ -20,20 +20,10 @@
 #include "platform/shell/Splash.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrShowRulers{1004, 1};
-constexpr IndexedString kStrHideEdges{1004, 4};
-constexpr IndexedString kStrShowChannels{1004, 5};
-constexpr IndexedString kStrHideChannels{1004, 6};
-constexpr IndexedString kStrShowPaths{1004, 11};
-constexpr IndexedString kStrHidePaths{1004, 12};
-constexpr IndexedString kStrChannelOptions{1004, 25};
-constexpr IndexedString kStrStrokePath{1004, 27};
-constexpr IndexedString kStrFillPath{1004, 33};
-constexpr IndexedString kStrReversePath{1004, 36};
 
 constexpr int kNearPixels = 12;
 

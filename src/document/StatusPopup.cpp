@@ -13,27 +13,12 @@
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Utilities.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
 constexpr int kPopupStrings = 1014;
-constexpr IndexedString kStrChannelsLabel{1014, 1};
-constexpr IndexedString kStrWidthLabel{1014, 2};
-constexpr IndexedString kStrHeightLabel{1014, 3};
-constexpr IndexedString kStrResolutionLabel{1014, 4};
-constexpr IndexedString kStrOnePixel{1014, 5};
-constexpr IndexedString kStrPixels{1014, 6};
-constexpr IndexedString kStrFirstMode{1014, 7};
-constexpr IndexedString kStrLabMode{1014, 15};  // followed by the duotones of one to four inks
-constexpr IndexedString kStrLengthOpening{1014, 20};
-constexpr IndexedString kStrLengthClosing{1014, 21};
-constexpr IndexedString kStrTileWidthLabel{1014, 22};
-constexpr IndexedString kStrTileHeightLabel{1014, 23};
-constexpr IndexedString kStrTileColumnsLabel{1014, 24};
-constexpr IndexedString kStrTileRowsLabel{1014, 25};
-constexpr IndexedString kStrOneTile{1014, 26};
-constexpr IndexedString kStrTiles{1014, 27};
 
 // Facts
 

@@ -12,11 +12,11 @@
 #include "framework/events/Command.h"
 #include "host/System.h"
 #include "platform/shell/Modifiers.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewNewImage = 1250;
 constexpr int kMaxResolution = 9999;                    // pixels per inch
 constexpr int kMaxMetricResolution = 4000 * 254 / 100;  // the same, when it is typed per centimetre
 constexpr int kPixelsUnit = 1;

@@ -16,20 +16,11 @@
 #include "platform/shell/Modifiers.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrMoreChannels{1002, 3};
-constexpr IndexedString kStrTitleOpening{1002, 8};
-constexpr IndexedString kStrTitleSeparator{1002, 9};
-constexpr IndexedString kStrTitleClosing{1002, 10};
-constexpr IndexedString kStrEnlargedSuffix{1002, 12};
-constexpr IndexedString kStrActualSize{1002, 13};
-constexpr IndexedString kStrReducedPrefix{1002, 14};
-constexpr IndexedString kStrShowEdges{1004, 3};
-constexpr IndexedString kStrHideEdges{1004, 4};
-constexpr IndexedString kStrMaskOptions{1004, 26};
 
 constexpr FourCC kImageClipboardType = "Q4IM"_cc;
 
@@ -58,7 +49,7 @@ std::string TargetText(const TImageView& view) {
                          ? composite
                          : FirstChannelInSet(view.TargetChannels());
     const bool more = (view.TargetChannels() & ~ChannelSetOf(code)) != 0;
-    return view.Document().GetChannelName(code) + (more ? GetIndexedString(kStrMoreChannels) : "");
+    return view.Document().GetChannelName(code) + (more ? GetIndexedString(kStrEllipsis) : "");
 }
 
 // The one alpha channel that is edited, or kChannelNone.

@@ -20,12 +20,10 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Offscreen.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrShowRulers{1004, 1};
-constexpr IndexedString kStrHideRulers{1004, 2};
 
 constexpr Point kScrollBarSpace{kScrollBarAllowance, kScrollBarAllowance};
 constexpr Point kSmallestContent{79, 143};

@@ -13,11 +13,10 @@
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewZoomFactor = 2550;
 
 // Each is the place of two bits in the resize mask: the window always follows this kind of zoom, or it does
 // so when it has its ideal size.

@@ -9,13 +9,9 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/ResourceIds.h"
+#include "resources/engine.h"
 
 namespace kv {
-
-constexpr AlertId kAlertVMFailure{3002};
-constexpr AlertId kAlertVMInternalError{3012};
-constexpr IndexedString kStrOpenPrimaryScratch{1001, 1};
-constexpr IndexedString kStrOpenSecondaryScratch{1001, 2};
 
 struct ScratchFolders {
     std::string primary;    // a folder; empty or missing: the default one

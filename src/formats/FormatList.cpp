@@ -12,15 +12,10 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/base/Strings.h"
 #include "platform/shell/Upcalls.h"
+#include "resources/formats.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrNativeFormat{6000, 1};
-constexpr IndexedString kStrTIFFFormat{6000, 2};
-constexpr IndexedString kStrReading{6000, 3};
-constexpr IndexedString kStrWriting{6000, 4};
-constexpr AlertId kAlertChannelsLeftOut{6001};
 
 struct ListedFormat {
     Owned<TImageFormat> format;

@@ -4,11 +4,10 @@
 #include "framework/application/Preferences.h"
 #include "platform/shell/PointerRing.h"
 #include "platform/shell/Splash.h"
+#include "resources/engine.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrStartingExtension{1002, 52};
 
 // Does the tile store's housekeeping while the application has nothing to draw, and sleeps when it is done.
 class TIdleVMBehavior : public TBehavior {

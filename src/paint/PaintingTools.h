@@ -4,6 +4,7 @@
 #include "document/PasteControls.h"
 #include "framework/core/Object.h"
 #include "paint/Tool.h"
+#include "resources/paint.h"
 
 namespace kv {
 
@@ -13,9 +14,6 @@ struct MethodSetup;
 struct TrackingPoint;
 
 constexpr int kNoModeMenu = 0;
-constexpr int kMenuPaintModes = 801;
-constexpr int kMenuRetouchModes = 802;
-constexpr int kMenuTonalRanges = 803;
 
 constexpr int kMaxFade = 9999;
 

@@ -8,6 +8,7 @@
 #include "platform/base/Failure.h"
 #include "platform/base/Geometry.h"
 #include "platform/shell/Modifiers.h"
+#include "resources/paint.h"
 
 namespace kv {
 
@@ -20,7 +21,6 @@ constexpr int kNoToolNumber = -1;
 constexpr int kDefaultToolNumber = 0;
 constexpr int kNoBrush = -1;
 constexpr int kCrosshairCursor = 1023;
-constexpr int kMenuFloatModes = 800;
 
 // What a tool's percentage means. Each is the index of its title in string list 1002.
 enum PercentKind : int {

@@ -13,6 +13,7 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/paint.h"
 #include "select/MaskEditing.h"
 
 namespace kv {
@@ -20,9 +21,6 @@ namespace {
 
 // By tool number, the last letter of the key of the tool's button.
 constexpr std::string_view kSlotLetters = "ABCDEGHIJKLMNOPQRSSFTT";
-
-constexpr int kPictureMaskedAreas = 1321;
-constexpr int kPictureSelectedAreas = 1322;
 
 // One of a row of buttons, of which its cluster keeps one on.
 class TModeButton : public TPicture {

@@ -15,34 +15,10 @@
 #include "paint/methods/StampMethods.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Input.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewPaintbrushOptions = 1350;
-constexpr int kViewAirbrushOptions = 1360;
-constexpr int kViewPencilOptions = 1370;
-constexpr int kViewStampOptions = 1380;
-constexpr int kViewSmudgeOptions = 1390;
-constexpr int kViewBlurSharpenOptions = 1400;
-constexpr int kViewDodgeBurnOptions = 1410;
-constexpr int kViewBucketOptions = 1810;
-
-constexpr IndexedString kStrUsePencil{1001, 14};
-constexpr IndexedString kStrUsePaintbrush{1001, 15};
-constexpr IndexedString kStrUseAirbrush{1001, 16};
-constexpr IndexedString kStrUseBlur{1001, 17};
-constexpr IndexedString kStrUseSharpen{1001, 18};
-constexpr IndexedString kStrUseDodge{1001, 19};
-constexpr IndexedString kStrUseBurn{1001, 20};
-constexpr IndexedString kStrUseSmudge{1001, 21};
-constexpr IndexedString kStrClone{1001, 22};
-constexpr IndexedString kStrStampPattern{1001, 23};
-constexpr IndexedString kStrStampSnapshot{1001, 24};
-constexpr IndexedString kStrStampSaved{1001, 25};
-constexpr IndexedString kStrUseImpressionist{1001, 26};
-constexpr IndexedString kStrUseEraser{1001, 27};
-constexpr IndexedString kStrUseMagicEraser{1001, 28};
 
 constexpr ToolIdentity kBucket{"buck"_cc, 7, 1018, kCrosshairCursor};
 constexpr ToolIdentity kEraser{"eras"_cc, 11, 1009};

@@ -11,18 +11,14 @@
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
 #include "paint/Upcalls.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewToolsPalette = 1320;
-constexpr int kViewEyedropperOptions = 2440;
-
 constexpr int kSamplingCrosshairCursor = 1024;
 constexpr int kSharpenToolNumber = 18;
 constexpr int kBurnToolNumber = 21;
-
-constexpr IndexedString kStrClone{1001, 22};
 
 class TViewingTool : public TNonSelectionTool {
 public:

@@ -10,15 +10,11 @@
 #include "platform/base/Resources.h"
 #include "print/PlateSettings.h"
 #include "print/PrintDialogs.h"
+#include "resources/document.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertImageTooLarge{3044};
-constexpr AlertId kAlertSelectionTooLarge{3045};
-constexpr AlertId kAlertResolutionTooHigh{3046};
-constexpr IndexedString kStrBeforePlateName{1002, 8};
-constexpr IndexedString kStrAfterPlateName{1002, 10};
 
 void ConvertComposite(const TImageDocument& image, const TImageDocument& result) {
     // The kernels take 8 bits.
@@ -138,8 +134,8 @@ void TImagePrintHandler::DrawViewOnPage() {
     const TImageDocument& image = Image();
     Plate plate = Plates()[currentPage - 1];
     if (const std::string name = NameOfPlate(image, plate); !name.empty())
-        ShowPrintingPageNumber(GetJobTitle() + GetIndexedString(kStrBeforePlateName) + name +
-                               GetIndexedString(kStrAfterPlateName));
+        ShowPrintingPageNumber(GetJobTitle() + GetIndexedString(kStrTitleOpening) + name +
+                               GetIndexedString(kStrTitleClosing));
 
     Owned<TImageDocument> converted;
     if ((options.compositeAsGray || options.compositeAsCMYK) && CanConvertComposite() &&

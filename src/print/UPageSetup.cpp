@@ -13,17 +13,11 @@
 #include "print/PrintDialogs.h"
 #include "print/Screens.h"
 #include "print/Transfers.h"
+#include "resources/color.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewPageSetup = 4;
-constexpr int kViewCaption = 2070;
-constexpr int kViewBorder = 2080;
-
-constexpr StringId kStrScreenButton{30};
-constexpr StringId kStrScreensButton{31};
-constexpr IndexedString kStrBackgroundPrompt{1002, 38};
 
 enum Orientation { kPortrait = 1, kLandscape };
 

@@ -12,20 +12,10 @@
 #include "platform/toolbox/Upcalls.h"
 #include "print/ImagePrintHandler.h"
 #include "print/PrintDialogs.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewPrint = 3;
-constexpr int kViewPrintAbort = 10;
-
-constexpr StringId kStrPrintAsCMYK{24};
-constexpr StringId kStrPrintAsSimulatedCMYK{25};
-constexpr StringId kStrPrintAsLab{26};
-constexpr StringId kStrPrintAsRGB{27};
-constexpr StringId kStrNowPrinting{10069};
-constexpr IndexedString kStrPostScriptPrinter{1012, 1};
-constexpr IndexedString kStrPdfPrinter{1012, 2};
 
 constexpr FourCC kPostScriptFileType = "TEXT"_cc;
 constexpr FourCC kPdfFileType = "PDF "_cc;

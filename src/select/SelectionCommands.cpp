@@ -11,11 +11,10 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
+#include "resources/select.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertNothingSelected{3057};
 
 class TDeselect : public TImageCommand {
 public:

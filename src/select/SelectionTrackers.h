@@ -2,12 +2,11 @@
 #pragma once
 
 #include "platform/base/Fixed.h"
+#include "resources/select.h"
 #include "select/Marquee.h"
 #include "select/SelectionCommands.h"
 
 namespace kv {
-
-constexpr IndexedString kStrMakeSelection{1001, 85};
 
 // Shift adds, Control subtracts and both intersect. Raises for an image of 16 bits.
 SelectionMode SelectionModeForEvent(const TToolboxEvent& press, const TImageView& view);

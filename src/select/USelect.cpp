@@ -8,13 +8,12 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/select.h"
 #include "select/SelectionCommands.h"
 #include "select/refine/SelectionChannels.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrMaskChannelName{1002, 76};
 
 // The values last given in the dialogs that reshape the selection, in pixels.
 struct SelectionWidths {

@@ -7,16 +7,12 @@
 #include "paint/Tool.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/select.h"
 #include "select/MaskCalculators.h"
 #include "select/SelectionTrackers.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewMarqueeOptions = 1420;
-constexpr int kViewEllipseOptions = 1430;
-constexpr int kViewLassoOptions = 1440;
-constexpr int kViewWandOptions = 1450;
 
 constexpr int kMaxFeather = 250;
 constexpr int kMaxTolerance = 255;

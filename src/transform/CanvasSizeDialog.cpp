@@ -4,14 +4,12 @@
 #include "platform/base/Alerts.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/transform.h"
 #include "transform/SizeDialog.h"
 #include "transform/UResize.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewCanvasSize = 1470;
-constexpr AlertId kAlertCanvasClips{3041};
 
 // Nine cells, of which the filled one stands for the old image.
 class TPlacementIndicator : public TBufferedControl {

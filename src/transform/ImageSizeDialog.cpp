@@ -3,14 +3,12 @@
 
 #include "document/ImageDocument.h"
 #include "platform/toolbox/DrawPort.h"
+#include "resources/transform.h"
 #include "transform/SizeDialog.h"
 #include "transform/UResize.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewImageSize = 1460;
-constexpr int kViewAutoResolution = 1480;
 
 // What changes together.
 enum class LinkState { none, proportions, fileSize };

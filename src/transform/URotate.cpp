@@ -5,12 +5,11 @@
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/transform.h"
 #include "transform/RotateCommands.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewRotateArbitrary = 2420;
 
 class CRotateModule : public CImageViewBehavior {
 public:

@@ -26,14 +26,15 @@ protected:
 
 TEST_F(BasicDialogs, WhatIsPreviewedIsAppliedAndCancelLeavesNoTrace) {
     const std::pair<std::string, std::string> cases[] = {
-        {"menu 1703 \n set levl 70", "255 255 255"},
-        {"menu 1704 \n set coun 3", "255 0 0"},
-        {"menu 1803 \n set btxt 20 \n set ctxt 0", "255 20 20"},
-        {"menu 1804 \n set txt2 -30 \n set rang 3 \n expect item txt2 0 \n set txt1 5 \n set rang 2 \n "
+        {"menu Threshold \n set levl 70", "255 255 255"},
+        {"menu Posterize \n set coun 3", "255 0 0"},
+        {"menu Brightness/Contrast \n set btxt 20 \n set ctxt 0", "255 20 20"},
+        {"menu Color Balance \n set txt2 -30 \n set rang 3 \n expect item txt2 0 \n set txt1 5 \n set rang 2 "
+         "\n "
          "expect item txt2 -30",
          "255 0 0"},
-        {"menu 1805 \n set band 2 \n expect item left Magenta \n set htxt 60", "255 255 0"},
-        {"menu 1805 \n set colo 1 \n expect item stxt 100 \n set htxt -180", "0 255 255"},
+        {"menu Hue/Saturation \n set band 2 \n expect item left Magenta \n set htxt 60", "255 255 0"},
+        {"menu Hue/Saturation \n set colo 1 \n expect item stxt 100 \n set htxt -180", "0 255 255"},
     };
     for (const auto& [settings, firstPixel] : cases) {
         ASSERT_TRUE(Run(settings + "\n wait 300 \n dump previewed \n press cncl \n dump cancelled \n" +
@@ -50,7 +51,7 @@ TEST_F(BasicDialogs, WhatIsPreviewedIsAppliedAndCancelLeavesNoTrace) {
 TEST_F(BasicDialogs, PosterizeShowsABadCountAsNoChangeAndRemembersAGoodOne) {
     const std::vector<std::string> options{"--config", scenario.Path("settings")};
     ASSERT_TRUE(Run(R"(
-        menu 1704
+        menu Posterize
         set coun 1
         wait 300
         dump one
@@ -59,17 +60,17 @@ TEST_F(BasicDialogs, PosterizeShowsABadCountAsNoChangeAndRemembersAGoodOne) {
         answer ok
         set coun 6
         press ok
-        menu 36
+        menu Quit
         answer no)",
                     options));
     EXPECT_EQ(scenario.Dump("one"), scenario.Dump("before"));
-    EXPECT_TRUE(Run("menu 1704 \n set coun 9 \n press cncl alt \n expect item coun 6", options));
+    EXPECT_TRUE(Run("menu Posterize \n set coun 9 \n press cncl alt \n expect item coun 6", options));
 }
 
 TEST_F(BasicDialogs, HueSettingsGoThroughAFile) {
     WriteWholeFile(scenario.Path("bad.khu"), "no settings");
     EXPECT_TRUE(Run(R"(
-        menu 1805
+        menu Hue/Saturation
         set htxt 180
         press save
         file turn.khu
@@ -92,7 +93,8 @@ TEST_F(BasicDialogs, HueSettingsGoThroughAFile) {
 TEST_F(BasicDialogs, EqualizeNeedsTwoLevelsAndAsksAboutASelection) {
     EXPECT_TRUE(scenario.Run("menu New \n press ok \n menu 1702 \n expect alert 'only one level'"));
     const std::string start =
-        "menu 1803 \n set ctxt -50 \n press ok \n tool 0 \n drag 100 100 200 200 \n dump dull \n";
+        "menu Brightness/Contrast \n set ctxt -50 \n press ok \n tool 0 \n drag 100 100 200 200 \n dump dull "
+        "\n";
     ASSERT_TRUE(Run(
         start +
         "menu 1702 \n press ok \n dump all \n menu 101 \n menu 1702 \n set whol 1 \n press ok \n dump part"));

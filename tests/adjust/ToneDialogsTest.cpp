@@ -36,7 +36,7 @@ TEST_F(ToneDialogs, ThePreviewFollowsTheZoomAndCancelLeavesNoTrace) {
         set prev 0
         expect screen 0 0 60 100 140
         set prev 1
-        menu 1005
+        menu Zoom Out
         wait 200
         expect screen 0 0 195 155 115
         press cncl alt
@@ -51,7 +51,7 @@ TEST_F(ToneDialogs, ThePreviewFollowsTheZoomAndCancelLeavesNoTrace) {
         press ok
         expect screen 0 0 195 155 115
         dump applied
-        menu 1004
+        menu Zoom In
         menu Curves
         press plot 130 130 130 40
         wait 300
@@ -66,7 +66,7 @@ TEST_F(ToneDialogs, ThePreviewFollowsTheZoomAndCancelLeavesNoTrace) {
 
 TEST_F(ToneDialogs, TheResultDoesNotDependOnMemoryOrWorkers) {
     const std::string script =
-        "menu 1005 \n menu Levels \n press auto \n set lev1 1.7 \n wait 300 \n press ok \n dump ";
+        "menu Zoom Out \n menu Levels \n press auto \n set lev1 1.7 \n wait 300 \n press ok \n dump ";
     ASSERT_TRUE(Run(script + "roomy"));
     ASSERT_TRUE(Run(script + "tight \n menu 101 \n dump undone",
                     {"--set", "APPLICATIONMEMORY=6000", "--set", "WORKERS=1"}));

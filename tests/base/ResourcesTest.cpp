@@ -30,6 +30,26 @@ string 1 "#1")",
     EXPECT_EQ(nodes[1].Name(), "#1");
 }
 
+// The build makes constants of these names; the library sees only the numbers.
+TEST(Resources, DropsTheNamesOfIdsAndOfTheEntriesOfLists) {
+    const auto nodes = ParseResourceText(R"(dialog kViewSample=9000 "Sample" like=kViewOther=1
+    number @amt "kAmount=3:"
+list kListSample=1001
+    kStrFirst=1 "first"
+    2 "second"
+        kNotAnEntry=3
+string kStrSample=-5 "x=1")",
+                                         "test");
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0].words, (std::vector<std::string>{"dialog", "9000", "Sample", "like=kViewOther=1"}));
+    EXPECT_EQ(nodes[0].children[0].Word(2), "kAmount=3:");
+    EXPECT_EQ(nodes[1].Id(), 1001);
+    EXPECT_EQ(nodes[1].children[0].words, (std::vector<std::string>{"1", "first"}));
+    EXPECT_EQ(nodes[1].children[1].children[0].Word(0), "kNotAnEntry=3");
+    EXPECT_EQ(nodes[2].Id(), -5);
+    EXPECT_EQ(nodes[2].Name(), "x=1");
+}
+
 TEST(Resources, NothingIsDefinedTwice) {
     std::set<std::string> seen;
     for (const host::EmbeddedFile& file : host::EmbeddedFiles()) {
@@ -47,30 +67,27 @@ TEST(Resources, NothingIsDefinedTwice) {
     }
 }
 
-bool LibraryHolds(const std::string& type, int first, int second) {
-    if (type == "IndexedString") return !GetIndexedString({first, second}).empty();
-    if (type == "ErrorCode") return Failure{first}.IsSilent() || FindResource("error", first);
-    return FindResource(type == "AlertId" ? "alert" : "string", first);
-}
-
-TEST(Resources, HoldsEveryTextThatTheCodeNames) {
-    const std::regex constant(
-        R"((StringId|IndexedString|AlertId|ErrorCode) k\w+(?:\{| = )(-?\d+)(?:, (\d+))?[};])");
-    int found = 0;
+// Texts, alerts and views are numbered once, in the resources, which name the constants for the code.
+TEST(Resources, TheCodeNumbersNoTextAlertOrView) {
+    const std::regex numbered(
+        R"(constexpr\s+(StringId|IndexedString|AlertId)\s+k\w+\s*\{\s*-?\d|constexpr\s+int\s+kView\w+\s*=\s*\d)");
+    const std::regex error(R"(constexpr\s+ErrorCode\s+k\w+\s*=\s*(-?\d+))");
+    int errors = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourcePath("src"))) {
         if (!entry.is_regular_file()) continue;
         std::istringstream source(ReadWholeFile(entry.path()));
         for (std::string line; std::getline(source, line);) {
+            EXPECT_FALSE(std::regex_search(line, numbered)) << entry.path() << ": " << line;
+            // The few that are declared by hand must be silent, or have a text.
             std::smatch match;
-            if (line.find("constexpr") == std::string::npos || !std::regex_search(line, match, constant))
-                continue;
-            ++found;
-            EXPECT_TRUE(
-                LibraryHolds(match[1], std::stoi(match[2]), match[3].matched ? std::stoi(match[3]) : 0))
+            if (!std::regex_search(line, match, error)) continue;
+            ++errors;
+            const int code = std::stoi(match[1]);
+            EXPECT_TRUE(Failure{code}.IsSilent() || FindResource("error", code))
                 << entry.path() << ": " << line;
         }
     }
-    EXPECT_GT(found, 50);
+    EXPECT_GT(errors, 0);
 }
 
 TEST(Alerts, AParameterThatHoldsItsOwnMarkIsNotExpandedAgain) {

@@ -7,22 +7,22 @@ namespace {
 TEST(DialogsOverTheImage, LetItBeScrolledZoomedAndSampled) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(R"(
-        menu 10
+        menu New
         set colU 1
         set rowU 1
         set cols 3000
         set rows 3000
         set mode 3
         press ok
-        menu 1004
-        menu 1004
-        menu 1004
+        menu Zoom In
+        menu Zoom In
+        menu Zoom In
         menu Levels
         expect title Levels
         screen 1587 776    # the vertical scroll bar, below its thumb
         screen 1587 776    # the vertical scroll bar, below its thumb
         click 1900 2000    # below the first view: only a scrolled image shows it
-        menu 1005
+        menu Zoom Out
         expect title Levels
         press ok
     )"));

@@ -7,15 +7,15 @@ TEST(PreferencesDialogs, KeepWhatWasConfirmedAcrossARestart) {
     Scenario scenario;
     const std::vector<std::string> sameSettings{"--config", scenario.Path("settings")};
     ASSERT_TRUE(scenario.Run(R"(
-        menu 1101
+        menu General
         set intp 1
         set beep 1
         press ok
-        menu 1101
+        menu General
         set intp 2
         key escape
 
-        menu 1103
+        menu Units
         set widU 1
         expect item widT 2.5
         set widT 9
@@ -27,24 +27,24 @@ TEST(PreferencesDialogs, KeepWhatWasConfirmedAcrossARestart) {
         set ptsz 2
         press ok
 
-        menu 1104
+        menu Memory and Scratch Disks
         set perc 35
         press ok
-        menu 36
+        menu Quit
     )",
                              sameSettings));
     EXPECT_TRUE(scenario.Run(R"(
-        menu 1101
+        menu General
         expect item intp Nearest neighbor
         expect item beep 1
         press cncl
-        menu 1103
+        menu Units
         expect item widT 3
         expect item gutT 0
         set widU 3
         expect item widT 216.8
         press cncl
-        menu 1104
+        menu Memory and Scratch Disks
         expect item perc 35
         key f1
         expect help scratch files

@@ -122,7 +122,7 @@ const std::string kEdgeImage = R"(
     set rows 30
     press ok
     menu Invert
-    menu 1031
+    menu Canvas Size
     set colU 2
     set cols 40
     press plac 5 5
@@ -164,7 +164,7 @@ TEST(FilterMenu, TheLastFilterRepeatsAndItsOptionsOutliveTheRun) {
         menu 1019
         dump repeated
         menu 'Undo Gaussian Blur'
-        menu 36
+        menu Quit
         answer no)",
                              options));
     ASSERT_TRUE(scenario.Run(kEdgeImage + R"(

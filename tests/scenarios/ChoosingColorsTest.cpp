@@ -30,7 +30,7 @@ std::string ClickSwatch(int index, const std::string& modifiers = {}) {
 
 // The mode is an item of the New dialog's popup. The image has the background colour.
 std::string NewImage(int mode) {
-    return "menu 10 \n set colU 1 \n set rowU 1 \n set cols 60 \n set rows 40 \n set fill 2 \n set mode " +
+    return "menu New \n set colU 1 \n set rowU 1 \n set cols 60 \n set rows 40 \n set fill 2 \n set mode " +
            std::to_string(mode) + "\n press ok \n";
 }
 
@@ -44,23 +44,23 @@ void ExpectRefused(const std::string& script, const std::string& line) {
 
 TEST(ChoosingColors, SlidersSetTheActiveColorInEachModel) {
     EXPECT_TRUE(Scenario().Run(kShowPalette + "press rsld 5 5 400 5 \n" + ExpectSliders(255, 0, 0) +
-                               "menu 1048 \n" + ExpectSliders(0, 100, 100) + R"(
+                               "menu HSB Sliders \n" + ExpectSliders(0, 100, 100) + R"(
         set ramt 120
         press rmp3 90 5 400 5
-        menu 1047
+        menu RGB Sliders
     )" + ExpectSliders(0, 255, 0) +
                                R"(
         press frbk 38 38
     )" + ExpectSliders(255, 255, 255) +
                                R"(
-        menu 1049
+        menu CMYK Sliders
         set camt 100
         set kamt 150
         expect item mamt 0
         set kamt 20
     )" + NewImage(4) + R"(
         expect pixel 3 3 0 255 255 204
-        menu 1053
+        menu Lab Sliders
     )" + SetRGB(40, -128, 20) + NewImage(5) +
                                "expect pixel 3 3 102 0 148"));
 }
@@ -72,9 +72,9 @@ TEST(ChoosingColors, TheToolsPaletteSwapsAndResetsThem) {
 }
 
 TEST(ChoosingColors, AGrayscaleImageHasOnlyTheGraySlider) {
-    const std::string script = kShowPalette + "press frbk 38 38 \n menu 1048 \n" + NewImage(2) +
+    const std::string script = kShowPalette + "press frbk 38 38 \n menu HSB Sliders \n" + NewImage(2) +
                                "expect item ramt 0 \n set ramt 20 \n";
-    ExpectRefused(script, "menu 1047");
+    ExpectRefused(script, "menu RGB Sliders");
     // The other two sliders stay in their place, grayed and empty.
     ExpectRefused(script + "expect item gamt '' \n expect item bamt '' \n", "set gamt 5");
     EXPECT_TRUE(
@@ -119,23 +119,24 @@ TEST(ChoosingColors, SwatchesArePickedEditedSavedAndLoaded) {
     Scenario scenario;
     std::ofstream(scenario.Path("two.kct")) << "abcdef";
     std::ofstream(scenario.Path("bad.ksw")) << "abcdef";
-    EXPECT_TRUE(scenario.Run(kShowPalette + "press list 6 6 19 6 32 6 \n" + ExpectSliders(0, 255, 0) +  //
-                             ClickSwatch(60, "shift") + "expect item mamt 100 \n menu 1047 \n" +        //
-                             "menu 1050 \n file two.kct \n" + ClickSwatch(1) + ExpectSliders(100, 101, 102) +
-                             SetRGB(1, 1, 1) + ClickSwatch(30) +              // at the end
-                             SetRGB(2, 2, 2) + ClickSwatch(1, "shift alt") +  // before the second
-                             SetRGB(3, 3, 3) + ClickSwatch(2, "alt") +        // in place of the third
-                             ClickSwatch(0, "ctrl") + "menu 1051 \n file mine.ksw \n" +
-                             "menu 1050 \n file bad.ksw \n expect alert 'load the swatches' \n answer ok \n" +
-                             "menu 1076 \n file mine.ksw \n" +  //
-                             ClickSwatch(0) + ExpectSliders(2, 2, 2) + ClickSwatch(4) +
-                             ExpectSliders(3, 3, 3) + ClickSwatch(5) + ExpectSliders(1, 1, 1)));
+    EXPECT_TRUE(scenario.Run(
+        kShowPalette + "press list 6 6 19 6 32 6 \n" + ExpectSliders(0, 255, 0) +   //
+        ClickSwatch(60, "shift") + "expect item mamt 100 \n menu RGB Sliders \n" +  //
+        "menu Load Swatches \n file two.kct \n" + ClickSwatch(1) + ExpectSliders(100, 101, 102) +
+        SetRGB(1, 1, 1) + ClickSwatch(30) +              // at the end
+        SetRGB(2, 2, 2) + ClickSwatch(1, "shift alt") +  // before the second
+        SetRGB(3, 3, 3) + ClickSwatch(2, "alt") +        // in place of the third
+        ClickSwatch(0, "ctrl") + "menu Save Swatches \n file mine.ksw \n" +
+        "menu Load Swatches \n file bad.ksw \n expect alert 'load the swatches' \n answer ok \n" +
+        "menu Append Swatches \n file mine.ksw \n" +  //
+        ClickSwatch(0) + ExpectSliders(2, 2, 2) + ClickSwatch(4) + ExpectSliders(3, 3, 3) + ClickSwatch(5) +
+        ExpectSliders(1, 1, 1)));
 }
 
 // Inks beyond 0 to 100 % make a colour of their own space, which has the CMYK sliders.
 TEST(ChoosingColors, ShiftClickOnASwatchOfInksInPercentShowsTheInkSliders) {
-    EXPECT_TRUE(Scenario().Run(kShowPalette + "menu 1049 \n set kamt 150 \n" + ClickSwatch(0, "alt") +
-                               "menu 1047 \n" + ClickSwatch(0, "shift") + "expect item kamt 150"));
+    EXPECT_TRUE(Scenario().Run(kShowPalette + "menu CMYK Sliders \n set kamt 150 \n" + ClickSwatch(0, "alt") +
+                               "menu RGB Sliders \n" + ClickSwatch(0, "shift") + "expect item kamt 150"));
 }
 
 TEST(ChoosingColors, TheEyedropperSetsTheActiveColorAndWithAltTheOther) {
@@ -155,7 +156,7 @@ TEST(ChoosingColors, TheScratchPadIsPaintedSampledUndoneAndKept) {
     const auto paint = [](const std::string& where) { return kPencil + "press iscr " + where + "\n"; };
     const auto sample = [](const std::string& where) { return kEyedropper + "press iscr " + where + "\n"; };
     ASSERT_TRUE(scenario.Run(kShowPalette + SetRGB(10, 20, 30) + paint("20 20 40 20") + paint("20 50 40 50") +
-                                 "menu 101 \n" + sample("30 50") + ExpectSliders(255, 255, 255) + "menu 36",
+                                 "menu 101 \n" + sample("30 50") + ExpectSliders(255, 255, 255) + "menu Quit",
                              settings));
     EXPECT_TRUE(scenario.Run(sample("30 20") + ExpectSliders(10, 20, 30), settings));
 }
@@ -164,7 +165,7 @@ TEST(ChoosingColors, ThePaletteComesBackWhereItWasLeft) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};
     ASSERT_TRUE(scenario.Run(
-        kShowPalette + "shot first.png \n screen 1420 645 1000 300 \n" + "shot moved.png \n menu 36",
+        kShowPalette + "shot first.png \n screen 1420 645 1000 300 \n" + "shot moved.png \n menu Quit",
         settings));
     ASSERT_TRUE(scenario.Run("shot again.png", settings));
     const auto shot = [&](const char* name) {
@@ -177,11 +178,12 @@ TEST(ChoosingColors, ThePaletteComesBackWhereItWasLeft) {
 TEST(ChoosingColors, ColorsSwatchesAndChoicesSurviveARestart) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};
-    ASSERT_TRUE(scenario.Run(kShowPalette + SetRGB(10, 20, 30) + ClickSwatch(0, "alt") + kOpenPicker +
-                                 "set clst 5 \n set red 11 \n press ok \n press frbk 38 38 \n menu 1048 \n" +
-                                 SetRGB(200, 50, 60) + "menu 36",
-                             settings));
-    EXPECT_TRUE(scenario.Run(ExpectSliders(200, 50, 60) + "menu 1047 \n" + ClickSwatch(0) +
+    ASSERT_TRUE(
+        scenario.Run(kShowPalette + SetRGB(10, 20, 30) + ClickSwatch(0, "alt") + kOpenPicker +
+                         "set clst 5 \n set red 11 \n press ok \n press frbk 38 38 \n menu HSB Sliders \n" +
+                         SetRGB(200, 50, 60) + "menu Quit",
+                     settings));
+    EXPECT_TRUE(scenario.Run(ExpectSliders(200, 50, 60) + "menu RGB Sliders \n" + ClickSwatch(0) +
                                  ExpectSliders(10, 20, 30) + "press frbk 8 8 \n" + ExpectSliders(11, 20, 30) +
                                  kOpenPicker + "expect item clst Green:",
                              settings));

@@ -79,7 +79,7 @@ TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
     const std::string separate = "open rgb.tif \n menu 1011 \n";
     ASSERT_TRUE(s.Run(separate + R"(
         dump coated.pam
-        menu 1106
+        menu Printing Inks Setup
         set inks 6
         expect item gain 30
         set inks 1
@@ -97,8 +97,10 @@ TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
     EXPECT_NEAR(s.Dump("back.pam").At(1, 0), 224, 2) << "undo brings the old inks back";
 
     const std::vector<std::string> config{"--config", s.Path("settings")};
-    ASSERT_TRUE(s.Run("menu 1106 \n press load \n file press.kpi \n press ok \n menu 36", config));
-    ASSERT_TRUE(s.Run("menu 1106 \n expect item inks press.kpi \n press cncl \n" + separate + "dump news.pam",
+    ASSERT_TRUE(
+        s.Run("menu Printing Inks Setup \n press load \n file press.kpi \n press ok \n menu Quit", config));
+    ASSERT_TRUE(s.Run("menu Printing Inks Setup \n expect item inks press.kpi \n press cncl \n" + separate +
+                          "dump news.pam",
                       config));
     EXPECT_GT(s.Dump("news.pam").At(1, 0, 1), s.Dump("coated.pam").At(1, 0, 1) + 5)
         << "more gain, less magenta";
@@ -109,7 +111,7 @@ TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ASSERT_TRUE(s.Run(R"(
         open rgb.tif
         expect screen 0 0 128 128 128
-        menu 1105
+        menu Monitor Setup
         set whit 1
         set wx 0.9
         press ok

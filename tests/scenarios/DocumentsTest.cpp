@@ -6,7 +6,7 @@ namespace {
 
 // The mode is an item of the New dialog's popup.
 std::string NewImage(int mode) {
-    return "menu 10 \n set colU 1 \n set rowU 1 \n set cols 40 \n set rows 30 \n set mode " +
+    return "menu New \n set colU 1 \n set rowU 1 \n set cols 40 \n set rows 30 \n set mode " +
            std::to_string(mode) + "\n press ok \n";
 }
 
@@ -30,21 +30,21 @@ TEST(Documents, EveryOfferedModeMakesAWhiteImage) {
 TEST(Documents, LengthsBecomePixelsUnroundedAndTheDialogRemembersThem) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
-        menu 10
+        menu New
         set res 100
         set cols 2.5
         set rows 0.4
         expect item size 30K
         press ok
         dump new.pam
-        menu 36
+        menu Quit
     )",
                              {"--config", "settings"}));
     const PamImage image = scenario.Dump("new.pam");
     EXPECT_EQ(std::pair(image.width, image.height), std::pair(250, 40));
 
     EXPECT_TRUE(scenario.Run(R"(
-        menu 10
+        menu New
         expect item cols 2.5
         set colU 1
         expect item cols 250
@@ -57,63 +57,63 @@ TEST(Documents, LengthsBecomePixelsUnroundedAndTheDialogRemembersThem) {
 TEST(Documents, TheSidesComeBackInTheRulerUnitWithTheirPixelsIntact) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
-        menu 10
+        menu New
         set res 2400
         set colU 1
         set cols 1000
         set rowU 1
         set rows 7
         press ok
-        menu 36
+        menu Quit
     )",
                              {"--config", "settings"}));
     ASSERT_TRUE(scenario.Run(R"(
-        menu 10
+        menu New
         expect item cols 0.417
         set resU 2
         expect item res 944.882
         press ok
         dump inches.pam
-        menu 1103
+        menu Units
         set rule 1
         press ok
-        menu 10
+        menu New
         expect item cols 1000
         expect item rows 7
         press cncl
-        menu 36
+        menu Quit
     )",
                              {"--config", "settings"}));
     const PamImage image = scenario.Dump("inches.pam");
     EXPECT_EQ(std::pair(image.width, image.height), std::pair(1000, 7));
     EXPECT_TRUE(
-        scenario.Run("menu 10 \n expect item cols 1000 \n expect item resU \"pixels/cm\" \n press cncl \n",
+        scenario.Run("menu New \n expect item cols 1000 \n expect item resU \"pixels/cm\" \n press cncl \n",
                      {"--config", "settings"}));
 }
 
 // What the clipboard proposes is remembered only once the user has changed something in it.
 TEST(Documents, ASizeTakenFromTheClipboardIsKeptOnlyWhenChanged) {
     const std::string cutAPiece = R"(
-        menu 10
+        menu New
         press ok
         tool 0
         drag 10 10 49 29
         key x ctrl
-        menu 31
+        menu Close
         answer no
-        menu 10
+        menu New
         set colU 1
         expect item cols 40
         set colU 2
     )";
     Scenario scenario;
-    ASSERT_TRUE(scenario.Run(cutAPiece + "press ok \n menu 36 \n", {"--config", "unchanged"}));
-    EXPECT_TRUE(scenario.Run("menu 10 \n expect item cols 7 \n expect item rows 5 \n press cncl \n",
+    ASSERT_TRUE(scenario.Run(cutAPiece + "press ok \n menu Quit \n", {"--config", "unchanged"}));
+    EXPECT_TRUE(scenario.Run("menu New \n expect item cols 7 \n expect item rows 5 \n press cncl \n",
                              {"--config", "unchanged"}));
 
-    ASSERT_TRUE(scenario.Run(cutAPiece + "set rowU 1 \n set rows 30 \n press ok \n menu 36 \n",
+    ASSERT_TRUE(scenario.Run(cutAPiece + "set rowU 1 \n set rows 30 \n press ok \n menu Quit \n",
                              {"--config", "changed"}));
-    EXPECT_TRUE(scenario.Run("menu 10 \n expect item cols 0.556 \n expect item rows 0.417 \n press cncl \n",
+    EXPECT_TRUE(scenario.Run("menu New \n expect item cols 0.556 \n expect item rows 0.417 \n press cncl \n",
                              {"--config", "changed"}));
 }
 
@@ -121,16 +121,16 @@ TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(NewImage(2) + NewImage(2) + R"(
         menu 1021
-        menu 31  # unchanged
-        menu 1022
+        menu Close  # unchanged
+        menu New Channel
         press ok
-        menu 31
+        menu Close
         expect alert Untitled-1
         answer cancel
-        menu 36
+        menu Quit
         answer cancel
         expect pixel 0 0 255 255
-        menu 31
+        menu Close
         answer no
     )"));
 }
@@ -168,8 +168,8 @@ TEST(Documents, SplitChannelsFindTheirPlacesWhenMerged) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage(2) + NewImage(5) + R"(
         menu 1021
-        menu 1062
-        menu 1063
+        menu Split Channels
+        menu Merge Channels
         expect item mode "Lab Color"
         press ok
         expect item ch1 Untitled-2_L
@@ -180,8 +180,8 @@ TEST(Documents, SplitChannelsFindTheirPlacesWhenMerged) {
         set ch3 3
         press ok
         expect pixel 5 5 255 128 128
-        menu 1062
-        menu 1063
+        menu Split Channels
+        menu Merge Channels
         set chan 2
         press ok
         press mode

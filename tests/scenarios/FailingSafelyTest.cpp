@@ -125,7 +125,7 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
         {"Gaussian Blur", "", "menu \"Gaussian Blur\" \n set rad 10 \n press ok"},
         {"Invert", "", "menu Invert"},
         {"RGB Color", "", "menu \"RGB Color\""},
-        {"Cut", "menu 1017", "menu Cut"},
+        {"Cut", "menu All", "menu Cut"},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));

@@ -35,7 +35,7 @@ protected:
     // The word CHANGE stands for something to be saved: one more channel.
     testing::AssertionResult Play(std::string script, const std::vector<std::string>& options = {}) {
         for (size_t at; (at = script.find("CHANGE")) != std::string::npos;)
-            script.replace(at, 6, "menu 1021 \n menu 1022 \n press ok \n menu 1021");
+            script.replace(at, 6, "menu 1021 \n menu New Channel \n press ok \n menu 1021");
         return Scenario::Run(script, options);
     }
 

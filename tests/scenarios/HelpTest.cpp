@@ -61,7 +61,7 @@ constexpr char kStates[] = R"(
     commands
     menu Invert
     commands
-    menu 1017
+    menu All
     menu Grayscale
     answer ok
     commands
@@ -130,15 +130,15 @@ TEST(Help, EveryCommandThatCanBeChosenHasAShortPage) {
 
     // Through the menus, for a few of them.
     EXPECT_TRUE(scenario.Run(R"(
-        menu 10256
-        menu 1109
+        menu What Is This?
+        menu Plug-in Folder
         expect help "Plug-ins"
         menu New
         press ok
-        menu 10256
+        menu What Is This?
         menu Invert
         expect help "Map Commands"
-        menu 10256
+        menu What Is This?
         menu "Gaussian Blur"
         expect help "Filters"
     )"));
@@ -210,10 +210,10 @@ TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
                                            "Separation Tables",
                                            "Page Setup",
                                            "Print"};
-    std::string script = "menu New \n press ok \n menu 1017 \n";
+    std::string script = "menu New \n press ok \n menu All \n";
     for (size_t index = 0; index < dialogs.size(); ++index)
-        script += "menu 10258 \n menu \"" + dialogs[index] + "\" \n key f1 \n help " + std::to_string(index) +
-                  "\n press cncl \n";
+        script += "menu Contents \n menu \"" + dialogs[index] + "\" \n key f1 \n help " +
+                  std::to_string(index) + "\n press cncl \n";
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(script));
     const std::map<std::string, Shown> shown = ShownHelp(scenario.output);
@@ -225,7 +225,7 @@ TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
     Scenario scenario;
     int tools = 0;
     for (int tool = 1; tool <= 22; ++tool) {
-        const std::string script = "menu New \n press ok \n menu 10258 \n menu 10256 \n tool " +
+        const std::string script = "menu New \n press ok \n menu Contents \n menu What Is This? \n tool " +
                                    std::to_string(tool) + "\n help tool";
         if (!scenario.Run(script)) {
             EXPECT_TRUE(scenario.errors.find("grayed") != std::string::npos ||

@@ -50,7 +50,7 @@ TEST(ImageWindows, InfoOptionsAreKeptOnOKAndBetweenRuns) {
         set unit 5
         set shom 0
         press cncl
-        menu 36
+        menu Quit
     )",
                              {"--config", "settings"}));
     EXPECT_TRUE(scenario.Run(R"(
@@ -62,13 +62,13 @@ TEST(ImageWindows, InfoOptionsAreKeptOnOKAndBetweenRuns) {
     )",
                              {"--config", "settings"}));
 
-    EXPECT_FALSE(scenario.Run("menu 1055 \n menu 1087 \n set shom 0 \n set sho1 0 \n set sho2 0"));
+    EXPECT_FALSE(scenario.Run("menu 1055 \n menu Info Options \n set shom 0 \n set sho1 0 \n set sho2 0"));
     EXPECT_NE(scenario.errors.find("sho2"), std::string::npos);
 }
 
 TEST(ImageWindows, ImagesShowOnScreensOfFewColors) {
     for (const char* depth : {"1", "4", "8"})
-        EXPECT_TRUE(Scenario().Run(kNewImage + "menu 1004 \n menu 1002 \n expect screen 9 9 255 255 255",
+        EXPECT_TRUE(Scenario().Run(kNewImage + "menu Zoom In \n menu 1002 \n expect screen 9 9 255 255 255",
                                    {"--depth", depth}))
             << depth;
 }

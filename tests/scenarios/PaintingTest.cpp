@@ -40,12 +40,12 @@ TEST(Painting, ThePaletteAndTheDialogsSetTheToolAndOutlastTheRun) {
         tool 12
         menu Close
         answer no
-        menu 36)",
+        menu Quit)",
                              {"--config", "settings"}));
     EXPECT_TRUE(scenario.Run(R"(
         expect item perc 50%
         expect item pop1 Lighten
-        menu 1028
+        menu Brush Options
         expect item fixp 19
         press cncl
         tool 12 options
@@ -58,9 +58,9 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(kNewImage + R"(
         tool 12
-        menu 1027
+        menu Delete Brush
         press list 152 16  # 19 pixels
-        menu 1026
+        menu New Brush
         expect title "New Brush"
         press shed 30 30 20 76 shift
         expect item angl -135
@@ -71,12 +71,12 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
         click 30 30
         expect pixel 30 38 0
         expect pixel 34 30 255
-        menu 1074
+        menu Save Brushes
         file flat.kbr
-        menu 1027
+        menu Delete Brush
         click 100 60
         expect pixel 140 60 0
-        menu 1073
+        menu Load Brushes
         file flat.kbr
         press list 254 50
         click 170 30
@@ -84,7 +84,7 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
         expect pixel 174 30 255)"));
 
     WriteWholeFile(scenario.Path("bad.kbr"), "no brushes");
-    EXPECT_TRUE(scenario.Run("menu 1075 \n file bad.kbr \n expect alert 'load the brushes'"));
+    EXPECT_TRUE(scenario.Run("menu Append Brushes \n file bad.kbr \n expect alert 'load the brushes'"));
 }
 
 // The tip is the line, and the selection it came from is gone, so the paint is not kept inside it.
@@ -95,7 +95,7 @@ TEST(Painting, DefineBrushMakesATipOfTheSelection) {
         drag 10 10 10 20
         tool 0
         drag 5 5 15 25
-        menu 1029
+        menu Define Brush
         tool 12
         click 100 60
         expect pixel 100 55 0
@@ -112,14 +112,14 @@ TEST(Painting, ALargeSampledTipPaintsAndStaysSoftThroughItsDialog) {
     WriteWholeFile(scenario.Path("bar.kbr"), file);
     ASSERT_TRUE(scenario.Run(kNewImage + R"(
         tool 14
-        menu 1073
+        menu Load Brushes
         file bar.kbr
         doublepress list 16 16
         expect item alis 0
         set spcb 0
         press ok
         click 50 30
-        menu 1074
+        menu Save Brushes
         file again.kbr
         expect pixel 30 30 155
         expect pixel 29 30 255)"));

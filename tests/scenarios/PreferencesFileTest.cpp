@@ -11,7 +11,7 @@ namespace {
 class PreferencesFile : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu 36", options));
+        ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu Quit", options));
         whole = ReadWholeFile(path);
         ASSERT_GT(whole.size(), 500u);
     }
@@ -61,11 +61,11 @@ TEST_F(PreferencesFile, IsReplacedOnlyWhenSomethingKeptHasChanged) {
         return std::pair(info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1'000'000'000);
     };
     const auto before = identity();
-    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu 36", options));
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu Quit", options));
     EXPECT_EQ(identity(), before);
     EXPECT_EQ(ReadWholeFile(path), whole);
 
-    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu 36", options));
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options));
     EXPECT_NE(identity(), before);
     EXPECT_NE(ReadWholeFile(path), whole);
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));

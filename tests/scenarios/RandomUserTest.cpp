@@ -10,23 +10,23 @@ namespace {
 // Each image is made as a user makes it and left in the folder, in the native format, for the random user to
 // open.
 constexpr const char* kImages = R"(
-    menu 10 \n set colU 1 \n set rowU 1 \n set cols 37 \n set rows 23 \n set mode 1 \n press ok
+    menu New \n set colU 1 \n set rowU 1 \n set cols 37 \n set rows 23 \n set mode 1 \n press ok
     menu "Save As" \n file bitmap.kvd
-    menu 10 \n set cols 41 \n set rows 29 \n set mode 2 \n press ok
+    menu New \n set cols 41 \n set rows 29 \n set mode 2 \n press ok
     drag 3 3 30 20
     menu "Save As" \n file gray.kvd
-    menu 10 \n set cols 45 \n set rows 31 \n set mode 3 \n press ok
+    menu New \n set cols 45 \n set rows 31 \n set mode 3 \n press ok
     drag 2 5 40 25
     menu "Save As" \n file rgb.kvd
-    menu 1014
+    menu Multichannel
     menu "Save As" \n file multi.kvd
-    menu 10 \n set cols 33 \n set rows 27 \n set mode 4 \n press ok
+    menu New \n set cols 33 \n set rows 27 \n set mode 4 \n press ok
     menu "Save As" \n file cmyk.kvd
-    menu 10 \n set cols 39 \n set rows 21 \n set mode 5 \n press ok
+    menu New \n set cols 39 \n set rows 21 \n set mode 5 \n press ok
     menu "Save As" \n file lab.kvd
     open g16.tif \n menu "Save As" \n file gray16.kvd
     open rgb16.tif \n menu "Save As" \n file rgb16.kvd
-    menu 36
+    menu Quit
 )";
 
 std::string Lines(std::string text) {

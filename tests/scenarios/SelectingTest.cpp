@@ -6,7 +6,7 @@ namespace {
 
 // White, of 200 x 150 pixels. The mode is an item of the New dialog's popup.
 std::string NewImage(int mode = 2) {
-    return "menu 10 \n set colU 1 \n set rowU 1 \n set cols 200 \n set rows 150 \n set mode " +
+    return "menu New \n set colU 1 \n set rowU 1 \n set cols 200 \n set rows 150 \n set mode " +
            std::to_string(mode) + "\n press ok \n";
 }
 
@@ -163,7 +163,7 @@ TEST(Selecting, OnlyTheEyedropperLeavesAWindowInactive) {
     constexpr char kClickTheFirst[] = "screen 150 100 \n";
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(twoWindows + "tool 10 \n" + kClickTheFirst +
-                             "expect title Untitled-2 \n menu 1017 \n" + kFill + "expect pixel 5 5 0"));
+                             "expect title Untitled-2 \n menu All \n" + kFill + "expect pixel 5 5 0"));
     EXPECT_TRUE(scenario.Run(twoWindows + "tool 12 \n" + kClickTheFirst +
                              "expect title Untitled-1 \n dump first.pam"));
     EXPECT_EQ(CountBlack(scenario.Dump("first.pam")), 200 * 150 - 1);
@@ -188,7 +188,8 @@ TEST(Selecting, TheViewingToolsZoom) {
 TEST(Selecting, TheToolAndItsOptionsOutlastARun) {
     Scenario scenario;
     const std::vector<std::string> options{"--config", scenario.Path("settings")};
-    ASSERT_TRUE(scenario.Run("tool 1 options \n set fixH 30 \n set fixV 20 \n press ok \n menu 36", options));
+    ASSERT_TRUE(
+        scenario.Run("tool 1 options \n set fixH 30 \n set fixV 20 \n press ok \n menu Quit", options));
     ASSERT_TRUE(scenario.Run(NewImage() + "click 100 100 \n" + kFill + "dump ellipse.pam", options));
     const PamImage image = scenario.Dump("ellipse.pam");
     EXPECT_EQ(std::vector({image.At(101, 110), image.At(128, 110), image.At(100, 100), image.At(115, 121)}),

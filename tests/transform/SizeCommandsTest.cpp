@@ -119,7 +119,7 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
     };
     Scenario scenario;
     for (const auto& [script, size] : cases) {
-        ASSERT_TRUE(scenario.Run(kNewImage + "menu 1030 \n" + script + "\n press ok \n dump out.pam"))
+        ASSERT_TRUE(scenario.Run(kNewImage + "menu Image Size \n" + script + "\n press ok \n dump out.pam"))
             << script;
         const PamImage image = scenario.Dump("out.pam");
         EXPECT_EQ((Point{image.height, image.width}), size) << script;
@@ -133,13 +133,14 @@ TEST(SizeDialogs, EveryMethodGivesTheSameBytesWhateverTheMemoryOrWorkersAndUndoe
     ASSERT_EQ(
         std::system(("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
         0);
-    const std::string resize = "menu 1030 \n set prop 0 \n set colU 2 \n set rowU 2 \n";
+    const std::string resize = "menu Image Size \n set prop 0 \n set colU 2 \n set rowU 2 \n";
     const std::string cases[] = {
-        "menu 1101 \n set intp 1 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",
-        "menu 1101 \n set intp 2 \n press ok \n" + resize + "set cols 1290 \n set rows 211 \n press ok",
-        "menu 1101 \n set intp 3 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",
-        "menu 1101 \n set intp 3 \n press ok \n" + resize + "set cols 97 \n set rows 3001 \n press ok",
-        "menu 1031 \n set colU 2 \n set rowU 2 \n set cols 900 \n set rows 400 \n press plac 60 10 \n press "
+        "menu General \n set intp 1 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",
+        "menu General \n set intp 2 \n press ok \n" + resize + "set cols 1290 \n set rows 211 \n press ok",
+        "menu General \n set intp 3 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",
+        "menu General \n set intp 3 \n press ok \n" + resize + "set cols 97 \n set rows 3001 \n press ok",
+        "menu Canvas Size \n set colU 2 \n set rowU 2 \n set cols 900 \n set rows 400 \n press plac 60 10 \n "
+        "press "
         "ok "
         "\n answer ok",
     };
@@ -172,7 +173,7 @@ TEST(SizeDialogs, CanvasSizeAsksBeforeItCuts) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(kNewImage + R"(
         menu Invert
-        menu 1031
+        menu Canvas Size
         set colU 2
         set cols 100
         set rows 6

@@ -5,12 +5,11 @@
 #include "framework/core/Streams.h"
 #include "platform/base/Files.h"
 #include "platform/shell/FileDialogs.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
 
-constexpr IndexedString kStrLoadHueSaturation{1001, 68};
-constexpr IndexedString kStrSaveHueSaturation{1001, 69};
 constexpr FourCC kHueSaturationFileType = "Q4HA"_cc;
 
 // The record holds the thumbs' distances from here, whatever the fields show for them.

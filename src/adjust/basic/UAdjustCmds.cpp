@@ -7,15 +7,10 @@
 #include "document/ImageDocument.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewBrightness = 1780;
-constexpr int kViewBalance = 1790;
-constexpr int kViewLabBalance = 1791;
-constexpr int kViewHueSaturation = 1800;
-constexpr int kViewLabHueSaturation = 1801;
 
 class TBrightnessDialog : public TFeedbackDialog {
 private:

@@ -6,16 +6,11 @@
 #include "document/ImageDocument.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
+#include "resources/adjust.h"
+#include "resources/errors.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewThreshold = 1740;
-constexpr int kViewPosterize = 1750;
-constexpr int kViewEqualize = 2330;
-
-constexpr ErrorCode kErrImageHasOneLevel = -25540;
-constexpr ErrorCode kErrSelectionHasOneLevel = -25550;
 
 struct MapSettings {
     bool equalizeWholeImage = true;

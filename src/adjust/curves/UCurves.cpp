@@ -10,18 +10,11 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
 #include "print/Transfers.h"
+#include "resources/adjust.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewCurves = 1770;
-constexpr IndexedString kStrLoadCurve{1001, 60};
-constexpr IndexedString kStrLoadCurves{1001, 61};
-constexpr IndexedString kStrSaveCurve{1001, 62};
-constexpr IndexedString kStrSaveCurves{1001, 63};
-constexpr IndexedString kStrLoadTables{1001, 64};
-constexpr IndexedString kStrSaveTables{1001, 65};
-constexpr IndexedString kStrPercent{1002, 6};
 
 constexpr FourCC kCurveToolKey = "tol1"_cc;
 constexpr FourCC kFreehandToolKey = "tol2"_cc;

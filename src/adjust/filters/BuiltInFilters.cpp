@@ -3,11 +3,10 @@
 #include "adjust/filters/GaussianBlur.h"
 #include "adjust/filters/SingleChannelFilter.h"
 #include "engine/suites/SharedTables.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewUnsharpMask = 1510;
 
 class CUnsharpMaskParameters : public CFilterParameters {
 public:
@@ -45,7 +44,7 @@ public:
     TGaussianFilter() : TSingleChannelFilter(kBlurCategory, kGaussianBlurName) {}
 
 private:
-    void RequestParameters() override { RunParameterDialog(radius, *this, CSingleParameter::kViewRadius); }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         BlurChannel(source, result, area, radius.value, nullptr);
@@ -72,7 +71,7 @@ public:
     THighPassFilter() : TSingleChannelFilter(kOtherCategory, kHighPassName) {}
 
 private:
-    void RequestParameters() override { RunParameterDialog(radius, *this, CSingleParameter::kViewRadius); }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         const CHighPass highPass;

@@ -16,15 +16,12 @@
 #include "framework/utilities/FileChoosing.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Resources.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewCustom = 1580;
-constexpr int kViewEmboss = 1520;
 constexpr FourCC kCustomKernelFileType = "Q4CK"_cc;
-constexpr IndexedString kStrLoadCustomKernel{1001, 12};
-constexpr IndexedString kStrSaveCustomKernel{1001, 13};
 
 // The log to base 2 of a power of two up to 2^14, else -1.
 int ShiftOf(int value) {

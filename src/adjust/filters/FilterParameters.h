@@ -38,11 +38,10 @@ protected:
                                    int viewId);
 };
 
-// A radius: in tenths of a pixel for view 1500, in whole pixels for view 1490. Or another single number.
+// A radius: in tenths of a pixel for kViewRadius, in whole pixels for kViewWholeRadius. Or another single
+// number.
 class CSingleParameter : public CFilterParameters {
 public:
-    static constexpr int kViewRadius = 1500;
-    static constexpr int kViewWholeRadius = 1490;
     static constexpr int kLargestRadius = 2500;
 
     CSingleParameter(FourCC code, int standard, int largest = kLargestRadius, int smallest = 1,

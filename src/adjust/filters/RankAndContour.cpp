@@ -6,11 +6,10 @@
 #include "dialogs/Fields.h"
 #include "engine/RankFilters.h"
 #include "engine/suites/SharedTables.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewTraceContour = 1570;
 
 class CTraceContourParameters : public CFilterParameters {
 public:
@@ -44,9 +43,7 @@ public:
           extreme(extreme) {}
 
 private:
-    void RequestParameters() override {
-        RunParameterDialog(radius, *this, CSingleParameter::kViewWholeRadius);
-    }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewWholeRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         RunMinOrMax(source, result, area, radius.value, kRepeatEdges, extreme, false);
@@ -61,9 +58,7 @@ public:
     TMedianFilter() : TSingleChannelFilter(kNoiseCategory, kMedianName) {}
 
 private:
-    void RequestParameters() override {
-        RunParameterDialog(radius, *this, CSingleParameter::kViewWholeRadius);
-    }
+    void RequestParameters() override { RunParameterDialog(radius, *this, kViewWholeRadius); }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
         RunMedian(source, result, area, radius.value);

@@ -13,14 +13,10 @@
 #include "engine/VMArray.h"
 #include "engine/suites/FilterSuite.h"
 #include "platform/base/Fixed.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewAddNoise = 1530;
-constexpr int kViewDiffuse = 1540;
-constexpr int kViewOffset = 1550;
-constexpr int kViewMosaic = 1560;
 
 constexpr int kLeastRowStep = 32;
 

@@ -11,13 +11,10 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/Modifiers.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrBeforeFilterName{4001, 1};
-constexpr IndexedString kStrAfterFilterName{4001, 2};
-constexpr IndexedString kStrDefaultCategory{4001, 3};
 
 constexpr int kFilterMenuId = 6;
 constexpr int kMapMenuId = 21;

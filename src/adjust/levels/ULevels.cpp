@@ -5,13 +5,10 @@
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Input.h"
+#include "resources/adjust.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewLevels = 1760;
-constexpr IndexedString kStrLoadLevels{1001, 66};
-constexpr IndexedString kStrSaveLevels{1001, 67};
 
 class TLevelsDialog : public TToneDialog {
 public:

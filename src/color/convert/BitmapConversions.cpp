@@ -10,14 +10,10 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Alerts.h"
 #include "print/Screens.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewBitmap = 1880;
-constexpr AlertId kAlertDiscardOtherChannel{3023};
-constexpr AlertId kAlertDiscardOtherChannels{3024};
-constexpr AlertId kAlertBitmapTooLarge{3030};
 
 struct BitmapRequest {
     int method = ConversionOptions::kDiffusionDither;

@@ -6,16 +6,10 @@
 #include "engine/ForkJoin.h"
 #include "engine/suites/ConversionSuite.h"
 #include "platform/base/Alerts.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewGrayscaleSize = 1870;
-
-constexpr AlertId kAlertDiscardColor{3021};
-constexpr AlertId kAlertDiscardInks{3022};
-constexpr AlertId kAlertDiscardOtherChannel{3023};
-constexpr AlertId kAlertDiscardOtherChannels{3024};
 
 // Each gray pixel stands for a square of bits.
 class TBitmapToGray : public TConvertImageMode {

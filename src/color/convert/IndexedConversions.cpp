@@ -12,11 +12,11 @@
 #include "engine/suites/DisplaySuite.h"
 #include "engine/suites/MemorySuite.h"
 #include "platform/base/Resources.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewIndexed = 1730;
 constexpr int kIndexedTexts = 1730;
 constexpr int kExactPalette = 1;
 constexpr int kCustomPalette = 4;

@@ -5,12 +5,10 @@
 #include "engine/suites/ConversionSuite.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Resources.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrBuildingInkTable{1002, 44};
-constexpr IndexedString kStrBuildingSeparationTables{1002, 45};
 
 CMYKBytes SeparateNode(int node) {
     return SeparateClippedColor(LabToModel(BytesToLab(GridNodeLevels(node)))).inks;

@@ -4,12 +4,10 @@
 #include "color/picker/ColorsPalette.h"
 #include "color/picker/PickColor.h"
 #include "platform/base/Resources.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrPickForeground{1002, 37};
-constexpr IndexedString kStrPickBackground{1002, 38};
 
 constexpr ColorValue kDefaultForeground = RGBColorValue(0, 0, 0);
 constexpr ColorValue kDefaultBackground = RGBColorValue(255, 255, 255);
@@ -77,7 +75,7 @@ ColorValue GetActiveColor() {
 
 void PickForeOrBackColor(ColorRole role) {
     ColorValue color = StoredColor(role);
-    const IndexedString prompt = role == ColorRole::foreground ? kStrPickForeground : kStrPickBackground;
+    const IndexedString prompt = role == ColorRole::foreground ? kStrPickForeground : kStrBackgroundPrompt;
     if (PickColor(GetIndexedString(prompt), color)) SetActiveColor(role, color);
 }
 

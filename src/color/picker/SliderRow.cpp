@@ -1,12 +1,11 @@
 #include "color/picker/SliderRow.h"
 
 #include "platform/base/Resources.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr IndexedString kStrPercent{1002, 6};
-constexpr IndexedString kStrDegrees{1002, 7};
 constexpr IndexedString kNoUnit;
 constexpr int kLettersId = 1590;  // for each model, the letters of its components
 

@@ -5,12 +5,10 @@
 #include "framework/utilities/FileChoosing.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Input.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrLoadingSwatchesFailed{1001, 33};
-constexpr IndexedString kStrSavingSwatchesFailed{1001, 34};
 
 constexpr FourCC kSwatchesFileType = "Q4CO"_cc;
 constexpr FourCC kColorTableFileType = "Q4CT"_cc;

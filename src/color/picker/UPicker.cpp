@@ -17,17 +17,13 @@
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewColorsPalette = 1590;
-constexpr int kViewColorPicker = 1660;
 constexpr int kPromptList = 1002;
 constexpr FourCC kBooksKey = "cust"_cc;
-
-constexpr IndexedString kStrShowColors{1004, 9};
-constexpr IndexedString kStrHideColors{1004, 10};
 
 constexpr std::pair<int, ColorSpace> kModelCommands[] = {{kCmdGraySlider, kSpaceGray},
                                                          {kCmdRGBSliders, kSpaceRGB},

@@ -18,16 +18,10 @@
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Shapes.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewSeparationSetup = 1280;
-constexpr int kViewBlackGeneration = 1640;
-
-constexpr IndexedString kStrLoadSetup{1001, 3};
-constexpr IndexedString kStrSaveSetup{1001, 4};
-constexpr IndexedString kStrComputingInkLimit{1002, 34};
 
 constexpr FourCC kTypeKey = "type"_cc;
 constexpr FourCC kCurveKey = "kgen"_cc;

@@ -13,15 +13,12 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/base/Strings.h"
 #include "platform/shell/FileDialogs.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewSeparationTables = 1860;
 constexpr int kFileTableTexts = 1860;
-constexpr IndexedString kStrLoadTables{1001, 44};
-constexpr IndexedString kStrSaveTables{1001, 45};
-constexpr AlertId kAlertInksStayBuiltIn{3060};
 
 constexpr size_t kMaxTableName = 63;
 enum TableButton { kBuiltInButton = 1, kFileButton };
@@ -122,8 +119,8 @@ public:
         TKVDialog::RespondToNotice(notice, source, event);
         if (notice == kNoticeRadio) EnableSave();
         if (notice != kNoticeButton) return;
-        if (source->identifier == kLoadKey) WithFailureMessage(kStrLoadTables, [&] { Load(); });
-        if (source->identifier == kSaveKey) WithFailureMessage(kStrSaveTables, [&] { Save(); });
+        if (source->identifier == kLoadKey) WithFailureMessage(kStrLoadSeparationTables, [&] { Load(); });
+        if (source->identifier == kSaveKey) WithFailureMessage(kStrSaveSeparationTables, [&] { Save(); });
     }
 
     bool UsesFile(Direction direction) { return GetSelectedRadioIndex(Radios(direction)) == kFileButton; }

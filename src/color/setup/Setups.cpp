@@ -14,11 +14,10 @@
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Upcalls.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrBuildingColorTables{1002, 64};
 
 class TSetupBehavior : public TBehavior {
 public:

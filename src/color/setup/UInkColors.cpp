@@ -8,19 +8,12 @@
 #include "framework/core/Streams.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Resources.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewInkSetup = 1270;
-constexpr int kViewCustomInks = 1620;
 constexpr FourCC kGrayBalanceKeys[] = {"cyan"_cc, "maga"_cc, "yell"_cc, "blac"_cc};
-
-constexpr IndexedString kStrLoadInks{1001, 35};
-constexpr IndexedString kStrSaveInks{1001, 36};
-constexpr AlertId kAlertSeparationFromFile{3027};
-constexpr AlertId kAlertInkTableFromFile{3028};
-constexpr AlertId kAlertBothTablesFromFile{3029};
 
 class CInkColorsModule : public CModule {
 public:

@@ -13,19 +13,10 @@
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "platform/toolbox/Upcalls.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewMonitorSetup = 1260;
-constexpr int kViewWhitePoint = 1600;
-constexpr int kViewPhosphors = 1610;
-
-constexpr IndexedString kStrLoadMonitor{1001, 31};
-constexpr IndexedString kStrSaveMonitor{1001, 32};
-constexpr AlertId kAlertChromaticitySum{3019};
-constexpr AlertId kAlertImpossibleMonitor{3020};
-constexpr AlertId kAlertImpossibleDefaultMonitor{3040};
 
 class CMonitorModule : public CModule {
 public:

@@ -17,21 +17,16 @@
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Shapes.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewColorTable = 1720;
 constexpr int kNoticeCellsChosen = 1720;
 constexpr FourCC kColorTableFileType = "Q4CT"_cc;
 constexpr int kTableBytes = 768;
 constexpr int kCustomItem = 1;  // items 3 on are the presets
 constexpr int kFirstPresetItem = 3;
-constexpr IndexedString kStrLoadTable{1001, 42};
-constexpr IndexedString kStrSaveTable{1001, 43};
-constexpr IndexedString kStrPickCell{1002, 60};
-constexpr IndexedString kStrPickFirst{1002, 61};
-constexpr IndexedString kStrPickLast{1002, 62};
 
 constexpr int kCellPitch = 16;
 constexpr int kCellSide = 14;

@@ -9,12 +9,10 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Strings.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewChannelOptions = 1290;
-constexpr int kViewMaskOptions = 2390;
 
 // The two dialogs share all items but the name.
 void LoadOverlayOptions(TView& dialog, const ChannelRecord& record) {

@@ -12,11 +12,11 @@
 #include "platform/toolbox/Shapes.h"
 #include "platform/toolbox/Text.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
-constexpr IndexedString kStrShortcutPrefix{1002, 16};
 constexpr char kShownIcon[] = "document/icons/channel-shown.svg";
 constexpr char kEditedIcon[] = "document/icons/channel-edited.svg";
 constexpr char kOverlayIcon[] = "document/icons/channel-overlay.svg";

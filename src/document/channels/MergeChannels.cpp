@@ -9,16 +9,11 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/base/Strings.h"
 #include "platform/shell/FileNames.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewMergeMode = 1910;
-constexpr AlertId kAlertSameImageTwice{3031};
-constexpr IndexedString kStrPromptStart{1950, 1};
-constexpr IndexedString kStrPromptEnd{1950, 2};
-constexpr IndexedString kStrNextChannel{1950, 3};
-constexpr IndexedString kStrLastChannel{1950, 4};
 constexpr FourCC kModeKey = "mode"_cc;
 
 struct MergeMode {

@@ -6,13 +6,10 @@
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/FileNames.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrRGBLetters{1310, 1};
-constexpr IndexedString kStrCMYKLetters{1310, 2};
-constexpr IndexedString kStrLabLetters{1310, 3};
 
 std::string SplitName(const TImageDocument& source, int channel) {
     const std::string letters = ChannelSuffixLetters(source.Mode());
@@ -57,7 +54,7 @@ class TSplitChannelsCommand : public TImageCommand {
 std::string ChannelSuffixLetters(ImageMode mode) {
     switch (mode) {
         case kModeRGB: return GetIndexedString(kStrRGBLetters);
-        case kModeCMYK: return GetIndexedString(kStrCMYKLetters);
+        case kModeCMYK: return GetIndexedString(kStrPlateLetters);
         case kModeLab: return GetIndexedString(kStrLabLetters);
         default: return {};
     }

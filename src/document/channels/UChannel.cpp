@@ -5,14 +5,9 @@
 #include "document/channels/ChannelsPalette.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
 
 namespace kv {
-namespace {
-
-constexpr int kViewChannelsPalette = 1310;
-
-}  // namespace
-
 CChannelModule& ChannelModule() {
     static CChannelModule module;
     return module;

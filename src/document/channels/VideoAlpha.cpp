@@ -4,11 +4,11 @@
 #include "document/ImageDocument.h"
 #include "document/channels/UChannel.h"
 #include "platform/base/Commands.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewVideoAlpha = 1900;
 constexpr int kFirstChannelItem = 2;  // after "None"
 
 class TVideoAlphaCommand : public TImageCommand {

@@ -5,27 +5,12 @@
 #include "document/info/InfoRecord.h"
 #include "framework/application/Preferences.h"
 #include "platform/base/Resources.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
 // Each is the first of the labels of its group.
-constexpr IndexedString kStrPositionLabels{1710, 1};
-constexpr IndexedString kStrOffsetLabels{1710, 3};
-constexpr IndexedString kStrAngleLabels{1710, 5};
-constexpr IndexedString kStrSizeLabels{1710, 7};
-constexpr IndexedString kStrPercentageLabels{1710, 9};
-constexpr IndexedString kStrRGBLabels{1710, 11};
-constexpr IndexedString kStrCMYKLabels{1710, 14};
-constexpr IndexedString kStrHSBLabels{1710, 18};
-constexpr IndexedString kStrLabLabels{1710, 21};
-constexpr IndexedString kStrGrayLabel{1710, 24};
-constexpr IndexedString kStrInkLabels{1710, 25};
-
-constexpr IndexedString kStrPercentSign{1710, 29};
-constexpr IndexedString kStrPairSeparator{1710, 30};
-constexpr IndexedString kStrDegreeSign{1710, 31};
-constexpr IndexedString kStrGamutMark{1710, 32};
 
 constexpr size_t kLongestValue = 9;
 

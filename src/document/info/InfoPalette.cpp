@@ -6,6 +6,7 @@
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
@@ -17,10 +18,6 @@ constexpr int kIconSize = 16;
 constexpr int kIconLeft = 6;
 constexpr int kLabelLeft = 30;
 constexpr int kRightMargin = 8;
-
-constexpr int kMenuRulerUnit = 80;
-constexpr int kMenuFirstReadout = 81;
-constexpr int kMenuSecondReadout = 82;
 
 struct GroupLook {
     std::string_view icon;

@@ -9,16 +9,12 @@
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewInfoPalette = 1710;
-constexpr int kViewInfoOptions = 2430;
 constexpr int kReadoutTicks = 6;
-
-constexpr IndexedString kStrShowInfo{1004, 13};
-constexpr IndexedString kStrHideInfo{1004, 14};
 
 // For each readout, in the order of kReadoutChoices.
 constexpr int kModeCommands[2][std::size(kReadoutChoices)] = {

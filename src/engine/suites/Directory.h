@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/suites/Suite.h"
+#include "resources/engine.h"
 
 namespace kv {
 
@@ -20,9 +21,6 @@ struct ExtensionSuiteBlock {
     int32_t recordCount = 5;
     SuiteRecord records[5];  // "core", "prss", "vide", "memo", "disp"
 };
-
-constexpr IndexedString kStrStartExtension{1001, 5};
-constexpr IndexedString kStrEndExtension{1001, 6};
 
 struct Extension;
 

@@ -8,12 +8,10 @@
 #include "platform/base/Files.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/Splash.h"
+#include "resources/formats.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrLookingAtPlugIn{6000, 5};
-constexpr IndexedString kStrLoadPlugIn{6000, 6};
 
 static_assert(sizeof(KvSuite) == sizeof(SuiteRecord) &&
               offsetof(KvSuite, slots) == offsetof(SuiteRecord, table));

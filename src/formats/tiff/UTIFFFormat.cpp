@@ -8,11 +8,11 @@
 #include "formats/ImageResources.h"
 #include "formats/tiff/TIFFFormat.h"
 #include "framework/core/Module.h"
+#include "resources/formats.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewTIFFOptions = 6010;
 enum ByteOrderButton { kLittleEndianButton = 1, kBigEndianButton = 2 };
 
 class CTIFFModule : public CModule {

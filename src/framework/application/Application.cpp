@@ -20,13 +20,10 @@
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
-
-constexpr StringId kStrUndo{60};
-constexpr StringId kStrRedo{61};
-constexpr StringId kStrUndoShortcut{62};
 
 constexpr int kIdlePeriod = 50;  // milliseconds
 

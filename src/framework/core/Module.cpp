@@ -10,15 +10,10 @@
 #include "framework/core/Upcalls.h"
 #include "host/Files.h"
 #include "platform/base/Resources.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrPreferencesFileName{1005, 1};
-constexpr IndexedString kStrReadingPreferencesFailed{1001, 83};
-constexpr IndexedString kStrInitializing{1002, 50};
-constexpr IndexedString kStrReadingPreferences{1002, 54};
-constexpr IndexedString kStrPreparingColors{1002, 56};
 
 constexpr FourCC kGeneralRecord = "pref"_cc;
 // The other records may rely on these, in this order.

@@ -5,6 +5,7 @@
 
 #include "framework/events/EventHandler.h"
 #include "platform/base/ResourceIds.h"
+#include "resources/framework.h"
 
 namespace kv {
 
@@ -13,8 +14,6 @@ class TFileHandler;
 class TPrintHandler;
 class TView;
 class TWindow;
-
-constexpr IndexedString kStrUntitled{250, 8};
 
 enum class SaveAnswer { save = 1, cancel = 2, discard = 3 };
 

@@ -5,14 +5,9 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
+#include "resources/framework.h"
 
 namespace kv {
-namespace {
-
-constexpr AlertId kAlertFileChanged{133};
-
-}  // namespace
-
 void TFileBasedDocument::InitFileBasedDocument(Owned<TFile> file) {
     InitDocument();
     fileHandler = MakeFileHandler(file ? std::move(file) : New<TFile>());

@@ -7,14 +7,10 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/FileDialogs.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrSaving{130, 2};
-constexpr IndexedString kStrSavingAs{130, 7};
-constexpr IndexedString kStrSavingCopy{130, 8};
-constexpr AlertId kAlertSaveInPlace{134};
 
 constexpr int64_t kDiskBlock = 512;
 

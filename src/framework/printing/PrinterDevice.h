@@ -6,12 +6,11 @@
 #include "framework/core/Object.h"
 #include "host/Printers.h"
 #include "platform/toolbox/DrawPort.h"
+#include "resources/errors.h"
 
 namespace kv {
 
 class TWriteStream;
-
-constexpr ErrorCode kErrPrintJobRefused = -20006;
 
 // One choice serves all documents, and is kept between runs. A system printer may since have gone.
 host::DEVMODE ChosenPrinter();

@@ -13,13 +13,12 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Upcalls.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
 
 constexpr int kCmdChangePrinterStyle = 192;
-constexpr IndexedString kStrPrinting{130, 4};
-constexpr AlertId kAlertNoPagesInRange{251};
 
 void StopIfAborted() {
     if (PollPrintingAbort()) RaiseSilentFailure();

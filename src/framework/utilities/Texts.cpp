@@ -4,14 +4,10 @@
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "platform/toolbox/Text.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrKilobytes{1002, 1};
-constexpr IndexedString kStrMegabytes{1002, 2};
-constexpr IndexedString kStrEllipsis{1002, 3};
-constexpr IndexedString kStrOtherEllipsis{1002, 4};
 
 constexpr size_t kExtensionLength = 3;
 

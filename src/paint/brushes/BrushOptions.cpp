@@ -12,13 +12,12 @@
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/document.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewComputedOptions = 1340;
-constexpr int kViewSampledOptions = 2230;
-constexpr IndexedString kStrReducedByPrefix{1002, 14};
 constexpr int kPreviewIdleTicks = 30;
 
 // 1 to 999, by ones at first, then by twos, by tens, and in the last stretch by what is left.
@@ -173,7 +172,7 @@ private:
         if (std::exchange(previewed, Shape()) == Shape()) return;
         const int scale = Item<TBrushPreview>(*this, "bprv"_cc).ShowShape(Shape());
         Item<TStaticText>(*this, "scal"_cc)
-            .SetText(scale > 1 ? GetIndexedString(kStrReducedByPrefix) + std::to_string(scale) : "");
+            .SetText(scale > 1 ? GetIndexedString(kStrReducedPrefix) + std::to_string(scale) : "");
     }
 
     TShapeEditor* editor = nullptr;

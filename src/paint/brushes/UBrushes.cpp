@@ -23,16 +23,10 @@
 #include "platform/shell/MenuCommands.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewBrushes = 1330;
-constexpr IndexedString kStrLoadBrushes{1001, 56};
-constexpr IndexedString kStrSaveBrushes{1001, 57};
-constexpr IndexedString kStrDefineBrush{1001, 58};
-constexpr IndexedString kStrShowBrushes{1004, 7};
-constexpr IndexedString kStrHideBrushes{1004, 8};
 
 constexpr int kCellPitch = 34;  // a cell and the line beside it
 constexpr int kLeastColumns = 6;

@@ -9,13 +9,10 @@
 #include "paint/fill/FillCommand.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertEraseImage{3013};
-constexpr AlertId kAlertEraseChannel{3014};
-constexpr AlertId kAlertEraseChannels{3015};
 
 ChannelPlanes BackgroundPlanes(const TImageView& view, const VRect& area) {
     ChannelPlanes planes = MakeChannelPlanes(view.TargetChannels(), area, view.Document().Depth());

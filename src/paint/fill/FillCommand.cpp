@@ -11,12 +11,11 @@
 #include "paint/Tool.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "resources/paint.h"
 #include "select/MaskCalculators.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrUseBucket{1001, 29};
 
 VRect RequireArea(const VRect& area) {
     if (area.IsEmpty()) RaiseSilentFailure();

@@ -5,11 +5,10 @@
 #include "framework/core/Streams.h"
 #include "paint/fill/FillCommand.h"
 #include "platform/base/Commands.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewFill = 1840;
 
 struct FillSettings {
     int opacity = 100;

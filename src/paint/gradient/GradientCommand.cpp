@@ -9,11 +9,11 @@
 #include "paint/gradient/Gradient.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Errors.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
 
-constexpr IndexedString kStrUseGradient{1001, 72};
 // So that the offset of a pixel from either point fits 16 bits, as the blend routines once needed.
 constexpr int kFarthestPoint = 32000;
 

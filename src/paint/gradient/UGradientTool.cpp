@@ -9,12 +9,11 @@
 #include "paint/PaintingTools.h"
 #include "paint/gradient/Gradient.h"
 #include "platform/toolbox/Shapes.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewGradientOptions = 2300;
-constexpr IndexedString kStrUseGradient{1001, 72};
 constexpr ToolIdentity kGradient{"bndT"_cc, 8, 1022};
 constexpr int kCrossArm = 4;
 

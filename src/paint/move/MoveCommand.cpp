@@ -8,13 +8,10 @@
 #include "engine/geometry/SubPixel.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
+#include "resources/paint.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrMoveSelection{1001, 7};
-constexpr IndexedString kStrDuplicateSelection{1001, 8};
-constexpr IndexedString kStrMoveOutline{1001, 10};
 
 class TMoveCommand : public TImageCommand {
 public:

@@ -6,13 +6,10 @@
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Upcalls.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertOperationFailed{128};
-constexpr AlertId kAlertCommandFailed{129};
-constexpr AlertId kAlertRequestFailed{130};
 
 constinit std::array<std::string, 4> alertParams;
 constinit std::string failureSubject;

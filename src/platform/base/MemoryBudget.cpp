@@ -6,6 +6,7 @@
 #include "host/System.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Settings.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr int64_t kKilobyte = 1024;
 constexpr int64_t kMegabyte = 1024 * kKilobyte;
 constexpr int kDefaultPercent = 50;
-constexpr AlertId kAlertTooLittleMemory{999};
 
 std::optional<MemoryBudgetFigures> firstFigures;
 

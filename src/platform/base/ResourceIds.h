@@ -1,9 +1,10 @@
-// The names of texts in the resource library. Declare each as a constant beside the code that shows it,
-//     constexpr AlertId kAlertReplaceFile{134};
-// and a test will check that the library holds it.
+// The kinds of the ids of the resource library. The build makes a constant of each kind for every id that
+// a .res line names (`alert kAlertReplacePlate=997 ...`), in "resources/FOLDER.h".
 #pragma once
 
 namespace kv {
+
+using ErrorCode = int;
 
 struct StringId {
     int id = 0;

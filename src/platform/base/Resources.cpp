@@ -1,6 +1,7 @@
 #include "platform/base/Resources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -29,6 +30,15 @@ void SplitWords(std::string_view text, ResourceNode& node) {
         }
         if (quoted) node.Reject("a quote is not closed");
     }
+}
+
+// An id may carry the name that the code knows it by, kViewRipple=9000: the build makes the constant, and
+// the library only needs the number.
+void DropIdName(std::string& word) {
+    const size_t equals = word.find('=');
+    if (word.size() > 2 && word[0] == 'k' && std::isupper(static_cast<unsigned char>(word[1])) &&
+        equals != std::string::npos)
+        word.erase(0, equals + 1);
 }
 
 class Library {
@@ -115,6 +125,9 @@ std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_v
         if (node.words.empty()) continue;
         const int indent = int(line.find_first_not_of(' '));
         while (open.back().indent >= indent) open.pop_back();
+        const ResourceNode* parent = open.back().node;
+        if (parent == &root && node.words.size() > 1) DropIdName(node.words[1]);
+        if (open.size() == 2 && parent->words.front() == "list") DropIdName(node.words.front());
         open.push_back({indent, &open.back().node->children.emplace_back(std::move(node))});
     }
     return std::move(root.children);

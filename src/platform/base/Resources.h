@@ -4,15 +4,19 @@
 // backslash escapes as in C); a line indented under another is its child; # starts a comment. A line at
 // the margin is a resource: its first word is its type and its second its id.
 //
-//     string 68 "Show Info Box"
+//     string kStrProgramName=10002 "Kelvandor"
 //     list 1001                  # a list may be continued in other files
-//         83 "start Kelvandor"
-//     alert 134 warning yes-no "Replace “^0”?"
-//     error -34 "the disk is full" "Make room on it, or choose another disk."
+//         kStrLoadCurve=60 "load the curve"
+//     alert kAlertReplacePlate=997 warning ok-cancel "The plate file “^0” exists already..."
+//     error kErrDiskFull=-34 "the disk is full" "Make room on it, or choose another disk."
 //     Q4MS 1 "Present-day screen"
 //         gamma 2.2
 //
 // What the words of other types mean is up to the code that reads them.
+//
+// The name before an id, and before the index of an entry of a list, is the constant that the code uses
+// for it: the build writes it into "resources/FOLDER.h", or "resources/errors.h" for an error, and the
+// library drops it. An id that the code does not name needs none.
 #pragma once
 
 #include <span>

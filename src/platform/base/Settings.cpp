@@ -5,12 +5,12 @@
 #include "host/Profile.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
 
 constexpr std::string_view kSection = "Kelvandor";
-constexpr StringId kStrSettingsFileName{18};
 
 // Writes held back while the program starts, in the order they were made.
 struct Deferral {

@@ -9,22 +9,10 @@
 #include "platform/base/Strings.h"
 #include "platform/shell/FileNames.h"
 #include "platform/shell/Upcalls.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr StringId kStrLoadTitle{7};
-constexpr StringId kStrOpenAsTitle{8};
-constexpr StringId kStrOpenTitle{9};
-constexpr StringId kStrPlaceTitle{10};
-constexpr StringId kStrSaveTitle{12};
-constexpr StringId kStrAllFormats{48};
-
-constexpr AlertId kAlertKeepUnknownExtension{13};
-constexpr AlertId kAlertChangeExtension{14};
-constexpr AlertId kAlertUnknownExtension{15};
-constexpr AlertId kAlertReadOnly{17};
-constexpr AlertId kAlertKeepOtherExtension{21};
 
 enum HelpPage {
     kOpenPage = 50186,

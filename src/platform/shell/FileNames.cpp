@@ -3,13 +3,11 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
+#include "resources/document.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrPlateLetters{1310, 2};
-constexpr StringId kStrPlateExtension{55};
-constexpr AlertId kAlertReplacePlate{997};
 
 // At the extension's dot, or at the end.
 size_t StemEnd(std::string_view path) {

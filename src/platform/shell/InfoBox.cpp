@@ -14,15 +14,13 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/platform.h"
 
 namespace kv {
 
 using namespace host;
 
 namespace {
-
-constexpr StringId kStrShowInfoBox{68};
-constexpr StringId kStrHideInfoBox{69};
 
 constexpr int kInfoBoxId = 1000;
 constexpr int kPadding = 10;  // at each end of a pane

@@ -16,12 +16,10 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
-
-constexpr IndexedString kStrMakingDocument{130, 5};
-constexpr IndexedString kStrOpeningDocument{130, 6};
 
 TToolboxEvent& KeyStroke(int character, unsigned modifiers = 0) {
     TToolboxEvent& event = KeyEvent();

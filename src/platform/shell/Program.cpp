@@ -11,11 +11,11 @@
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/Input.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
 
-constexpr StringId kStrNoDisplay{10004};
 constexpr int kExitFailure = 1;
 
 CommandLine& TheCommandLine() {

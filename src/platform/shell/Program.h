@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/base/ResourceIds.h"
+#include "resources/platform.h"
 
 namespace kv {
-
-constexpr StringId kStrProgramName{10002};
 
 // Runs the program from start to quit, and answers its exit code. The arguments are without the program's
 // name.

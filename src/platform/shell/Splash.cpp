@@ -9,6 +9,7 @@
 #include "platform/shell/Window.h"
 #include "platform/shell/WindowClasses.h"
 #include "platform/shell/WindowHelpers.h"
+#include "resources/platform.h"
 
 namespace kv {
 
@@ -16,9 +17,6 @@ using namespace host;
 
 namespace {
 
-constexpr StringId kStrPurpose{10075};
-constexpr StringId kStrVersion{10080};
-constexpr StringId kStrClickToClose{10081};
 constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
 
 constexpr POINT kBoxSize{500, 230};

@@ -11,12 +11,10 @@
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Upcalls.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr StringId kStrKeepCalibration{10076};
-constexpr StringId kStrCalibrationTitle{10077};
 
 constexpr int kGuns = 3;
 constexpr double kStoredUnit = 10000;  // of chromaticities and of gammas

@@ -124,11 +124,12 @@ void AppendSubmenu(MenuInfoRecord& menu, int submenuId, int command) {
     if (command != 0) Table().holders.push_back({menu.handle, submenu.handle, command});
 }
 
-// `item COMMAND "text" SHORTCUT`. Command 0 stands for the synthetic number of the item's place.
+// `item COMMAND "text" SHORTCUT help=CONTEXT`. Command 0 stands for the synthetic number of the item's place.
 void AppendResourceItem(MenuInfoRecord& menu, const ResourceNode& line) {
     const int command =
         line.Integer(1) ? line.Integer(1) : MakeSyntheticCommand(menu.id, CountItemsInMenu(menu) + 1);
-    const std::string shortcut = line.words.size() > 3 ? "\t" + line.Word(3) : "";
+    const bool hasShortcut = line.words.size() > 3 && !line.Word(3).starts_with("help=");
+    const std::string shortcut = hasShortcut ? "\t" + line.Word(3) : "";
     AppendMenu(menu.handle, MF_STRING, command, line.Word(2) + shortcut);
 }
 

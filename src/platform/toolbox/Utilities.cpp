@@ -3,11 +3,10 @@
 #include <cstdlib>
 
 #include "platform/base/Alerts.h"
+#include "resources/platform.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertContinue{998};
 
 std::string FormatTime(std::time_t time, const char* format) {
     const std::tm* local = std::localtime(&time);

@@ -9,11 +9,9 @@
 #include "document/PageSetup.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/ImageMode.h"
+#include "resources/errors.h"
 
 namespace kv {
-
-constexpr ErrorCode kErrBadEPSFile = -25500;
-constexpr ErrorCode kErrPostScriptFailed = -30400;  // the rasterizer could not render it
 
 enum class EPSPreview { none, tiff };
 

@@ -8,12 +8,10 @@
 #include "platform/base/Alerts.h"
 #include "print/eps/DSCReader.h"
 #include "print/eps/EPSFormat.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr AlertId kAlertOnlyPreview{3043};
-constexpr AlertId kAlertNeedsRasterizer{3070};
 
 constexpr int kMostPadChannels = 16;
 

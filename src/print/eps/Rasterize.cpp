@@ -15,11 +15,11 @@
 #include "host/Rasterizer.h"
 #include "platform/base/Resources.h"
 #include "print/eps/EPSFormat.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewRasterize = 2320;
 constexpr ImageMode kModes[] = {kModeGrayscale, kModeRGB, kModeCMYK, kModeLab};  // as the popup has them
 constexpr int kLeadingUnits = 2;                                                 // percent and pixels
 constexpr int kWaitMilliseconds = 20;

@@ -7,16 +7,10 @@
 #include "host/Rasterizer.h"
 #include "platform/base/Resources.h"
 #include "print/eps/EPSFormat.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewBitmapOptions = 2250;
-constexpr int kViewGrayOptions = 2260;
-constexpr int kViewColorOptions = 2270;
-constexpr int kViewCMYKOptions = 2280;
-
-constexpr IndexedString kStrEPSFormat{1012, 3};
 
 constexpr int kEPSOptionsResource = 1021;
 constexpr int kLastDCSChoice = 3;

@@ -5,26 +5,12 @@
 #include "platform/base/Resources.h"
 #include "print/Screens.h"
 #include "print/screens/HalftoneCluster.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewBitmapScreen = 1890;
-constexpr int kViewGrayScreen = 2130;
-constexpr int kViewColorScreens = 2140;
-constexpr int kViewDuotoneScreens = 2150;
-constexpr int kViewAutoScreens = 2160;
-constexpr int kViewSpotFunction = 2170;
-
-constexpr IndexedString kStrLoadScreen{1001, 52};
-constexpr IndexedString kStrSaveScreen{1001, 53};
-constexpr IndexedString kStrLoadScreens{1001, 54};
-constexpr IndexedString kStrSaveScreens{1001, 55};
-constexpr IndexedString kStrScreenName{1002, 67};
-constexpr IndexedString kStrScreensName{1002, 68};
 constexpr int kDuotoneInkList = 2150;  // starts with the four inks
-constexpr IndexedString kStrBeforeInkName{2150, 5};
-constexpr IndexedString kStrAfterInkName{2150, 6};
 
 constexpr FourCC kClusterKey = "half"_cc;
 constexpr FourCC kAccurateKey = "accu"_cc;

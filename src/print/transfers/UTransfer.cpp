@@ -3,24 +3,10 @@
 #include "framework/core/Streams.h"
 #include "print/Transfers.h"
 #include "print/transfers/TransferCluster.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
-
-constexpr int kViewDuotoneCurve = 1700;
-constexpr int kViewGrayTransfer = 2100;
-constexpr int kViewColorTransfers = 2110;
-constexpr int kViewDuotoneTransfers = 2120;
-
-constexpr IndexedString kStrLoadDuotoneCurve{1001, 39};
-constexpr IndexedString kStrSaveDuotoneCurve{1001, 40};
-constexpr IndexedString kStrLoadTransfer{1001, 48};
-constexpr IndexedString kStrSaveTransfer{1001, 49};
-constexpr IndexedString kStrLoadTransfers{1001, 50};
-constexpr IndexedString kStrSaveTransfers{1001, 51};
-constexpr IndexedString kStrDuotoneCurveName{1002, 47};
-constexpr IndexedString kStrTransferName{1002, 65};
-constexpr IndexedString kStrTransfersName{1002, 66};
 
 constexpr FourCC kClusterKey = "tran"_cc;
 constexpr FourCC kOverrideKey = "over"_cc;

@@ -13,6 +13,7 @@
 #include "platform/base/Commands.h"
 #include "platform/base/Errors.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/select.h"
 #include "select/MaskEditing.h"
 #include "select/SelectionCommands.h"
 #include "select/Upcalls.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kLoadMenuId = 25;
 constexpr int kSaveMenuId = 26;
-constexpr IndexedString kStrEditSelection{1001, 73};
 
 bool MarksSelected(ChannelKind kind) {
     return kind == kColorMarksSelected;
