@@ -6,14 +6,14 @@ namespace {
 
 // White, of 200 x 150 pixels, grayscale, with the paths palette shown.
 constexpr char kNewImage[] = R"(
-    menu 10
+    menu New
     set colU 1
     set rowU 1
     set cols 200
     set rows 150
     set mode 2
     press ok
-    menu 1065
+    menu "Show Paths"
 )";
 
 // The first row of the paths palette, on the screen.
@@ -34,7 +34,7 @@ TEST(Paths, ARectangleTracedSavedAndStrokedWithThePencilBlackensItsFrame) {
         menu "Save As"
         file traced.kvd
     )"));
-    ASSERT_TRUE(scenario.Run(std::string("open traced.kvd \n menu 1065 \n") + kFirstPath + R"(
+    ASSERT_TRUE(scenario.Run(std::string("open traced.kvd \n menu \"Show Paths\" \n") + kFirstPath + R"(
         menu "Stroke Path"
         set tool 1
         press ok
@@ -89,7 +89,7 @@ TEST(Paths, SavingDeletingAndUndoKeepTheListInStep) {
         menu "Save As"
         file clipped.kvd
     )"));
-    ASSERT_TRUE(scenario.Run(std::string("open clipped.kvd \n menu 1065 \n") + kFirstPath + R"(
+    ASSERT_TRUE(scenario.Run(std::string("open clipped.kvd \n menu \"Show Paths\" \n") + kFirstPath + R"(
         menu "Delete Path"
         menu 101
         menu "Clipping Path"
@@ -104,7 +104,7 @@ TEST(Paths, AClosingWindowAsksForItsWorkPath) {
         drag 10 10 50 50
         menu "Make Work Path"
         press ok
-        menu 31
+        menu Close
         expect alert "work path"
         answer cancel
         expect title Untitled

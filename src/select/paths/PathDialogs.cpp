@@ -3,13 +3,13 @@
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "resources/select.h"
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathList.h"
 
 namespace kv {
 namespace {
 
-constexpr int kViewClippingPath = 2240;
 constexpr int kNoClippingPath = 1;  // the popup's first item
 
 // Without a path the flatness and the rule mean nothing, so they are cleared, and come back as they were.

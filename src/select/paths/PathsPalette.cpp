@@ -13,6 +13,7 @@
 #include "platform/toolbox/Shapes.h"
 #include "platform/toolbox/Text.h"
 #include "platform/toolbox/Theme.h"
+#include "resources/select.h"
 #include "select/Overlay.h"
 #include "select/PathTools.h"
 #include "select/paths/PathChanges.h"
@@ -22,7 +23,6 @@
 namespace kv {
 namespace {
 
-constexpr int kShownPathPicture = 2090;
 constexpr int kRowHeight = 16;
 constexpr VRect kIconColumn{0, 2, kRowHeight, 15};
 constexpr int kNameLeft = 18;
@@ -87,7 +87,7 @@ void TPathsListView::Draw(const VRect& area) {
         const bool pressed = row == pressedRow;
         const bool shown = view->shownPath.get() == &list->At(row);
         if (pressed || shown) FillRectWithColor(bounds, pressed ? kAccentColor : kChosenColor);
-        if (shown) DrawIcon(PicturePath(kShownPathPicture), kIconColumn + bounds.TopLeft());
+        if (shown) DrawIcon(PicturePath(kPictureShownPath), kIconColumn + bounds.TopLeft());
         const VRect text{bounds.top, kNameLeft, bounds.bottom, bounds.right - kRightMargin};
         const std::string& name = list->At(row).Name();
         SetPortTextStyle(MeasureStringWidth(name) > text.Width() ? kStyleCondensed : kStylePlain);

@@ -13,6 +13,8 @@
 #include "platform/base/Resources.h"
 #include "platform/shell/Modifiers.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/document.h"
+#include "resources/select.h"
 #include "select/MaskCalculators.h"
 #include "select/Overlay.h"
 #include "select/PathTools.h"
@@ -27,25 +29,6 @@
 
 namespace kv {
 namespace {
-
-constexpr int kViewPathsPalette = 2090;
-constexpr int kViewSavePath = 2180;
-constexpr int kViewMakeWorkPath = 2190;
-constexpr int kViewMakeSelection = 2200;
-constexpr int kViewFillPath = 2210;
-constexpr int kViewStrokePath = 2220;
-constexpr int kViewClippingPath = 2240;
-
-constexpr AlertId kAlertNoPathName{2181};
-constexpr AlertId kAlertReplacePath{2182};
-constexpr AlertId kAlertPasteOverName{2183};
-constexpr AlertId kAlertDiscardWorkPath{3058};
-
-constexpr IndexedString kStrPathNamePrefix{1002, 69};
-constexpr IndexedString kStrFillPathFailed{1001, 80};
-constexpr int kStrokeItems = 27;  // of list 1004, and the five after it
-constexpr int kFillItems = 33;
-constexpr int kReverseItems = 36;
 
 struct PathSettings {
     int selectionFeather = 0;  // pixels
@@ -367,14 +350,15 @@ void CPathsPaletteModule::EnableViewCommands(TImageView& view) {
     const ViewPathState state = GetViewPathState(view);
     const int shown = state.nonEmpty ? state.nonEmpty->CountShownSubPaths() : 0;
     const bool stroking = IsStrokingTool(CurrentTool());
-    SetCommandItemTextFromList(kCmdStrokePath, {1004, kStrokeItems + (stroking ? 1 : 0) +
-                                                          (shown == 1   ? 2
-                                                           : shown == 2 ? 4
-                                                                        : 0)});
-    SetCommandItemTextFromList(kCmdFillPath, {1004, kFillItems + shown});
+    static constexpr IndexedString kStrokeTexts[3][2] = {{kStrStrokePath, kStrStrokePathAtOnce},
+                                                         {kStrStrokeSubPath, kStrStrokeSubPathAtOnce},
+                                                         {kStrStrokeSubPaths, kStrStrokeSubPathsAtOnce}};
+    static constexpr IndexedString kFillTexts[3] = {kStrFillPath, kStrFillSubPath, kStrFillSubPaths};
+    SetCommandItemTextFromList(kCmdStrokePath, kStrokeTexts[shown][stroking ? 1 : 0]);
+    SetCommandItemTextFromList(kCmdFillPath, kFillTexts[shown]);
     const bool allShown = state.nonEmpty && state.nonEmpty->AllSubPathsShown();
     SetCommandItemTextFromList(kCmdReverseSubPaths,
-                               {1004, kReverseItems + (shown == 2 && !allShown ? 1 : 0)});
+                               shown == 2 && !allShown ? kStrReverseSubPaths : kStrReversePath);
 
     EnableCommand(kCmdSavePath, (state.nonEmpty || state.saved) && list.HasRoomFor(1));
     EnableCommand(kCmdDeletePath, state.saved != nullptr);
