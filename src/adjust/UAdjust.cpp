@@ -26,19 +26,13 @@ public:
         RegisterViewClass<THistogramView>("THistogramView");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        settings = {};
-        if (!stream) return;
-        const auto readClip = [&] { return std::clamp(stream->ReadLong(), 0, AutoRangeSettings::kMaxClip); };
-        settings = {ReadColorValue(*stream), ReadColorValue(*stream), ReadColorValue(*stream), readClip(),
-                    readClip()};
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const ColorValue& target : {settings.blackTarget, settings.grayTarget, settings.whiteTarget})
-            WriteColorValue(stream, target);
-        stream.WriteLong(settings.blackClip);
-        stream.WriteLong(settings.whiteClip);
+    void DeclareSettings(SettingsFields& fields) override {
+        const AutoRangeSettings standard;
+        ColorSetting(fields, settings.blackTarget, standard.blackTarget);
+        ColorSetting(fields, settings.grayTarget, standard.grayTarget);
+        ColorSetting(fields, settings.whiteTarget, standard.whiteTarget);
+        fields.Long(settings.blackClip, 0, AutoRangeSettings::kMaxClip, standard.blackClip);
+        fields.Long(settings.whiteClip, 0, AutoRangeSettings::kMaxClip, standard.whiteClip);
     }
 
     void EnableViewCommands(TImageView& view) override {

@@ -214,8 +214,7 @@ class CLayerModule : public CModule {
 public:
     CLayerModule() : CModule("layr"_cc) { RegisterViewClass<TPasteControlsDialog>("TPasteControlsDialog"); }
 
-    void ReadSettings(TReadStream* stream) override { preview = !stream || stream->ReadBoolean(); }
-    void WriteSettings(TWriteStream& stream) override { stream.WriteBoolean(preview); }
+    void DeclareSettings(SettingsFields& fields) override { fields.Boolean(preview, true); }
 
     bool preview = true;
     CKVDialogPoser poser{"pcsL"_cc};

@@ -137,13 +137,16 @@ void TLSDDialog::RespondToNotice(int notice, TEventHandler* source, TToolboxEven
     TKVDialog::RespondToNotice(notice, source, event);
 }
 
-void CKVDialogPoser::ReadSettings(TReadStream* stream) {
-    const Point stored = stream ? stream->ReadPoint() : kNeverPlaced;
-    position = keepPositions && stored != kNeverPlaced ? std::optional(stored) : std::nullopt;
+void CKVDialogPoser::DeclareSettings(SettingsFields& fields) {
+    Point stored = position.value_or(kNeverPlaced);
+    fields.Point(stored, kNeverPlaced);
+    if (fields.IsReading())
+        position = keepPositions && stored != kNeverPlaced ? std::optional(stored) : std::nullopt;
 }
 
-void CKVDialogPoser::WriteSettings(TWriteStream& stream) {
-    stream.WritePoint(position.value_or(kNeverPlaced));
+void LimitToSetting(TFixedPoint& field, CPrefsObject& record, const void* setting) {
+    if (const std::optional<SettingLimits> limits = FindSettingLimits(record, setting))
+        field.SetLimits(int(limits->minimum), int(limits->maximum));
 }
 
 FourCC PoseDialog(TKVDialog& dialog, CKVDialogPoser& poser) {

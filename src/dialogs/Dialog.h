@@ -89,11 +89,16 @@ class CKVDialogPoser : public CPrefsObject {
 public:
     explicit CKVDialogPoser(FourCC code, int version = 1) : CPrefsObject(code, version) {}
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     std::optional<Point> position;  // of the window's frame; none until it was first posed
 };
+
+class TFixedPoint;
+
+// Gives the field the range that the record declares for the setting that it edits, so that what the
+// dialog takes and what the preferences file keeps agree.
+void LimitToSetting(TFixedPoint& field, CPrefsObject& record, const void* setting);
 
 // Runs the dialog and answers the key of the item that closed it. Its items can still be read afterwards.
 FourCC PoseDialog(TKVDialog& dialog, CKVDialogPoser& poser);

@@ -90,16 +90,18 @@ public:
         RegisterViewClass<TScratchDialog>("TScratchDialog");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        Preferences() = stream ? ReadGeneralPreferences(*stream) : DefaultPreferences();
-        const bool sameScreen = stream && stream->ReadRect() == ScreenRect();
-        keepPositions = Preferences().rememberLocations && sameScreen;
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteGeneralPreferences(stream, Preferences());
-        stream.WriteRect(ScreenRect());
-        stream.WriteLong(0);
+    // Windows and dialogs go back to their places only on the screen on which they were.
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                Preferences() = stream ? ReadGeneralPreferences(*stream) : DefaultPreferences();
+            },
+            [&](TWriteStream& stream) { WriteGeneralPreferences(stream, Preferences()); });
+        Rect screen = ScreenRect();
+        fields.Rect(screen, {});
+        if (fields.IsReading())
+            keepPositions = Preferences().rememberLocations && fields.Source() && screen == ScreenRect();
+        fields.WrittenZeroLong();
     }
 
     CKVDialogPoser generalPoser{"genp"_cc};

@@ -136,53 +136,40 @@ public:
         RegisterViewClass<TNewImageDialog>("TNewImageDialog");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        channel = {};
-        newImage = {};
-        saveFormatName.clear();
-        if (stream) {
-            Read(*stream);
-        } else if (host::GetNumberFormat().metric) {
-            newImage.size = {340, 454};
-            newImage.resolutionUnit = kPerCentimetre;
+    void DeclareSettings(SettingsFields& fields) override {
+        const ChannelRecord plain;
+        NewImageRecord standard;
+        if (host::GetNumberFormat().metric) {
+            standard.size = {340, 454};
+            standard.resolutionUnit = kPerCentimetre;
         }
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteColorValue(stream, channel.color);
-        stream.WriteShort(channel.opacity);
-        stream.WriteShort(channel.kind);
+        ColorSetting(fields, channel.color, plain.color);
+        fields.Short(channel.opacity, 1, 100, plain.opacity);
+        fields.Choice(channel.kind, {kColorMarksSelected, kColorMarksMasked}, plain.kind, kColorMarksMasked);
         for (const Axis axis : {kHorizontal, kVertical}) {
-            stream.WriteLong(newImage.size[axis] * kFixedOne);
-            stream.WriteShort(newImage.units[axis]);
+            fields.Whole(newImage.size[axis], 1, kMaxImageSide, standard.size[axis]);
+            fields.Short(newImage.units[axis], INT16_MIN, INT16_MAX, standard.units[axis]);
         }
-        stream.WriteLong(newImage.resolution * kFixedOne);
-        stream.WriteShort(newImage.resolutionUnit);
-        stream.WriteShort(newImage.mode);
-        stream.WriteShort(newImage.fill);
-        stream.WriteCountedString(GetFormatName(DefaultSaveFormat()));
+        fields.Whole(newImage.resolution, 1, kMaxMetricResolution, standard.resolution);
+        fields.Choice(newImage.resolutionUnit, {kPerInch, kPerCentimetre}, standard.resolutionUnit, kPerInch);
+        fields.Short(newImage.mode, INT16_MIN, INT16_MAX, standard.mode);
+        // Before version 6 the record ended with the format.
+        fields.Part(
+            [&](TReadStream* stream) {
+                newImage.fill = stream && VersionFound() > 5 && stream->ReadShort() == kFillBackground
+                                    ? kFillBackground
+                                    : standard.fill;
+            },
+            [&](TWriteStream& stream) { stream.WriteShort(newImage.fill); });
+        fields.Part(
+            [&](TReadStream* stream) { saveFormatName = stream ? stream->ReadCountedString() : ""; },
+            [&](TWriteStream& stream) { stream.WriteCountedString(GetFormatName(DefaultSaveFormat())); });
     }
 
     ChannelRecord channel;
     NewImageRecord newImage;
     std::string saveFormatName;  // the formats may be listed after it is read
     CKVDialogPoser poser{"newL"_cc};
-
-private:
-    void Read(TReadStream& stream) {
-        channel.color = ReadColorValue(stream);
-        channel.opacity = std::clamp<int>(stream.ReadShort(), 1, 100);
-        channel.kind = stream.ReadShort() == kColorMarksSelected ? kColorMarksSelected : kColorMarksMasked;
-        for (const Axis axis : {kHorizontal, kVertical}) {
-            newImage.size[axis] = std::clamp(stream.ReadLong() / kFixedOne, 1, kMaxImageSide);
-            newImage.units[axis] = stream.ReadShort();
-        }
-        newImage.resolution = std::clamp(stream.ReadLong() / kFixedOne, 1, kMaxMetricResolution);
-        newImage.resolutionUnit = stream.ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;
-        newImage.mode = ImageMode(stream.ReadShort());
-        if (VersionFound() > 5 && stream.ReadShort() == kFillBackground) newImage.fill = kFillBackground;
-        saveFormatName = stream.ReadCountedString();
-    }
 };
 
 CImageDocumentModule& Module() {

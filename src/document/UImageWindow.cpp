@@ -86,7 +86,7 @@ public:
     CImageWindowModule() : CModule("wind"_cc, 1) {}
 
     // The screen on which new windows are placed. There is only one to find again.
-    void WriteSettings(TWriteStream& stream) override { stream.WriteRect(ScreenRect()); }
+    void DeclareSettings(SettingsFields& fields) override { fields.WrittenRect(ScreenRect()); }
 };
 
 }  // namespace

@@ -10,25 +10,12 @@
 
 namespace kv {
 
-void TModeSliderTool::ReadSettings(TReadStream* stream) {
-    if (stream) {
-        // The first byte may make this tool current, and the palettes must then see its settings.
-        const int64_t start = stream->GetPosition();
-        stream->Skip(1);
-        const int modes = HasModeMenu() ? int(GetResource("menu", modeMenu).children.size()) : 1;
-        mode = BlendMode(std::clamp<int>(stream->ReadShort(), firstMode, firstMode + modes - 1));
-        percent = std::clamp<int>(stream->ReadShort(), 1, 100);
-        ReadOptions(*stream);
-        stream->SetPosition(start);
-    }
-    TNonSelectionTool::ReadSettings(stream);
-}
-
-void TModeSliderTool::WriteSettings(TWriteStream& stream) {
-    TNonSelectionTool::WriteSettings(stream);
-    stream.WriteShort(mode);
-    stream.WriteShort(percent);
-    WriteOptions(stream);
+void TModeSliderTool::DeclareSettings(SettingsFields& fields) {
+    TNonSelectionTool::DeclareSettings(fields);
+    const int modes = HasModeMenu() ? int(GetResource("menu", modeMenu).children.size()) : 1;
+    fields.Short(mode, firstMode, firstMode + modes - 1, mode);
+    fields.Short(percent, 1, 100, percent);
+    DeclareOptions(fields);
 }
 
 TTool& TModeSliderTool::ToolForModifiers(const ModifierState& modifiers) {
@@ -59,18 +46,14 @@ void TModeSliderTool::SetPercent(int newPercent) {
     if (std::exchange(percent, newPercent) != newPercent) EndPaintContinuation();
 }
 
-void TPaintingTool::ReadOptions(TReadStream& stream) {
-    SetBrushId(std::max(stream.ReadLong(), 0));
-    fade = std::clamp<int>(stream.ReadShort(), -kMaxFade, kMaxFade);
-    pressureVaries = {stream.ReadBoolean(), stream.ReadBoolean(), stream.ReadBoolean(), stream.ReadBoolean()};
-}
-
-void TPaintingTool::WriteOptions(TWriteStream& stream) const {
-    stream.WriteLong(brushId);
-    stream.WriteShort(fade);
-    for (const bool on :
-         {pressureVaries.size, pressureVaries.color, pressureVaries.opacity, pressureVaries.pressure})
-        stream.WriteBoolean(on);
+void TPaintingTool::DeclareOptions(SettingsFields& fields) {
+    int id = brushId;
+    fields.Long(id, 0, INT32_MAX, brushId);
+    if (fields.Source()) SetBrushId(id);
+    fields.Short(fade, -kMaxFade, kMaxFade, fade);
+    for (bool* on :
+         {&pressureVaries.size, &pressureVaries.color, &pressureVaries.opacity, &pressureVaries.pressure})
+        fields.Boolean(*on, *on);
 }
 
 bool TPaintingTool::SetBrushId(int id) {

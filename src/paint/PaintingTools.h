@@ -22,8 +22,7 @@ class TModeSliderTool : public TNonSelectionTool {
 public:
     using TNonSelectionTool::TNonSelectionTool;
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     TTool& ToolForModifiers(const ModifierState& modifiers) override;
     bool UsesSoftBrushes() const override;
@@ -41,9 +40,8 @@ public:
     virtual BlendMode GetPaintMode() const { return mode; }
 
 protected:
-    // What follows the mode and the percentage in the record.
-    virtual void ReadOptions(TReadStream& /*stream*/) {}
-    virtual void WriteOptions(TWriteStream& /*stream*/) const {}
+    // What follows the mode and the percentage in the record. Without a stored record they keep their values.
+    virtual void DeclareOptions(SettingsFields& /*fields*/) {}
     virtual TTool& ToolWithAlt();
 
     int modeMenu = kMenuPaintModes;
@@ -88,8 +86,7 @@ public:
     PressureOptions pressureVaries;
 
 protected:
-    void ReadOptions(TReadStream& stream) override;
-    void WriteOptions(TWriteStream& stream) const override;
+    void DeclareOptions(SettingsFields& fields) override;
 
     int brushId = kNoBrush;
 };

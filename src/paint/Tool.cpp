@@ -34,12 +34,15 @@ void ShowButtonOf(const TTool* tool) {
 
 }  // namespace
 
-void TTool::ReadSettings(TReadStream* stream) {
-    if (stream && stream->ReadBoolean() && keepPositions) SelectTool(this);
+void TTool::DeclareSettings(SettingsFields& fields) {
+    bool current = this == currentTool;
+    fields.Boolean(current);
+    if (fields.IsReading()) wasCurrent = fields.Source() && current;
 }
 
-void TTool::WriteSettings(TWriteStream& stream) {
-    stream.WriteBoolean(this == currentTool);
+// Once the tool has all its settings, so that the palettes show them.
+void TTool::SettingsRead() {
+    if (std::exchange(wasCurrent, false) && keepPositions) SelectTool(this);
 }
 
 void TTool::SetToolCursor() {

@@ -43,9 +43,9 @@ public:
     explicit TTool(const ToolIdentity& identity)
         : CPrefsObject(identity.code, identity.version), identity(identity) {}
 
-    // The record starts with whether the tool was current.
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    // The record starts with whether the tool was current. A subclass declares its fields after these.
+    void DeclareSettings(SettingsFields& fields) override;
+    void SettingsRead() override;
 
     virtual void SetToolCursor();
     virtual bool SamplesColor() const { return false; }
@@ -95,6 +95,7 @@ private:
 
     TToolSlot* slot = nullptr;
     bool enabled = true;
+    bool wasCurrent = false;  // as read, until the tool has all its settings
 };
 
 // Over the selection it gives way to the move tool, unless keys are held that change the selection. The

@@ -102,13 +102,9 @@ public:
     }
 
 private:
-    void ReadOptions(TReadStream& stream) override {
-        TPaintingTool::ReadOptions(stream);
-        autoErase = stream.ReadBoolean();
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        TPaintingTool::WriteOptions(stream);
-        stream.WriteBoolean(autoErase);
+    void DeclareOptions(SettingsFields& fields) override {
+        TPaintingTool::DeclareOptions(fields);
+        fields.Boolean(autoErase, autoErase);
     }
 
     bool autoErase = false;
@@ -201,13 +197,9 @@ private:
                     {NewRevertMethod, kStrStampSaved},
                     {NewImpressMethod, kStrUseImpressionist}};
 
-    void ReadOptions(TReadStream& stream) override {
-        TPaintingTool::ReadOptions(stream);
-        option = Option(std::clamp<int>(stream.ReadShort(), kCloneAligned, kImpressionist));
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        TPaintingTool::WriteOptions(stream);
-        stream.WriteShort(option);
+    void DeclareOptions(SettingsFields& fields) override {
+        TPaintingTool::DeclareOptions(fields);
+        fields.Short(option, kCloneAligned, kImpressionist, option);
     }
 
     Option option = kCloneAligned;
@@ -249,13 +241,9 @@ public:
     }
 
 private:
-    void ReadOptions(TReadStream& stream) override {
-        TRetouchTool::ReadOptions(stream);
-        fingerPainting = stream.ReadBoolean();
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        TRetouchTool::WriteOptions(stream);
-        stream.WriteBoolean(fingerPainting);
+    void DeclareOptions(SettingsFields& fields) override {
+        TRetouchTool::DeclareOptions(fields);
+        fields.Boolean(fingerPainting, fingerPainting);
     }
 
     bool fingerPainting = false;
@@ -337,12 +325,10 @@ public:
 
 private:
     // The pattern does not outlast the run, and so neither does the choice of it.
-    void ReadOptions(TReadStream& stream) override {
-        options = {std::clamp<int>(stream.ReadShort(), 0, 255), stream.ReadBoolean()};
-    }
-    void WriteOptions(TWriteStream& stream) const override {
-        stream.WriteShort(options.tolerance);
-        stream.WriteBoolean(options.antiAliased);
+    void DeclareOptions(SettingsFields& fields) override {
+        fields.Short(options.tolerance, 0, 255, options.tolerance);
+        fields.Boolean(options.antiAliased, options.antiAliased);
+        if (fields.Source()) options.usePattern = BucketOptions{}.usePattern;
     }
 
     BucketOptions options;

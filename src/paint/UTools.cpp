@@ -182,20 +182,20 @@ public:
     void TerminateModule() override { palette.reset(); }
 
     // The tools' own records come after this one, and one of them may then become current.
-    void ReadSettings(TReadStream* stream) override {
-        SelectTool(nullptr);
-        if (stream) {
-            for (const int number : {kSharpenToolNumber, kBurnToolNumber})
-                if (stream->ReadBoolean() != IsOnButton(number)) palette->SlotOfTool(number)->SwapTools();
+    // Which tool of a shared button shows, and the palette's place.
+    void DeclareSettings(SettingsFields& fields) override {
+        if (fields.IsReading()) SelectTool(nullptr);
+        for (const int number : {kSharpenToolNumber, kBurnToolNumber}) {
+            bool onButton = IsOnButton(number);
+            fields.Boolean(onButton, onButton);
+            if (onButton != IsOnButton(number)) palette->SlotOfTool(number)->SwapTools();
         }
-        palette->ReadState(stream);
-        if (!palette->IsShown()) ToggleFloatPalette(*palette);
+        fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                    [&](TWriteStream& stream) { palette->WriteState(stream); });
     }
 
-    void WriteSettings(TWriteStream& stream) override {
-        for (const int number : {kSharpenToolNumber, kBurnToolNumber})
-            stream.WriteBoolean(IsOnButton(number));
-        palette->WriteState(stream);
+    void SettingsRead() override {
+        if (!palette->IsShown()) ToggleFloatPalette(*palette);
     }
 
     Owned<TToolsPalette> palette;

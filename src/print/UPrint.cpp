@@ -128,12 +128,8 @@ public:
         RegisterViewClass<TPrintAbortBox>("TPrintAbortBox");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        for (bool* option : StoredOptions()) *option = stream && stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const bool* option : StoredOptions()) stream.WriteBoolean(*option);
+    void DeclareSettings(SettingsFields& fields) override {
+        for (bool* option : StoredOptions()) fields.Boolean(*option);
     }
 
     PrintOptions options;

@@ -41,25 +41,21 @@ class CSelectModule : public CImageViewBehavior {
 public:
     CSelectModule() : CImageViewBehavior("sele"_cc, 6) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        widths = {};
-        maskChannel = {.name = GetIndexedString(kStrMaskChannelName)};
-        if (stream) {
-            for (int* width : {&widths.defringe, &widths.border, &widths.feather})
-                *width = std::max<int>(1, stream->ReadShort());
-            maskChannel.color = ReadColorValue(*stream);
-            maskChannel.opacity = std::clamp<int>(stream->ReadShort(), 1, 100);
-            maskChannel.kind =
-                stream->ReadShort() == kColorMarksSelected ? kColorMarksSelected : kColorMarksMasked;
-        }
-        ShowQuickMaskState();
+    void DeclareSettings(SettingsFields& fields) override {
+        const SelectionWidths standard;
+        fields.Short(widths.defringe, 1, INT16_MAX, standard.defringe);
+        fields.Short(widths.border, 1, INT16_MAX, standard.border);
+        fields.Short(widths.feather, 1, INT16_MAX, standard.feather);
+        const ChannelRecord plain;
+        ColorSetting(fields, maskChannel.color, plain.color);
+        fields.Short(maskChannel.opacity, 1, 100, plain.opacity);
+        fields.Choice(maskChannel.kind, {kColorMarksSelected, kColorMarksMasked}, plain.kind,
+                      kColorMarksMasked);
     }
 
-    void WriteSettings(TWriteStream& stream) override {
-        for (const int width : {widths.defringe, widths.border, widths.feather}) stream.WriteShort(width);
-        WriteColorValue(stream, maskChannel.color);
-        stream.WriteShort(maskChannel.opacity);
-        stream.WriteShort(maskChannel.kind);
+    void SettingsRead() override {
+        maskChannel.name = GetIndexedString(kStrMaskChannelName);
+        ShowQuickMaskState();
     }
 
     void EnableViewCommands(TImageView& view) override {

@@ -29,17 +29,14 @@ public:
     TMarqueeTool(const ToolIdentity& identity, MarqueeShape shape, int viewId, FourCC poserCode)
         : TSelectionTool(identity), shape(shape), viewId(viewId), poser(poserCode) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        TSelectionTool::ReadSettings(stream);
-        if (!stream) return;
-        options = ReadMarqueeOptions(*stream);
-        feather = std::clamp<int>(stream->ReadShort(), 0, kMaxFeather);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        TSelectionTool::WriteSettings(stream);
-        WriteMarqueeOptions(options, stream);
-        stream.WriteShort(feather);
+    void DeclareSettings(SettingsFields& fields) override {
+        TSelectionTool::DeclareSettings(fields);
+        fields.Part(
+            [&](TReadStream* stream) {
+                if (stream) options = ReadMarqueeOptions(*stream);
+            },
+            [&](TWriteStream& stream) { WriteMarqueeOptions(options, stream); });
+        fields.Short(feather, 0, kMaxFeather, feather);
     }
 
     void MouseDownInImage(TImageView& view, VPoint, TToolboxEvent& event) override {
@@ -50,6 +47,7 @@ public:
         const ScopedDialog<> dialog(viewId);
         auto& radius = dialog.Item<TFixedPoint>("frad"_cc);
         SetMarqueeDialogFields(options, *dialog);
+        LimitToSetting(radius, *this, &feather);
         radius.SetValue(feather);
         PoseDialogOrFail(*dialog, poser);
         options = GetMarqueeDialogFields(*dialog);
@@ -78,23 +76,17 @@ public:
     TSoftEdgeTool(const ToolIdentity& identity, const Setting& setting)
         : TSelectionTool(identity), amount(setting.initial), setting(setting), poser(setting.poserCode) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        TSelectionTool::ReadSettings(stream);
-        if (!stream) return;
-        amount = std::clamp<int>(stream->ReadShort(), 0, setting.maximum);
-        antiAliased = stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        TSelectionTool::WriteSettings(stream);
-        stream.WriteShort(amount);
-        stream.WriteBoolean(antiAliased);
+    void DeclareSettings(SettingsFields& fields) override {
+        TSelectionTool::DeclareSettings(fields);
+        fields.Short(amount, 0, setting.maximum, amount);
+        fields.Boolean(antiAliased, antiAliased);
     }
 
     void DoOptions() override {
         const ScopedDialog<> dialog(setting.viewId);
         auto& field = dialog.Item<TFixedPoint>(setting.key);
         auto& box = dialog.Item<TCheckBox>("anti"_cc);
+        LimitToSetting(field, *this, &amount);
         field.SetValue(amount);
         box.SetChecked(antiAliased);
         PoseDialogOrFail(*dialog, poser);

@@ -30,13 +30,22 @@ Rect FlipRect(const Rect& rect, const Rect& from, const Rect& to, Flips flips) {
     return (flips.transpose ? Rect{moved.left, moved.top, moved.right, moved.bottom} : moved) + to.TopLeft();
 }
 
-// Bits travel as bytes: loading and storing convert them.
+// Bytes move straight from tile to tile. Bits travel as bytes: loading and storing convert them.
 void FlipOrTurnArray(const TVMArray& source, TVMArray& destination, Flips flips) {
     const auto sourceOf = [&](const Rect& piece) {
         return FlipRect(piece, destination.Bounds(), source.Bounds(), flips.Inverse());
     };
+    const bool bytes = source.Depth() == 8 && destination.Depth() == 8;
     ForEachArea(TilePieces(destination, destination.Bounds()),
                 {Reading(source).Reaching(sourceOf), Overwriting(destination)}, [&](AreaJob& job) {
+                    if (bytes) {
+                        for (const Rect& piece : TilePieces(source, job.Reach(0)))
+                            FlipBlock(
+                                job.Pixels(0, piece),
+                                job.Pixels(1, FlipRect(piece, source.Bounds(), destination.Bounds(), flips)),
+                                flips);
+                        return;
+                    }
                     const Block pixels = job.NewBlock(job.Reach(0).Size());
                     const Block flipped = job.NewBlock(job.area.Size());
                     job.Load(0, job.Reach(0), pixels);

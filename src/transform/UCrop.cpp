@@ -1,6 +1,8 @@
-// The unit of Edit > Crop.
+// The unit of Edit > Crop and of the crop tool.
+#include "transform/UCrop.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "paint/Tool.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
 #include "transform/CropCommand.h"
@@ -11,6 +13,8 @@ namespace {
 class CCropModule : public CImageViewBehavior {
 public:
     CCropModule() = default;
+
+    void InitializeModule() override { JoinToolsPalette(CropTool()); }
 
     // Sixteen bits cannot be resampled.
     void EnableViewCommands(TImageView& view) override {

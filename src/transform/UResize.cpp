@@ -13,22 +13,13 @@ CResizeModule::CResizeModule() : CImageViewBehavior("resz"_cc, 5) {
     RegisterCanvasSizeViews();
 }
 
-void CResizeModule::ReadSettings(TReadStream* stream) {
-    fixedFileSize = true;
-    autoResolution = {.unit = host::GetNumberFormat().metric ? kPerCentimetre : kPerInch};
-    if (!stream) return;
-    fixedFileSize = stream->ReadBoolean();
-    autoResolution.frequency = std::clamp(stream->ReadLong(), kFixedOne, 1016 * kFixedOne);
-    autoResolution.unit = stream->ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;
-    autoResolution.quality = AutoResolutionRecord::Quality(
-        std::clamp<int>(stream->ReadShort(), AutoResolutionRecord::kDraft, AutoResolutionRecord::kBest));
-}
-
-void CResizeModule::WriteSettings(TWriteStream& stream) {
-    stream.WriteBoolean(fixedFileSize);
-    stream.WriteLong(autoResolution.frequency);
-    stream.WriteShort(autoResolution.unit);
-    stream.WriteShort(autoResolution.quality);
+void CResizeModule::DeclareSettings(SettingsFields& fields) {
+    const AutoResolutionRecord standard{.unit = host::GetNumberFormat().metric ? kPerCentimetre : kPerInch};
+    fields.Boolean(fixedFileSize, true);
+    fields.Long(autoResolution.frequency, kFixedOne, 1016 * kFixedOne, standard.frequency);
+    fields.Choice(autoResolution.unit, {kPerInch, kPerCentimetre}, standard.unit, kPerInch);
+    fields.Short(autoResolution.quality, AutoResolutionRecord::kDraft, AutoResolutionRecord::kBest,
+                 standard.quality);
 }
 
 void CResizeModule::EnableViewCommands(TImageView& view) {

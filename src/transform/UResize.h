@@ -19,8 +19,7 @@ class CResizeModule : public CImageViewBehavior {
 public:
     CResizeModule();
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
     void EnableViewCommands(TImageView& view) override;
     bool DoViewCommand(int command, TImageView& view) override;
 

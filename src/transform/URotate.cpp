@@ -15,17 +15,9 @@ class CRotateModule : public CImageViewBehavior {
 public:
     CRotateModule() : CImageViewBehavior("rota"_cc, 3) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        angle = 0;
-        counterClockwise = false;
-        if (!stream) return;
-        angle = std::clamp(stream->ReadLong(), -35999, 35999);
-        counterClockwise = stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        stream.WriteLong(angle);
-        stream.WriteBoolean(counterClockwise);
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Long(angle, -35999, 35999, 0);
+        fields.Boolean(counterClockwise);
     }
 
     void EnableViewCommands(TImageView& view) override {

@@ -29,5 +29,67 @@ TEST(Transforming, ArbitraryAngleRemembersItsEntriesAndCancelChangesNothing) {
     )"));
 }
 
+// A white 500 x 400 pixel image.
+const std::string kNewImage = R"(
+    menu New
+    set colU 1
+    set cols 500
+    set rowU 1
+    set rows 400
+    press ok
+)";
+
+TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
+    Scenario scenario;
+    EXPECT_FALSE(scenario.Run(kNewImage + R"(
+        tool 4
+        drag 40 30 300 200
+        menu Invert
+    )"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        tool 4
+        drag 40 30 300 200
+        key escape
+        dump kept.pam
+        drag 40 30 300 200
+        key enter
+        dump entered.pam
+        drag 10 10 100 60
+        hover 50 40
+        click 50 40
+        dump clicked.pam
+    )"));
+    EXPECT_EQ(scenario.Dump("kept.pam").width, 500);
+    EXPECT_EQ(scenario.Dump("entered.pam").width, 261);
+    EXPECT_EQ(scenario.Dump("entered.pam").height, 171);
+    EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
+}
+
+TEST(Transforming, AltTurnsTheCropOutlineAndTheOutputKeepsItsSize) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        tool 0
+        drag 150 120 220 170
+        menu Fill
+        press ok
+        key d ctrl
+        tool 4
+        drag 100 100 300 200
+        key enter
+        dump straight.pam
+        key z ctrl
+        drag 100 100 300 200
+        hover 300 200
+        drag 300 200 320 240 alt
+        key enter
+        dump turned.pam
+    )"));
+    const PamImage straight = scenario.Dump("straight.pam"), turned = scenario.Dump("turned.pam");
+    EXPECT_EQ(std::pair(turned.width, turned.height), std::pair(201, 101));
+    EXPECT_EQ(std::pair(straight.width, straight.height), std::pair(201, 101));
+    EXPECT_NE(turned, straight);
+}
+
 }  // namespace
 }  // namespace kv

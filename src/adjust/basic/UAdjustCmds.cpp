@@ -116,14 +116,9 @@ public:
         RegisterViewClass<THueSaturationDialog>("THueSaturationDialog");
     }
 
-    void ReadSettings(TReadStream* stream) override {
+    void DeclareSettings(SettingsFields& fields) override {
         for (Memory* memory : {&brightness, &balance, &hueSaturation})
-            memory->previewOn = !stream || stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const Memory* memory : {&brightness, &balance, &hueSaturation})
-            stream.WriteBoolean(memory->previewOn);
+            fields.Boolean(memory->previewOn, true);
     }
 
     Memory brightness{CKVDialogPoser("brcn"_cc)};

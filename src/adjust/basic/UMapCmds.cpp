@@ -24,23 +24,14 @@ class CMapCmdsModule : public CModule {
 public:
     CMapCmdsModule();
 
-    void ReadSettings(TReadStream* stream) override {
-        settings = {};
-        if (!stream) return;
-        settings.equalizeWholeImage = stream->ReadBoolean();
-        settings.thresholdLevel = std::clamp<int>(stream->ReadShort(), 1, 255);
-        settings.thresholdPreview = stream->ReadBoolean();
-        settings.posterizeLevels =
-            std::clamp<int>(stream->ReadShort(), TPosterizeCommand::kFewestLevels, 255);
-        settings.posterizePreview = stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        stream.WriteBoolean(settings.equalizeWholeImage);
-        stream.WriteShort(settings.thresholdLevel);
-        stream.WriteBoolean(settings.thresholdPreview);
-        stream.WriteShort(settings.posterizeLevels);
-        stream.WriteBoolean(settings.posterizePreview);
+    void DeclareSettings(SettingsFields& fields) override {
+        const MapSettings standard;
+        fields.Boolean(settings.equalizeWholeImage, standard.equalizeWholeImage);
+        fields.Short(settings.thresholdLevel, 1, 255, standard.thresholdLevel);
+        fields.Boolean(settings.thresholdPreview, standard.thresholdPreview);
+        fields.Short(settings.posterizeLevels, TPosterizeCommand::kFewestLevels, 255,
+                     standard.posterizeLevels);
+        fields.Boolean(settings.posterizePreview, standard.posterizePreview);
     }
 
     MapSettings settings;
@@ -93,6 +84,7 @@ private:
     void CompleteSetup() override {
         TFeedbackDialog::CompleteSetup();
         field = &Item<TFixedPoint>(*this, "coun"_cc);
+        LimitToSetting(*field, Module(), &Settings().posterizeLevels);
         field->SetValue(Settings().posterizeLevels);
     }
 

@@ -29,16 +29,10 @@ class CCurvesModule : public CModule {
 public:
     CCurvesModule();
 
-    void ReadSettings(TReadStream* stream) override {
-        for (bool& ink : inkDisplay) ink = stream && stream->ReadBoolean();
-        freehand = stream && stream->ReadBoolean();
-        preview = !stream || stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const bool ink : inkDisplay) stream.WriteBoolean(ink);
-        stream.WriteBoolean(freehand);
-        stream.WriteBoolean(preview);
+    void DeclareSettings(SettingsFields& fields) override {
+        for (bool& ink : inkDisplay) fields.Boolean(ink);
+        fields.Boolean(freehand);
+        fields.Boolean(preview, true);
     }
 
     bool& InkDisplayOfMode(ImageMode mode) {

@@ -108,9 +108,11 @@ public:
     using CFilterParameters::CFilterParameters;
 
     // Values that are not all valid give way to the defaults, as a kernel is only meaningful whole.
-    void ReadSettings(TReadStream* stream) override {
+    void DeclareSettings(SettingsFields& fields) override {
+        if (!fields.IsReading()) return CFilterParameters::DeclareSettings(fields);
         CustomKernelValues stored;
-        if (stream) stored.ForEachValue([&](int& value) { value = stream->ReadShort(); });
+        if (TReadStream* stream = fields.Source())
+            stored.ForEachValue([&](int& value) { value = stream->ReadShort(); });
         values = stored.IsValid() ? stored : CustomKernelValues{};
     }
 

@@ -7,28 +7,14 @@
 
 namespace kv {
 
-void CFilterParameters::ReadSettings(TReadStream* stream) {
+void CFilterParameters::DeclareSettings(SettingsFields& fields) {
     for (const Value& value : Values()) {
-        if (!stream) {
-            *value.variable = value.standard;
-            continue;
-        }
-        const int stored = value.bytes == 1   ? stream->ReadByte()
-                           : value.bytes == 4 ? stream->ReadLong()
-                                              : stream->ReadShort();
-        *value.variable = std::clamp(stored, value.minimum, value.maximum);
-    }
-}
-
-void CFilterParameters::WriteSettings(TWriteStream& stream) {
-    for (const Value& value : Values()) {
-        if (value.bytes == 1) {
-            stream.WriteByte(*value.variable);
-        } else if (value.bytes == 4) {
-            stream.WriteLong(*value.variable);
-        } else {
-            stream.WriteShort(*value.variable);
-        }
+        if (value.bytes == 1)
+            fields.Byte(*value.variable, value.minimum, value.maximum, value.standard);
+        else if (value.bytes == 4)
+            fields.Long(*value.variable, value.minimum, value.maximum, value.standard);
+        else
+            fields.Short(*value.variable, value.minimum, value.maximum, value.standard);
     }
 }
 

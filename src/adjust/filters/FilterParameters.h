@@ -14,8 +14,7 @@ class CFilterParameters : public CPrefsObject {
 public:
     explicit CFilterParameters(FourCC code) : CPrefsObject(code), poser((code & 0xFFFFFF) | 'L' << 24) {}
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     CKVDialogPoser poser;
 

@@ -128,8 +128,7 @@ public:
         RegisterViewClass<TLevelsSliderSet>("TLevelsSliderSet");
     }
 
-    void ReadSettings(TReadStream* stream) override { preview = !stream || stream->ReadBoolean(); }
-    void WriteSettings(TWriteStream& stream) override { stream.WriteBoolean(preview); }
+    void DeclareSettings(SettingsFields& fields) override { fields.Boolean(preview, true); }
 
     bool preview = true;
     CKVDialogPoser poser{"levL"_cc};

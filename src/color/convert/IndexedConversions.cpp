@@ -88,12 +88,27 @@ DisplayColorTable BuildAdaptivePalette(const TImageDocument& document, int color
     auto counts = std::make_unique<CubeCounts>();
     counts->fill(0);
     const auto plane = [&](int channel) { return Reading(*document.GetDocumentPlane(channel)); };
+    // Each band counts into counts of its own, which join the whole on the main thread.
     const auto count = [&](const VRect& area, const TVMArray* mask, int weight) {
-        ForEachTile(area, {plane(0), plane(1), plane(2), Reading(mask)},
-                    [&](const TileJob& job) {
-                        ConversionSuite::CountColorCube({job[0], job[1], job[2]}, job[3], *counts, weight);
+        const std::vector<Rect> bands = BandPieces(*document.GetDocumentPlane(0), area);
+        std::vector<std::unique_ptr<CubeCounts>> partial(bands.size());
+        ForEachArea(bands, {plane(0), plane(1), plane(2), Reading(mask)},
+                    [&](AreaJob& job) {
+                        ConversionSuite::CountColorCube({job.Load(0), job.Load(1), job.Load(2)},
+                                                        mask ? ConstBlock(job.Load(3)) : ConstBlock{},
+                                                        *partial[size_t(job.index)], weight);
                     },
-                    {.inOrder = true});
+                    {.before =
+                         [&](int index) {
+                             partial[size_t(index)] = std::make_unique<CubeCounts>();
+                             partial[size_t(index)]->fill(0);
+                         },
+                     .after =
+                         [&](int index) {
+                             for (int cell = 0; cell < kCubeCells; ++cell)
+                                 (*counts)[size_t(cell)] += (*partial[size_t(index)])[size_t(cell)];
+                             partial[size_t(index)].reset();
+                         }});
     };
     const VRect bounds = document.GetImageBounds();
     count(bounds, nullptr, 1);

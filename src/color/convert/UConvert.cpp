@@ -180,13 +180,15 @@ public:
         Application().AddBehavior(New<TConvertBehavior>()).SetIdentifier(Code());
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        settings.options =
-            stream ? ReadOptions(*stream)
-                   : ConversionOptions{.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                settings.options =
+                    stream ? ReadOptions(*stream)
+                           : ConversionOptions{.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
+            },
+            [&](TWriteStream& stream) { WriteOptions(stream, settings.options); });
     }
-
-    void WriteSettings(TWriteStream& stream) override { WriteOptions(stream, settings.options); }
 
     void EnableViewCommands(TImageView& view) override {
         const TImageDocument& document = view.Document();

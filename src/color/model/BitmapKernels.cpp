@@ -4,10 +4,12 @@
 
 #include "engine/ArrayOperations.h"
 #include "engine/ForkJoin.h"
+#include "engine/TileIterator.h"
 #include "engine/VMArray.h"
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/MemorySuite.h"
 #include "engine/suites/ResampleSuite.h"
+#include "framework/core/Progress.h"
 
 namespace kv {
 namespace {
@@ -39,12 +41,16 @@ public:
     }
 
     // The job's first use is the source.
-    Block Levels(AreaJob& job) const {
-        const Block levels = job.NewBlock(job.area.Size());
+    void Pick(AreaJob& job, Block levels) const {
         ResampleSuite::PickByTables(job.Load(0), job.Reach(0).TopLeft(), levels,
                                     &rows[size_t(job.area.top - destination.top)],
                                     &columns[size_t(job.area.left - destination.left)]);
         if (levelMap) MemorySuite::MapBlock(levels, levels, *levelMap);
+    }
+
+    Block Levels(AreaJob& job) const {
+        const Block levels = job.NewBlock(job.area.Size());
+        Pick(job, levels);
         return levels;
     }
 
@@ -78,17 +84,29 @@ void ConvertToBitmap(const TVMArray& gray, TVMArray& bits, const Rect& sourceRec
         Reading(gray).Reaching([&](const Rect& area) { return picker.Reach(area); }), Overwriting(bits)};
 
     if (!cell && method == kBitmapByDiffusion) {
+        // Only the diffusion runs in order: the workers pick the band's levels and pack its bits.
+        std::vector<uint8_t> memory;
         DiffusionErrors errors;
-        ForEachArea(BandPieces(bits, destination), uses,
-                    [&](AreaJob& job) {
-                        const Block levels = picker.Levels(job);
-                        ConversionSuite::DiffuseGrayToBinary(levels, levels, job.area.top - destination.top,
-                                                             errors);
-                        const Block out = job.NewBlock(job.area.Size(), 1);
-                        MemorySuite::BytesToBits(levels, out);
-                        job.Store(1, out);
-                    },
-                    {.inOrder = true});
+        const std::vector<Rect> bands = BandPieces(bits, destination);
+        for (size_t band = 0; band < bands.size(); ++band) {
+            const ProgressPart part(int64_t(band), int64_t(bands.size()));
+            const Rect& area = bands[band];
+            memory.resize(size_t(area.Area()));
+            const Block levels = PackedBlock(memory.data(), area.Size());
+            const auto inBand = [&](const Rect& piece) { return levels.Part(piece - area.TopLeft()); };
+            {
+                const ProgressPart picking(0.33);
+                ForEachArea(TilePieces(bits, area), {uses[0]},
+                            [&](AreaJob& job) { picker.Pick(job, inBand(job.area)); });
+            }
+            {
+                const ProgressPart diffusing(0.5);
+                ConversionSuite::DiffuseGrayToBinary(levels, levels, area.top - destination.top, errors);
+            }
+            ForEachArea(TilePieces(bits, area), {Overwriting(bits)}, [&](AreaJob& job) {
+                MemorySuite::BytesToBits(inBand(job.area), job.Pixels(0, job.area));
+            });
+        }
         return;
     }
 
@@ -151,15 +169,35 @@ void ConvertToIndexed(const SourcePlanes<3>& rgb, TVMArray& indexes, const Displ
     ConversionSuite::BuildInverseTable(bytes, inverse);
     const Rect bounds = indexes.Bounds();
     DiffusionErrors errors;
-    ForEachArea(BandPieces(indexes, bounds),
-                {Reading(*rgb[0]), Reading(*rgb[1]), Reading(*rgb[2]), Overwriting(indexes)},
-                [&](AreaJob& job) {
-                    const Block out = job.NewBlock(job.area.Size());
-                    ConversionSuite::DiffuseToPalette({job.Load(0), job.Load(1), job.Load(2)}, out,
-                                                      job.area.top - bounds.top, errors, bytes, inverse);
-                    job.Store(3, out);
-                },
-                {.inOrder = true});
+    std::array<std::vector<uint8_t>, 4> memory;  // red, green, blue and the indexes of a band
+    const std::vector<Rect> bands = BandPieces(indexes, bounds);
+    for (size_t band = 0; band < bands.size(); ++band) {
+        const ProgressPart part(int64_t(band), int64_t(bands.size()));
+        const Rect& area = bands[band];
+        std::array<Block, 4> blocks;
+        for (size_t plane = 0; plane < 4; ++plane) {
+            memory[plane].resize(size_t(area.Area()));
+            blocks[plane] = PackedBlock(memory[plane].data(), area.Size());
+        }
+        const auto inBand = [&](size_t plane, const Rect& piece) {
+            return blocks[plane].Part(piece - area.TopLeft());
+        };
+        {
+            const ProgressPart loading(0.2);
+            ForEachArea(TilePieces(indexes, area), {Reading(*rgb[0]), Reading(*rgb[1]), Reading(*rgb[2])},
+                        [&](AreaJob& job) {
+                            for (int plane = 0; plane < 3; ++plane)
+                                job.Load(plane, job.area, inBand(size_t(plane), job.area));
+                        });
+        }
+        {
+            const ProgressPart diffusing(0.75);
+            ConversionSuite::DiffuseToPalette({blocks[0], blocks[1], blocks[2]}, blocks[3],
+                                              area.top - bounds.top, errors, bytes, inverse);
+        }
+        ForEachArea(TilePieces(indexes, area), {Overwriting(indexes)},
+                    [&](AreaJob& job) { job.Store(0, job.area, inBand(3, job.area)); });
+    }
 }
 
 std::array<uint8_t, 768> PaletteBytesOf(const DisplayColorTable& table) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/core/SettingsFields.h"
 #include "platform/base/Errors.h"
 #include "platform/base/RGBColor.h"
 
@@ -98,6 +99,12 @@ ErrorCode CheckColorValue(const ColorValue& color);
 ColorValue ReadColorValue(TReadStream& stream);                      // raises what CheckColorValue finds
 std::optional<ColorValue> ReadKnownColorValue(TReadStream& stream);  // or passes over the colour
 void WriteColorValue(TWriteStream& stream, const ColorValue& color);
+
+// A colour as a field of a settings record.
+inline void ColorSetting(SettingsFields& fields, ColorValue& field, const ColorValue& standard) {
+    fields.Part([&](TReadStream* stream) { field = stream ? ReadColorValue(*stream) : standard; },
+                [&](TWriteStream& stream) { WriteColorValue(stream, field); });
+}
 
 constexpr uint8_t RGBLuminance(uint8_t red, uint8_t green, uint8_t blue) {
     return uint8_t((30 * red + 59 * green + 11 * blue + 50) / 100);

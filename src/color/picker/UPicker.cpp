@@ -100,17 +100,13 @@ public:
 
     void TerminateModule() override { palette.reset(); }
 
-    void ReadSettings(TReadStream* stream) override {
-        palette->ReadPaletteState(stream);
-        palette->ReadState(stream);
-        const int stored = stream ? stream->ReadShort() : 0;
-        axis = stored >= kAxisHue && stored <= kAxisBlue ? PickerAxis(stored) : kAxisHue;
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        palette->WritePaletteState(stream);
-        palette->WriteState(stream);
-        stream.WriteShort(axis);
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part([&](TReadStream* stream) { palette->ReadPaletteState(stream); },
+                    [&](TWriteStream& stream) { palette->WritePaletteState(stream); });
+        fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                    [&](TWriteStream& stream) { palette->WriteState(stream); });
+        fields.Choice(axis, {kAxisHue, kAxisSaturation, kAxisBrightness, kAxisRed, kAxisGreen, kAxisBlue},
+                      kAxisHue);
     }
 
     Owned<TColorsPalette> palette;

@@ -19,8 +19,7 @@ class CInkColorsModule : public CModule {
 public:
     CInkColorsModule();
     void InitializeModule() override;
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     CKVDialogPoser setupPoser{"inkS"_cc};
     CKVDialogPoser customPoser{"cink"_cc};
@@ -112,41 +111,41 @@ void CInkColorsModule::InitializeModule() {
     AddSetupCommand(Code(), kCmdInkSetup, DoInkSetup);
 }
 
-void CInkColorsModule::ReadSettings(TReadStream* stream) {
+// The stored ink values count only as a whole that is valid. The colour tables are for others.
+void CInkColorsModule::DeclareSettings(SettingsFields& fields) {
     const ResourceNode& preset = GetResource(kInkPresets, kDefaultPreset);
-    InkSettings settings{preset.Name(), InkValuesOfPreset(preset)};
-    ColorGridState& table = InkTableState() = {};
-    if (stream) {
-        const InkSettings stored{stream->ReadCountedString(kSetupNameField), ReadInkValues(*stream),
-                                 stream->ReadBoolean()};
-        if (ValidateInkValues(stored.values) == kNoError) settings = stored;
-        table.fromFile = stream->ReadBoolean();
-        table.saveBarred = stream->ReadBoolean();
-    }
-    if (table.fromFile) {
-        table.tableName = stream->ReadCountedString();
-        table.store = stream->ReadBlock(kCMYKToLabGridBytes);
-        table.built = true;
-        EnsureCMYKToLabGrid();
-    }
+    const InkSettings standard{preset.Name(), InkValuesOfPreset(preset)};
+    InkSettings settings = fields.IsReading() ? standard : CurrentInkSettings();
+    if (fields.IsReading()) InkTableState() = {};
+    ColorGridState& table = InkTableState();
+
+    fields.String(settings.name, kSetupNameField, standard.name);
+    fields.Part(
+        [&](TReadStream* stream) { settings.values = stream ? ReadInkValues(*stream) : standard.values; },
+        [&](TWriteStream& stream) { WriteInkValues(stream, settings.values); });
+    fields.Boolean(settings.grayDotGain, standard.grayDotGain);
+    if (fields.Source() && ValidateInkValues(settings.values) != kNoError) settings = standard;
+
+    fields.Boolean(table.fromFile);
+    fields.Boolean(table.saveBarred);
+    fields.Part(
+        [&](TReadStream* stream) {
+            if (!table.fromFile) return;
+            table.tableName = stream->ReadCountedString();
+            table.store = stream->ReadBlock(kCMYKToLabGridBytes);
+            table.built = true;
+            EnsureCMYKToLabGrid();
+        },
+        [&](TWriteStream& stream) {
+            if (!table.fromFile) return;
+            stream.WriteCountedString(table.tableName);
+            stream.WriteBlock(table.store);
+        });
+    fields.Part([](TReadStream*) {}, [](TWriteStream& stream) { WriteColorTables(stream); });
+    if (!fields.IsReading()) return;
+
     SetCurrentInkSettings(settings);
     RebuildColorTables();
-}
-
-void CInkColorsModule::WriteSettings(TWriteStream& stream) {
-    const InkSettings& settings = CurrentInkSettings();
-    stream.WriteCountedString(settings.name, kSetupNameField);
-    WriteInkValues(stream, settings.values);
-    stream.WriteBoolean(settings.grayDotGain);
-
-    const ColorGridState& table = InkTableState();
-    stream.WriteBoolean(table.fromFile);
-    stream.WriteBoolean(table.saveBarred);
-    if (table.fromFile) {
-        stream.WriteCountedString(table.tableName);
-        stream.WriteBlock(table.store);
-    }
-    WriteColorTables(stream);
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ class CMonitorModule : public CModule {
 public:
     CMonitorModule();
     void InitializeModule() override;
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     // An extension may know the screen.
     void RefreshDefaultMonitor();
@@ -246,26 +245,25 @@ void CMonitorModule::RefreshDefaultMonitor() {
     }
 }
 
-void CMonitorModule::ReadSettings(TReadStream* stream) {
-    MonitorSettings settings{.values = defaults};
-    if (stream) {
-        const MonitorSettings stored{stream->ReadBoolean(), stream->ReadCountedString(kSetupNameField),
-                                     ReadMonitorValues(*stream), AmbientLight(stream->ReadShort())};
-        if (TryMonitorValues(stored.values) && stored.ambient >= AmbientLight::high &&
-            stored.ambient <= AmbientLight::low)
-            settings = stored;
-    }
+// The stored values count only as a whole that the monitor can show. The gamma tables are for others.
+void CMonitorModule::DeclareSettings(SettingsFields& fields) {
+    const MonitorSettings standard{.values = defaults};
+    MonitorSettings settings = fields.IsReading() ? standard : CurrentMonitorSettings();
+    fields.Boolean(settings.isDefault, standard.isDefault);
+    fields.String(settings.name, kSetupNameField, standard.name);
+    fields.Part(
+        [&](TReadStream* stream) { settings.values = stream ? ReadMonitorValues(*stream) : standard.values; },
+        [&](TWriteStream& stream) { WriteMonitorValues(stream, settings.values); });
+    fields.Short(settings.ambient, INT16_MIN, INT16_MAX, standard.ambient);
+    fields.Part([](TReadStream*) {},
+                [](TWriteStream& stream) { WriteGammaTables(stream, MonitorTables().gammaTables); });
+    if (!fields.IsReading()) return;
+
+    if (fields.Source() && !(TryMonitorValues(settings.values) && settings.ambient >= AmbientLight::high &&
+                             settings.ambient <= AmbientLight::low))
+        settings = standard;
     ApplyMonitorSettings(settings);
     RebuildScreenTables();
-}
-
-void CMonitorModule::WriteSettings(TWriteStream& stream) {
-    const MonitorSettings& settings = CurrentMonitorSettings();
-    stream.WriteBoolean(settings.isDefault);
-    stream.WriteCountedString(settings.name, kSetupNameField);
-    WriteMonitorValues(stream, settings.values);
-    stream.WriteShort(int(settings.ambient));
-    WriteGammaTables(stream, MonitorTables().gammaTables);
 }
 
 }  // namespace

@@ -79,22 +79,29 @@ public:
         Application().AddBehavior(New<TSeparationBehavior>()).SetIdentifier(Code());
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        const SeparationSetup setup = stream ? ReadSetup(*stream) : DefaultSeparationSetup();
-        SetCurrentSeparationSetup(CheckSeparationSetup(setup) == kNoError ? setup : DefaultSeparationSetup());
-        RecomputeBlackTables();
-        SeparationState() = {};
-        if (stream) ReadGrid(*stream, SeparationState());
-        reservedFlag = stream && stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteSetup(stream, CurrentSeparationSetup());
-        const ColorGridState& grid = SeparationState();
-        for (const bool flag : {grid.built, grid.fromFile, grid.saveBarred}) stream.WriteBoolean(flag);
-        if (grid.fromFile) stream.WriteCountedString(grid.tableName);
-        if (grid.built) stream.WriteBlock(grid.store);
-        stream.WriteBoolean(reservedFlag);
+    // A set-up that does not hold gives way to the default one, which the grid is then checked against.
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                const SeparationSetup setup = stream ? ReadSetup(*stream) : DefaultSeparationSetup();
+                SetCurrentSeparationSetup(CheckSeparationSetup(setup) == kNoError ? setup
+                                                                                  : DefaultSeparationSetup());
+                RecomputeBlackTables();
+            },
+            [&](TWriteStream& stream) { WriteSetup(stream, CurrentSeparationSetup()); });
+        fields.Part(
+            [&](TReadStream* stream) {
+                SeparationState() = {};
+                if (stream) ReadGrid(*stream, SeparationState());
+            },
+            [&](TWriteStream& stream) {
+                const ColorGridState& grid = SeparationState();
+                for (const bool flag : {grid.built, grid.fromFile, grid.saveBarred})
+                    stream.WriteBoolean(flag);
+                if (grid.fromFile) stream.WriteCountedString(grid.tableName);
+                if (grid.built) stream.WriteBlock(grid.store);
+            });
+        fields.Boolean(reservedFlag);
     }
 
     SeparationPosers posers;

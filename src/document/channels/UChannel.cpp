@@ -24,13 +24,13 @@ CChannelModule::CChannelModule() : CImageViewBehavior("chan"_cc) {
     RegisterMergeViews();
 }
 
-void CChannelModule::ReadSettings(TReadStream* stream) {
-    palette->ReadState(stream);
-    RefreshChannelsPalette();
+void CChannelModule::DeclareSettings(SettingsFields& fields) {
+    fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                [&](TWriteStream& stream) { palette->WriteState(stream); });
 }
 
-void CChannelModule::WriteSettings(TWriteStream& stream) {
-    palette->WriteState(stream);
+void CChannelModule::SettingsRead() {
+    RefreshChannelsPalette();
 }
 
 void CChannelModule::InitializeModule() {

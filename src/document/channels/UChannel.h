@@ -13,8 +13,8 @@ class CChannelModule : public CImageViewBehavior {
 public:
     CChannelModule();
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
+    void SettingsRead() override;
     void InitializeModule() override;
     void TerminateModule() override;
     void EnableViewCommands(TImageView& view) override;

@@ -33,8 +33,7 @@ public:
 
     void InitializeModule() override;
     void TerminateModule() override { palette.reset(); }
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
 
     void Show() {
         shownOptions = GetInfoOptions();
@@ -124,25 +123,19 @@ void CInfoModule::InitializeModule() {
     Application().AddBehavior(New<TInfoBehavior>());
 }
 
-void CInfoModule::ReadSettings(TReadStream* stream) {
-    if (stream) {
-        options.showPosition = stream->ReadBoolean();
-        for (bool& show : options.showReadout) show = stream->ReadBoolean();
-        if (!options.showPosition && !options.showReadout[1]) options.showReadout[0] = true;
-        for (ReadoutMode& mode : options.modes) {
-            mode = ReadoutMode(stream->ReadShort());
-            if (std::ranges::count(kReadoutChoices, mode) == 0) mode = kReadoutActual;
-        }
-    }
-    Show();
-    palette->ReadState(stream);
-}
-
-void CInfoModule::WriteSettings(TWriteStream& stream) {
-    stream.WriteBoolean(options.showPosition);
-    for (const bool show : options.showReadout) stream.WriteBoolean(show);
-    for (const ReadoutMode mode : options.modes) stream.WriteShort(mode);
-    palette->WriteState(stream);
+void CInfoModule::DeclareSettings(SettingsFields& fields) {
+    const InfoOptions standard;
+    fields.Boolean(options.showPosition, standard.showPosition);
+    for (size_t n = 0; n < options.showReadout.size(); ++n)
+        fields.Boolean(options.showReadout[n], standard.showReadout[n]);
+    // Something is shown.
+    if (fields.IsReading() && !options.showPosition && !options.showReadout[1]) options.showReadout[0] = true;
+    for (size_t n = 0; n < options.modes.size(); ++n)
+        fields.Choice(options.modes[n], kReadoutChoices, standard.modes[n], kReadoutActual);
+    // The palette's place follows once the palette shows what was read.
+    if (fields.IsReading()) Show();
+    fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                [&](TWriteStream& stream) { palette->WriteState(stream); });
 }
 
 }  // namespace

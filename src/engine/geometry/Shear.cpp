@@ -39,7 +39,7 @@ std::vector<LinePlacement> PlaceLines(const LineMapping& mapping, int lineLength
     return lines;
 }
 
-// Rows of the source are lines; for the column pass the arrays are read and written turned.
+// Rows of the source are lines. The column pass reckons in turned coordinates, which Oriented converts.
 class ShearPass {
 public:
     ShearPass(const Rect& sourceRect, const Rect& destinationRect, const LineMapping& mapping, int method,
@@ -80,19 +80,25 @@ private:
         return turned ? StripPieces(destination, area, lines) : BandPieces(destination, area, lines);
     }
 
+    // The column pass reads and writes the arrays as they lie, and its routine walks down the columns.
     void RunJob(AreaJob& job) const {
-        const SampleLayout layout{.transpose = turned};
         const Rect piece = Oriented(job.area);
-        const Rect reach = SourceOf(piece);
+        const Rect reach = Oriented(SourceOf(piece));
         const Block source = job.NewBlock(reach.Size());
         // Leaving the edges must still not show what the memory held before.
         if (outside == kLeaveEdges) FillBlock(source, 0);
-        job.Load(0, reach, source, outside, layout);
+        job.Load(0, reach, source, outside);
 
-        const Block result = job.NewBlock(piece.Size());
-        ResampleSuite::SampleAlongPositions(source.Part({0, kMargin, source.rows, kMargin + from.Width()}),
-                                            result, &lines[piece.top - to.top], kernel);
-        job.Store(1, piece, result, layout);
+        const Block result = job.NewBlock(job.area.Size());
+        const LinePlacement* placements = &lines[piece.top - to.top];
+        if (turned)
+            ResampleSuite::SampleColumnsAlongPositions(
+                source.Part({kMargin, 0, kMargin + from.Width(), source.columns}), result, placements,
+                kernel);
+        else
+            ResampleSuite::SampleAlongPositions(
+                source.Part({0, kMargin, source.rows, kMargin + from.Width()}), result, placements, kernel);
+        job.Store(1, result);
     }
 
     static void FillBlock(Block block, uint8_t value) {

@@ -129,6 +129,7 @@ KV_PIXEL_LOOP void builtin::CopyStridedBlock(ConstBlock source, Block destinatio
     source.depth = destination.depth = 8;
     if (destinationStep == 1) {
         switch (sourceStep) {
+            case -1: return CopyStrided(source, destination, kStep<-1>, kStep<1>);  // a mirror
             case 0: return CopyStrided(source, destination, kStep<0>, kStep<1>);
             case 1: return MemorySuite::CopyBlock(source, destination);
             case 2: return CopyStrided(source, destination, kStep<2>, kStep<1>);

@@ -154,27 +154,91 @@ KV_PIXEL_LOOP void builtin::FilterAlongColumns(ConstBlock source, int origin, Bl
     });
 }
 
+// Where the outputs of a placed line sample it: from `low` to `high` inside the line, stepped in 32.32 source
+// pixels, and before and after that the edge pixels of the margins.
+struct LineWalk {
+    LineWalk(LinePlacement line, int length, int count) {
+        const Wide magnitude = (Wide{length} << 40) / std::abs(int64_t{line.extent});
+        Wide position = (magnitude * std::abs(int64_t{line.start}) + 128) >> 8;
+        if ((line.start > 0) != (line.extent < 0)) position = -position;
+        const Wide inside = Wide{-2} << 32, beyond = Wide{length + 2} << 32;
+        const auto clamped = [&](Wide j) { return int(std::clamp<Wide>(j, 0, count)); };
+        if (line.extent > 0) {
+            // The first output at or past each bound.
+            const auto reach = [&](Wide bound) {
+                return clamped(bound <= position ? 0 : (bound - position + magnitude - 1) / magnitude);
+            };
+            low = reach(inside);
+            high = std::max(low, reach(beyond));
+            mirrored = false;
+        } else {
+            // The first output below each bound.
+            const auto reach = [&](Wide bound) {
+                return clamped(position < bound ? 0 : (position - bound) / magnitude + 1);
+            };
+            low = reach(beyond);
+            high = std::max(low, reach(inside));
+            mirrored = true;
+        }
+        step = int64_t(line.extent > 0 ? magnitude : -magnitude);
+        start = int64_t(position + Wide{step} * low);
+    }
+
+    int low = 0;
+    int high = 0;
+    bool mirrored = false;  // the last edge pixel comes first
+    int64_t start = 0;      // at low
+    int64_t step = 0;
+};
+
+// The outputs of one line from low to high, each at a sample of the source taken `stride` bytes apart.
+template <int taps>
+void SampleRun(const uint8_t* line, ptrdiff_t stride, int64_t position, int64_t step, uint8_t* to,
+               ptrdiff_t toStep, int count, const int16_t* weights) {
+    for (int j = 0; j < count; ++j, position += step, to += toStep) {
+        const int64_t place = position >> 27;
+        if constexpr (taps == 0) {
+            *to = line[((place + kKernelPhases / 2) >> 5) * stride];
+        } else {
+            *to = Convolve<taps>(line + (place >> 5) * stride, stride, weights + (place & 31) * taps);
+        }
+    }
+}
+
+void SampleLine(const uint8_t* line, ptrdiff_t stride, int length, LinePlacement placement, uint8_t* to,
+                ptrdiff_t toStep, int count, ResampleKernel kernel) {
+    const uint8_t first = line[-3 * stride], last = line[(length + 2) * stride];
+    if (placement.extent == 0) {
+        for (int j = 0; j < count; ++j) to[j * toStep] = first;
+        return;
+    }
+    const LineWalk walk(placement, length, count);
+    const uint8_t before = walk.mirrored ? last : first, after = walk.mirrored ? first : last;
+    for (int j = 0; j < walk.low; ++j) to[j * toStep] = before;
+    for (int j = walk.high; j < count; ++j) to[j * toStep] = after;
+    uint8_t* run = to + walk.low * toStep;
+    const int inside = walk.high - walk.low;
+    switch (kernel.taps) {
+        case 0: return SampleRun<0>(line, stride, walk.start, walk.step, run, toStep, inside, nullptr);
+        case 2: return SampleRun<2>(line, stride, walk.start, walk.step, run, toStep, inside, kernel.weights);
+        default:
+            return SampleRun<4>(line, stride, walk.start, walk.step, run, toStep, inside, kernel.weights);
+    }
+}
+
 void builtin::SampleAlongPositions(ConstBlock source, Block destination, const LinePlacement* lines,
                                    ResampleKernel kernel) {
-    const int first = -3, last = source.columns + 2;
-    ForEachRow(
-        [&](uint8_t* to, const uint8_t* from) {
-            const auto [start, extent] = *lines++;
-            if (extent == 0) return void(std::fill_n(to, destination.columns, from[first]));
+    for (int row = 0; row < destination.rows; ++row)
+        SampleLine(source.Row(row), 1, source.columns, lines[row], destination.Row(row), 1,
+                   destination.columns, kernel);
+}
 
-            // In 32.32 source pixels.
-            Wide step = (Wide{source.columns} << 40) / std::abs(int64_t{extent});
-            Wide position = (step * std::abs(int64_t{start}) + 128) >> 8;
-            if ((start > 0) != (extent < 0)) position = -position;
-            if (extent < 0) step = -step;
-            for (int x = 0; x < destination.columns; ++x, position += step) {
-                const Wide whole = position >> 32;
-                to[x] = whole <= first  ? from[first]
-                        : whole >= last ? from[last]
-                                        : SampleAt(from, int64_t(position >> 27), kernel);
-            }
-        },
-        destination, source);
+// Column by column, in strips narrow enough that the rows of a strip stay in the cache.
+void builtin::SampleColumnsAlongPositions(ConstBlock source, Block destination, const LinePlacement* lines,
+                                          ResampleKernel kernel) {
+    for (int column = 0; column < destination.columns; ++column)
+        SampleLine(source.data + column, source.rowBytes, source.rows, lines[column],
+                   destination.data + column, destination.rowBytes, destination.rows, kernel);
 }
 
 void builtin::SampleAlongPositions2(ConstBlock source, Block destination, const LineProjection* lines,

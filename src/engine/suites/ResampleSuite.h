@@ -63,6 +63,9 @@ KV_SLOT(7, FilterAlongColumns, Filter);
 // One line record a row. The source's rows have a margin of 3 pixels before them and 4 after.
 KV_SLOT(8, SampleAlongPositions,
         void(ConstBlock source, Block destination, const LinePlacement* lines, ResampleKernel kernel));
+// The same along columns, one line record a column: the source's columns have the margins above and below.
+KV_SLOT(4, SampleColumnsAlongPositions,
+        void(ConstBlock source, Block destination, const LinePlacement* lines, ResampleKernel kernel));
 KV_SLOT(9, SampleAlongPositions2,
         void(ConstBlock source, Block destination, const LineProjection* lines, ResampleKernel kernel));
 

@@ -19,19 +19,13 @@ class CTIFFModule : public CModule {
 public:
     CTIFFModule() : CModule("tiff"_cc) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        lastOptions = {};
-        writeCalibratedTags = false;
-        if (!stream) return;
-        lastOptions.byteOrder = stream->ReadBoolean() ? ByteOrder::bigEndian : ByteOrder::littleEndian;
-        lastOptions.lzw = stream->ReadBoolean();
-        writeCalibratedTags = stream->ReadBoolean();
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        stream.WriteBoolean(lastOptions.byteOrder == ByteOrder::bigEndian);
-        stream.WriteBoolean(lastOptions.lzw);
-        stream.WriteBoolean(writeCalibratedTags);
+    void DeclareSettings(SettingsFields& fields) override {
+        const TIFFWriteOptions standard;
+        bool bigEndian = lastOptions.byteOrder == ByteOrder::bigEndian;
+        fields.Boolean(bigEndian, standard.byteOrder == ByteOrder::bigEndian);
+        lastOptions.byteOrder = bigEndian ? ByteOrder::bigEndian : ByteOrder::littleEndian;
+        fields.Boolean(lastOptions.lzw, standard.lzw);
+        fields.Boolean(writeCalibratedTags);
     }
 
     TIFFWriteOptions lastOptions;

@@ -6,6 +6,7 @@
 
 #include "framework/core/File.h"
 #include "framework/core/Progress.h"
+#include "framework/core/SettingsFields.h"
 #include "framework/core/Streams.h"
 #include "framework/core/Upcalls.h"
 #include "host/Files.h"
@@ -150,6 +151,23 @@ CPrefsObject::CPrefsObject(FourCC code, int version, int oldestVersion)
 
 CPrefsObject::~CPrefsObject() {
     std::erase(Records(), this);
+}
+
+void CPrefsObject::ReadSettings(TReadStream* stream) {
+    SettingsFields fields = SettingsFields::Reading(stream);
+    DeclareSettings(fields);
+    SettingsRead();
+}
+
+void CPrefsObject::WriteSettings(TWriteStream& stream) {
+    SettingsFields fields = SettingsFields::Writing(stream);
+    DeclareSettings(fields);
+}
+
+std::optional<SettingLimits> FindSettingLimits(CPrefsObject& record, const void* field) {
+    SettingsFields fields = SettingsFields::SeekingLimits(field);
+    record.DeclareSettings(fields);
+    return fields.Found();
 }
 
 std::span<CModule* const> Modules() {

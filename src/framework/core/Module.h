@@ -9,12 +9,10 @@
 
 #include <span>
 
+#include "framework/core/SettingsFields.h"
 #include "platform/base/FourCC.h"
 
 namespace kv {
-
-class TReadStream;
-class TWriteStream;
 
 class CPrefsObject {
 public:
@@ -23,10 +21,14 @@ public:
     CPrefsObject(const CPrefsObject&) = delete;
     virtual ~CPrefsObject();
 
-    // The stream holds just this record, little-endian; null means "take the defaults". Nothing in it can
-    // be trusted: check it, and clamp or raise kErrBadData.
-    virtual void ReadSettings(TReadStream* /*stream*/) {}
-    virtual void WriteSettings(TWriteStream& /*stream*/) {}
+    // The record's fields, declared once in the order of their bytes (framework/core/SettingsFields.h).
+    virtual void DeclareSettings(SettingsFields& /*fields*/) {}
+    // After the fields were read, or given their defaults: for what follows from their values.
+    virtual void SettingsRead() {}
+
+    // The stream holds just this record, little-endian; null means "take the defaults".
+    void ReadSettings(TReadStream* stream);
+    void WriteSettings(TWriteStream& stream);
 
     FourCC Code() const { return code; }
     int VersionFound() const { return versionFound; }

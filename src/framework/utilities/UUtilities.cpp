@@ -11,10 +11,7 @@ class CUtilitiesModule : public CModule {
 public:
     CUtilitiesModule() : CModule("util"_cc) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        reserved = stream ? stream->ReadCountedString(kFieldLength) : "";
-    }
-    void WriteSettings(TWriteStream& stream) override { stream.WriteCountedString(reserved, kFieldLength); }
+    void DeclareSettings(SettingsFields& fields) override { fields.String(reserved, kFieldLength, ""); }
 
 private:
     static constexpr int kFieldLength = 63;

@@ -207,26 +207,27 @@ public:
         Brushes().clear();
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        Brushes().clear();
-        // Also after a damaged record: the tools must have tips.
-        const std::optional<Failure> damage = CatchFailure([&] {
-            if (stream) ReadBrushList(Brushes(), *stream, BrushIds::stored, true);
-        });
-        if (Brushes().empty()) ResetBrushIds();
-        if (BrushCount() < 2) AddDefaultBrushes(Brushes());
-        palette->list->Refresh();
-        SyncBrushesPalette();
-        RefreshBlendReadout();
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [&](TReadStream* stream) {
+                Brushes().clear();
+                // Also after a damaged record: the tools must have tips.
+                const std::optional<Failure> damage = CatchFailure([&] {
+                    if (stream) ReadBrushList(Brushes(), *stream, BrushIds::stored, true);
+                });
+                if (Brushes().empty()) ResetBrushIds();
+                if (BrushCount() < 2) AddDefaultBrushes(Brushes());
+                palette->list->Refresh();
+                SyncBrushesPalette();
+                RefreshBlendReadout();
 
-        if ((!stream || damage || !keepPositions) && !palette->IsShown()) ToggleFloatPalette(*palette);
-        if (damage) throw *damage;
-        palette->ReadState(stream);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteBrushList(Brushes(), stream);
-        palette->WriteState(stream);
+                if ((!stream || damage || !keepPositions) && !palette->IsShown())
+                    ToggleFloatPalette(*palette);
+                if (damage) throw *damage;
+            },
+            [&](TWriteStream& stream) { WriteBrushList(Brushes(), stream); });
+        fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                    [&](TWriteStream& stream) { palette->WriteState(stream); });
     }
 
     Owned<TBrushesPalette> palette;

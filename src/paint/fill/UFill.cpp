@@ -20,34 +20,19 @@ struct FillSettings {
     int strokeLocation = 2;  // inside, centred, outside
 };
 
-// In the order of the record.
-constexpr struct {
-    int FillSettings::*value;
-    int lowest;
-    int highest;
-} kStoredSettings[] = {
-    {&FillSettings::opacity, 1, 100},
-    {&FillSettings::mode, kBlendNormal, kBlendDissolve},
-    {&FillSettings::source, kFillForeground, kFillSnapshot},
-    {&FillSettings::strokeOpacity, 1, 100},
-    {&FillSettings::strokeMode, kBlendNormal, kBlendDissolve},
-    {&FillSettings::strokeWidth, 1, 16},
-    {&FillSettings::strokeLocation, 1, 3},
-};
-
 class CFillModule : public CModule {
 public:
     CFillModule() : CModule("fill"_cc, 3, 2) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        settings = {};
-        if (!stream) return;
-        for (const auto& [value, lowest, highest] : kStoredSettings)
-            settings.*value = std::clamp<int>(stream->ReadShort(), lowest, highest);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        for (const auto& stored : kStoredSettings) stream.WriteShort(settings.*stored.value);
+    void DeclareSettings(SettingsFields& fields) override {
+        const FillSettings standard;
+        fields.Short(settings.opacity, 1, 100, standard.opacity);
+        fields.Short(settings.mode, kBlendNormal, kBlendDissolve, standard.mode);
+        fields.Short(settings.source, kFillForeground, kFillSnapshot, standard.source);
+        fields.Short(settings.strokeOpacity, 1, 100, standard.strokeOpacity);
+        fields.Short(settings.strokeMode, kBlendNormal, kBlendDissolve, standard.strokeMode);
+        fields.Short(settings.strokeWidth, 1, 16, standard.strokeWidth);
+        fields.Short(settings.strokeLocation, 1, 3, standard.strokeLocation);
     }
 
     FillSettings settings;
@@ -64,6 +49,7 @@ void AskFillSettings(const TImageView& view, FillSettings& settings) {
     auto& opacity = dialog.Item<TFixedPoint>("opac"_cc);
     auto& mode = dialog.Item<TPopup>("mode"_cc);
     auto& source = dialog.Item<TPopup>("src "_cc);
+    LimitToSetting(opacity, Module(), &Module().settings.opacity);
     opacity.SetValue(settings.opacity);
     mode.SetCurrentItem(settings.mode + 1);
     FillSourceAvailability(source, view, FillSource(settings.source));

@@ -132,17 +132,11 @@ public:
     }
 
 private:
-    void ReadOptions(TReadStream& stream) override {
-        options.space = GradientSpace(std::clamp<int>(stream.ReadShort(), 0, 2));
-        options.shape = GradientShape(std::clamp<int>(stream.ReadShort(), 0, 1));
-        options.skew =
-            std::clamp<int>(stream.ReadShort(), GradientOptions::kMinSkew, GradientOptions::kMaxSkew);
-        options.offset = std::clamp<int>(stream.ReadShort(), 0, GradientOptions::kMaxOffset);
-    }
-
-    void WriteOptions(TWriteStream& stream) const override {
-        for (const int value : {int(options.space), int(options.shape), options.skew, options.offset})
-            stream.WriteShort(value);
+    void DeclareOptions(SettingsFields& fields) override {
+        fields.Short(options.space, 0, 2, options.space);
+        fields.Short(options.shape, 0, 1, options.shape);
+        fields.Short(options.skew, GradientOptions::kMinSkew, GradientOptions::kMaxSkew, options.skew);
+        fields.Short(options.offset, 0, GradientOptions::kMaxOffset, options.offset);
     }
 
     GradientOptions options;

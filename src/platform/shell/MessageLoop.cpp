@@ -119,7 +119,7 @@ void SendKeyToTarget(int virtualKey) {
     if (KeyIsDown(VK_CONTROL))
         Application().GetTarget()->HandleCharacter(event);
     else
-        Application().GetTarget()->ProcessKey(event);
+        Application().GetTarget()->HandleKey(event);
 }
 
 void RefreshCursorUnderPointer() {

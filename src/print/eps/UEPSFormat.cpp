@@ -49,25 +49,22 @@ public:
         RegisterImageFormat(Owned<TEPSFormat>(&DefaultFormat()), GetIndexedString(kStrEPSFormat));
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        EPSOptions& options = DefaultFormat().options = {};
-        rasterize = {};
-        if (!stream) return;
-        rasterize = CheckedRasterizeSettings(
-            {stream->ReadByte(), stream->ReadBoolean(), stream->ReadLong(), stream->ReadShort()});
-        ReadPreviewChoice(*stream, options);
-        for (bool* flag : StoredFlags()) *flag = stream->ReadBoolean();
-        options.dcsChoice = ReadDCSChoice(*stream);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        stream.WriteByte(rasterize.mode);
-        stream.WriteBoolean(rasterize.antiAliased);
-        stream.WriteLong(rasterize.resolution);
-        stream.WriteShort(rasterize.unit);
-        WritePreviewChoice(stream, DefaultFormat().options);
-        for (const bool* flag : StoredFlags()) stream.WriteBoolean(*flag);
-        stream.WriteByte(DefaultFormat().options.dcsChoice);
+    void DeclareSettings(SettingsFields& fields) override {
+        EPSOptions& options = DefaultFormat().options;
+        if (fields.IsReading()) options = {};
+        const RasterizeSettings standard;
+        fields.Byte(rasterize.mode, 0, UINT8_MAX, standard.mode);
+        fields.Boolean(rasterize.antiAliased, standard.antiAliased);
+        fields.Long(rasterize.resolution, INT32_MIN, INT32_MAX, standard.resolution);
+        fields.Short(rasterize.unit, INT16_MIN, INT16_MAX, standard.unit);
+        if (fields.Source()) rasterize = CheckedRasterizeSettings(rasterize);
+        fields.Part(
+            [&](TReadStream* stream) {
+                if (stream) ReadPreviewChoice(*stream, options);
+            },
+            [&](TWriteStream& stream) { WritePreviewChoice(stream, options); });
+        for (bool* flag : StoredFlags()) fields.Boolean(*flag, *flag);
+        fields.Byte(options.dcsChoice, 0, kLastDCSChoice, options.dcsChoice);
     }
 
     // It holds the options last used, and belongs to the format list.

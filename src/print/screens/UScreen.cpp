@@ -30,30 +30,22 @@ class CScreenModule : public CModule {
 public:
     CScreenModule();
 
-    void ReadSettings(TReadStream* stream) override {
-        // Built a set at a time, which keeps a false warning of the compiler away.
-        const DefaultScreenSets fresh;
-        defaults = fresh;
-        autoValues = {};
-        if (!stream) return;
-        DefaultScreenSets stored;
-        stored.gray = ReadGrayScreenSet(*stream);
-        stored.color = ReadScreenSet(*stream);
-        stored.duotone = ReadScreenSet(*stream);
-        defaults = stored;
-        for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
-            value->perInch = std::max(stream->ReadLong(), kFixedOne);
-            value->unit = stream->ReadShort() == kPerCentimetre ? kPerCentimetre : kPerInch;
+    void DeclareSettings(SettingsFields& fields) override {
+        const DefaultScreenSets standard;
+        fields.Part(
+            [&](TReadStream* stream) { defaults.gray = stream ? ReadGrayScreenSet(*stream) : standard.gray; },
+            [&](TWriteStream& stream) { WriteGrayScreenSet(stream, defaults.gray); });
+        for (InkScreenSet* set : {&defaults.color, &defaults.duotone}) {
+            const InkScreenSet& standardSet = set == &defaults.color ? standard.color : standard.duotone;
+            fields.Part([&](TReadStream* stream) { *set = stream ? ReadScreenSet(*stream) : standardSet; },
+                        [&](TWriteStream& stream) { WriteScreenSet(stream, *set); });
         }
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteGrayScreenSet(stream, defaults.gray);
-        WriteScreenSet(stream, defaults.color);
-        WriteScreenSet(stream, defaults.duotone);
-        for (const PerLength& value : {autoValues.printer, autoValues.screen}) {
-            stream.WriteLong(value.perInch);
-            stream.WriteShort(value.unit);
+        const AutoScreenValues standardValues;
+        for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
+            const PerLength& standardValue =
+                value == &autoValues.printer ? standardValues.printer : standardValues.screen;
+            fields.Long(value->perInch, kFixedOne, INT32_MAX, standardValue.perInch);
+            fields.Choice(value->unit, {kPerInch, kPerCentimetre}, standardValue.unit, kPerInch);
         }
     }
 

@@ -171,17 +171,19 @@ public:
         RegisterViewClass<TDuoCurveDialog>("TDuoCurveDialog");
     }
 
-    void ReadSettings(TReadStream* stream) override {
-        defaults = {};
-        if (stream)
-            defaults = {ReadGrayTransferSet(*stream), ReadInkTransferSet(*stream),
-                        ReadInkTransferSet(*stream)};
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        WriteGrayTransferSet(stream, defaults.gray);
-        WriteInkTransferSet(stream, defaults.color);
-        WriteInkTransferSet(stream, defaults.duotone);
+    void DeclareSettings(SettingsFields& fields) override {
+        const DefaultTransferSets standard;
+        fields.Part(
+            [&](TReadStream* stream) {
+                defaults.gray = stream ? ReadGrayTransferSet(*stream) : standard.gray;
+            },
+            [&](TWriteStream& stream) { WriteGrayTransferSet(stream, defaults.gray); });
+        for (auto* set : {&defaults.color, &defaults.duotone}) {
+            const auto& standardSet = set == &defaults.color ? standard.color : standard.duotone;
+            fields.Part(
+                [&](TReadStream* stream) { *set = stream ? ReadInkTransferSet(*stream) : standardSet; },
+                [&](TWriteStream& stream) { WriteInkTransferSet(stream, *set); });
+        }
     }
 
     DefaultTransferSets defaults;

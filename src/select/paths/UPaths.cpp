@@ -15,11 +15,14 @@ public:
 
     void InitializeModule() override { RegisterPathResources(); }
 
-    void ReadSettings(TReadStream* stream) override {
-        SetDefaultWindingFill(stream && stream->BytesLeft() > 0 && stream->ReadBoolean());
+    // An older record may end before the flag.
+    void DeclareSettings(SettingsFields& fields) override {
+        fields.Part(
+            [](TReadStream* stream) {
+                SetDefaultWindingFill(stream && stream->BytesLeft() > 0 && stream->ReadBoolean());
+            },
+            [](TWriteStream& stream) { stream.WriteBoolean(DefaultWindingFill()); });
     }
-
-    void WriteSettings(TWriteStream& stream) override { stream.WriteBoolean(DefaultWindingFill()); }
 };
 
 }  // namespace
