@@ -301,9 +301,11 @@ private:
                 if (view.shownPath.get() == removePath.get()) view.SetViewPath(nullptr);
             });
         }
+        // Out first, so that a replacement finds room in a full list.
         TPath* const added = addPath.get();
+        Owned<TPath> removed = removePath ? list.Remove(*removePath) : nullptr;
         if (addPath) list.Add(std::move(addPath));
-        if (removePath) addPath = list.Remove(*removePath);
+        addPath = std::move(removed);
         removePath = added;
         RefreshPathsPalette();
     }

@@ -5,6 +5,7 @@
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
 #include "framework/core/Module.h"
+#include "framework/core/SettingsFields.h"
 #include "framework/core/Streams.h"
 #include "paint/PaintingTools.h"
 #include "paint/fill/FillCommand.h"
@@ -82,8 +83,8 @@ public:
     void InitializeModule() override { palette = MakeWindow<TPathsPalette>(kViewPathsPalette); }
     void TerminateModule() override { palette.reset(); }
 
-    void ReadSettings(TReadStream* stream) override;
-    void WriteSettings(TWriteStream& stream) override;
+    void DeclareSettings(SettingsFields& fields) override;
+    void SettingsRead() override { RefreshPathsPalette(); }
 
     void EnableViewCommands(TImageView& view) override;
     bool DoViewCommand(int command, TImageView& view) override;
@@ -104,43 +105,29 @@ CPathsPaletteModule& Module() {
     return module;
 }
 
-void CPathsPaletteModule::ReadSettings(TReadStream* stream) {
-    RefreshPathsPalette();
-    palette->ReadState(stream);
-    settings = {};
-    SetClipDefaults(0, kClipEvenOdd);
-    if (!stream) return;
-    const Fixed flatness = stream->ReadLong();
-    const int rule = stream->ReadShort();
-    SetClipDefaults(std::clamp(flatness, Fixed{0}, Fixed{100 << 16}), rule);
-    PathSettings read;
-    read.selectionFeather = std::clamp<int>(stream->ReadShort(), 0, 250);
-    read.selectionAntiAlias = stream->ReadBoolean();
-    read.selectionOperation = std::clamp<int>(stream->ReadShort(), 1, 4);
-    read.fillOpacity = std::clamp<int>(stream->ReadShort(), 1, 100);
-    read.fillMode = std::clamp<int>(stream->ReadShort(), 0, kBlendDissolve);
-    read.fillContents = std::clamp<int>(stream->ReadShort(), kFillForeground, kFillSnapshot);
-    read.fillAntiAlias = stream->ReadBoolean();
-    read.strokeTool = std::clamp<int>(stream->ReadShort(), 1, kStrokingToolCount);
-    read.pathTolerance = std::clamp<int>(stream->ReadShort(), 5, 100);
-    if (VersionFound() >= 16) read.fillFeather = std::clamp<int>(stream->ReadShort(), 0, 250);
-    settings = read;
-}
-
-void CPathsPaletteModule::WriteSettings(TWriteStream& stream) {
-    palette->WriteState(stream);
-    stream.WriteLong(DefaultClipFlatness());
-    stream.WriteShort(DefaultClipFillRule());
-    stream.WriteShort(settings.selectionFeather);
-    stream.WriteBoolean(settings.selectionAntiAlias);
-    stream.WriteShort(settings.selectionOperation);
-    stream.WriteShort(settings.fillOpacity);
-    stream.WriteShort(settings.fillMode);
-    stream.WriteShort(settings.fillContents);
-    stream.WriteBoolean(settings.fillAntiAlias);
-    stream.WriteShort(settings.strokeTool);
-    stream.WriteShort(settings.pathTolerance);
-    stream.WriteShort(settings.fillFeather);
+void CPathsPaletteModule::DeclareSettings(SettingsFields& fields) {
+    fields.Part([&](TReadStream* stream) { palette->ReadState(stream); },
+                [&](TWriteStream& stream) { palette->WriteState(stream); });
+    Fixed flatness = DefaultClipFlatness();
+    int rule = DefaultClipFillRule();
+    fields.Long(flatness, 0, 100 << 16, 0);
+    fields.Short(rule, kClipEvenOdd, kClipWinding, kClipEvenOdd);
+    if (fields.IsReading()) SetClipDefaults(flatness, rule);
+    const PathSettings standard;
+    fields.Short(settings.selectionFeather, 0, 250, standard.selectionFeather);
+    fields.Boolean(settings.selectionAntiAlias, standard.selectionAntiAlias);
+    fields.Short(settings.selectionOperation, 1, 4, standard.selectionOperation);
+    fields.Short(settings.fillOpacity, 1, 100, standard.fillOpacity);
+    fields.Short(settings.fillMode, 0, kBlendDissolve, standard.fillMode);
+    fields.Short(settings.fillContents, kFillForeground, kFillSnapshot, standard.fillContents);
+    fields.Boolean(settings.fillAntiAlias, standard.fillAntiAlias);
+    fields.Short(settings.strokeTool, 1, kStrokingToolCount, standard.strokeTool);
+    fields.Short(settings.pathTolerance, 5, 100, standard.pathTolerance);
+    // Records of the version before have no feather for fills.
+    if (fields.Source() && VersionFound() < 16)
+        settings.fillFeather = standard.fillFeather;
+    else
+        fields.Short(settings.fillFeather, 0, 250, standard.fillFeather);
 }
 
 // The dialogs
