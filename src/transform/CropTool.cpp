@@ -13,7 +13,7 @@
 #include "document/Upcalls.h"
 #include "engine/geometry/SubPixel.h"
 #include "framework/application/Application.h"
-#include "framework/core/Streams.h"
+#include "framework/core/SettingsFields.h"
 #include "framework/events/Command.h"
 #include "host/System.h"
 #include "paint/Tool.h"
@@ -191,31 +191,15 @@ class TCropTool : public TTool {
 public:
     TCropTool() : TTool(kCropIdentity) {}
 
-    void ReadSettings(TReadStream* stream) override {
-        TTool::ReadSettings(stream);
+    void DeclareSettings(SettingsFields& fields) override {
+        TTool::DeclareSettings(fields);
         const int length = host::GetNumberFormat().metric ? 3 : 2;
-        options = {0, length, 0, length, 0, kPerInch};
-        if (!stream) return;
-        const auto unit = [&](int highest) { return std::clamp<int>(stream->ReadShort(), 1, highest); };
-        const auto amount = [&] {
-            return std::clamp<Fixed>(stream->ReadLong(), 0, kLargestSide * kFixedOne);
-        };
-        options.width = amount();
-        options.widthUnit = unit(6);
-        options.height = amount();
-        options.heightUnit = unit(6);
-        options.resolution = std::clamp<Fixed>(stream->ReadLong(), 0, 9999 * kFixedOne);
-        options.resolutionUnit = unit(2);
-    }
-
-    void WriteSettings(TWriteStream& stream) override {
-        TTool::WriteSettings(stream);
-        stream.WriteLong(options.width);
-        stream.WriteShort(int16_t(options.widthUnit));
-        stream.WriteLong(options.height);
-        stream.WriteShort(int16_t(options.heightUnit));
-        stream.WriteLong(options.resolution);
-        stream.WriteShort(int16_t(options.resolutionUnit));
+        fields.Long(options.width, 0, kLargestSide * kFixedOne, 0);
+        fields.Short(options.widthUnit, 1, 6, length);
+        fields.Long(options.height, 0, kLargestSide * kFixedOne, 0);
+        fields.Short(options.heightUnit, 1, 6, length);
+        fields.Long(options.resolution, 0, 9999 * kFixedOne, 0);
+        fields.Short(options.resolutionUnit, kPerInch, kPerCentimetre, kPerInch);
     }
 
     void SetToolCursor() override {
