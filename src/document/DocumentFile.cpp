@@ -130,12 +130,15 @@ void TImageDocument::Revert() {
         file.CloseFile();
     }
     CommitLastCommand();
-    try {
+    {
+        // What is left of a revert that failed is not the document any more.
+        const OnFailure close([&] {
+            CatchFailure([&] {
+                SetChangeCount(0);
+                CloseDocument();
+            });
+        });
         TEditionDocument::Revert();
-    } catch (...) {
-        SetChangeCount(0);
-        CloseDocument();
-        throw;
     }
     RedrawWindows();
 }

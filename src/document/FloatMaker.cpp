@@ -4,6 +4,7 @@
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
 #include "framework/core/Progress.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace kv {
 
@@ -71,12 +72,10 @@ void TFloatMaker::DoChange() {
     for (const Owned<TVMArray>& backup : otherBackups)
         if (backup) backup->DiscardAllPages();
     std::swap(document.layer->backups, otherBackups);
-    try {
+    {
+        const OnFailure restore([&] { CatchFailure([&] { RestoreImage(area); }); });
         document.layer->BackUpLayerArea(area);
         document.layer->CompositeFloatArea(*newFloat, area);
-    } catch (...) {
-        RestoreImage(area);
-        throw;
     }
     document.InvalidateDocumentArea(targetChannels, area);
     document.SetFloat(std::move(newFloat), faintMask, true);

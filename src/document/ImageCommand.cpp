@@ -5,6 +5,7 @@
 #include "engine/suites/Directory.h"
 #include "framework/application/Application.h"
 #include "framework/core/Progress.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace kv {
 
@@ -36,11 +37,12 @@ void TImageCommand::DoFirstTime() {
     EnsurePrepared();
     if (chained) chained->DoFirstTime();
     if (inEffect) return;
-    try {
+    {
+        // The failure goes on as it was, even if taking the chain back fails too.
+        const OnFailure takeBackChain([&] {
+            if (chained && chained->canUndo) CatchFailure([&] { chained->Undo(); });
+        });
         DoChange();
-    } catch (...) {
-        if (chained && chained->canUndo) chained->Undo();
-        throw;
     }
     inEffect = doneOnce = true;
 }

@@ -104,5 +104,27 @@ TEST_F(BasicDialogs, EqualizeNeedsTwoLevelsAndAsksAboutASelection) {
     EXPECT_EQ(part.At(150, 150), all.At(150, 150));
 }
 
+// From the menu of the program itself: an image of one level is refused with an alert, after which work goes
+// on, and two levels of odd counts become black and white, to be taken back.
+TEST_F(BasicDialogs, EqualizeAtTheTopLevelEndsThereOrMapsOddCounts) {
+    const auto gray = [&](const std::string& name, int width, int height, const std::string& levels) {
+        WriteWholeFile(scenario.Path(name + ".pgm"),
+                       "P5 " + std::to_string(width) + " " + std::to_string(height) + " 255\n" + levels);
+        return std::system(
+            ("ppm2tiff " + scenario.Path(name + ".pgm") + " " + scenario.Path(name + ".tif")).c_str());
+    };
+    ASSERT_EQ(gray("flat", 2, 2, std::string(4, '\x5A')), 0);
+    ASSERT_EQ(gray("odd", 4, 2, "\x0A\x0A\x0A\x0A\x0A\xC8\xC8\xC8"), 0);
+    ASSERT_TRUE(scenario.Run(
+        "open flat.tif \n menu 1702 \n expect alert 'only one level' \n answer ok \n menu Invert "
+        "\n dump flat \n"
+        "open odd.tif \n menu 1702 \n dump equalized \n menu 101 \n dump undone"));
+    EXPECT_EQ(scenario.Dump("flat").At(1, 1), 255 - 0x5A);
+    const PamImage equalized = scenario.Dump("equalized"), undone = scenario.Dump("undone");
+    EXPECT_EQ((std::vector{equalized.At(0, 0), equalized.At(0, 1), equalized.At(3, 1)}),
+              (std::vector{0, 0, 255}));
+    EXPECT_EQ((std::vector{undone.At(0, 0), undone.At(3, 1)}), (std::vector{10, 200}));
+}
+
 }  // namespace
 }  // namespace kv

@@ -91,6 +91,48 @@ TEST_F(DocumentTest, AChainRunsInOrderAndIsTakenBackWhenItsOwnerFails) {
     EXPECT_EQ(view.Document().ChangeCount(), 1);
 }
 
+// Performs another command in the middle of its own change, and may fail after it.
+class TNestingCommand : public TImageCommand {
+public:
+    TNestingCommand(TImageView& view, std::string& log, bool fails) : log(log), fails(fails) {
+        InitImageCommand(kCmdFill, view);
+    }
+
+private:
+    void DoChange() override {
+        New<TLoggingCommand>(View(), log, 'I').release()->Process();
+        if (fails) RaiseFailure(kErrBadData);
+        log += "dA ";
+    }
+    void UndoChange() override { log += "uA "; }
+    void RedoChange() override { log += "rA "; }
+    void CommitChange() override { log += "cA "; }
+
+    std::string& log;
+    bool fails;
+};
+
+// The inner command is committed once the outer one is done, and Undo then takes back the outer one. When the
+// outer one fails, its failure comes out as it was raised, and the inner one stays to be taken back.
+TEST_F(DocumentTest, ACommandPerformedInsideAnotherLeavesOneToUndo) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {5, 5}, {0}));
+    std::string log;
+    Perform(New<TNestingCommand>(view, log, false));
+    UndoOrRedo();
+    UndoOrRedo();
+    CommitLastCommand();
+    EXPECT_EQ(std::exchange(log, ""), "pI dI dA cI uA rA cA ");
+
+    const std::optional<Failure> failure =
+        CatchFailure([&] { Perform(New<TNestingCommand>(view, log, true)); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, kErrBadData);
+    ASSERT_NE(GetLastCommand(), nullptr);
+    UndoOrRedo();
+    CommitLastCommand();
+    EXPECT_EQ(log, "pI dI uI cI ");
+}
+
 // A file of one byte, which is the level of a gray image.
 class TOneByteFormat : public TImageFormat {
 public:
