@@ -88,7 +88,6 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
 
 // Transforms
 
-
 // Printing
 
 }  // namespace kv
