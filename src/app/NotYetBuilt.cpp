@@ -86,8 +86,4 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 
-// Transforms
-
-// Printing
-
 }  // namespace kv
