@@ -166,6 +166,8 @@ constexpr CommandNumber kCmdHelpContents = 10258;
 
 // Commands that stand for key strokes
 constexpr CommandNumber kCmdBackspaceKey = 10021;
+// Redoes what Undo took back, and does nothing while the last command is done.
+constexpr CommandNumber kCmdRedoKey = 10022;
 constexpr CommandNumber kCmdZoomInFullyKey = 10500;
 
 // The channels palette
@@ -267,5 +269,13 @@ constexpr CommandNumber kCmdConvertInteract = 5036;
 constexpr CommandNumber kCmdSetPath = 5037;
 constexpr CommandNumber kCmdToolComposite = 5038;
 constexpr CommandNumber kCmdSetChannelOptions = 5039;
+constexpr CommandNumber kCmdStrokeWholePath = 5041;
+constexpr CommandNumber kCmdStrokeSubPath = 5042;
+constexpr CommandNumber kCmdStrokeSubPaths = 5043;
+constexpr CommandNumber kCmdFillWholePath = 5044;
+constexpr CommandNumber kCmdFillSubPath = 5045;
+constexpr CommandNumber kCmdFillSubPaths = 5046;
+constexpr CommandNumber kCmdReverseSubPath = 5047;
+constexpr CommandNumber kCmdReverseSubPathsSeveral = 5048;
 
 }  // namespace kv
