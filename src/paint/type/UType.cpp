@@ -191,7 +191,8 @@ void AskTypeSettings(TypeSettings& settings, double perPoint, bool antiAliasAllo
     text.SetText(settings.text);
     MenuInfoRecord& fonts = NewMenu(kFontMenuId);
     if (CountItemsInMenu(fonts) == 0) AddFontsToMenu(fonts);
-    for (int item = 1; item <= CountItemsInMenu(fonts); ++item) font.AppendItem(ReadMenuItemText(fonts, item));
+    for (int item = 1; item <= CountItemsInMenu(fonts); ++item)
+        font.AppendItem(ReadMenuItemText(fonts, item));
     int fontItem = 1;
     for (int item = 1; item <= font.CountItems(); ++item)
         if (PlainMenuText(font.GetItemText(item)) == settings.fontName) fontItem = item;
