@@ -5,7 +5,6 @@
 #include "color/convert/Conversions.h"
 #include "color/model/ByteRange.h"
 #include "color/model/ColorBooks.h"
-#include "color/model/Duotone.h"
 #include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
@@ -95,14 +94,6 @@ bool HasColorBooks() {
 
 PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
-}
-
-void RunDuotoneDialog(DuotoneRecord&) {
-    RaiseNotImplemented();
-}
-
-DuotoneRecord CurrentDuotoneInks() {
-    return DefaultDuotone();
 }
 
 // Transforms

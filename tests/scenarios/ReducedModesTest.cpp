@@ -236,5 +236,56 @@ TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
               "\n expect alert 'color table' \n answer ok \n press cncl"));
 }
 
+TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        checksum gray
+        menu Duotone
+        set type 2
+        press ok
+        expect alert color
+        answer ok
+        press pat2
+        set red 230
+        set gren 40
+        set blue 20
+        press ok
+        press ok
+        expect alert name
+        answer ok
+        set nam2 "Warm Red"
+        press save
+        file warm.kdt
+        press ok
+        dump duotone.pam
+        expect screen 32 10 154 107 101
+        checksum duotone
+        menu 101
+        checksum undone
+        menu 101
+        menu Duotone
+        expect title "Duotone Options"
+        set type 1
+        press ok
+        expect screen 32 10 155 155 155
+        menu Duotone
+        press load
+        file warm.kdt
+        expect item nam2 "Warm Red"
+        press ok
+        expect screen 32 10 154 107 101
+    )"));
+    const auto sums = Checksums(s.output);
+    EXPECT_EQ(sums.at("undone"), sums.at("gray"));
+    EXPECT_EQ(s.Dump("duotone.pam").At(32, 10), 129) << "the levels stay as they were";
+
+    std::ofstream(s.Path("bad.kdt")) << std::string(524, '\x7F');
+    EXPECT_TRUE(
+        s.Run("open gray.tif \n menu Duotone \n press load \n file bad.kdt \n expect alert 'duotone inks'"
+              "\n answer ok \n expect item nam1 Black \n press cncl"));
+}
+
 }  // namespace
 }  // namespace kv

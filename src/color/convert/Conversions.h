@@ -27,9 +27,6 @@ Owned<TImageCommand> MakeDepthReductionCommand(TImageView& view);
 // An image that loses one of its colour channels becomes multichannel.
 Owned<TImageCommand> MakeDeleteChannelCommand(int channel, TImageView& view);
 
-// Whether the program can make images of that mode at all.
-bool HasConversionTo(ImageMode mode);
-
 // Cancel raises the silent failure. What is confirmed becomes the inks that the next duotone starts from.
 void RunDuotoneDialog(DuotoneRecord& record);
 DuotoneRecord CurrentDuotoneInks();

@@ -198,8 +198,7 @@ public:
             return OfferDepths(kCmdRGBColor, kRGBDepthMenu, kCmdRGB8Bits, kCmdRGB16Bits);
         }
         for (const ModeItem& item : kModeItems) {
-            EnableAndCheckCommand(item.command,
-                                  HasConversionTo(item.mode) && AllowsConversion(view, item.mode),
+            EnableAndCheckCommand(item.command, AllowsConversion(view, item.mode),
                                   item.mode == document.Mode());
             if (LeadsToDialog(view, item.mode))
                 SetCommandItemTextFromList(item.command, {kMenuTexts, item.plainText + 1});
@@ -234,10 +233,6 @@ CConvertModule& Module() {
 }
 
 }  // namespace
-
-bool HasConversionTo(ImageMode mode) {
-    return mode != kModeDuotone;
-}
 
 CModule& UConvert() {
     return Module();
