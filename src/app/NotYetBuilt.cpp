@@ -34,8 +34,6 @@ namespace kv {
 
 // Painting
 
-void RebuildFontMenu() {}
-
 // Selections and paths
 
 TTool* PathArrowTool() {
@@ -83,16 +81,6 @@ bool HasColorBooks() {
 }
 
 PickOutcome RunBookDialog(std::string_view, ColorValue&) {
-    RaiseNotImplemented();
-}
-
-// Printing
-
-Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
-    return nullptr;
-}
-
-void ReadDCSPlates(TImageDocument&, const std::string&, const std::array<std::string, 4>&) {
     RaiseNotImplemented();
 }
 
