@@ -34,10 +34,6 @@ namespace kv {
 
 // Painting
 
-void StrokeDialog(TImageView&) {
-    RaiseNotImplemented();
-}
-
 void RebuildFontMenu() {}
 
 // Selections and paths

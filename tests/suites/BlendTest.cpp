@@ -99,9 +99,9 @@ TEST(Blend, BlocksWithoutAMaskAgreeWithTheirFormulas) {
         {[](Picture& s, Picture& d) { AddBlock(s, d, 1900, 3); },
          [&](int s, int d) { return clamped((s + d) * 1000 / 1900 + 3); }},
         {[](Picture& s, Picture& d) { SubtractBlock(s, d, 1000, 0); },
-         [&](int s, int d) { return clamped(s - d); }},
+         [&](int s, int d) { return clamped(d - s); }},
         {[](Picture& s, Picture& d) { SubtractBlock(s, d, 700, 128); },
-         [&](int s, int d) { return clamped((s - d) * 1000 / 700 + 128); }},
+         [&](int s, int d) { return clamped((d - s) * 1000 / 700 + 128); }},
     };
     for (const auto& [routine, formula] : scaled) {
         SCOPED_TRACE(&routine - &scaled[0].routine);

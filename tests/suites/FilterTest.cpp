@@ -350,37 +350,30 @@ TEST(Filter, RowsAreGatheredNoisedAndComparedForTrapping) {
                   return std::clamp(source(v, h) + noise[offsets[v] + h], 0, 255);
               }));
 
-    // The first of the next n that is lower (or at least as high), else the n-th; the ends repeat.
-    constexpr int n = 3, columns = 12;
-    Picture falling({2, columns}, 15), rising({2, columns}, 16), spread({2, columns}, 17);
-    const Picture before = spread;
-    SpreadCompare(falling, rising, spread, n);
-    const auto ahead = [&](const Picture& row, int v, bool lower) {
-        std::vector<int> work(columns + n);
-        for (int x = 0; x < columns - n; ++x) {
-            int found = row(v, x + n);
-            for (int d = 1; d <= n; ++d)
-                if (lower ? row(v, x + d) < row(v, x) : row(v, x + d) >= row(v, x)) {
-                    found = row(v, x + d);
-                    break;
-                }
-            work[n + x] = found;
-        }
-        for (int i = 0; i < n; ++i) work[i] = work[n], work[columns + i] = work[columns - 1];
-        return work;
-    };
-    for (int v = 0; v < 2; ++v) {
-        const std::vector<int> one = ahead(falling, v, true), two = ahead(rising, v, false);
-        for (int x = 0; x < columns; ++x) {
-            int most = before(v, x);
-            for (const int j : {0, n}) {
-                const uint8_t d =
-                    std::max(uint8_t(one[x + j] - falling(v, x)), uint8_t(two[x + j] - rising(v, x)));
-                if (int8_t(d) > int8_t(most)) most = d;
-            }
-            ASSERT_EQ(spread(v, x), most) << v << "," << x;
-        }
+    // Within n pixels either way, how much lighter the dominant ink gets and how much heavier the spreading
+    // one, the less of the two, at most 255; the amount keeps the largest.
+    constexpr int n = 3;
+    for (const Point reach : {Point{0, n}, Point{n, 0}}) {
+        Picture dominant({6, 12}, 15, n), spreading({6, 12}, 16, n), amounts({6, 12}, 17);
+        const Picture before = amounts;
+        SpreadCompare(dominant, spreading, amounts, reach);
+        EXPECT_EQ(amounts.bytes, ByRule(amounts.size, [&](int v, int h) {
+                      int lightest = 0, heaviest = 255;
+                      for (int j = -n; j <= n; ++j) {
+                          const Point at = reach.v ? Point{v + j, h} : Point{v, h + j};
+                          lightest = std::max(lightest, dominant(at.v, at.h));
+                          heaviest = std::min(heaviest, spreading(at.v, at.h));
+                      }
+                      return std::max(before(v, h),
+                                      std::min(lightest - dominant(v, h), spreading(v, h) - heaviest));
+                  }));
     }
+    // A full-strength edge: the spreading ink crosses it by the whole reach, at full strength.
+    Picture black(Bytes{0, 0, 0, 0, 0, 255, 255, 255, 255, 255}, 10),
+        cyan(Bytes{255, 255, 255, 255, 255, 0, 0, 0, 0, 0}, 10);
+    Picture edge(Bytes(6, 0), 6);
+    SpreadCompare(Block(black).Part({0, 2, 1, 8}), Block(cyan).Part({0, 2, 1, 8}), edge, {0, 2});
+    EXPECT_EQ(edge.bytes, (Bytes{0, 255, 255, 0, 0, 0}));
 }
 
 TEST(Filter, NoiseHasTheSpreadAskedFor) {

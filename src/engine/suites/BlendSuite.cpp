@@ -195,9 +195,10 @@ uint8_t Multiplied(int level, int weight) {
     return uint8_t(std::min(255, level * kMultipliers[weight] >> 15));
 }
 
+// The destination's level comes first: a subtraction takes the source from it, at every scale.
 void AddScaled(ConstBlock source, Block destination, int sign, int scale, int offset) {
     ForEachPixel(
-        [=](uint8_t& to, uint8_t from) { to = ClampLevel((from + sign * to) * 1000 / scale + offset); },
+        [=](uint8_t& to, uint8_t from) { to = ClampLevel((to + sign * from) * 1000 / scale + offset); },
         destination, source);
 }
 

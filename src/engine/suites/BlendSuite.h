@@ -115,7 +115,7 @@ KV_SLOT(46, DarkenByCurve, ByWeights);
 
 KV_SLOT(51, CrossFadeBlock, void(ConstBlock source, Block destination, int sourceWeight));
 KV_SLOT(52, DifferenceBlock, Unmasked);
-// (source + or - destination) * 1000 / scale + offset
+// (destination + or - source) * 1000 / scale + offset
 KV_SLOT(53, AddBlock, void(ConstBlock source, Block destination, int scale, int offset));
 KV_SLOT(54, SubtractBlock, void(ConstBlock source, Block destination, int scale, int offset));
 KV_SLOT(55, XorBlock, Unmasked);

@@ -64,7 +64,7 @@ using EdgeKernel = void(ConstBlock source, Block destination, const LookUpTable&
 using Convolution = void(ConstBlock source, Block destination, ConvolutionWeights weights);
 using Boxes = void(ConstBlock source, Block destination, const BoxPlan& plan);
 
-KV_SUITE("filt"_cc, 55);
+KV_SUITE("filt"_cc, 56);
 
 // Of radius 1
 KV_SLOT(5, Blur3x3, Kernel);
@@ -140,8 +140,12 @@ KV_SLOT(50, AddNoiseRows,
 KV_SLOT(51, MosaicCells, void(ConstBlock source, Block destination, Point cell));
 KV_SLOT(52, Mosaic, void(ConstBlock source, Block destination, int cellSize));
 
-// For trapping: raises the spread to how far either ink changes within the width, along the rows.
-KV_SLOT(53, SpreadCompare, void(ConstBlock falling, ConstBlock rising, Block spread, int width));
+// For trapping, along the rows, or down the columns when the reach is vertical: raises each amount to how
+// much lighter the dominant ink gets and how much heavier the spreading ink gets within the reach, whichever
+// is less. Levels are bytes of ink, 255 for none. The two sources have the reach as a margin.
+KV_SLOT(53, SpreadCompare, void(ConstBlock dominant, ConstBlock spreading, Block amounts, Point reach));
+// Turns the amounts into the trapped ink: the ink less the amount plus the base, which is what is given back.
+KV_SLOT(55, AddTrapAmounts, void(ConstBlock ink, Block amounts, int base));
 
 }  // namespace FilterSuite
 }  // namespace kv

@@ -8,24 +8,6 @@
 #include "engine/suites/PixelLoop.h"
 
 namespace kv::FilterSuite {
-namespace {
-
-// For each pixel, the first of the `width` after it that satisfies found(that, own), or else the last of
-// them; with `width` entries before and after that repeat the ends.
-template <class Found>
-void LookAhead(std::span<const uint8_t> row, int width, Found found, Bytes& ahead) {
-    const int count = int(row.size()) - width;
-    ahead.resize(row.size() + width);
-    for (int x = 0; x < count; ++x) {
-        int distance = 1;
-        while (distance < width && !found(row[x + distance], row[x])) ++distance;
-        ahead[width + x] = row[x + distance];
-    }
-    std::fill_n(ahead.begin(), width, +ahead[width]);
-    std::fill(ahead.end() - width, ahead.end(), +ahead[width + count - 1]);
-}
-
-}  // namespace
 
 void builtin::RandomNeighbourIndexes(std::span<uint8_t> indexes) {
     for (uint8_t& index : indexes) {
@@ -91,23 +73,27 @@ void builtin::Mosaic(ConstBlock source, Block destination, int cellSize) {
     }
 }
 
-void builtin::SpreadCompare(ConstBlock falling, ConstBlock rising, Block spread, int width) {
-    if (spread.columns <= width) return;
-    const size_t columns = spread.columns;
-    Bytes lower, higher;
+void builtin::SpreadCompare(ConstBlock dominant, ConstBlock spreading, Block amounts, Point reach) {
+    const int width = std::max(reach.v, reach.h);
+    const ptrdiff_t dominantStep = reach.v > 0 ? dominant.rowBytes : 1;
+    const ptrdiff_t spreadingStep = reach.v > 0 ? spreading.rowBytes : 1;
     ForEachRow(
-        [&](uint8_t* most, const uint8_t* first, const uint8_t* second) {
-            LookAhead({first, columns}, width, std::less(), lower);
-            LookAhead({second, columns}, width, std::greater_equal(), higher);
-            for (size_t x = 0; x < columns; ++x) {
-                for (size_t at : {x, x + width}) {
-                    const uint8_t change =
-                        std::max(uint8_t(lower[at] - first[x]), uint8_t(higher[at] - second[x]));
-                    if (int8_t(change) > int8_t(most[x])) most[x] = change;
+        [&](uint8_t* amount, const uint8_t* a, const uint8_t* b) {
+            for (int x = 0; x < amounts.columns; ++x) {
+                int lightest = a[x], heaviest = b[x];
+                for (int j = -width; j <= width; ++j) {
+                    lightest = std::max<int>(lightest, a[x + j * dominantStep]);
+                    heaviest = std::min<int>(heaviest, b[x + j * spreadingStep]);
                 }
+                amount[x] = uint8_t(std::max<int>(amount[x], std::min(lightest - a[x], b[x] - heaviest)));
             }
         },
-        spread, falling, rising);
+        amounts, dominant, spreading);
+}
+
+KV_PIXEL_LOOP void builtin::AddTrapAmounts(ConstBlock ink, Block amounts, int base) {
+    ForEachPixel([base](uint8_t& amount, uint8_t level) { amount = ClampLevel(base + level - amount); },
+                 amounts, ink);
 }
 
 }  // namespace kv::FilterSuite

@@ -1,0 +1,29 @@
+// The selection that a channel calculation computes.
+#include "adjust/Upcalls.h"
+#include "document/ImageView.h"
+#include "engine/ArrayOperations.h"
+#include "platform/base/Commands.h"
+#include "select/SelectionCommands.h"
+
+namespace kv {
+namespace {
+
+class TCalculatedMask : public TMaskCalculator {
+public:
+    explicit TCalculatedMask(Owned<TVMArray> mask) : mask(std::move(mask)) {}
+
+    VRect GetBounds() override { return mask->Bounds(); }
+    void ComputeMask(TVMArray& into) override { CopyArrayRect(into, into.Bounds(), false, *mask); }
+
+private:
+    Owned<TVMArray> mask;
+};
+
+}  // namespace
+
+void PostCalculatedSelection(TImageView& view, Owned<TVMArray> mask) {
+    PostSelectionCommand(kCmdCalculateMenu, view, SelectionMode::replace,
+                         New<TCalculatedMask>(std::move(mask)));
+}
+
+}  // namespace kv

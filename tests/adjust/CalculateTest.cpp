@@ -1,0 +1,104 @@
+// Image > Calculate as a user works it.
+#include "support/Scenario.h"
+#include "support/TileStore.h"
+
+namespace kv {
+namespace {
+
+class Calculate : public testing::Test {
+protected:
+    Calculate() {
+        const Bytes noise = RandomBytes(3 * 320 * 200, 4);
+        WriteWholeFile(scenario.Path("color.ppm"),
+                       "P6 320 200 255\n" + std::string(noise.begin(), noise.end()));
+        EXPECT_EQ(std::system(
+                      ("ppm2tiff " + scenario.Path("color.ppm") + " " + scenario.Path("color.tif")).c_str()),
+                  0);
+    }
+
+    Scenario scenario;
+};
+
+int Product(int a, int b) {
+    return (a * b + 127) / 255;
+}
+
+TEST_F(Calculate, SubtractsTheSecondSourceAtEveryScaleIntoANewChannelAndUndoesIt) {
+    for (const auto& [scale, thousandths] : {std::pair("1.000", 1000), std::pair("1.500", 1500)}) {
+        const std::string script = std::string(R"(
+            open color.tif
+            dump before
+            menu 1911
+            set pop2 2
+            set pop4 3
+            set pop5 1
+            set pop6 5
+            set scal )") + scale + R"(
+            set offs 128
+            press ok
+            dump after
+            menu 101
+            dump undone
+            menu 101
+            dump redone)";
+        for (const char* workers : {"WORKERS=1", "WORKERS=8"}) {
+            ASSERT_TRUE(scenario.Run(script, {"--set", workers})) << scale;
+            const PamImage before = scenario.Dump("before"), after = scenario.Dump("after");
+            ASSERT_EQ(after.depth, 4);
+            int wrong = 0;
+            for (int y = 0; y < after.height; ++y) {
+                for (int x = 0; x < after.width; ++x) {
+                    const int difference = before.At(x, y, 0) - before.At(x, y, 1);
+                    wrong += after.At(x, y, 3) != std::clamp(difference * 1000 / thousandths + 128, 0, 255);
+                    wrong += after.At(x, y, 0) != before.At(x, y, 0);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << scale;
+            EXPECT_EQ(scenario.Dump("undone"), before);
+            EXPECT_EQ(scenario.Dump("redone"), after);
+        }
+    }
+}
+
+TEST_F(Calculate, TheCompositesOfOneImageMakeANewImageAndMismatchedOnesAreRefused) {
+    ASSERT_TRUE(scenario.Run("open color.tif \n dump before \n menu 1909 \n press ok \n dump product"));
+    const PamImage before = scenario.Dump("before"), product = scenario.Dump("product");
+    ASSERT_EQ(product.depth, 3);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(200, 150), std::pair(319, 199)})
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(product.At(x, y, channel), Product(before.At(x, y, channel), before.At(x, y, channel)));
+
+    // The RGB composite into one channel, then one channel into the RGB composite.
+    EXPECT_TRUE(
+        scenario.Run("open color.tif \n menu 1905 \n set pop5 1 \n set pop6 2 \n press ok \n "
+                     "expect alert 'must go to an RGB' \n answer ok \n set pop2 3 \n set pop4 3 \n "
+                     "set pop6 1 \n press ok \n expect alert 'Only an RGB' \n answer ok \n press cncl"));
+}
+
+TEST_F(Calculate, ConstantAndDuplicateWriteTheSelectionAndTheNextDialogStartsFromTheLastValues) {
+    ASSERT_TRUE(scenario.Run(R"(
+        open color.tif
+        menu 1904
+        set pop1 1
+        set pop2 6
+        set cons 200
+        press ok
+        menu 1904
+        expect item cons 200
+        press cncl
+        menu 1907
+        set pop2 2
+        set invr 1
+        set pop3 1
+        set pop4 3
+        press ok
+        dump duplicated)"));
+    const PamImage duplicated = scenario.Dump("duplicated");
+    ASSERT_TRUE(scenario.Run("open color.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    for (const auto& [x, y] : {std::pair(3, 7), std::pair(300, 190)})
+        EXPECT_EQ(duplicated.At(x, y, 1), 255 - before.At(x, y, 0));
+}
+
+}  // namespace
+}  // namespace kv
