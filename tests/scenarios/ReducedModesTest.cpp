@@ -248,6 +248,7 @@ TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
         expect alert color
         answer ok
         press pat2
+        press pckr
         set red 230
         set gren 40
         set blue 20
