@@ -73,8 +73,6 @@ Owned<TImageCommand> NewTransformPathListCommand(int, TImageView&, const AffineT
     return nullptr;
 }
 
-void EndEffectMode() {}
-
 // Printing
 
 void WriteClippingPathPostScript(const TImageDocument&) {}
