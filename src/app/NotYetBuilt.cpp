@@ -57,13 +57,6 @@ void ForgetCurrentSubPath(const TSubPath&) {}
 
 void ClearCurrentSubPath() {}
 
-// Adjustments and filters
-
-// Colour
-
-// Transforms
-
-
 // Printing
 
 Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
