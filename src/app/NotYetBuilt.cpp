@@ -34,8 +34,6 @@ namespace kv {
 
 // Painting
 
-void RebuildFontMenu() {}
-
 // Selections and paths
 
 TTool* PathArrowTool() {
@@ -56,15 +54,5 @@ void InvalidatePathHitCache() {}
 void ForgetCurrentSubPath(const TSubPath&) {}
 
 void ClearCurrentSubPath() {}
-
-// Printing
-
-Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
-    return nullptr;
-}
-
-void ReadDCSPlates(TImageDocument&, const std::string&, const std::array<std::string, 4>&) {
-    RaiseNotImplemented();
-}
 
 }  // namespace kv
