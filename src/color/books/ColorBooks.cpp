@@ -217,7 +217,7 @@ std::string GetBookTitleOfColor(const ColorValue& color) {
 
 int BookIdOfColor(const ColorValue& color) {
     const char sixth = KeyOfColor(color)[5];
-    switch (color.space) {
+    switch (int(color.space)) {
         case 3:
             switch (sixth) {
                 case 'C': return 3002;
