@@ -34,10 +34,6 @@ namespace kv {
 
 // Painting
 
-void StrokeDialog(TImageView&) {
-    RaiseNotImplemented();
-}
-
 void RebuildFontMenu() {}
 
 // Selections and paths
@@ -101,8 +97,6 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
 Owned<TImageCommand> NewTransformPathListCommand(int, TImageView&, const AffineTransform&, const VRect&) {
     return nullptr;
 }
-
-void EndEffectMode() {}
 
 // Printing
 

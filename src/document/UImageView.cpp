@@ -482,7 +482,8 @@ void TImageView::ProcessMenuSetup() {
     EnableCommand(kCmdChannelOptions, alpha != kChannelNone);
     if (image.IsSelectionEditChannel(alpha)) SetCommandItemTextFromList(kCmdChannelOptions, kStrMaskOptions);
 
-    for (const int command : {kCmdCut, kCmdCopy, kCmdClear, kCmdFill}) EnableCommand(command, selected);
+    for (const int command : {kCmdCut, kCmdCopy, kCmdClear, kCmdFill, kCmdStroke})
+        EnableCommand(command, selected);
     SetupSelectionMenus();
     EnableCommand(kCmdPaste, canPaste);
     EnableCommand(kCmdPasteInto, canPaste && selected);

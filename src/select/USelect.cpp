@@ -1,4 +1,5 @@
 // The unit of the Select menu.
+#include "dialogs/Dialog.h"
 #include "document/ChannelRecord.h"
 #include "document/FloatCommands.h"
 #include "document/ImageDocument.h"
@@ -10,6 +11,7 @@
 #include "platform/toolbox/Menus.h"
 #include "resources/select.h"
 #include "select/SelectionCommands.h"
+#include "select/refine/Refine.h"
 #include "select/refine/SelectionChannels.h"
 
 namespace kv {
@@ -43,9 +45,9 @@ public:
 
     void DeclareSettings(SettingsFields& fields) override {
         const SelectionWidths standard;
-        fields.Short(widths.defringe, 1, INT16_MAX, standard.defringe);
-        fields.Short(widths.border, 1, INT16_MAX, standard.border);
-        fields.Short(widths.feather, 1, INT16_MAX, standard.feather);
+        fields.Short(widths.defringe, 1, kMaxDefringeWidth, standard.defringe);
+        fields.Short(widths.border, 1, kMaxBorderWidth, standard.border);
+        fields.Short(widths.feather, 1, kMaxFeatherRadius, standard.feather);
         const ChannelRecord plain;
         ColorSetting(fields, maskChannel.color, plain.color);
         fields.Short(maskChannel.opacity, 1, 100, plain.opacity);
@@ -62,13 +64,22 @@ public:
         EnableCommand(kCmdSelectAll, view.Document().Depth() != 16);
         SetCommandItemText(kCmdFloatOrDefloat,
                            GetCommandItemText(TargetFloats(view) ? kCmdDefloat : kCmdFloat));
-        for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat})
-            EnableCommand(command, view.Document().HasSelection());
-        SetUpSelectionChannelMenus(view.Document());
+        const TImageDocument& image = view.Document();
+        SetUpSelectionChannelMenus(image);
+        if (!image.HasSelection()) return;
+        for (const int command : {kCmdSelectNone, kCmdSelectInverse, kCmdFloatOrDefloat, kCmdBorder})
+            EnableCommand(command);
+        EnableCommand(kCmdFeather, !image.IsAllSelected());
+        EnableCommand(kCmdDefringe, image.FloatHasChannels(view.TargetChannels()) && image.Depth() == 8);
     }
 
     bool DoViewCommand(int number, TImageView& view) override {
         if (DoSelectionChannelCommand(number, view)) return true;
+        switch (number) {
+            case kCmdFeather: PostFeather(view, {widths.feather, featherPoser}); return true;
+            case kCmdBorder: PostBorder(view, {widths.border, borderPoser}); return true;
+            case kCmdDefringe: PostDefringe(view, {widths.defringe, defringePoser}); return true;
+        }
         Owned<TImageCommand> command = MakeMenuCommand(number, view);
         if (!command) return false;
         PostImageCommand(std::move(command));
@@ -77,6 +88,9 @@ public:
 
     SelectionWidths widths;
     ChannelRecord maskChannel;
+    CKVDialogPoser defringePoser{"defL"_cc};
+    CKVDialogPoser borderPoser{"sbdL"_cc};
+    CKVDialogPoser featherPoser{"feaL"_cc};
 };
 
 CSelectModule& Module() {

@@ -115,11 +115,18 @@ TEST_F(Clipboard, CutAndPasteKeepTheMaskAndCanBeUndone) {
     PerformUndoably(view, kCmdPaste);
     EXPECT_EQ(document.GetFloat()->bounds, (VRect{10, 45, 290, 355}));
     EXPECT_TRUE(BytesOfArray(*document.GetFloat()->mask) == mask);
-    EXPECT_TRUE(BytesOfArray(*document.GetFloat()->planes[1]) == green);
+    // What the mask leaves out has the colours of its edge.
+    const auto selected = [&](Bytes bytes) {
+        for (size_t at = 0; at < bytes.size(); ++at)
+            if (mask[at] == 0) bytes[at] = 0;
+        return bytes;
+    };
+    const Bytes pasted = BytesOfArray(*document.GetFloat()->planes[1]);
+    EXPECT_TRUE(selected(pasted) == selected(green));
 
     // A float is copied as it is, and not as it looks over the image.
     PerformMenuCommand(view, kCmdCopy);
-    EXPECT_TRUE(BytesOfArray(*CurrentClipboardImage()->planes[1]) == green);
+    EXPECT_TRUE(BytesOfArray(*CurrentClipboardImage()->planes[1]) == pasted);
 }
 
 TEST_F(Clipboard, PasteIntoAndBehindShowOnOneSideOfTheSelection) {

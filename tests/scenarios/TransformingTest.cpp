@@ -91,5 +91,49 @@ TEST(Transforming, AltTurnsTheCropOutlineAndTheOutputKeepsItsSize) {
     EXPECT_NE(turned, straight);
 }
 
+// A black square of 101 x 81 pixels, selected, at (60, 60) of a white image.
+const std::string kSelectedSquare = kNewImage + R"(
+    tool 0
+    drag 60 60 160 140
+    menu Fill
+    press ok
+)";
+
+TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
+    Scenario scenario;
+    EXPECT_FALSE(scenario.Run(kSelectedSquare + R"(
+        menu Scale
+        menu Invert
+    )"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        dump before.pam
+        menu Scale
+        hover 160 140
+        drag 160 140 220 200
+        expect pixel 200 180 0 0 0
+        key enter
+        expect pixel 200 180 0 0 0
+        expect pixel 70 70 0 0 0
+        dump scaled.pam
+        key z ctrl
+        dump undone.pam
+        menu Scale
+        hover 160 140
+        drag 160 140 220 200
+        key escape
+        dump cancelled.pam
+        menu Free
+        hover 160 140
+        drag 160 140 200 110
+        click 110 100
+        dump turned.pam
+    )"));
+    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
+    EXPECT_EQ(scenario.Dump("cancelled.pam"), scenario.Dump("before.pam"));
+    EXPECT_NE(scenario.Dump("scaled.pam"), scenario.Dump("before.pam"));
+    EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
+}
+
 }  // namespace
 }  // namespace kv

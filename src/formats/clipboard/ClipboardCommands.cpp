@@ -5,6 +5,7 @@
 #include "document/FloatMaker.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "document/MaskSpreading.h"
 #include "document/Upcalls.h"
 #include "engine/ArrayOperations.h"
 #include "formats/clipboard/ClipboardView.h"
@@ -53,8 +54,14 @@ private:
         const ProgressScope progress(CommandNumber());
         newFloat =
             MakeFloatLayerFromPlanes(Document(), ConvertForChannels(*image, Document(), targetChannels));
-        newFloat->mask =
-            image->mask ? DuplicateVMArray(*image->mask) : NewConstantVMArray(image->Bounds(), 8, 255);
+        if (image->mask) {
+            // What the mask leaves out takes the colours of its edge, so that a softened edge blends well.
+            if (Document().Depth() == 8)
+                FillOutsideMaskFromEdges(*image->mask, BorrowPlanes(newFloat->planes));
+            newFloat->mask = DuplicateVMArray(*image->mask);
+        } else {
+            newFloat->mask = NewConstantVMArray(image->Bounds(), 8, 255);
+        }
         newFloat->OffsetBy(ChooseCorner(image->Bounds().Size()) - image->Bounds().TopLeft());
         if (kind != PasteKind::over) newFloat->clipMask = MakeClipMask();
     }

@@ -100,7 +100,8 @@ void TFillCommand::DoChange() {
 void TFillCommand::Fill() {
     const TImageDocument& image = Document();
     TLayer& layer = FilledLayer();
-    VRect area = image.HasSelection() ? Overlap(layer.bounds, image.GetSelection().bounds) : layer.bounds;
+    const bool inSelection = StaysInSelection() && image.HasSelection();
+    VRect area = inSelection ? Overlap(layer.bounds, image.GetSelection().bounds) : layer.bounds;
     if (request.calculator) area = Overlap(area, request.calculator->GetBounds());
     const ChannelPlanes content = MakeContent(RequireArea(area));
     savedArea = FirstChannelPlane(content)->Bounds();
@@ -120,7 +121,7 @@ void TFillCommand::Fill() {
         {.document = image,
          .planes = BorrowPlanes(content),
          .mask = mask.get(),
-         .clipMask = image.selectionMask.get(),
+         .clipMask = inSelection ? image.selectionMask.get() : nullptr,
          .controls = {.blendMode = request.mode, .opacity = OpacityFromPercent(request.opacity)}});
 }
 

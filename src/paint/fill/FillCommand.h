@@ -28,6 +28,8 @@ public:
 protected:
     // What the area is filled with, or the part of it for which there is anything.
     virtual ChannelPlanes MakeContent(const VRect& area);
+    // False for a fill whose mask reaches beyond the selection, as a stroke outside it does.
+    virtual bool StaysInSelection() const { return true; }
 
     void DoChange() override;
     void Destroy() override;

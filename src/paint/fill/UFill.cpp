@@ -3,6 +3,7 @@
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
 #include "framework/core/Streams.h"
+#include "paint/edge/StrokeCommand.h"
 #include "paint/fill/FillCommand.h"
 #include "platform/base/Commands.h"
 #include "resources/paint.h"
@@ -37,6 +38,7 @@ public:
 
     FillSettings settings;
     CKVDialogPoser poser{"filL"_cc};
+    CKVDialogPoser strokePoser{"stkL"_cc};
 };
 
 CFillModule& Module() {
@@ -72,6 +74,31 @@ void FillDialog(TImageView& view) {
     AskFillSettings(view, settings);
     PostImageCommand(MakeFillForSource(kCmdFill, view, FillSource(settings.source),
                                        {settings.opacity, BlendMode(settings.mode)}));
+}
+
+void StrokeDialog(TImageView& view) {
+    FillSettings& settings = Module().settings;
+    {
+        const ScopedDialog<> dialog(kViewStroke);
+        auto& width = dialog.Item<TFixedPoint>("wide"_cc);
+        auto& opacity = dialog.Item<TFixedPoint>("opac"_cc);
+        auto& mode = dialog.Item<TPopup>("mode"_cc);
+        LimitToSetting(width, Module(), &settings.strokeWidth);
+        LimitToSetting(opacity, Module(), &settings.strokeOpacity);
+        width.SetValue(settings.strokeWidth);
+        SelectRadioByIndex(dialog.Item("loc "_cc), settings.strokeLocation);
+        opacity.SetValue(settings.strokeOpacity);
+        mode.SetCurrentItem(settings.strokeMode + 1);
+
+        PoseDialogOrFail(*dialog, Module().strokePoser);
+
+        settings.strokeWidth = width.GetValue();
+        settings.strokeLocation = GetSelectedRadioIndex(dialog.Item("loc "_cc));
+        settings.strokeOpacity = opacity.GetValue();
+        settings.strokeMode = mode.GetCurrentItem() - 1;
+    }
+    PostImageCommand(MakeStrokeCommand(view, {settings.strokeWidth, StrokeLocation(settings.strokeLocation),
+                                              settings.strokeOpacity, BlendMode(settings.strokeMode)}));
 }
 
 void FillWithForeground(TImageView& view) {

@@ -1,0 +1,504 @@
+#include "transform/Effects.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "document/FloatMaker.h"
+#include "document/ImageDocument.h"
+#include "document/ImageTracker.h"
+#include "document/ImageView.h"
+#include "engine/AreaBuffer.h"
+#include "engine/ArrayOperations.h"
+#include "engine/geometry/Shear.h"
+#include "engine/geometry/SubPixel.h"
+#include "framework/application/Application.h"
+#include "framework/application/Preferences.h"
+#include "framework/core/Progress.h"
+#include "framework/events/Command.h"
+#include "paint/Tool.h"
+#include "paint/ToolSlot.h"
+#include "platform/base/Commands.h"
+#include "platform/shell/Upcalls.h"
+#include "platform/toolbox/Cursors.h"
+#include "select/Overlay.h"
+#include "transform/EffectCorners.h"
+#include "transform/ModalBehaviors.h"
+#include "transform/Resample.h"
+#include "transform/Rotate.h"
+#include "transform/UCrop.h"
+
+namespace kv {
+namespace {
+
+constexpr int kLongest = 30000;
+
+int RoundHalfAway(double value) {
+    return int(std::lround(value));
+}
+
+// What the effect has made of the selection: its corners in pixels, or its angle.
+struct EffectShape {
+    QuadCorners corners{};    // top-left, top-right, bottom-right, bottom-left
+    Angle angle = 0;          // for a free rotation
+    bool horizontal = false;  // the axis of a skew
+};
+
+VRect BoundsOfCorners(const QuadCorners& corners) {
+    VRect bounds = VRect::At(corners[0], {});
+    for (const VPoint corner : corners) bounds = ExtendRectToPoint(bounds, corner);
+    return bounds;
+}
+
+QuadCorners CornersOf(const VRect& r) {
+    return {VPoint{r.top, r.left}, VPoint{r.top, r.right}, VPoint{r.bottom, r.right},
+            VPoint{r.bottom, r.left}};
+}
+
+VRect RotatedBounds(const VRect& source, Angle angle) {
+    const Point size = RotatedSize(source.Width(), source.Height(), angle);
+    return VRect::At(
+        {source.top + (source.Height() - size.v) / 2, source.left + (source.Width() - size.h) / 2}, size);
+}
+
+// Lifts the selection and turns it into a float of the transformed pixels and mask. With `preview` every
+// plane is picked, which is quick; otherwise the preferences' interpolation is used, but indexes are picked.
+class TEffectCommand : public TFloatMaker {
+public:
+    TEffectCommand(EffectKind kind, const VRect& source, const EffectShape& shape, bool preview)
+        : kind(kind), source(source), shape(shape), preview(preview) {}
+
+    void InitEffectCommand(TImageView& view) {
+        const int number = kind == EffectKind::scale  ? kCmdScale
+                           : kind == EffectKind::skew ? kCmdSkew
+                                                      : kCmdRotateMenu;
+        InitFloatMaker(number, view, OldSelection::clear);
+    }
+
+private:
+    VRect ResultBounds() const {
+        return kind == EffectKind::freeRotate ? RotatedBounds(source, shape.angle)
+                                              : BoundsOfCorners(shape.corners);
+    }
+
+    void TransformPlane(const TVMArray& from, TVMArray& to, bool nearest, int outside) const {
+        const int method = nearest ? kNearestNeighbor : Preferences().interpolation;
+        const VRect& result = to.Bounds();
+        const QuadCorners& c = shape.corners;
+        switch (kind) {
+            case EffectKind::scale: return ResampleArrayRect(from, to, from.Bounds(), result, nearest);
+            case EffectKind::freeRotate: return RotateArray(from, to, shape.angle, nearest, outside);
+            case EffectKind::skew:
+                if (shape.horizontal)
+                    return ShearScaleRows(
+                        from, to, source, result,
+                        {double(c[0].h - result.left), double(c[3].h - result.left),
+                         double(c[1].h - c[0].h) / source.Width(), double(c[2].h - c[3].h) / source.Width()},
+                        method, outside);
+                return ShearScaleColumns(
+                    from, to, source, result,
+                    {double(c[0].v - result.top), double(c[1].v - result.top),
+                     double(c[3].v - c[0].v) / source.Height(), double(c[2].v - c[1].v) / source.Height()},
+                    method, outside);
+        }
+    }
+
+    void BuildFloat() override {
+        newFloat.reset();
+        const VRect result = ResultBounds();
+        if (result.IsEmpty()) return;
+        TImageDocument& document = Document();
+        const ProgressScope progress(CommandNumber());
+        const int count = CountChannelsInSet(targetChannels);
+
+        Owned<TVMArray> mask = NewVMArray(result, 8);
+        {
+            const ProgressPart part(0, count + 1);
+            const Selection selection = document.GetSelection();
+            Owned<TVMArray> cut;
+            if (!selection.mask)
+                cut = NewConstantVMArray(source, 8, 255);
+            else if (selection.mask->Bounds() != source)
+                cut = CopyArrayPart(*selection.mask, source);
+            PollAbort();
+            TransformPlane(cut ? *cut : *selection.mask, *mask, preview, 0);
+        }
+        Owned<TFloatLayer> floating = MakeFloatLayer(document, result);
+        floating->mask = std::move(mask);
+        const TLayer* from = document.layer.get();
+        if (document.FloatMatchesChannels(targetChannels)) {
+            from = document.GetFloat();
+            floating->controls = document.GetFloat()->controls;
+        }
+        floating->planes = MakeChannelPlanes(targetChannels, result, document.Depth());
+        const Owned<TVMArray> part = from->bounds != source ? NewVMArray(source, document.Depth()) : nullptr;
+        for (int step = 0; step < count; ++step) {
+            PollAbort();
+            const ProgressPart share(step, count);
+            const int channel = NthChannelInSet(step + 1, targetChannels);
+            if (part) CopyArrayRect(*part, source, false, *from->planes[channel]);
+            const bool nearest = preview || (channel == 0 && document.Mode() == kModeIndexed);
+            TransformPlane(part ? *part : *from->planes[channel], *floating->planes[channel], nearest,
+                           kRepeatEdges);
+        }
+        newFloat = std::move(floating);
+    }
+
+    const EffectKind kind;
+    const VRect source;
+    const EffectShape shape;
+    const bool preview;
+};
+
+class TEffectTool;
+TEffectTool& TheEffectTool();
+
+class TEffectViewBehavior : public TModalViewBehavior {
+public:
+    void Commit() override;
+    void Cancel() override;
+};
+
+// The temporary tool of an effect in progress.
+class TEffectTool : public TTool {
+public:
+    TEffectTool() : TTool({.cursor = kCrosshairCursor}) {}
+
+    bool IsEffectTool() const override { return true; }
+
+    void Start(TImageView& imageView, EffectKind effect) {
+        RejectSixteenBitImage(imageView);
+        CommitLastCommand();
+        kind = effect;
+        source = imageView.Document().GetSelection().bounds;
+        shape = {CornersOf(source)};
+        previousTool = CurrentTool();
+        Owned<TEffectCorners> corners = New<TEffectCorners>();
+        corners->InitQuadShapeFromPixels(source);
+        Owned<TFilterClicksBehavior> filter = New<TFilterClicksBehavior>();
+        filter->InitFilterClicksBehavior(imageView);
+        Owned<TEffectViewBehavior> guard = New<TEffectViewBehavior>();
+        guard->InitModalViewBehavior(imageView);
+
+        view = &imageView;
+        outline = std::move(corners);
+        imageView.overlay->SetShape(outline.get());
+        imageView.overlay->ShapeChanged(NewEffectCornersShowHideEdges(*outline, true));
+        clickFilter = &Application().AddBehavior(std::move(filter));
+        viewBehavior = &imageView.AddBehavior(std::move(guard));
+        active = true;
+        // The tool takes the current tool's button for as long as the effect lasts.
+        slot = previousTool ? previousTool->GetToolSlot() : nullptr;
+        if (slot) {
+            savedOther = std::exchange(slot->otherTool, this);
+            ReplaceCurrentTool(*this);
+        }
+    }
+
+    bool Active() const { return active; }
+
+    void SetToolCursor() override { SetCursorById(cursor); }
+
+    TTool& ToolAtPoint(TImageView& imageView, VPoint point) override {
+        if (!active || &imageView != view.get()) return *this;
+        const QuadHit hit = HitTestQuad(imageView, point, *outline);
+        cursor = hit.onCorner ? 0 : kCrosshairCursor;
+        return *this;
+    }
+
+    void Deactivate() override {
+        deactivating = true;
+        Commit();
+        deactivating = false;
+    }
+    void ReselectTool() override {}
+
+    void MouseDownInImage(TImageView& imageView, VPoint point, TToolboxEvent& event) override;
+
+    // A drag has ended with the outline so.
+    void Reshaped(const EffectShape& newShape) {
+        shape = newShape;
+        ShowPreview();
+    }
+
+    void Commit() {
+        if (!active) return;
+        const bool changed =
+            kind == EffectKind::freeRotate ? shape.angle != 0 : shape.corners != CornersOf(source);
+        TImageView* imageView = view.get();
+        End();
+        if (changed && imageView) PostImageCommand(MakeCommand(*imageView, false));
+    }
+
+    void Cancel() { End(); }
+
+    EffectKind kind = EffectKind::scale;
+    VRect source;
+    EffectShape shape;
+    TEffectCorners& Outline() const { return *outline; }
+
+private:
+    Owned<TImageCommand> MakeCommand(TImageView& imageView, bool preview) const {
+        Owned<TEffectCommand> command = New<TEffectCommand>(kind, source, shape, preview);
+        command->InitEffectCommand(imageView);
+        return command;
+    }
+
+    void RemovePreview() {
+        if (preview) preview->Undo();
+        preview.reset();
+    }
+
+    // A failure of the preview ends the effect, and goes on to its alert.
+    void ShowPreview() {
+        RemovePreview();
+        try {
+            Owned<TImageCommand> command = MakeCommand(*view, true);
+            command->DoFirstTime();
+            preview = std::move(command);
+        } catch (...) {
+            End();
+            throw;
+        }
+    }
+
+    void End() {
+        if (!active) return;
+        active = false;
+        RemovePreview();
+        if (TImageView* imageView = view.get()) {
+            imageView->overlay->SetShape(nullptr);
+            imageView->RemoveBehavior(std::exchange(viewBehavior, nullptr));
+        }
+        Application().RemoveBehavior(std::exchange(clickFilter, nullptr));
+        outline.reset();
+        view = nullptr;
+        if (slot) {
+            if (slot->otherTool == previousTool) slot->SwapTools();
+            slot->otherTool = savedOther;
+            slot = nullptr;
+        }
+        if (!deactivating && CurrentTool() == this) SelectTool(previousTool);
+    }
+
+    bool active = false;
+    int cursor = kCrosshairCursor;
+    Ref<TImageView> view;
+    Owned<TEffectCorners> outline;
+    Owned<TImageCommand> preview;  // done while it is shown
+    TFilterClicksBehavior* clickFilter = nullptr;
+    TEffectViewBehavior* viewBehavior = nullptr;
+    TTool* previousTool = nullptr;
+    TToolSlot* slot = nullptr;  // that the tool shares with the previous one meanwhile
+    TTool* savedOther = nullptr;
+    bool deactivating = false;
+};
+
+TEffectTool& TheEffectTool() {
+    static TEffectTool tool;
+    return tool;
+}
+
+void TEffectViewBehavior::Commit() {
+    TheEffectTool().Commit();
+}
+
+void TEffectViewBehavior::Cancel() {
+    TheEffectTool().Cancel();
+}
+
+// Follows a handle. The outline changes as it moves; the effect takes the new shape when it is let go.
+class TEffectTracker : public TImageTracker {
+public:
+    void InitEffectTracker(TImageView& view, const TToolboxEvent& event, int grabbed) {
+        InitImageTrackerAt(view, event, true);
+        corner = grabbed;
+        const TEffectTool& tool = TheEffectTool();
+        pressShape = shape = tool.shape;
+        pressCorners = CornersToPixels(tool.Outline().Corners());
+        source = tool.source;
+    }
+
+    TImageTracker* TrackMove(const TrackingPoint& anchor, const TrackingPoint&, const TrackingPoint& point,
+                             bool moved) override {
+        if (!moved && point.modifiers == lastKeys) return this;
+        lastKeys = point.modifiers;
+        const VPoint drag = SubPixelToPixelRound(point.imagePoint - anchor.imagePoint);
+        shape = Reshape(drag, point.modifiers);
+        TEffectTool& tool = TheEffectTool();
+        View().overlay->ShapeChanged(NewQuadSetCorners(tool.Outline(), CornersToSubPixels(OutlineOf(shape))));
+        return this;
+    }
+
+    TImageTracker* TrackRelease(const TrackingPoint&, const TrackingPoint&) override {
+        if (hasMoved) TheEffectTool().Reshaped(shape);
+        return nullptr;
+    }
+
+protected:
+    virtual EffectShape Reshape(VPoint drag, const ModifierState& keys) = 0;
+    virtual QuadCorners OutlineOf(const EffectShape& s) const { return s.corners; }
+
+    int corner = 0;
+    EffectShape pressShape;
+    EffectShape shape;
+    QuadCorners pressCorners{};
+    VRect source;
+    ModifierState lastKeys;
+};
+
+// The opposite corner stays; the outline stays an upright rectangle of at least one pixel, in proportion with
+// Shift, where the smaller scale leads.
+class TScaleTracker : public TEffectTracker {
+    EffectShape Reshape(VPoint drag, const ModifierState& keys) override {
+        const VPoint anchor = pressCorners[corner ^ 2];
+        const auto extent = [](int before, int moved) {
+            const int after = before + moved;
+            if (after == 0 || (after < 0) != (before < 0)) return before < 0 ? -1 : 1;
+            return std::clamp(after, -kLongest, kLongest);
+        };
+        int ev = extent(pressCorners[corner].v - anchor.v, drag.v);
+        int eh = extent(pressCorners[corner].h - anchor.h, drag.h);
+        if (keys.shift) {
+            const int64_t hs = source.Height(), ws = source.Width();
+            const auto scaled = [](int from, int64_t times, int64_t over, int sign) {
+                return sign *
+                       std::max(1, RoundHalfAway(double(std::abs(from)) * double(times) / double(over)));
+            };
+            if (int64_t{std::abs(eh)} * hs > int64_t{std::abs(ev)} * ws)
+                eh = scaled(ev, ws, hs, eh < 0 ? -1 : 1);
+            else
+                ev = scaled(eh, hs, ws, ev < 0 ? -1 : 1);
+        }
+        const VPoint far = anchor + VPoint{ev, eh};
+        const VRect rect{std::min(anchor.v, far.v), std::min(anchor.h, far.h), std::max(anchor.v, far.v),
+                         std::max(anchor.h, far.h)};
+        EffectShape result = pressShape;
+        result.corners = CornersOf(rect);
+        return result;
+    }
+};
+
+// The first move chooses the axis for the rest of the effect. The first drag, and any drag with Shift, moves
+// a whole edge along it; later ones move only the handle.
+class TSkewTracker : public TEffectTracker {
+    EffectShape Reshape(VPoint drag, const ModifierState& keys) override {
+        TEffectTool& tool = TheEffectTool();
+        if (!firstDragDone() && !axisChosen && drag != VPoint{}) {
+            tool.shape.horizontal = std::abs(drag.v) <= std::abs(drag.h);
+            axisChosen = true;
+        }
+        const bool horizontal = tool.shape.horizontal;
+        EffectShape result = pressShape;
+        result.horizontal = horizontal;
+        QuadCorners& c = result.corners;
+        const Axis axis = horizontal ? kHorizontal : kVertical;
+        const int partner = horizontal ? corner ^ 1 : corner ^ 3;
+        const int otherA = horizontal ? corner ^ 3 : corner ^ 1, otherB = corner ^ 2;
+        const int lo = std::max(c[otherA][axis], c[otherB][axis]) - kLongest;
+        const int hi = std::min(c[otherA][axis], c[otherB][axis]) + kLongest;
+        const int moved = drag[axis];
+        if (!firstDragDone() || keys.shift) {
+            const int least = std::max(lo - c[corner][axis], lo - c[partner][axis]);
+            const int most = std::min(hi - c[corner][axis], hi - c[partner][axis]);
+            const int d = std::clamp(moved, least, std::max(least, most));
+            c[corner][axis] += d;
+            c[partner][axis] += d;
+        } else {
+            const int near = c[partner][axis];
+            c[corner][axis] = std::clamp(c[corner][axis] + moved, std::max(lo, near - kLongest),
+                                         std::min(hi, near + kLongest));
+        }
+        return result;
+    }
+
+    TImageTracker* TrackRelease(const TrackingPoint& anchor, const TrackingPoint& last) override {
+        TImageTracker* result = TEffectTracker::TrackRelease(anchor, last);
+        if (hasMoved) skewed = true;
+        return result;
+    }
+
+    static bool firstDragDone() { return skewed; }
+
+    bool axisChosen = false;
+
+public:
+    static inline bool skewed = false;  // a drag of this effect has ended
+};
+
+// Turns the source rectangle about its centre by as much as the handle turns about it; Shift keeps to
+// multiples of 15 degrees.
+class TFreeRotateTracker : public TEffectTracker {
+    TImageTracker* TrackPress(const TrackingPoint& anchor) override {
+        centreV = (source.top + source.bottom) / 2.0;
+        centreH = (source.left + source.right) / 2.0;
+        const VPoint at = SubPixelToPixelRound(anchor.imagePoint);
+        startAngle = std::atan2(at.v - centreV, at.h - centreH);
+        return this;
+    }
+
+    EffectShape Reshape(VPoint drag, const ModifierState& keys) override {
+        const VPoint at = SubPixelToPixelRound(lastPoint()) + drag;
+        double degrees = pressShape.angle / 100.0 +
+                         (std::atan2(at.v - centreV, at.h - centreH) - startAngle) * 180 / std::numbers::pi;
+        while (degrees > 180) degrees -= 360;
+        while (degrees <= -180) degrees += 360;
+        if (keys.shift) degrees = RoundHalfAway(degrees / 15) * 15.0;
+        EffectShape result = pressShape;
+        result.angle = RoundHalfAway(degrees * 100);
+        return result;
+    }
+
+    QuadCorners OutlineOf(const EffectShape& s) const override {
+        const double t = s.angle * std::numbers::pi / 18000, c = std::cos(t), n = std::sin(t);
+        QuadCorners corners = CornersOf(source);
+        for (VPoint& corner : corners) {
+            const double v = corner.v - centreV, h = corner.h - centreH;
+            corner = {RoundHalfAway(centreV + h * n + v * c), RoundHalfAway(centreH + h * c - v * n)};
+        }
+        return corners;
+    }
+
+    VPoint lastPoint() const { return pressPoint; }
+
+    double centreV = 0, centreH = 0, startAngle = 0;
+
+public:
+    VPoint pressPoint;  // 1/32 pixel
+};
+
+void TEffectTool::MouseDownInImage(TImageView& imageView, VPoint point, TToolboxEvent& event) {
+    if (!active || &imageView != view.get()) return;
+    const QuadHit hit = HitTestQuad(imageView, point, *outline);
+    if (!hit.onCorner) return hit.inside ? Commit() : Cancel();
+    Owned<TEffectTracker> tracker;
+    switch (kind) {
+        case EffectKind::scale: tracker = New<TScaleTracker>(); break;
+        case EffectKind::skew: tracker = New<TSkewTracker>(); break;
+        case EffectKind::freeRotate: {
+            Owned<TFreeRotateTracker> turning = New<TFreeRotateTracker>();
+            turning->pressPoint = PixelToSubPixel(imageView.MapViewPointToImage(point));
+            tracker = std::move(turning);
+            break;
+        }
+    }
+    tracker->InitEffectTracker(imageView, event, hit.corner);
+    imageView.PostCommand(std::move(tracker));
+}
+
+}  // namespace
+
+void StartEffect(TImageView& view, EffectKind kind) {
+    TSkewTracker::skewed = false;
+    TheEffectTool().Start(view, kind);
+}
+
+bool IsEffectInProgress() {
+    return TheEffectTool().Active();
+}
+
+// Window actions and Quit abandon what is in progress.
+void EndEffectMode() {
+    TheEffectTool().Cancel();
+}
+
+}  // namespace kv
