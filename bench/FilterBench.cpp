@@ -1,7 +1,7 @@
 // Blurring and resizing three channels of 5000 x 5000 pixels, on all workers.
 #include "Bench.h"
-#include "adjust/filters/GaussianBlur.h"
 #include "engine/ForkJoin.h"
+#include "engine/GaussianBlur.h"
 #include "engine/VMArray.h"
 #include "transform/Resample.h"
 

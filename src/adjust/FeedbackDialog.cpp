@@ -1,7 +1,7 @@
 #include "adjust/FeedbackDialog.h"
 
 #include "adjust/VideoFeedback.h"
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "color/picker/Upcalls.h"
 #include "document/ImageDocument.h"
 #include "framework/application/Preferences.h"

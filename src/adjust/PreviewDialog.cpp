@@ -3,9 +3,9 @@
 #include "document/ImageDocument.h"
 #include "document/ImageUpdates.h"
 #include "document/ImageWindow.h"
+#include "document/Tool.h"
 #include "framework/core/EntryGuard.h"
 #include "framework/core/Progress.h"
-#include "paint/Tool.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Input.h"
 

@@ -1,6 +1,7 @@
 // Starts and ends the extension plug-ins, which may put routines of their own into the suites.
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 #include "engine/Upcalls.h"
 #include "engine/Workers.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "document/PasteControls.h"
+#include "document/Tool.h"
 #include "framework/core/Object.h"
-#include "paint/Tool.h"
 #include "resources/paint.h"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "paint/Tool.h"
+#include "document/Tool.h"
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"

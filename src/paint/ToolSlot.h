@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dialogs/Controls.h"
-#include "paint/Tool.h"
+#include "document/Tool.h"
 
 namespace kv {
 

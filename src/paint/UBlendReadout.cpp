@@ -1,9 +1,9 @@
 // The strip of the brushes palette that shows and edits the mode and the percentage of the current tool. It
 // keeps no setting of its own.
 #include "dialogs/Dialogs.h"
+#include "document/Tool.h"
 #include "framework/application/Application.h"
 #include "paint/Painting.h"
-#include "paint/Tool.h"
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
 

@@ -1,5 +1,5 @@
-// The selection that a channel calculation computes.
-#include "adjust/Upcalls.h"
+#include "select/CalculatedSelection.h"
+
 #include "document/ImageView.h"
 #include "engine/ArrayOperations.h"
 #include "platform/base/Commands.h"

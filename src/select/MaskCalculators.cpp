@@ -1,7 +1,7 @@
 #include "select/MaskCalculators.h"
 
-#include "adjust/filters/GaussianBlur.h"
 #include "document/Offscreen.h"
+#include "engine/GaussianBlur.h"
 #include "engine/TileIterator.h"
 #include "engine/TileLock.h"
 #include "engine/geometry/SubPixel.h"

@@ -2,8 +2,8 @@
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "document/Tool.h"
 #include "engine/geometry/SubPixel.h"
-#include "paint/Tool.h"
 #include "platform/base/Commands.h"
 #include "select/MaskCalculators.h"
 #include "select/Overlay.h"

@@ -2,7 +2,7 @@
 #include "transform/UCrop.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
-#include "paint/Tool.h"
+#include "document/Tool.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
 #include "transform/CropCommand.h"

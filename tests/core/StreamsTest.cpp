@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <filesystem>
 
 #include "framework/core/File.h"
 #include "support/Failures.h"

@@ -1,5 +1,5 @@
 // The image stays in the user's reach under a dialog that previews on it.
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "dialogs/ItemLookup.h"
 #include "document/CompositeControls.h"
 #include "document/FloatCommands.h"

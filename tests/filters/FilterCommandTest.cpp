@@ -1,6 +1,6 @@
-#include "adjust/filters/GaussianBlur.h"
 #include "adjust/filters/SingleChannelFilter.h"
 #include "document/FloatCommands.h"
+#include "engine/GaussianBlur.h"
 #include "framework/core/Progress.h"
 #include "host/Automation.h"
 #include "platform/base/Commands.h"

@@ -1,4 +1,4 @@
-#include "adjust/filters/GaussianBlur.h"
+#include "engine/GaussianBlur.h"
 
 #include <gtest/gtest.h>
 

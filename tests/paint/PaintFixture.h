@@ -1,7 +1,7 @@
 // Paints in the real program, with the host's own input.
 #pragma once
 
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "framework/core/Streams.h"
 #include "framework/views/Window.h"
 #include "host/Automation.h"

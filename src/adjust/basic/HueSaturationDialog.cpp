@@ -1,6 +1,6 @@
 #include "adjust/basic/HueSaturationDialog.h"
 
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "dialogs/Dialogs.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Files.h"

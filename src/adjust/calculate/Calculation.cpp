@@ -1,6 +1,5 @@
 #include "adjust/calculate/Calculation.h"
 
-#include "adjust/Upcalls.h"
 #include "document/ChannelRecord.h"
 #include "document/Channels.h"
 #include "document/FloatCommands.h"
@@ -12,6 +11,7 @@
 #include "framework/utilities/Texts.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "select/CalculatedSelection.h"
 
 namespace kv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "adjust/curves/SplineCurvePlot.h"
+#include "dialogs/SplineCurvePlot.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #include "adjust/filters/BuiltInFilters.h"
 #include "adjust/filters/FilterParameters.h"
-#include "adjust/filters/GaussianBlur.h"
 #include "adjust/filters/SingleChannelFilter.h"
+#include "engine/GaussianBlur.h"
 #include "engine/suites/SharedTables.h"
 #include "resources/adjust.h"
 

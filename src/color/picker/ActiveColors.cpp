@@ -1,4 +1,4 @@
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 
 #include "color/picker/ColorControls.h"
 #include "color/picker/ColorsPalette.h"

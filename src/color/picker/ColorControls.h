@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "dialogs/Pictures.h"
 
 namespace kv {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "framework/views/FloatPalette.h"
 
 namespace kv {

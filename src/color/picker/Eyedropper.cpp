@@ -1,6 +1,6 @@
 #include "color/picker/Eyedropper.h"
 
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "color/picker/Upcalls.h"
 #include "document/ImageTracker.h"
 #include "document/ImageView.h"

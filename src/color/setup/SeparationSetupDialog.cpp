@@ -1,7 +1,6 @@
 // Separation Setup: how black takes the place of the three other inks, and how much ink the paper takes.
 #include <algorithm>
 
-#include "adjust/curves/SplineCurvePlot.h"
 #include "color/model/ColorGrids.h"
 #include "color/model/CurvesFile.h"
 #include "color/model/Separation.h"
@@ -9,6 +8,7 @@
 #include "color/setup/Separations.h"
 #include "color/setup/Setups.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/SplineCurvePlot.h"
 #include "framework/core/Progress.h"
 #include "framework/core/Streams.h"
 #include "framework/views/BufferedView.h"

@@ -1,11 +1,11 @@
 #include "color/setup/Setups.h"
 
+#include "color/model/ActiveColors.h"
 #include "color/model/ColorGrids.h"
 #include "color/model/ColorTables.h"
 #include "color/model/DisplayTables.h"
 #include "color/model/Monitor.h"
 #include "color/model/Separation.h"
-#include "color/picker/ActiveColors.h"
 #include "dialogs/Upcalls.h"
 #include "document/ImageDocument.h"
 #include "framework/application/Application.h"

@@ -1,5 +1,7 @@
 #include "framework/utilities/ChannelMaps.h"
 
+#include <algorithm>
+
 #include "platform/base/Failure.h"
 
 namespace kv {

@@ -1,5 +1,7 @@
 // The PostScript driver. It follows the Document Structuring Conventions, so that spoolers can count, reorder
 // and impose its pages.
+#include <algorithm>
+
 #include "host/graphics/DeviceContext.h"
 #include "host/printing/PrintJob.h"
 

@@ -1,5 +1,6 @@
 #include "host/qt/Input.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QInputDevice>
 #include <QThread>

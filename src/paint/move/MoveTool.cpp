@@ -2,7 +2,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Info.h"
-#include "paint/Tool.h"
+#include "document/Tool.h"
 #include "paint/move/DragPicture.h"
 #include "paint/move/MoveCommand.h"
 #include "select/SelectionCommands.h"

@@ -1,5 +1,6 @@
 #include "platform/base/Alerts.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 

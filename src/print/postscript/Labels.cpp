@@ -1,5 +1,7 @@
 #include "print/postscript/Labels.h"
 
+#include <bit>
+
 #include "print/postscript/Writer.h"
 
 namespace kv {

@@ -2,12 +2,12 @@
 // takes the colours of their inside.
 #include "select/refine/Refine.h"
 
-#include "adjust/filters/GaussianBlur.h"
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/MaskSpreading.h"
 #include "engine/ArrayOperations.h"
+#include "engine/GaussianBlur.h"
 #include "engine/RankFilters.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"

@@ -1,15 +1,15 @@
 // Load Selection, Save Selection, and the commands that start and end editing the selection as a channel.
 #include "select/refine/SelectionChannels.h"
 
-#include "color/picker/ActiveColors.h"
+#include "color/model/ActiveColors.h"
 #include "document/Channels.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Masks.h"
+#include "document/Tool.h"
 #include "document/Upcalls.h"
 #include "engine/ArrayOperations.h"
 #include "framework/core/Progress.h"
-#include "paint/Tool.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Errors.h"
 #include "platform/toolbox/Menus.h"

@@ -1,4 +1,4 @@
-// What the adjustments need of the feature folders above them, by the folder that defines it.
+// The selection that a channel calculation computes.
 #pragma once
 
 #include "framework/core/Object.h"
@@ -7,8 +7,6 @@ namespace kv {
 
 class TImageView;
 class TVMArray;
-
-// Defined in select/
 
 // Posts the command that makes the mask, of the image's bounds, the selection: undoable as selecting is.
 // A mask of nothing but 0 deselects.

@@ -1,4 +1,6 @@
-#include "adjust/curves/SplineCurvePlot.h"
+#include "dialogs/SplineCurvePlot.h"
+
+#include <limits>
 
 #include "dialogs/Tracking.h"
 #include "platform/toolbox/Cursors.h"
