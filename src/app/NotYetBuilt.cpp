@@ -42,26 +42,20 @@ TTool* PathArrowTool() {
     return nullptr;
 }
 
+TTool* PathToolOfNumber(int) {
+    return nullptr;
+}
+
+bool NudgeSelectedKnots(TImageView&, TPath&, TToolboxEvent&) {
+    return false;
+}
+
 // The path tools keep no hit or current subpath yet.
 void InvalidatePathHitCache() {}
 
 void ForgetCurrentSubPath(const TSubPath&) {}
 
 void ClearCurrentSubPath() {}
-
-void RefreshPathsPalette() {}
-
-void ConfirmDiscardWorkPath(TImageView&) {}
-
-bool IsPathsPaletteShown() {
-    return false;
-}
-
-bool HasPathsPalette() {
-    return false;
-}
-
-void TogglePathsPalette() {}
 
 // Adjustments and filters
 
@@ -94,13 +88,8 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
 
 // Transforms
 
-Owned<TImageCommand> NewTransformPathListCommand(int, TImageView&, const AffineTransform&, const VRect&) {
-    return nullptr;
-}
 
 // Printing
-
-void WriteClippingPathPostScript(const TImageDocument&) {}
 
 Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
     return nullptr;

@@ -218,7 +218,9 @@ void TKelvandorApplication::ImportClipboard() {
 }
 
 Owned<TView> TKelvandorApplication::MakeClipboardView() {
-    return NewClipboardView();
+    Owned<TView> paths;
+    CatchFailure([&] { paths = ImportPathsFromClipboard(); });
+    return paths ? std::move(paths) : NewClipboardView();
 }
 
 }  // namespace kv

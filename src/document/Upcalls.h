@@ -107,6 +107,8 @@ void DrawOverlay(TImageView& view, const VRect& repainted);  // over fresh image
 void DrawOverlayAlongEdges(TImageView& view, const VRect& frame);
 void DrawOverlayOverOutline(TImageView& view, const VRect& area, const PixelMap& edges);
 
+// Null when the system's clipboard holds no paths of the program's own form.
+Owned<TView> ImportPathsFromClipboard();
 Owned<TPathList> NewPathList();
 Owned<TPath> NewWorkPath();
 bool HoldsSubPaths(const TPath& path);

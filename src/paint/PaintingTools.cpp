@@ -5,6 +5,7 @@
 #include "framework/core/Streams.h"
 #include "paint/Painting.h"
 #include "paint/stroke/PaintTracker.h"
+#include "paint/stroke/PathStroke.h"
 #include "platform/base/Resources.h"
 
 namespace kv {
@@ -63,6 +64,39 @@ bool TPaintingTool::SetBrushId(int id) {
 
 void TPaintingTool::MouseDownInImage(TImageView& view, VPoint, TToolboxEvent& event) {
     WithFailureMessage(Kind().failureText, [&] { StartPainting(view, event, *this); });
+}
+
+void TPaintingTool::StrokePath(int number, TImageView& view, TPath& path) {
+    WithFailureMessage(Kind().failureText, [&] { StrokePathWithTool(number, view, *this, path); });
+}
+
+namespace {
+
+TPaintingTool* StrokingTool(int index) {
+    switch (index) {
+        case 1: return &PencilTool();
+        case 2: return &PaintbrushTool();
+        case 3: return &AirbrushTool();
+        case 4: return &StampTool();
+        case 5: return &SmudgeTool();
+        case 6: return &BlurTool();
+        case 7: return &SharpenTool();
+        case 8: return &DodgeTool();
+        case 9: return &BurnInTool();
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int StrokeIndexOfTool(const TTool& tool) {
+    for (int index = 1; index <= kStrokingToolCount; ++index)
+        if (StrokingTool(index) == &tool) return index;
+    return 0;
+}
+
+TPaintingTool* ToolOfStrokeIndex(int index) {
+    return StrokingTool(index);
 }
 
 }  // namespace kv

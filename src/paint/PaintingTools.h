@@ -9,6 +9,7 @@
 namespace kv {
 
 class TPaintMethod;
+class TPath;
 struct MethodSetup;
 struct TrackingPoint;
 
@@ -76,6 +77,10 @@ public:
     // Before each stroke, and before anything is changed: raises if the tool cannot paint there.
     virtual void PrepareSource(TImageView& /*view*/, const TrackingPoint& /*press*/) {}
     virtual Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const = 0;
+    // For a stroke along a path, which has no press.
+    virtual Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const { return NewMethod(setup); }
+    // Lays the tool's dabs along the path's working subpaths, as one stroke that Undo takes back.
+    void StrokePath(int number, TImageView& view, TPath& path);
 
     int fade = 0;  // after so many dabs the stroke is transparent or, if negative, of the background colour
     PressureOptions pressureVaries;
@@ -85,6 +90,12 @@ protected:
 
     int brushId = kNoBrush;
 };
+
+// The tools that can stroke a path, by their place in the Stroke Path dialog: the pencil, paintbrush,
+// airbrush, rubber stamp, smudge, blur, sharpen, dodge and burn tools. 0 and null outside them.
+constexpr int kStrokingToolCount = 9;
+int StrokeIndexOfTool(const TTool& tool);
+TPaintingTool* ToolOfStrokeIndex(int index);
 
 // Each lives for the whole run.
 TTool& BucketTool();

@@ -87,6 +87,10 @@ public:
     Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const override {
         return NewPencilMethod(setup, autoErase);
     }
+    // A path has no press to decide between the colours.
+    Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const override {
+        return NewPencilMethod(setup, false);
+    }
     bool UsesSoftBrushes() const override { return false; }
 
     void DoOptions() override {
@@ -222,6 +226,9 @@ public:
     StrokeKind Kind() const override { return {kCmdSmudge, kStrUseSmudge}; }
     Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const override {
         return NewSmudgeMethod(setup, fingerPainting);
+    }
+    Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const override {
+        return NewSmudgeMethod(setup, false);
     }
     TTool& ToolWithAlt() override { return *this; }
 

@@ -73,7 +73,9 @@ bool TClipboardMgr::PutSystemData(FourCC type, ByteSpan data) {
         case kClipboardVectorText:
             host::SetClipboardData(VectorClipboardFormat(), {data.begin(), data.end()});
             return false;
-        case kClipboardPrivatePaths: return false;  // they never leave the program
+        case kClipboardPrivatePaths:
+            host::SetClipboardData(PathsClipboardFormat(), {data.begin(), data.end()});
+            return false;
         default: return true;
     }
 }

@@ -267,5 +267,13 @@ constexpr CommandNumber kCmdConvertInteract = 5036;
 constexpr CommandNumber kCmdSetPath = 5037;
 constexpr CommandNumber kCmdToolComposite = 5038;
 constexpr CommandNumber kCmdSetChannelOptions = 5039;
+constexpr CommandNumber kCmdStrokeWholePath = 5041;
+constexpr CommandNumber kCmdStrokeSubPath = 5042;
+constexpr CommandNumber kCmdStrokeSubPaths = 5043;
+constexpr CommandNumber kCmdFillWholePath = 5044;
+constexpr CommandNumber kCmdFillSubPath = 5045;
+constexpr CommandNumber kCmdFillSubPaths = 5046;
+constexpr CommandNumber kCmdReverseSubPath = 5047;
+constexpr CommandNumber kCmdReverseSubPathsSeveral = 5048;
 
 }  // namespace kv

@@ -28,10 +28,15 @@ unsigned VectorClipboardFormat() {
     return format;
 }
 
+unsigned PathsClipboardFormat() {
+    static const unsigned format = host::RegisterClipboardFormat("KELVANDOR PATHS");
+    return format;
+}
+
 unsigned ClipboardFormatToRead() {
     if (IsOurs() && host::IsClipboardFormatAvailable(PrivateClipboardFormat()))
         return PrivateClipboardFormat();
-    for (const unsigned format : {VectorClipboardFormat(), unsigned{host::CF_DIB}})
+    for (const unsigned format : {PathsClipboardFormat(), VectorClipboardFormat(), unsigned{host::CF_DIB}})
         if (host::IsClipboardFormatAvailable(format)) return format;
     return 0;
 }
@@ -47,8 +52,12 @@ bool ClipboardHasForeignData() {
 }
 
 Bytes ReadClipboardData(ClipboardKind kind) {
-    return host::GetClipboardData(kind == ClipboardKind::picture ? unsigned{host::CF_DIB}
-                                                                 : VectorClipboardFormat());
+    switch (kind) {
+        case ClipboardKind::privatePaths: return host::GetClipboardData(PathsClipboardFormat());
+        case ClipboardKind::vectorPaths: return host::GetClipboardData(VectorClipboardFormat());
+        case ClipboardKind::picture: break;
+    }
+    return host::GetClipboardData(host::CF_DIB);
 }
 
 // What other programs can paste goes to the desktop's clipboard manager, to keep once we are gone; only a

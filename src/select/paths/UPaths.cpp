@@ -2,7 +2,7 @@
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
 #include "framework/core/Module.h"
-#include "framework/core/Streams.h"
+#include "framework/core/SettingsFields.h"
 #include "select/Overlay.h"
 #include "select/paths/PathList.h"
 

@@ -1,0 +1,108 @@
+#include "select/paths/PathText.h"
+
+#include <cmath>
+
+#include "document/ImageDocument.h"
+#include "engine/VMArray.h"
+#include "print/Upcalls.h"
+#include "print/postscript/Writer.h"
+#include "select/paths/PathList.h"
+
+namespace kv {
+namespace {
+
+void WritePathPoint(VPoint point, const AffineTransform& transform, int decimals, double factor) {
+    const RealPoint mapped = TransformRealPoint(transform, {point.v / 32.0, point.h / 32.0});
+    for (const double coordinate : {mapped.h, mapped.v}) {
+        const double scaled =
+            std::clamp(std::round(coordinate * factor), double(INT32_MIN), double(INT32_MAX));
+        WritePostScriptDecimal(int64_t(scaled), decimals, false);
+        WritePostScriptText(" ");
+    }
+}
+
+void WriteSubPathText(const TSubPath& subPath, const AffineTransform& transform, int decimals,
+                      double factor) {
+    WritePathPoint(subPath.At(0).anchor, transform, decimals, factor);
+    WritePostScriptLine("m");
+    for (int index = 0; index < subPath.SegmentCount(); ++index) {
+        const Cubic segment = subPath.Segment(index);
+        for (int point = 1; point < 4; ++point)
+            WritePathPoint(segment[size_t(point)], transform, decimals, factor);
+        WritePostScriptLine("c");
+    }
+    WritePostScriptLine(subPath.closed ? "n" : "N");
+}
+
+RealRect ToRealRect(const VRect& rect) {
+    return {double(rect.top), double(rect.left), double(rect.bottom), double(rect.right)};
+}
+
+}  // namespace
+
+void WritePathText(const TPath& path, int decimals, const AffineTransform& transform) {
+    const double factor = std::pow(10.0, decimals);
+    for (const TSubPath* subPath : path.NonEmptySubPaths())
+        WriteSubPathText(*subPath, transform, decimals, factor);
+}
+
+void WriteClipForRect(const VRect& imageRect, const TPathList& list) {
+    const TPath* clip = list.ClippingPath();
+    if (!clip || clip->IsEmpty() || imageRect.IsEmpty()) return;
+    const char* const operation = list.ClipFillRule() == kClipWinding ? "clip" : "eoclip";
+    WritePostScriptLines(R"(
+/m {moveto} bind def
+/c {curveto} bind def
+/n {} bind def
+/N {} bind def)");
+    if (const Fixed flatness = list.ClipFlatness(); flatness != 0 && flatness != kClipFlatnessUnset) {
+        WritePostScriptFixed(flatness);
+        WritePostScriptLine(" setflat");
+    }
+    WritePostScriptLine("newpath");
+    WritePathText(*clip, 6, MakeRectMapping(ToRealRect(imageRect), {1, 0, 0, 1}));
+    WritePostScriptLines(R"(
+currentflat dup
+{
+   gsave)");
+    WritePostScriptLine("   { flattenpath ", operation, " } stopped");
+    WritePostScriptLines(R"(
+   {
+      grestore
+      2 mul dup setflat
+      dup 200 ge { pop exit } if
+   }{
+      grestore setflat
+      exit
+   } ifelse
+} loop
+flattenpath)");
+    WritePostScriptLine(operation);
+    WritePostScriptLines(R"(
+setflat
+newpath)");
+}
+
+void WriteClippingPathPostScript(const TImageDocument& document) {
+    if (document.pathList) WriteClipForRect(document.GetImageBounds(), *document.pathList);
+}
+
+Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height, int width) {
+    const TPathList& list = PathListOf(document);
+    const TPath* clip = list.ClippingPath();
+    if (!clip || clip->IsEmpty() || height <= 0 || width <= 0) return nullptr;
+    const VRect area{0, 0, height, width};
+    Owned<TPath> copy = clip->Copy({});
+    copy->MakeTransformedCopies(area,
+                                MakeRectMapping(ToRealRect(document.GetImageBounds()), ToRealRect(area)));
+    copy->SwapTransformedCopies();
+    copy->ClearTransformedCopies();
+    copy->Deselect();
+    copy->SetFillRule(list.ClipFillRule() == kClipWinding ? FillRule::winding : FillRule::evenOdd);
+    Owned<TVMArray> mask = NewVMArray(area, 8);
+    mask->FillPagesWithValue(0);
+    copy->FillMask(*mask, true);
+    return mask;
+}
+
+}  // namespace kv

@@ -1,0 +1,115 @@
+// The paths palette and its commands, as a user goes about them.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// White, of 200 x 150 pixels, grayscale, with the paths palette shown.
+constexpr char kNewImage[] = R"(
+    menu New
+    set colU 1
+    set rowU 1
+    set cols 200
+    set rows 150
+    set mode 2
+    press ok
+    menu "Show Paths"
+)";
+
+// The first row of the paths palette, on the screen.
+constexpr char kFirstPath[] = "screen 1400 668\n";
+
+int CountBlack(const PamImage& image) {
+    return int(std::ranges::count(image.samples, 0)) / image.depth;
+}
+
+TEST(Paths, ARectangleTracedSavedAndStrokedWithThePencilBlackensItsFrame) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu "Save As"
+        file traced.kvd
+    )"));
+    ASSERT_TRUE(scenario.Run(std::string("open traced.kvd \n menu \"Show Paths\" \n") + kFirstPath + R"(
+        menu "Stroke Path"
+        set tool 1
+        press ok
+        dump stroked.pam
+        menu 101
+        dump undone.pam
+    )"));
+    const PamImage stroked = scenario.Dump("stroked.pam");
+    // The path runs along the selection's outer edges: rows 30 and 91, columns 20 and 121.
+    EXPECT_EQ(CountBlack(stroked), 2 * 102 + 2 * 60);
+    for (const auto& [x, y] : {std::pair{20, 30}, {121, 30}, {121, 91}, {20, 91}, {70, 30}, {121, 60}})
+        EXPECT_EQ(stroked.At(x, y), 0) << x << " " << y;
+    EXPECT_EQ(stroked.At(70, 60), 255);
+    EXPECT_EQ(CountBlack(scenario.Dump("undone.pam")), 0);
+}
+
+TEST(Paths, SavingDeletingAndUndoKeepTheListInStep) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 10 10 50 50
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        set name ""
+        press ok
+        expect alert name
+        answer ok
+        set name Outline
+        press ok
+        drag 100 60 150 100
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        set name outline
+        press ok
+        expect alert Replace
+        answer cancel
+        press cncl
+    )"));
+
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 10 10 50 50
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu "Delete Path"
+        menu 101
+        menu "Clipping Path"
+        set path 2
+        press ok
+        menu "Save As"
+        file clipped.kvd
+    )"));
+    ASSERT_TRUE(scenario.Run(std::string("open clipped.kvd \n menu \"Show Paths\" \n") + kFirstPath + R"(
+        menu "Delete Path"
+        menu 101
+        menu "Clipping Path"
+        expect item path "Path 1"
+        press cncl
+    )"));
+}
+
+TEST(Paths, AClosingWindowAsksForItsWorkPath) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 10 10 50 50
+        menu "Make Work Path"
+        press ok
+        menu Close
+        expect alert "work path"
+        answer cancel
+        expect title Untitled
+    )"));
+}
+
+}  // namespace
+}  // namespace kv
