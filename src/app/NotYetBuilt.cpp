@@ -88,7 +88,6 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
 
 // Transforms
 
-
 // Printing
 
 Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
