@@ -86,8 +86,6 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 
-// Transforms
-
 // Printing
 
 Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
