@@ -23,6 +23,7 @@
 #include "select/Overlay.h"
 #include "transform/EffectCorners.h"
 #include "transform/ModalBehaviors.h"
+#include "transform/Perspective.h"
 #include "transform/Resample.h"
 #include "transform/Rotate.h"
 #include "transform/UCrop.h"
@@ -40,7 +41,8 @@ int RoundHalfAway(double value) {
 struct EffectShape {
     QuadCorners corners{};    // top-left, top-right, bottom-right, bottom-left
     Angle angle = 0;          // for a free rotation
-    bool horizontal = false;  // the axis of a skew
+    bool axisChosen = false;  // by the first move of a skew or a perspective, for the rest of the effect
+    bool horizontal = false;
 };
 
 VRect BoundsOfCorners(const QuadCorners& corners) {
@@ -68,9 +70,10 @@ public:
         : kind(kind), source(source), shape(shape), preview(preview) {}
 
     void InitEffectCommand(TImageView& view) {
-        const int number = kind == EffectKind::scale  ? kCmdScale
-                           : kind == EffectKind::skew ? kCmdSkew
-                                                      : kCmdRotateMenu;
+        const int number = kind == EffectKind::scale         ? kCmdScale
+                           : kind == EffectKind::skew        ? kCmdSkew
+                           : kind == EffectKind::perspective ? kCmdPerspective
+                                                             : kCmdRotateMenu;
         InitFloatMaker(number, view, OldSelection::clear);
     }
 
@@ -87,6 +90,12 @@ private:
         switch (kind) {
             case EffectKind::scale: return ResampleArrayRect(from, to, from.Bounds(), result, nearest);
             case EffectKind::freeRotate: return RotateArray(from, to, shape.angle, nearest, outside);
+            case EffectKind::perspective:
+                if (shape.horizontal)
+                    return PerspectiveVertical(from, to, double(c[1].h - c[0].h) / result.Width(),
+                                               double(c[2].h - c[3].h) / result.Width(), nearest, outside);
+                return PerspectiveHorizontal(from, to, double(c[3].v - c[0].v) / result.Height(),
+                                             double(c[2].v - c[1].v) / result.Height(), nearest, outside);
             case EffectKind::skew:
                 if (shape.horizontal)
                     return ShearScaleRows(
@@ -336,6 +345,24 @@ public:
 
 protected:
     virtual EffectShape Reshape(VPoint drag, const ModifierState& keys) = 0;
+
+    // The first move of the effect chooses: vertical when it goes further up or down than across.
+    EffectShape WithAxis(VPoint drag) {
+        EffectShape result = pressShape;
+        if (!result.axisChosen && !chosenHere && drag != VPoint{}) {
+            horizontalHere = std::abs(drag.v) <= std::abs(drag.h);
+            chosenHere = true;
+        }
+        if (!result.axisChosen && chosenHere) {
+            result.axisChosen = true;
+            result.horizontal = horizontalHere;
+        }
+        return result;
+    }
+    bool FirstDrag() const { return !pressShape.axisChosen; }
+
+    bool chosenHere = false;
+    bool horizontalHere = false;
     virtual QuadCorners OutlineOf(const EffectShape& s) const { return s.corners; }
 
     int corner = 0;
@@ -378,26 +405,19 @@ class TScaleTracker : public TEffectTracker {
     }
 };
 
-// The first move chooses the axis for the rest of the effect. The first drag, and any drag with Shift, moves
-// a whole edge along it; later ones move only the handle.
+// A whole edge moves along the axis in the first drag, and with Shift; later drags move only the handle.
 class TSkewTracker : public TEffectTracker {
     EffectShape Reshape(VPoint drag, const ModifierState& keys) override {
-        TEffectTool& tool = TheEffectTool();
-        if (!firstDragDone() && !axisChosen && drag != VPoint{}) {
-            tool.shape.horizontal = std::abs(drag.v) <= std::abs(drag.h);
-            axisChosen = true;
-        }
-        const bool horizontal = tool.shape.horizontal;
-        EffectShape result = pressShape;
-        result.horizontal = horizontal;
+        EffectShape result = WithAxis(drag);
+        if (!result.axisChosen) return result;
         QuadCorners& c = result.corners;
-        const Axis axis = horizontal ? kHorizontal : kVertical;
-        const int partner = horizontal ? corner ^ 1 : corner ^ 3;
-        const int otherA = horizontal ? corner ^ 3 : corner ^ 1, otherB = corner ^ 2;
+        const Axis axis = result.horizontal ? kHorizontal : kVertical;
+        const int partner = result.horizontal ? corner ^ 1 : corner ^ 3;
+        const int otherA = result.horizontal ? corner ^ 3 : corner ^ 1, otherB = corner ^ 2;
         const int lo = std::max(c[otherA][axis], c[otherB][axis]) - kLongest;
         const int hi = std::min(c[otherA][axis], c[otherB][axis]) + kLongest;
         const int moved = drag[axis];
-        if (!firstDragDone() || keys.shift) {
+        if (FirstDrag() || keys.shift) {
             const int least = std::max(lo - c[corner][axis], lo - c[partner][axis]);
             const int most = std::min(hi - c[corner][axis], hi - c[partner][axis]);
             const int d = std::clamp(moved, least, std::max(least, most));
@@ -410,19 +430,38 @@ class TSkewTracker : public TEffectTracker {
         }
         return result;
     }
+};
 
-    TImageTracker* TrackRelease(const TrackingPoint& anchor, const TrackingPoint& last) override {
-        TImageTracker* result = TEffectTracker::TrackRelease(anchor, last);
-        if (hasMoved) skewed = true;
+// An edge across the axis grows or shrinks about its centre and slides along it, from 1 to 29999 pixels.
+class TPerspectiveTracker : public TEffectTracker {
+    EffectShape Reshape(VPoint drag, const ModifierState&) override {
+        EffectShape result = WithAxis(drag);
+        if (!result.axisChosen) return result;
+        QuadCorners& c = result.corners;
+        constexpr int kMost = kLongest - 1;
+        if (!result.horizontal) {
+            int dv = corner >= 2 ? -drag.v : drag.v, dh = drag.h;
+            const bool left = corner == 0 || corner == 3;
+            const int top = left ? 0 : 1, bottom = left ? 3 : 2;
+            const int length = c[bottom].v - c[top].v, w1 = (c[1].h - c[0].h) - 1;
+            dv = std::clamp(dv, (length - kMost) / 2, std::max((length - kMost) / 2, (length - 1) / 2));
+            dh = left ? std::clamp(dh, w1 - kMost, std::max(w1 - kMost, w1))
+                      : std::clamp(dh, -w1, std::max(-w1, kMost - w1));
+            c[top] += VPoint{dv, dh};
+            c[bottom] += VPoint{-dv, dh};
+        } else {
+            int dh = corner == 1 || corner == 2 ? -drag.h : drag.h, dv = drag.v;
+            const bool upper = corner == 0 || corner == 1;
+            const int leftCorner = upper ? 0 : 3, rightCorner = upper ? 1 : 2;
+            const int length = c[rightCorner].h - c[leftCorner].h, h1 = (c[3].v - c[0].v) - 1;
+            dh = std::clamp(dh, (length - kMost) / 2, std::max((length - kMost) / 2, (length - 1) / 2));
+            dv = upper ? std::clamp(dv, h1 - kMost, std::max(h1 - kMost, h1))
+                       : std::clamp(dv, -h1, std::max(-h1, kMost - h1));
+            c[leftCorner] += VPoint{dv, dh};
+            c[rightCorner] += VPoint{dv, -dh};
+        }
         return result;
     }
-
-    static bool firstDragDone() { return skewed; }
-
-    bool axisChosen = false;
-
-public:
-    static inline bool skewed = false;  // a drag of this effect has ended
 };
 
 // Turns the source rectangle about its centre by as much as the handle turns about it; Shift keeps to
@@ -474,6 +513,7 @@ void TEffectTool::MouseDownInImage(TImageView& imageView, VPoint point, TToolbox
     switch (kind) {
         case EffectKind::scale: tracker = New<TScaleTracker>(); break;
         case EffectKind::skew: tracker = New<TSkewTracker>(); break;
+        case EffectKind::perspective: tracker = New<TPerspectiveTracker>(); break;
         case EffectKind::freeRotate: {
             Owned<TFreeRotateTracker> turning = New<TFreeRotateTracker>();
             turning->pressPoint = PixelToSubPixel(imageView.MapViewPointToImage(point));
@@ -488,7 +528,6 @@ void TEffectTool::MouseDownInImage(TImageView& imageView, VPoint point, TToolbox
 }  // namespace
 
 void StartEffect(TImageView& view, EffectKind kind) {
-    TSkewTracker::skewed = false;
     TheEffectTool().Start(view, kind);
 }
 

@@ -1,4 +1,4 @@
-// The unit of Scale, Skew and Free Rotate.
+// The unit of Scale, Skew, Perspective and Free Rotate.
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "platform/base/Commands.h"
@@ -13,7 +13,8 @@ public:
     void EnableViewCommands(TImageView& view) override {
         const TImageDocument& document = view.Document();
         if (document.Depth() != 8 || !document.HasSelection()) return;
-        for (const CommandNumber command : {kCmdEffectsMenu, kCmdScale, kCmdSkew, kCmdFreeRotate})
+        for (const CommandNumber command :
+             {kCmdEffectsMenu, kCmdScale, kCmdSkew, kCmdPerspective, kCmdFreeRotate})
             EnableCommand(command);
     }
 
@@ -21,6 +22,7 @@ public:
         switch (command) {
             case kCmdScale: StartEffect(view, EffectKind::scale); return true;
             case kCmdSkew: StartEffect(view, EffectKind::skew); return true;
+            case kCmdPerspective: StartEffect(view, EffectKind::perspective); return true;
             case kCmdFreeRotate: StartEffect(view, EffectKind::freeRotate); return true;
             default: return false;
         }

@@ -128,6 +128,14 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
         drag 160 140 200 110
         click 110 100
         dump turned.pam
+        key z ctrl
+        menu Perspective
+        hover 160 60
+        drag 160 60 160 90
+        key enter
+        expect pixel 158 62 255 255 255
+        expect pixel 158 100 0 0 0
+        expect pixel 62 62 0 0 0
     )"));
     EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
     EXPECT_EQ(scenario.Dump("cancelled.pam"), scenario.Dump("before.pam"));
