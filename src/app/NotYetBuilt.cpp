@@ -86,14 +86,4 @@ PickOutcome RunBookDialog(std::string_view, ColorValue&) {
     RaiseNotImplemented();
 }
 
-// Printing
-
-Owned<TImageDocument> MakeEPSPreview(const TImageDocument&, Point, bool) {
-    return nullptr;
-}
-
-void ReadDCSPlates(TImageDocument&, const std::string&, const std::array<std::string, 4>&) {
-    RaiseNotImplemented();
-}
-
 }  // namespace kv

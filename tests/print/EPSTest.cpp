@@ -89,7 +89,8 @@ TEST_F(EPSTest, WithoutGhostscriptOnlyThePreviewOfAnotherProgramsFileOpens) {
         return std::string(file.begin(), file.end());
     };
     const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, kSize);
-    EXPECT_EQ(PictureOf(*Opened(withPreview(Saved(*image, {})))), PictureOf(*image));
+    EXPECT_EQ(PictureOf(*Opened(withPreview(Saved(*image, {.previewKind = EPSPreview::none})))),
+              PictureOf(*image));
 
     // Save must not put the preview in the place of the drawing.
     const WithoutRasterizer without;
@@ -105,6 +106,48 @@ TEST_F(EPSTest, WithoutGhostscriptOnlyThePreviewOfAnotherProgramsFileOpens) {
         answer cancel)"));
     EXPECT_EQ(scenario.Dump("art.pam"), PictureOf(*preview));
     EXPECT_EQ(ReadWholeFile(scenario.Path("art.eps")), foreign);
+}
+
+// Another program finds a whole TIFF file in the preview, of at most the image's size at 72 pixels an inch.
+TEST_F(EPSTest, ThePreviewIsATIFFThatOtherProgramsReadAndTheImageComesBackWhole) {
+    struct Case {
+        ImageMode mode;
+        bool eightBit;
+        int resolution;
+        Point size;
+        Point previewSize;
+        int bands;  // as vips reads them: a palette gives three
+    };
+    const Case cases[] = {{kModeGrayscale, true, 300, {300, 600}, {72, 144}, 1},
+                          {kModeRGB, true, 300, {300, 600}, {72, 144}, 3},
+                          {kModeCMYK, true, 72, {37, 301}, {37, 301}, 3},
+                          {kModeCMYK, false, 150, {300, 301}, {144, 144}, 1},
+                          {kModeLab, false, 72, {37, 301}, {37, 301}, 1},
+                          {kModeDuotone, true, 72, {37, 301}, {37, 301}, 1},  // its one black ink
+                          {kModeBitmap, true, 600, {1000, 1000}, {120, 120}, 1}};
+    const TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", 8 bits " << c.eightBit);
+        const Owned<TImageDocument> image = NewNoiseImage(c.mode, c.size);
+        if (c.mode == kModeDuotone) image->duotone = DefaultDuotone();
+        image->pageSetup.resolution = c.resolution * kFixedOne;
+        const std::string text = Saved(*image, {.previewEightBit = c.eightBit, .binaryEncoding = true});
+        ASSERT_TRUE(text.starts_with("\xC5\xD0\xD3\xC6"));
+        const auto field = [&](int at) {
+            return uint32_t(uint8_t(text[at])) | uint32_t(uint8_t(text[at + 1])) << 8 |
+                   uint32_t(uint8_t(text[at + 2])) << 16 | uint32_t(uint8_t(text[at + 3])) << 24;
+        };
+        ASSERT_EQ(field(20), 30u);
+        EXPECT_TRUE(text.substr(field(4), field(8)).starts_with("%!PS-Adobe-3.0 EPSF-3.0"));
+        WriteWholeFile(folder.Path("preview.tif"), text.substr(30, field(24)));
+        const auto header = [&](const std::string& name) {
+            return RunCommand("vipsheader -f " + name + " " + folder.Path("preview.tif"));
+        };
+        EXPECT_EQ(header("width"), std::to_string(c.previewSize.h) + "\n");
+        EXPECT_EQ(header("height"), std::to_string(c.previewSize.v) + "\n");
+        EXPECT_EQ(header("bands"), std::to_string(c.bands) + "\n");
+        EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+    }
 }
 
 TEST_F(EPSTest, ReopensWithoutLoss) {
@@ -169,7 +212,8 @@ TEST_F(EPSTest, TheTransferFunctionAndTheMaskReachTheDevice) {
     const std::string behind = "0.5 setgray clippath fill\n";
     for (const bool transparent : {false, true}) {
         const std::string text =
-            ReplaceAll(Saved(*white, {.transparentWhites = transparent}), "%EndKelvandor", "\n" + behind);
+            ReplaceAll(Saved(*white, {.previewKind = EPSPreview::none, .transparentWhites = transparent}),
+                       "%EndKelvandor", "\n" + behind);
         EXPECT_EQ(Rendered(text, kGrayDevice).At(1, 1) < 255, transparent);
     }
 }
@@ -180,7 +224,8 @@ TEST_F(EPSTest, ASeparatingProgramGetsThePlateItIsMaking) {
         const std::string before =
             "/setcmykcolor {4 array astore " + std::to_string(ink) + " get 1 exch sub setgray} def\n";
         const std::string after = "count 0 ne countdictstack depth ne or {(unbalanced) =} if\n";
-        const std::string text = Saved(image, {.includeTransfer = true, .includeHalftone = true});
+        const std::string text =
+            Saved(image, {.previewKind = EPSPreview::none, .includeTransfer = true, .includeHalftone = true});
         return Rendered(ReplaceAll(text, "%EndKelvandor", "/depth countdictstack def " + before) + after,
                         kGrayDevice)
             .At(1, 1);
@@ -206,7 +251,7 @@ TEST_F(EPSTest, TheHeaderDescribesTheImage) {
     image->duotone.inks[1] = {"Rust (warm)", {}, {}};
     SetColorValueCMYKHundredths(image->duotone.inks[1].color, {500, 6000, 10000, 0});
 
-    const std::string text = Saved(*image, {});
+    const std::string text = Saved(*image, {.previewKind = EPSPreview::none});
     EXPECT_TRUE(
         text.starts_with("%!PS-Adobe-3.0 EPSF-3.0\r\n%%Creator: Kelvandor\r\n%%Title: picture.eps\r\n"));
     const std::string expected = R"(%%BoundingBox: 0 0 144 72
@@ -238,7 +283,8 @@ TEST_F(EPSTest, TheBinaryCommentCountsWhatFollows) {
 
 TEST_F(EPSTest, AFileNameIsNeitherRunNorInTheWay) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeGrayscale, kSize);
-    const std::string text = Saved(*image, {}, "/a/x\nundefinedname\r" + std::string(300, 'n') + ".eps");
+    const std::string text = Saved(*image, {.previewKind = EPSPreview::none},
+                                   "/a/x\nundefinedname\r" + std::string(300, 'n') + ".eps");
     EXPECT_EQ(Rendered(text, kGrayDevice), PictureOf(*image));
     EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
 }

@@ -1,5 +1,6 @@
 #include "print/Ghostscript.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "document/ImageDocument.h"
@@ -42,6 +43,16 @@ std::vector<PamImage> RenderPages(const std::string& path, const std::string& de
     std::vector<PamImage> rendered;
     for (const std::string& name : pages.Names()) rendered.push_back(ReadPage(pages.Path(name)));
     return rendered;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    FILE* const pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char chunk[4096];
+    for (size_t length; (length = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, length);
+    pclose(pipe);
+    return output;
 }
 
 WithoutRasterizer::WithoutRasterizer() : path(std::getenv("PATH")) {

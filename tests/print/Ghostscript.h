@@ -20,6 +20,9 @@ PamImage PictureOf(const TImageDocument& image);
 std::vector<PamImage> RenderPages(const std::string& path, const std::string& device,
                                   const std::string& options = "");
 
+// What a command of the shell prints.
+std::string RunCommand(const std::string& command);
+
 // The program looks for Ghostscript on the PATH when it starts, and does not find it while this exists.
 class WithoutRasterizer {
 public:

@@ -135,6 +135,22 @@ TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     )"));
 }
 
+// Ctrl+Shift+Z only redoes: pressed while the change is in effect it leaves it so.
+TEST(Documents, TheDesktopsRedoKeyRedoesAndNeverUndoes) {
+    EXPECT_TRUE(Scenario().Run(NewImage(3) + R"(
+        key i ctrl
+        expect pixel 5 5 0 0 0
+        key z ctrl shift
+        expect pixel 5 5 0 0 0
+        key z ctrl
+        expect pixel 5 5 255 255 255
+        key z ctrl shift
+        expect pixel 5 5 0 0 0
+        key z ctrl shift
+        expect pixel 5 5 0 0 0
+    )"));
+}
+
 TEST(Documents, ChannelOptionsRenameAndInvertAndUndo) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(NewImage(3) + R"(

@@ -108,9 +108,11 @@ void TEventHandler::Destroy() {
 }
 
 void TCommandHandler::ProcessMenuCommand(int command) {
-    if (command != kCmdUndo) return TEventHandler::ProcessMenuCommand(command);
+    if (command != kCmdUndo && command != kCmdRedoKey) return TEventHandler::ProcessMenuCommand(command);
     const DeferredDeletion deferred;
-    if (TCommand* last = GetLastCommand()) last->UndoOrRedo();
+    TCommand* last = GetLastCommand();
+    if (!last || !last->canUndo || (command == kCmdRedoKey && last->done)) return;
+    last->UndoOrRedo();
 }
 
 void TCommandHandler::ExecuteCommand(Owned<TCommand> command) {

@@ -166,6 +166,8 @@ constexpr CommandNumber kCmdHelpContents = 10258;
 
 // Commands that stand for key strokes
 constexpr CommandNumber kCmdBackspaceKey = 10021;
+// Redoes what Undo took back, and does nothing while the last command is done.
+constexpr CommandNumber kCmdRedoKey = 10022;
 constexpr CommandNumber kCmdZoomInFullyKey = 10500;
 
 // The channels palette

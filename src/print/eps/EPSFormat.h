@@ -7,6 +7,7 @@
 
 #include "document/ImageFormat.h"
 #include "document/PageSetup.h"
+#include "framework/core/File.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/ImageMode.h"
 #include "resources/errors.h"
@@ -84,6 +85,8 @@ public:
     int ChannelsToWrite(const TImageDocument& document) const override;
     void MeasureWrite(TImageDocument& document) override;
     void WriteImage(TImageDocument& document, TWriteStream& stream) override;
+    // Gives the plates of a set of separations their names.
+    void FinishWrite(TImageDocument& document) override;
 
     EPSOptions options;
     RasterizeSettings rasterize;   // of the document that was rasterized
@@ -95,19 +98,23 @@ private:
     enum class ReadState { notYet, ownFile, rasterized, tiffPreview };
 
     void WriteEPSOptionsResource();
+    bool HasRoomForPreview(const TImageDocument& document) const;
+    void WritePlates(const TImageDocument& document);
     void ReadEPSOptionsResource(ImageMode mode);
 
     ReadState readState = ReadState::notYet;
+    std::vector<Owned<TFile>> pendingPlates;  // written, and waiting for the main file
 };
+
+// The file of a plate (cyan, magenta, yellow, black) beside the main file of a set of separations.
+std::string GetPlateFileName(const std::string& mainPath, int plate);
+std::array<std::string, 4> PlateFileNames(const std::string& mainPath);
 
 // False when there is no rasterizer, or the art has no size. Asks for the size, resolution and mode first.
 bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::optional<ArtBox> box);
 
-// Null when none can be made.
-Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool eightBit);
-
-// Reads the four separations that a main file names, from the files beside it.
-void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
-                   const std::array<std::string, 4>& plates);
+// The document at most `size` (rows and columns at 72 pixels an inch): for the preview of a file, 8-bit
+// (`kind`) or 1-bit; for the composite of a set of separations, CMYK (`kind`) or gray.
+Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool kind, bool composite);
 
 }  // namespace kv

@@ -1,11 +1,16 @@
 #include "document/ImageDocument.h"
+#include "engine/ArrayOperations.h"
 #include "engine/suites/MemorySuite.h"
 #include "formats/ImageResources.h"
 #include "formats/StoredImage.h"
 #include "formats/tiff/TIFFFormat.h"
 #include "framework/core/Progress.h"
+#include "framework/core/Streams.h"
+#include "host/Files.h"
 #include "host/Rasterizer.h"
 #include "platform/base/Alerts.h"
+#include "platform/base/Files.h"
+#include "platform/base/Strings.h"
 #include "print/eps/DSCReader.h"
 #include "print/eps/EPSFormat.h"
 #include "resources/print.h"
@@ -139,29 +144,87 @@ void TakeResolution(TImageDocument& document, const std::optional<ArtBox>& corne
     SetStoredResolution(document, 72 * perPoint, kPerInch);
 }
 
-void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStream& stream) {
+// Into the channels from `first` on, whose planes exist.
+void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStream& stream, int first,
+                      bool invert) {
     if (stream.BytesLeft() < data.image.rows * data.RowBytes() * (data.binary ? 1 : 2))
         RaiseFailure(kErrEndOfFile);
-    MakeStoredPlanes(document);
     stream.SetHexMode(!data.binary);
 
     Bytes bytes;
     const int bandRows = RowsPerTransfer(data.RowBytes());
-    for (const Rect& band : Bands(*document.GetDocumentPlane(0), document.GetImageBounds(), bandRows)) {
+    for (const Rect& band : Bands(*document.GetDocumentPlane(first), document.GetImageBounds(), bandRows)) {
         PollAbort();
         bytes.resize(size_t(band.Height()) * data.RowBytes());
         stream.ReadBytes(bytes.data(), std::ssize(bytes));
-        // To PostScript a set bit is white, and an ink's level is its amount.
-        if (document.Mode() == kModeBitmap || document.Mode() == kModeCMYK)
-            MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
+        if (invert) MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
 
         const int step = data.pixelInterleaved ? data.Step() : 1;
         const ConstBlock rows{bytes.data(), band.Height(), band.Width(), data.RowBytes(),
                               document.Depth() * step};
-        for (int channel = 0; channel < document.ChannelCount(); ++channel)
+        for (int channel = 0; channel < int(data.image.channelCount); ++channel)
             StoreBlock(
-                *document.GetDocumentPlane(channel), band, rows,
+                *document.GetDocumentPlane(first + channel), band, rows,
                 {.step = step, .byteOffset = channel * (data.pixelInterleaved ? 1 : data.ChannelBytes())});
+    }
+}
+
+// Up to the first byte of the pixel data.
+void FindImageData(DSCReader& reader, const ImageData& data) {
+    while (reader.Line() != data.keyword)
+        if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
+}
+
+// A plate comment names a file beside the main file, whatever folders it mentions; the name's case may differ
+// on the disk.
+std::string FindPlateFile(const std::string& folder, std::string_view comment) {
+    const size_t slash = comment.find_last_of("/\\:");
+    const std::string name(slash == std::string_view::npos ? comment : comment.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..") RaiseFailure(kErrFileNotFound);
+    const std::string path = folder + "/" + name;
+    if (host::GetFileStatus(path)) return path;
+    for (const std::string& other : host::ListFolder(folder))
+        if (Uppercase(other) == Uppercase(name)) return folder + "/" + other;
+    return path;
+}
+
+// The plates of a set of separations, each a gray image of one ink as it is stored. A channel whose plate is
+// not named has no ink.
+void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
+                   const std::array<std::string, 4>& plates, EPSOptions& options) {
+    const int named =
+        int(std::ranges::count_if(plates, [](const std::string& name) { return !name.empty(); }));
+    const bool blackOnly = named == 1 && !plates[3].empty();  // the fourth is black
+    const std::string folder = FolderOfPath(mainPath);
+    bool first = true;
+    for (int plate = 0, done = 0; plate < 4; ++plate) {
+        if (plates[plate].empty()) continue;
+        const ProgressPart part(done++, named);
+        WithFailureMessage(kStrReadPlates, [&] {
+            ReadStreamFile(FindPlateFile(folder, plates[plate]), [&](TReadStream& stream) {
+                DSCReader reader(stream, stream.GetLength());
+                Comments comments = ParseDSCComments(reader, stream);
+                const std::optional<ImageData>& data = comments.data;
+                if (!data || data->image.depth != 8 || data->image.channelCount != 1)
+                    RaiseFailure(kErrBadEPSFile);
+                if (first) {
+                    DescribeStoredImage(document,
+                                        {data->image.rows, data->image.columns,
+                                         blackOnly ? kModeGrayscale : kModeCMYK, 8, blackOnly ? 1 : 4});
+                    MakeStoredPlanes(document);
+                    for (int channel = 0; channel < document.ChannelCount(); ++channel)
+                        FillArrayRect(*document.GetDocumentPlane(channel), document.GetImageBounds(), 255);
+                    first = false;
+                } else if (document.GetImageBounds() !=
+                           Rect::At({}, {int(data->image.rows), int(data->image.columns)})) {
+                    RaiseFailure(kErrBadEPSFile);
+                }
+                TakeResolution(document, comments.corners);
+                FindImageData(reader, *data);
+                ReadEPSImageData(document, *data, stream, blackOnly ? 0 : plate, false);
+                options.binaryEncoding = data->binary;
+            });
+        });
     }
 }
 
@@ -175,13 +238,15 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
     Comments comments = ParseDSCComments(reader, stream);
 
     if (comments.plates != Comments().plates) {
-        ReadDCSPlates(document, format.filePath, comments.plates);
+        ReadDCSPlates(document, format.filePath, comments.plates, format.options);
     } else if (const std::optional<ImageData>& data = comments.data) {
         DescribeStoredImage(document, data->image);
         TakeResolution(document, comments.corners);
-        while (reader.Line() != data->keyword)
-            if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
-        ReadEPSImageData(document, *data, stream);
+        FindImageData(reader, *data);
+        MakeStoredPlanes(document);
+        // To PostScript a set bit is white, and an ink's level is its amount.
+        ReadEPSImageData(document, *data, stream, 0,
+                         document.Mode() == kModeBitmap || document.Mode() == kModeCMYK);
         format.options.binaryEncoding = data->binary;
     } else {
         artBox = comments.corners;

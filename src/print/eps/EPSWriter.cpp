@@ -4,17 +4,25 @@
 #include "document/ImageDocument.h"
 #include "formats/ImageResources.h"
 #include "formats/tiff/TIFFFormat.h"
+#include "framework/core/File.h"
 #include "framework/core/Progress.h"
+#include "framework/core/Streams.h"
+#include "host/Files.h"
+#include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "print/eps/EPSFormat.h"
 #include "print/postscript/Image.h"
 #include "print/postscript/Writer.h"
+#include "resources/document.h"
+#include "resources/platform.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
 
 constexpr int kCreatorResource = 128;
+constexpr char kPlateExtension[] = ".eps";
 constexpr int kBinaryHeaderSize = 30;
 
 struct DataLayout {
@@ -71,7 +79,9 @@ void WriteDuotoneColors(const DuotoneRecord& duotone) {
     }
 }
 
-void WriteEPSHeader(const TImageDocument& document, const std::string& path) {
+// The main file of a set of separations names its plates; the plates describe no colours.
+void WriteEPSHeader(const TImageDocument& document, const std::string& path, bool mainFile = true,
+                    const std::array<std::string, 4>* plates = nullptr) {
     const EPSBoundingBox box = ComputeEPSBoundingBox(document);
     WritePostScriptLine("%!PS-Adobe-3.0 EPSF-3.0");
     if (const ResourceNode* creator = FindResource("Q4IM", kCreatorResource))
@@ -87,18 +97,26 @@ void WriteEPSHeader(const TImageDocument& document, const std::string& path) {
     WritePostScriptLine("%%HiResBoundingBox: 0 0 ", box.width, " ", box.height);
     WritePostScriptLine("%%SuppressDotGainCompensation");
 
-    if (document.Mode() == kModeBitmap || document.Mode() == kModeGrayscale)
+    if (!mainFile) {
+        // A plate is one gray channel.
+    } else if (document.Mode() == kModeBitmap || document.Mode() == kModeGrayscale) {
         WritePostScriptLine("%%DocumentProcessColors: Black");
-    else if (document.Mode() == kModeCMYK)
+    } else if (document.Mode() == kModeCMYK) {
         WritePostScriptLine("%%DocumentProcessColors: Cyan Magenta Yellow Black");
-    else if (document.Mode() == kModeDuotone)
+    } else if (document.Mode() == kModeDuotone) {
         WriteDuotoneColors(document.duotone);
+    }
+    if (plates) {
+        constexpr std::string_view kKeywords[] = {
+            "%%CyanPlate: ", "%%MagentaPlate: ", "%%YellowPlate: ", "%%BlackPlate: "};
+        for (int plate = 0; plate < 4; ++plate) WritePostScriptLine(kKeywords[plate], (*plates)[plate]);
+    }
     WritePostScriptLines("%%EndComments\n%%BeginProlog\n%%EndProlog\n%%BeginSetup\n%%EndSetup");
 }
 
-void WriteImageDataComment(const TImageDocument& document, bool binary) {
+void WriteImageDataComment(const TImageDocument& document, bool binary, bool plate = false) {
     const auto [rows, columns] = document.GetImageBounds().Size();
-    const DataLayout layout = DataLayoutOf(document.Mode());
+    const DataLayout layout = plate ? DataLayout() : DataLayoutOf(document.Mode());
     WritePostScriptLine("%ImageData: ", columns, " ", rows, " ", document.Depth(), " ", int(layout.mode), " ",
                         layout.padChannels, " ", BytesForPixels(columns, document.Depth()), " ",
                         int(binary ? kEPSBinary : kEPSHexadecimal), " \"beginimage\"");
@@ -110,9 +128,40 @@ void WriteDataBlock(const Bytes& resources) {
     WritePostScriptLine("%EndKelvandor");
 }
 
+// The composite of a set of separations fills the same box as the image, at 72 pixels an inch at most.
+void WriteDCSComposite(const TImageDocument& document, bool inColor, bool binary) {
+    const ProgressPart part(0.5);
+    const EPSBoundingBox box = ComputeEPSBoundingBox(document);
+    const Owned<TImageDocument> composite = MakeEPSPreview(document, box.Rounded(), inColor, true);
+    const VRect bounds = composite->GetImageBounds();
+    composite->pageSetup.resolution = Fixed(std::lround(bounds.Width() * 72 / box.width * kFixedOne));
+    WritePostScriptImage(*composite, composite->GetCompositeChannelCode(), bounds,
+                         {.binaryData = binary, .transferFunctions = false, .halftoneScreens = false});
+}
+
+// Each plate is a file of its own, of one channel as it is stored: no ink is white.
+void WritePlate(const TEPSFormat& format, const TImageDocument& document, int plate, TWriteStream& stream) {
+    const PostScriptOutput output(stream);
+    const EPSOptions& options = format.options;
+    WriteEPSHeader(document, format.filePath, false);
+    WriteImageDataComment(document, options.binaryEncoding, true);
+    WritePostScriptImage(document, plate, document.GetImageBounds(),
+                         {.binaryData = options.binaryEncoding,
+                          .transferFunctions = options.includeTransfer,
+                          .halftoneScreens = options.includeHalftone,
+                          .clippingPath = true});
+}
+
 void WriteEPSBody(const TEPSFormat& format, const TImageDocument& document, TWriteStream& stream) {
     const PostScriptOutput output(stream);
     const EPSOptions& options = format.options;
+    if (const int choice = document.Mode() == kModeCMYK ? options.dcsChoice : 0) {
+        const std::array<std::string, 4> plates = PlateFileNames(format.filePath);
+        WriteEPSHeader(document, format.filePath, true, &plates);
+        WriteDataBlock(EncodeImageResources(format.resources));
+        if (choice >= 2) WriteDCSComposite(document, choice == 3, options.binaryEncoding);
+        return;
+    }
     WriteEPSHeader(document, format.filePath);
     WriteImageDataComment(document, options.binaryEncoding);
     WriteDataBlock(EncodeImageResources(format.resources));
@@ -146,6 +195,24 @@ void WriteWithPreview(const TEPSFormat& format, const TImageDocument& document, 
 
 }  // namespace
 
+// The whole name of the main file goes into its plates', so that no two sets share a plate and no plate
+// takes the main file's place. What the file system holds is what the comments say.
+std::string GetPlateFileName(const std::string& mainPath, int plate) {
+    const std::string letters = GetIndexedString(kStrPlateLetters);
+    const std::string letter =
+        size_t(plate) < letters.size() ? letters.substr(size_t(plate), 1) : std::to_string(plate + 1);
+    const std::string name = StripPathDirectory(mainPath);
+    const size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return CommentText(base + "_" + letter + kPlateExtension);
+}
+
+std::array<std::string, 4> PlateFileNames(const std::string& mainPath) {
+    std::array<std::string, 4> names;
+    for (int plate = 0; plate < 4; ++plate) names[plate] = GetPlateFileName(mainPath, plate);
+    return names;
+}
+
 Point EPSBoundingBox::Rounded() const {
     const auto side = [](double points) {
         return int(std::clamp<double>(std::round(points), 1, kMaxImageSide));
@@ -177,16 +244,65 @@ void TEPSFormat::MeasureWrite(TImageDocument& document) {
     writeSize = {total + 1, total + kMostText};
 }
 
+// The offsets of a binary header have 32 bits; beyond them the file is all PostScript.
+bool TEPSFormat::HasRoomForPreview(const TImageDocument& document) const {
+    const VRect bounds = document.GetImageBounds();
+    const DataLayout layout = DataLayoutOf(document.Mode());
+    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.Depth() / 8;
+    constexpr int64_t kMostText = 204800;
+    return (options.binaryEncoding ? data : 2 * data + data / 32) + kMostText < int64_t{UINT32_MAX};
+}
+
+// All five files are whole before any of them has its name: the plates wait beside their old selves until the
+// main file has replaced its own, and are given up with it.
+void TEPSFormat::WritePlates(const TImageDocument& document) {
+    const std::string folder = FolderOfPath(filePath);
+    const std::array<std::string, 4> names = PlateFileNames(filePath);
+    for (const std::string& name : names) {
+        if (!host::GetFileStatus(folder + "/" + name)) continue;
+        SetAlertParams(name);
+        if (RunAlert(kAlertReplacePlate) != kAlertOK) RaiseSilentFailure();
+        break;
+    }
+    WithFailureMessage(kStrWritePlates, [&] {
+        for (int plate = 0; plate < 4; ++plate) {
+            const ProgressPart part(plate, 4);
+            Owned<TFile> file = NewFileObject(folder + "/" + names[plate], "EPSF"_cc);
+            FailOnError(file->BeginReplacement());
+            {
+                const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
+                WritePlate(*this, document, plate, *stream);
+                stream->Flush();
+            }
+            pendingPlates.push_back(std::move(file));
+        }
+    });
+}
+
+void TEPSFormat::FinishWrite(TImageDocument&) {
+    const std::vector<Owned<TFile>> plates = std::move(pendingPlates);
+    for (const Owned<TFile>& plate : plates) FailOnError(plate->CommitReplacement());
+}
+
 void TEPSFormat::WriteImage(TImageDocument& document, TWriteStream& stream) {
     PollAbort();
+    pendingPlates.clear();
     WriteEPSOptionsResource();
+    const bool separations = document.Mode() == kModeCMYK && options.dcsChoice != 0;
     Owned<TImageDocument> preview;
-    if (options.previewKind == EPSPreview::tiff) {
+    if (options.previewKind == EPSPreview::tiff && HasRoomForPreview(document)) {
         const ProgressPart part(0.33);
-        preview =
-            MakeEPSPreview(document, ComputeEPSBoundingBox(document).Rounded(), options.previewEightBit);
+        preview = MakeEPSPreview(document, ComputeEPSBoundingBox(document).Rounded(), options.previewEightBit,
+                                 false);
     }
-    preview ? WriteWithPreview(*this, document, *preview, stream) : WriteEPSBody(*this, document, stream);
+    {
+        const ProgressPart part(separations ? 0.2 : 1.0);
+        preview ? WriteWithPreview(*this, document, *preview, stream) : WriteEPSBody(*this, document, stream);
+    }
+    if (separations) {
+        const ProgressPart part(0.8);
+        WritePlates(document);
+    }
     readState = ReadState::ownFile;
 }
 

@@ -1,0 +1,154 @@
+// Sets of separations: a main file and four plate files beside it.
+#include <filesystem>
+
+#include "formats/FormatList.h"
+#include "formats/ImageResources.h"
+#include "framework/core/Streams.h"
+#include "platform/base/Strings.h"
+#include "print/Ghostscript.h"
+#include "print/eps/EPSFormat.h"
+#include "support/Failures.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+using DCSTest = ImageTest;
+
+constexpr Point kSize{37, 301};
+constexpr const char* kLetters[] = {"C", "M", "Y", "K"};
+
+void SaveSet(TImageDocument& image, const std::string& path, int choice, bool binary = false) {
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    format->options = {.previewKind = EPSPreview::none, .binaryEncoding = binary, .dcsChoice = choice};
+    format->filePath = path;
+    format->resources = CollectImageResources(image);
+    format->MeasureWrite(image);
+    const Bytes bytes = WriteToBlock([&](TWriteStream& stream) { format->WriteImage(image, stream); });
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    format->FinishWrite(image);
+}
+
+Owned<TImageDocument> OpenSet(const std::string& path, EPSOptions* options = nullptr) {
+    const Owned<TEPSFormat> format = New<TEPSFormat>();
+    format->filePath = path;
+    Owned<TImageDocument> image = MakeImageDocument();
+    ReadStreamFile(path, [&](TReadStream& stream) { ReadDocumentFromStream(*format, *image, stream); });
+    if (options) *options = format->options;
+    return image;
+}
+
+PamImage ChannelOf(const TImageDocument& image, int channel) {
+    const PamImage all = PictureOf(image);
+    PamImage one{all.width, all.height, 1, 255, {}};
+    for (size_t i = size_t(channel); i < all.samples.size(); i += size_t(all.depth))
+        one.samples.push_back(all.samples[i]);
+    return one;
+}
+
+TEST_F(DCSTest, EachPlateRendersAsItsChannelAndTheSetReopensAsCMYK) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, kSize);
+    for (const auto& [choice, binary] : {std::pair{1, false}, {2, true}, {3, false}}) {
+        SCOPED_TRACE(testing::Message() << "choice " << choice);
+        const std::string name = "picture" + std::to_string(choice);
+        SaveSet(*image, folder.Path(name + ".eps"), choice, binary);
+        const std::string main = ReadWholeFile(folder.Path(name + ".eps"));
+        EXPECT_NE(main.find("%%CyanPlate: " + name + "_C.eps\r\n"), main.npos);
+        EXPECT_EQ(main.find("%ImageData"), main.npos);
+        for (int plate = 0; plate < 4; ++plate)
+            EXPECT_EQ(RenderPages(folder.Path(name + "_" + kLetters[plate] + ".eps"), kGrayDevice).at(0),
+                      ChannelOf(*image, plate))
+                << kLetters[plate];
+        // The composite fills the box of the image: in gray or in color, or nothing at all.
+        const std::vector<PamImage> pages = RenderPages(folder.Path(name + ".eps"), kCMYKDevice);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].width, kSize.h);
+        const bool blank = std::ranges::all_of(pages[0].samples, [](uint16_t s) { return s == 255; });
+        EXPECT_EQ(blank, choice == 1);
+
+        EPSOptions options;
+        const Owned<TImageDocument> again = OpenSet(folder.Path(name + ".eps"), &options);
+        EXPECT_EQ(again->Mode(), kModeCMYK);
+        EXPECT_EQ(PictureOf(*again), PictureOf(*image));
+        EXPECT_EQ(options.dcsChoice, choice);
+        EXPECT_EQ(options.binaryEncoding, binary);
+    }
+}
+
+TEST_F(DCSTest, PlatesKeepTheWholeNameOfTheMainFile) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> first = NewNoiseImage(kModeCMYK, kSize, 0, 1);
+    const Owned<TImageDocument> second = NewNoiseImage(kModeCMYK, kSize, 0, 2);
+    SaveSet(*first, folder.Path("PICTURE1.EPS"), 1);
+    SaveSet(*second, folder.Path("PICTURE2.EPS"), 1);
+    SaveSet(*second, folder.Path("PICTUR_C.EPS"), 1);
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path("PICTURE1.EPS"))), PictureOf(*first));
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path("PICTUR_C.EPS"))), PictureOf(*second));
+    EXPECT_NE(ReadWholeFile(folder.Path("PICTURE1_C.eps")), "");
+    EXPECT_NE(ReadWholeFile(folder.Path("PICTUR_C_C.eps")), "");
+
+    // A line end in the name would end the comment and run the rest as PostScript.
+    SaveSet(*first, folder.Path("two\nlines.eps"), 1);
+    EXPECT_NE(ReadWholeFile(folder.Path("two\nlines.eps")).find("%%BlackPlate: two lines_K.eps\r\n"),
+              std::string::npos);
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path("two\nlines.eps"))), PictureOf(*first));
+}
+
+TEST_F(DCSTest, PlatesAreLookedUpOnlyBesideTheMainFile) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, kSize);
+    SaveSet(*image, folder.Path("set.eps"), 1);
+    const std::string main = ReadWholeFile(folder.Path("set.eps"));
+    std::filesystem::create_directory(folder.Path("inner"));
+
+    // A name with folders is taken from the main file's folder, whatever the case on the disk.
+    std::string moved = ReplaceAll(main, "%%CyanPlate: set_C.eps", "%%CyanPlate: ../elsewhere/SET_C.EPS");
+    WriteWholeFile(folder.Path("moved.eps"), moved);
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path("moved.eps"))), PictureOf(*image));
+
+    // So it never reaches out of it.
+    WriteWholeFile(folder.Path("inner/up.eps"),
+                   ReplaceAll(main, "%%CyanPlate: set_C.eps", "%%CyanPlate: ../set_C.eps"));
+    EXPECT_NE(FailureOf([&] { OpenSet(folder.Path("inner/up.eps")); }), kDidNotFail);
+
+    // Missing plates have no ink; the black one alone is a gray image.
+    std::string blackOnly = main;
+    for (const char* letter : {"Cyan", "Magenta", "Yellow"})
+        blackOnly = ReplaceAll(blackOnly, std::string("%%") + letter + "Plate: ", "%%Not: ");
+    WriteWholeFile(folder.Path("black.eps"), blackOnly);
+    const Owned<TImageDocument> gray = OpenSet(folder.Path("black.eps"));
+    EXPECT_EQ(gray->Mode(), kModeGrayscale);
+    EXPECT_EQ(PictureOf(*gray), ChannelOf(*image, 3));
+    WriteWholeFile(folder.Path("nomagenta.eps"), ReplaceAll(main, "%%MagentaPlate: ", "%%Not: "));
+    const PamImage withoutMagenta = ChannelOf(*OpenSet(folder.Path("nomagenta.eps")), 1);
+    EXPECT_TRUE(std::ranges::all_of(withoutMagenta.samples, [](uint16_t s) { return s == 255; }));
+}
+
+// The old set stays whole until the new one is: a save that fails or is refused changes no file.
+TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {200, 300});
+    Scenario s;
+    SaveSet(*image, s.Path("set.eps"), 1);
+    std::vector<std::string> before;
+    for (const char* name : {"set.eps", "set_C.eps", "set_M.eps", "set_Y.eps", "set_K.eps"})
+        before.push_back(ReadWholeFile(s.Path(name)));
+    ASSERT_TRUE(s.Run(R"(open set.eps
+        menu Invert
+        disk 100000
+        menu Save
+        expect alert "plate"
+        answer ok
+        expect alert
+        answer ok
+        disk -1
+        menu Save
+        expect alert "plate"
+        answer cancel)"));
+    for (int file = 0; const char* name : {"set.eps", "set_C.eps", "set_M.eps", "set_Y.eps", "set_K.eps"})
+        EXPECT_EQ(ReadWholeFile(s.Path(name)), before[file++]) << name;
+    EXPECT_EQ(s.errors, "");
+}
+
+}  // namespace
+}  // namespace kv
