@@ -53,8 +53,11 @@ class TThresholdDialog : public TFeedbackDialog {
 private:
     void CompleteSetup() override {
         TFeedbackDialog::CompleteSetup();
+        const SettingLimits limits = FindSettingLimits(Module(), &Settings().thresholdLevel).value();
         slider = &NewLinearSlider(*this, "slid"_cc, "levl"_cc,
-                                  {.minimum = 1, .maximum = 255, .value = Settings().thresholdLevel});
+                                  {.minimum = int(limits.minimum),
+                                   .maximum = int(limits.maximum),
+                                   .value = Settings().thresholdLevel});
     }
 
     void SetPreviewTarget(TImageView& view) override {
