@@ -34,8 +34,6 @@ namespace kv {
 
 // Painting
 
-void RebuildFontMenu() {}
-
 // Selections and paths
 
 TTool* PathArrowTool() {

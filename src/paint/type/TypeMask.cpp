@@ -1,0 +1,179 @@
+// Lays text out once, and draws it into each tile of its mask, enlarged so that reducing it smooths the
+// edges.
+#include <algorithm>
+
+#include "document/ImageDocument.h"
+#include "document/Offscreen.h"
+#include "paint/type/Type.h"
+#include "platform/toolbox/Shapes.h"
+#include "platform/toolbox/Text.h"
+#include "select/MaskCalculators.h"
+
+namespace kv {
+namespace {
+
+constexpr int kLargestScaledSize = 127 * 255;  // so that the enlarged coordinates stay within 16 bits
+constexpr int kLargestBounds = 30000;
+
+// A UTF-8 text as characters; a malformed byte stands for itself.
+std::u32string DecodeText(std::string_view text) {
+    std::u32string characters;
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = uint8_t(text[at]);
+        const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+        char32_t character = extra ? byte & (0x3F >> extra) : byte;
+        bool whole = at + extra < text.size();
+        for (int k = 1; whole && k <= extra; ++k) {
+            const auto next = uint8_t(text[at + k]);
+            whole = (next & 0xC0) == 0x80;
+            character = character << 6 | (next & 0x3F);
+        }
+        characters += whole ? character : char32_t(byte);
+        at += whole ? extra + 1 : 1;
+    }
+    for (char32_t& character : characters)
+        if (character == U'\n') character = U'\r';
+    return characters;
+}
+
+int RoundUpTo(int value, int step) {
+    return (value + step - 1) / step * step;
+}
+
+int HostStyle(int style) {
+    return (style & kTypeBold ? kStyleBold : 0) | (style & kTypeItalic ? kStyleItalic : 0) |
+           (style & kTypeUnderline ? kStyleUnderline : 0) |
+           (style & (kTypeOutline | kTypeShadow) ? kStyleOutline : 0);
+}
+
+struct Glyph {
+    char32_t character;
+    VPoint position;  // of its baseline's start, in enlarged pixels
+};
+
+class TTypeMaskCalculator : public TQDMaskCalculator {
+public:
+    TTypeMaskCalculator(const TImageDocument& document, const TypeLayout& layout)
+        : font(FontNumberByName(layout.fontName)), style(layout.style) {
+        scale = layout.antiAlias ? TypeScale(layout.size) : 1;
+        const VRect image = document.GetImageBounds();
+        scale = std::clamp(std::min(scale, 32767 / std::max({image.Width(), image.Height(), 1})), 1, 4);
+        LayOut(layout);
+    }
+
+    VRect GetBounds() override { return bounds; }
+    bool IsEmpty() const { return glyphs.empty() || bounds.IsEmpty(); }
+
+private:
+    static int TypeScale(int size) {
+        int factor = 4;
+        while (factor > 1 && size * factor > 32767) --factor;
+        while (factor > 1 && size * factor > kLargestScaledSize) --factor;
+        return factor;
+    }
+
+    int GetScale() const override { return scale; }
+
+    void SetFont() const { SetPortFont(font, size * scale, HostStyle(style)); }
+
+    void LayOut(const TypeLayout& layout) {
+        size = std::max(layout.size, 1);
+        const Owned<TOffscreen> scratch = MakeOffscreen(VRect::At({}, {1, 1}), 1);
+        const OffscreenDrawing drawing(*scratch);
+        SetFont();
+        const FontMetrics metrics = GetPortFontMetrics();
+        const int ascent = RoundUpTo(metrics.ascent, scale), descent = RoundUpTo(metrics.descent, scale);
+        const int widest = RoundUpTo(metrics.widest, scale), inner = RoundUpTo(metrics.leading, scale);
+        const int height = ascent + descent + inner;
+        const int margin = height / 2 / scale * scale + 1;
+        const int pitch = layout.leading > 0 ? layout.leading * scale : height;
+        cell = {-(ascent + inner + margin), -widest, descent + inner + margin, widest};
+
+        const std::u32string text = DecodeText(layout.text);
+        const VPoint start{(layout.location.v * scale + 16) >> 5, (layout.location.h * scale + 16) >> 5};
+        VRect reach;
+        int line = 0;
+        for (size_t first = 0; first <= text.size(); ++line) {
+            const size_t end = std::min(text.find(U'\r', first), text.size());
+            std::vector<int32_t> advances;
+            int64_t width = 0;
+            for (size_t at = first; at < end; ++at) {
+                int32_t advance = GetCharAdvance(text[at]);
+                if (at + 1 < end) advance += GetPairKerning(text[at], text[at + 1]) + layout.spacing * scale;
+                advances.push_back(std::max(advance, 0));
+                width += advances.back();
+            }
+            const int shift = layout.alignment == kAlignCenter  ? int((width + 1) / 2 >> 16)
+                              : layout.alignment == kAlignRight ? int((width + 0x8000) >> 16)
+                                                                : 0;
+            int64_t pen = int64_t{start.h - shift} << 16;
+            for (size_t at = first; at < end; ++at) {
+                const VPoint position{start.v + line * pitch, int((pen + 0x8000) >> 16)};
+                pen += advances[at - first];
+                if (text[at] == U'\r') continue;
+                glyphs.push_back({text[at], position});
+                reach = glyphs.size() == 1 ? VRect::At(position, {1, 1})
+                                           : ComputeRectUnion(reach, VRect::At(position, {1, 1}));
+            }
+            first = end + 1;
+        }
+        if (glyphs.empty()) return;
+        const VRect scaled{reach.top + cell.top, reach.left + cell.left, reach.bottom + cell.bottom,
+                           reach.right + cell.right};
+        const auto down = [&](int value) {
+            return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
+        };
+        const auto up = [&](int value) { return -down(-value); };
+        bounds = {down(scaled.top), down(scaled.left), up(scaled.bottom), up(scaled.right)};
+        for (const Axis axis : kBothAxes) {
+            const int extent = bounds.Extent(axis);
+            if (extent <= kLargestBounds) continue;
+            int& first = axis == kVertical ? bounds.top : bounds.left;
+            int& last = axis == kVertical ? bounds.bottom : bounds.right;
+            first += (extent - kLargestBounds) / 2;
+            last = first + kLargestBounds;
+        }
+    }
+
+    // Each glyph whose cell meets the tile, also one whose baseline lies below it or to its right.
+    void DrawShape(const VRect& tile) override {
+        SetFont();
+        const VRect area{tile.top * scale, tile.left * scale, tile.bottom * scale, tile.right * scale};
+        const VPoint origin = area.TopLeft();
+        const int offset = std::max(1, size * scale / 16);
+        for (const Glyph& glyph : glyphs) {
+            const VPoint at = glyph.position;
+            if (at.v + cell.top >= area.bottom || at.v + cell.bottom <= area.top ||
+                at.h + cell.left >= area.right || at.h + cell.right <= area.left)
+                continue;
+            const Point pen{at.v - origin.v, at.h - origin.h};
+            if (style & kTypeShadow) {
+                // A shadow is the character filled a little below and to the right, under its outline.
+                SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
+                MovePenTo(pen.h + offset, pen.v + offset);
+                DrawCharAtPen(glyph.character);
+                SetPortTextStyle(HostStyle(style));
+            }
+            MovePenTo(pen.h, pen.v);
+            DrawCharAtPen(glyph.character);
+        }
+    }
+
+    int font;
+    int style;
+    int size = 12;
+    int scale = 1;
+    VRect cell;  // around a glyph's position, in enlarged pixels
+    VRect bounds;
+    std::vector<Glyph> glyphs;
+};
+
+}  // namespace
+
+Owned<TMaskCalculator> NewTypeMaskCalculator(const TImageDocument& document, const TypeLayout& layout) {
+    Owned<TTypeMaskCalculator> calculator = New<TTypeMaskCalculator>(document, layout);
+    if (calculator->IsEmpty()) RaiseSilentFailure();
+    return calculator;
+}
+
+}  // namespace kv

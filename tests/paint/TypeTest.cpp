@@ -1,0 +1,72 @@
+#include "paint/type/Type.h"
+
+#include <set>
+
+#include "document/Masks.h"
+#include "engine/ArrayOperations.h"
+#include "platform/toolbox/Text.h"
+#include "support/TestImages.h"
+
+namespace kv {
+namespace {
+
+TypeLayout Layout(std::string text, int alignment = kAlignLeft, bool antiAlias = true) {
+    return {.text = std::move(text),
+            .fontName = InstalledFontNames().empty() ? std::string() : InstalledFontNames().front(),
+            .size = 30,
+            .alignment = alignment,
+            .location = {100 * 32, 200 * 32},
+            .antiAlias = antiAlias};
+}
+
+// Around the pixels that the type covers.
+VRect InkBounds(TMaskCalculator& calculator) {
+    const Owned<TVMArray> mask = NewVMArray(calculator.GetBounds(), 8);
+    calculator.ComputeMask(*mask);
+    return ArrayBoundsOfNonBackground(*mask);
+}
+
+TEST_F(ImageTest, TypeStartsEndsOrIsCentredAtItsPoint) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    const VRect left = InkBounds(*NewTypeMaskCalculator(*image, Layout("HAMBURG")));
+    const VRect right = InkBounds(*NewTypeMaskCalculator(*image, Layout("HAMBURG", kAlignRight)));
+    const VRect center = InkBounds(*NewTypeMaskCalculator(*image, Layout("HAMBURG", kAlignCenter)));
+    EXPECT_NEAR(left.left, 200, 4);
+    EXPECT_NEAR(right.right, 200, 4);
+    EXPECT_NEAR((center.left + center.right) / 2, 200, 3);
+    EXPECT_NEAR(left.bottom, 100, 2);  // no descender
+    EXPECT_NEAR(left.Height(), right.Height(), 1);
+    EXPECT_GT(left.Height(), 15);
+
+    // A second line lies lower; lines that hold nothing lay out nothing.
+    EXPECT_GT(InkBounds(*NewTypeMaskCalculator(*image, Layout("H\nH"))).Height(), left.Height() + 15);
+    EXPECT_THROW(NewTypeMaskCalculator(*image, Layout("\n\r\n")), Failure);
+}
+
+TEST_F(ImageTest, TypeWithoutAntiAliasingHasHardEdges) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    const Owned<TMaskCalculator> calculator =
+        NewTypeMaskCalculator(*image, Layout("Kelvandor", kAlignLeft, false));
+    const Owned<TVMArray> mask = NewVMArray(calculator->GetBounds(), 8);
+    calculator->ComputeMask(*mask);
+    const Bytes bytes = BytesOfArray(*mask);
+    EXPECT_TRUE(std::ranges::all_of(bytes, [](uint8_t level) { return level == 0 || level == 255; }));
+    EXPECT_TRUE(std::ranges::any_of(bytes, [](uint8_t level) { return level == 255; }));
+}
+
+// Glyphs that rise into a tile from a baseline below it are drawn there too, wherever the seam falls.
+TEST_F(ImageTest, TypeAcrossATileSeamIsWhole) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {600, 600}, {255});
+    const int seam = NewVMArray(image->GetImageBounds(), 8)->TileSize().v;
+    TypeLayout layout = Layout("\u00C9\u00C5\u00CA");
+    layout.size = 90;
+    std::set<int> heights;
+    for (int below = 0; below < 120; below += 6) {
+        layout.location = {(seam + below) * 32, 50 * 32};
+        heights.insert(InkBounds(*NewTypeMaskCalculator(*image, layout)).Height());
+    }
+    EXPECT_LE(*heights.rbegin() - *heights.begin(), 1);
+}
+
+}  // namespace
+}  // namespace kv
