@@ -3,17 +3,17 @@
 #include "dialogs/Help.h"
 #include "framework/application/Application.h"
 #include "framework/views/Window.h"
-#include "host/Messages.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/Upcalls.h"
+#include "platform/shell/Window.h"
 
 namespace kv {
 
-bool RouteControlNotification(TWindow& window, int controlId, host::LPARAM lParam) {
-    auto* const control = dynamic_cast<TCtlMgr*>(window.FindSubviewByControlId(controlId));
+bool RouteControlNotification(TWindow& window, const CommandMessage& command) {
+    auto* const control = dynamic_cast<TCtlMgr*>(window.FindSubviewByControlId(command.id));
     if (!control) return false;
     FilterEvent().clickCount = 1;
-    control->ControlNotified(host::HIWORD(lParam), &FilterEvent());
+    control->ControlNotified(command.notification, &FilterEvent());
     Application().idlePhase = kIdleBegin;
     ProcessQueuedEvents();
     return true;

@@ -1,6 +1,8 @@
 // The tools palette, selecting, floating and moving, as a user goes about it.
 #include "support/Scenario.h"
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "platform/shell/FileDialogs.h"
 
+#include <algorithm>
+
 #include "platform/base/Settings.h"
 #include "platform/shell/RecentFiles.h"
 #include "shell/RunningProgram.h"

@@ -418,7 +418,7 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
             break;
         case WM_CLOSE:
             // Only its document can close a document window.
-            PostMessage(FrameWindow(), WM_COMMAND, kCmdCloseWindow, MAKELPARAM(Handle(), 0));
+            PostCommand(FrameWindow(), {.id = kCmdCloseWindow, .sender = Handle()});
             return 0;
     }
     return DefaultMessage(message);
@@ -451,7 +451,7 @@ void DocWindow::PaintThumbnail() {
 
 LRESULT DocWindow::FloatingMessage(const WindowMessage& message) {
     switch (message.id) {
-        case WM_COMMAND: ControlCommand(message.wParam, message.lParam); return 0;
+        case WM_COMMAND: ControlCommand(CommandMessage::Decode(message)); return 0;
         case WM_CLOSE: CloseFloating(); return 0;
         case WM_SYSCOMMAND:
             if (message.wParam == SC_FOLD) FoldOrUnshrink();
@@ -480,24 +480,24 @@ LRESULT DocWindow::FloatingMessage(const WindowMessage& message) {
 void DocWindow::CloseFloating() {
     TWindow* window = FrameworkWindow();
     if (!window) return;
-    if (kind == Kind::dialog) return ControlCommand(kControlCancel, 0);
+    if (kind == Kind::dialog) return ControlCommand({.id = kControlCancel});
     window->CommitAndClose();
     MarkMenusDirty();
 }
 
-void DocWindow::ControlCommand(WPARAM command, LPARAM lParam) {
+void DocWindow::ControlCommand(const CommandMessage& command) {
     const Ref<TWindow> window = FrameworkWindow();
     if (!window) return;
-    const int id = int(command);
+    const int id = command.id;
     const bool isModal = window == CurrentModalWindow();
     HandleEventGuarded([&] {
         if (id == kControlOK && isModal) {
             if (ViewAcceptsOk(*window)) EndModalLoop(kModalOK);
         } else if (id == kControlCancel && isModal) {
             EndModalLoop(kModalCancel);
-        } else if (!RouteControlNotification(*window, id, lParam) && LOWORD(lParam) == 0 &&
+        } else if (!RouteControlNotification(*window, command) && command.sender == HWND{} &&
                    kind == Kind::palette) {
-            PostMessage(FrameWindow(), WM_COMMAND, command, 0);
+            PostCommand(FrameWindow(), {.id = id});
         }
     });
 }

@@ -121,7 +121,7 @@ private:
     void CloseFloating();
     void NoteGeometry();
     void RestoreIfNeeded();
-    void ControlCommand(host::WPARAM command, host::LPARAM lParam);
+    void ControlCommand(const CommandMessage& command);
     void Scroll(Axis axis, const WindowMessage& message);
     void FollowClientSize();
     void LayoutDocWindow();

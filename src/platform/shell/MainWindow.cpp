@@ -171,8 +171,9 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
 }
 
 void MainWindow::RouteFrameCommand(const WindowMessage& message) {
-    const int command = int(message.wParam);
-    const HWND sender = HWND(LOWORD(message.lParam));
+    const CommandMessage decoded = CommandMessage::Decode(message);
+    const int command = decoded.id;
+    const HWND sender = decoded.sender;
     if (IsOccupied() || (sender != HWND{} && command != kCmdCloseWindow)) return;
     if (HandleHelpCommand(command)) return;
     switch (command) {

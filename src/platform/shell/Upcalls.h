@@ -14,11 +14,12 @@ namespace kv {
 
 class TDocument;
 class TWindow;
+struct CommandMessage;
 
 // Defined in dialogs
 
 // A control of a floating window has something to report. False when no view is bound to its id.
-bool RouteControlNotification(TWindow& window, int controlId, host::LPARAM lParam);
+bool RouteControlNotification(TWindow& window, const CommandMessage& command);
 // OK was pressed: false when an entry is not valid.
 bool ViewAcceptsOk(TWindow& window);
 void ShowDialogHelp(TWindow& window);

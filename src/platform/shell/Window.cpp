@@ -20,6 +20,17 @@ Point Window::ClientSize() const {
     return ClientBounds(handle).Size();
 }
 
+CommandMessage CommandMessage::Decode(const WindowMessage& message) {
+    return {.id = int(message.wParam),
+            .sender = HWND(LOWORD(message.lParam)),
+            .notification = HIWORD(message.lParam)};
+}
+
+void PostCommand(HWND window, const CommandMessage& command) {
+    PostMessage(window, WM_COMMAND, WPARAM(command.id),
+                MAKELPARAM(unsigned(command.sender), unsigned(command.notification)));
+}
+
 LRESULT Window::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         auto* object = reinterpret_cast<Window*>(lParam);

@@ -14,6 +14,19 @@ struct WindowMessage {
     host::LPARAM lParam = 0;
 };
 
+// A WM_COMMAND as the windows see it. The host packs a control's window and what happened to it into the
+// halves of the message's parameter; only this record and PostCommand know that.
+struct CommandMessage {
+    int id = 0;            // the command, or the control's id
+    host::HWND sender{};   // the control, or the window that asks; null for a menu item or a key
+    int notification = 0;  // what happened to the control
+
+    static CommandMessage Decode(const WindowMessage& message);
+};
+
+// Posts a command to the window, in the host's packing.
+void PostCommand(host::HWND window, const CommandMessage& command);
+
 class Window : public TObject {
 public:
     // Null for a window that is not one of ours, or has lost its object.

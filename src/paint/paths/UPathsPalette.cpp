@@ -9,6 +9,7 @@
 #include "framework/core/Streams.h"
 #include "paint/PaintingTools.h"
 #include "paint/fill/FillCommand.h"
+#include "paint/paths/PathsPalette.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
@@ -26,7 +27,6 @@
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathDialogs.h"
 #include "select/paths/PathList.h"
-#include "select/paths/PathsPalette.h"
 
 namespace kv {
 namespace {

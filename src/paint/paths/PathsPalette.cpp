@@ -1,4 +1,4 @@
-#include "select/paths/PathsPalette.h"
+#include "paint/paths/PathsPalette.h"
 
 #include "dialogs/Pictures.h"
 #include "dialogs/ViewClasses.h"
