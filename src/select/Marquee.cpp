@@ -84,21 +84,12 @@ VRect PushedInside(VRect rect, const VRect& image) {
 
 }  // namespace
 
-MarqueeOptions ReadMarqueeOptions(TReadStream& stream) {
-    MarqueeOptions options;
-    options.style =
-        std::clamp(MarqueeStyle(stream.ReadByte()), MarqueeStyle::normal, MarqueeStyle::singleColumn);
+void DeclareMarqueeOptions(SettingsFields& fields, MarqueeOptions& options) {
+    fields.Byte(options.style, int(MarqueeStyle::normal), int(MarqueeStyle::singleColumn), options.style);
     for (const Axis axis : {kHorizontal, kVertical})
-        options.aspect[axis] = std::clamp<int>(stream.ReadLong(), 1, kMaxAspect);
+        fields.Long(options.aspect[axis], 1, kMaxAspect, options.aspect[axis]);
     for (const Axis axis : kBothAxes)
-        options.fixedSize[axis] = std::clamp<int>(stream.ReadShort(), 1, kMaxFixedSize);
-    return options;
-}
-
-void WriteMarqueeOptions(const MarqueeOptions& options, TWriteStream& stream) {
-    stream.WriteByte(int(options.style));
-    for (const Axis axis : {kHorizontal, kVertical}) stream.WriteLong(options.aspect[axis]);
-    for (const Axis axis : kBothAxes) stream.WriteShort(options.fixedSize[axis]);
+        fields.Short(options.fixedSize[axis], 1, kMaxFixedSize, options.fixedSize[axis]);
 }
 
 void RegisterMarqueeDialog() {

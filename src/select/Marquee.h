@@ -6,9 +6,8 @@
 
 namespace kv {
 
+class SettingsFields;
 class TKVDialog;
-class TReadStream;
-class TWriteStream;
 
 // In the order of the dialog's radio buttons.
 enum class MarqueeStyle { normal = 1, constrainedAspect, fixedSize, singleRow, singleColumn };
@@ -19,8 +18,8 @@ struct MarqueeOptions {
     Point fixedSize{64, 64};
 };
 
-MarqueeOptions ReadMarqueeOptions(TReadStream& stream);
-void WriteMarqueeOptions(const MarqueeOptions& options, TWriteStream& stream);
+// As fields of a tool's settings. Without a stored record they keep their values.
+void DeclareMarqueeOptions(SettingsFields& fields, MarqueeOptions& options);
 
 void RegisterMarqueeDialog();
 void SetMarqueeDialogFields(const MarqueeOptions& options, TKVDialog& dialog);

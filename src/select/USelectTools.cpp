@@ -31,11 +31,7 @@ public:
 
     void DeclareSettings(SettingsFields& fields) override {
         TSelectionTool::DeclareSettings(fields);
-        fields.Part(
-            [&](TReadStream* stream) {
-                if (stream) options = ReadMarqueeOptions(*stream);
-            },
-            [&](TWriteStream& stream) { WriteMarqueeOptions(options, stream); });
+        DeclareMarqueeOptions(fields, options);
         fields.Short(feather, 0, kMaxFeather, feather);
     }
 

@@ -138,38 +138,41 @@ void DeleteTargetChannel(TImageView& view) {
 
 constexpr Fixed kDefaultScreenResolution = 300 * kFixedOne;
 
-ConversionOptions ReadOptions(TReadStream& stream) {
-    using enum ConversionOptions::PaletteChoice;
-    const auto readWithin = [&](int least, int most) {
-        return std::clamp<int>(stream.ReadShort(), least, most);
-    };
-    ConversionOptions options;
-    options.bitmapResolution = std::max(stream.ReadLong(), 0);
-    options.bitmapResolutionUnit = ResolutionUnit(readWithin(kPerInch, kPerCentimetre));
-    options.bitmapMethod = readWithin(options.kThreshold, options.kCustomPattern);
-    options.bitmapScreen = ReadScreenRecord(stream);
-    options.sizeRatio = readWithin(1, options.kMaxSizeRatio);
-    if (const int choice = stream.ReadShort(); choice == kSystemPalette || choice == kPreviousPalette)
-        options.paletteChoice = choice;
-    options.indexedDither = readWithin(options.kNoDither, options.kDitherByDiffusion);
-    if (stream.ReadBoolean()) {
-        DisplayColorTable& palette = options.previousPalette.emplace();
-        for (LookUpTable* gun : {&palette.red, &palette.green, &palette.blue})
-            stream.ReadBytes(gun->data(), 256);
-    }
-    return options;
+ConversionOptions DefaultConversionOptions() {
+    return {.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
 }
 
-void WriteOptions(TWriteStream& stream, const ConversionOptions& options) {
-    stream.WriteLong(options.bitmapResolution);
-    stream.WriteShort(options.bitmapResolutionUnit);
-    stream.WriteShort(options.bitmapMethod);
-    WriteScreenRecord(stream, options.bitmapScreen);
-    for (const int value : {options.sizeRatio, options.paletteChoice, options.indexedDither})
-        stream.WriteShort(value);
-    stream.WriteBoolean(options.previousPalette.has_value());
-    if (const auto& palette = options.previousPalette)
-        for (const LookUpTable& gun : {palette->red, palette->green, palette->blue}) stream.WriteBlock(gun);
+void DeclareConversionOptions(SettingsFields& fields, ConversionOptions& options) {
+    using enum ConversionOptions::PaletteChoice;
+    const ConversionOptions standard = DefaultConversionOptions();
+    fields.Long(options.bitmapResolution, 0, INT32_MAX, standard.bitmapResolution);
+    fields.Short(options.bitmapResolutionUnit, kPerInch, kPerCentimetre, standard.bitmapResolutionUnit);
+    fields.Short(options.bitmapMethod, options.kThreshold, options.kCustomPattern, standard.bitmapMethod);
+    fields.Part(
+        [&](TReadStream* stream) {
+            options.bitmapScreen = stream ? ReadScreenRecord(*stream) : standard.bitmapScreen;
+        },
+        [&](TWriteStream& stream) { WriteScreenRecord(stream, options.bitmapScreen); });
+    fields.Short(options.sizeRatio, 1, options.kMaxSizeRatio, standard.sizeRatio);
+    fields.Choice(options.paletteChoice, {int(kSystemPalette), int(kPreviousPalette)},
+                  standard.paletteChoice);
+    fields.Short(options.indexedDither, options.kNoDither, options.kDitherByDiffusion,
+                 standard.indexedDither);
+    // The palette last used, when there is one.
+    fields.Part(
+        [&](TReadStream* stream) {
+            options.previousPalette.reset();
+            if (!stream || !stream->ReadBoolean()) return;
+            DisplayColorTable& palette = options.previousPalette.emplace();
+            for (LookUpTable* gun : {&palette.red, &palette.green, &palette.blue})
+                stream->ReadBytes(gun->data(), 256);
+        },
+        [&](TWriteStream& stream) {
+            stream.WriteBoolean(options.previousPalette.has_value());
+            if (const auto& palette = options.previousPalette)
+                for (const LookUpTable& gun : {palette->red, palette->green, palette->blue})
+                    stream.WriteBlock(gun);
+        });
 }
 
 class CConvertModule : public CImageViewBehavior {
@@ -181,13 +184,7 @@ public:
     }
 
     void DeclareSettings(SettingsFields& fields) override {
-        fields.Part(
-            [&](TReadStream* stream) {
-                settings.options =
-                    stream ? ReadOptions(*stream)
-                           : ConversionOptions{.bitmapScreen = DefaultScreenRecord(kDefaultScreenResolution)};
-            },
-            [&](TWriteStream& stream) { WriteOptions(stream, settings.options); });
+        DeclareConversionOptions(fields, settings.options);
     }
 
     void EnableViewCommands(TImageView& view) override {
