@@ -52,6 +52,8 @@ Box FrontBox();
 std::string MessageBoxText();
 Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser takes IDCANCEL
 Obstacle AnswerFileDialog(const std::string& path);
+// The names of the filters of the front file dialog; none when no file dialog is up.
+std::vector<std::string> FileDialogFilterNames();
 
 std::string HelpWindowText();  // empty while it is not shown
 std::string FrameTitle();      // as the desktop shows it

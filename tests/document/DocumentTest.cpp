@@ -54,8 +54,8 @@ TEST_F(DocumentTest, AveragesAreRoundedMeansAtEveryDepth) {
 
 class TLoggingCommand : public TImageCommand {
 public:
-    TLoggingCommand(TImageView& view, std::string& log, char name, bool fails = false)
-        : log(log), name(name), fails(fails) {
+    TLoggingCommand(TImageView& view, std::string& log, char name, bool fails = false, bool undoFails = false)
+        : log(log), name(name), fails(fails), undoFails(undoFails) {
         InitImageCommand(kCmdFill, view);
     }
 
@@ -63,13 +63,14 @@ private:
     void Note(char pass) { log += {pass, name, ' '}; }
     void Prepare() override { Note('p'); }
     void DoChange() override { fails ? RaiseSilentFailure() : Note('d'); }
-    void UndoChange() override { Note('u'); }
+    void UndoChange() override { undoFails ? RaiseFailure(kErrBadData) : Note('u'); }
     void RedoChange() override { DoChange(); }
     void CommitChange() override { Note('c'); }
 
     std::string& log;
     char name;
     bool fails;
+    bool undoFails;
 };
 
 TEST_F(DocumentTest, AChainRunsInOrderAndIsTakenBackWhenItsOwnerFails) {
@@ -87,8 +88,15 @@ TEST_F(DocumentTest, AChainRunsInOrderAndIsTakenBackWhenItsOwnerFails) {
     EXPECT_EQ(std::exchange(log, ""), "pA pY pX dX dY dA uA uY uX dX dY dA cX cY cA ");
 
     EXPECT_TRUE(CatchFailure([&] { Perform(chain(true)); }));
-    EXPECT_EQ(log, "pA pY pX dX dY uY uX ");
+    EXPECT_EQ(std::exchange(log, ""), "pA pY pX dX dY uY uX ");
     EXPECT_EQ(view.Document().ChangeCount(), 1);
+
+    // When taking the chain back fails too, the owner's failure is the one that goes on.
+    auto owner = New<TLoggingCommand>(view, log, 'A', true);
+    owner->ChainImageCommand(New<TLoggingCommand>(view, log, 'X', false, true));
+    const std::optional<Failure> failure = CatchFailure([&] { Perform(std::move(owner)); });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->IsSilent());
 }
 
 // Performs another command in the middle of its own change, and may fail after it.

@@ -51,6 +51,20 @@ TEST_F(ImageTest, ADefinedBrushIsTheDarkOfTheSelectionCroppedAndInverted) {
     EXPECT_EQ(CodeOf(view), kErrNothingToSample);
 }
 
+// Palette entry 255 is black here; what the selection leaves out must still count as white.
+TEST_F(ImageTest, AnIndexedImageFadesToWhiteOutsideTheSelection) {
+    TImageView& view = OpenImage(NewFlatImage(kModeIndexed, {60, 60}, {1}));
+    TImageDocument& image = view.Document();
+    for (LookUpTable* plane : {&image.colorTable.red, &image.colorTable.green, &image.colorTable.blue}) {
+        plane->fill(255);
+        (*plane)[0] = (*plane)[255] = 0;
+    }
+    FillArrayRect(*image.GetDocumentPlane(0), {20, 20, 30, 30}, 0);
+    SelectNoise(image, {10, 10, 50, 50});
+    const TVMArray& sample = SampleOf(SampleBrushFromSelection(view));
+    EXPECT_TRUE((VRect{20, 20, 30, 30}).Contains(sample.Bounds()));
+}
+
 // Over black, a soft selection gives a tip as soft as itself; in a bitmap each pixel is taken or left.
 TEST_F(ImageTest, ASoftSelectionGivesASoftTipExceptInABitmap) {
     const VRect area{10, 10, 40, 50};

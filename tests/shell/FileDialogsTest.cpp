@@ -58,6 +58,26 @@ TEST_F(FileDialogs, SavingNeverReplacesAFileThatTheUserDidNotName) {
     Play();
 }
 
+// Open As lists every file, so its filters say how the chosen one is read; Open names the vector
+// drawings that the EPS reader also takes.
+TEST_F(FileDialogs, EachFilterSaysWhatItOpens) {
+    Then([] { EXPECT_FALSE(ChooseImageToOpenAs()); });
+    Then([] {
+        const std::vector<std::string> names = automation::FileDialogFilterNames();
+        EXPECT_NE(std::ranges::find(names, "Any file, read as TIFF"), names.end());
+        for (const std::string& name : names) EXPECT_TRUE(name.starts_with("Any file, read as ")) << name;
+        EXPECT_EQ(automation::AnswerBox(IDCANCEL), "");
+    });
+    Then([] { EXPECT_FALSE(ChooseImageToOpen()); });
+    Then([] {
+        const std::vector<std::string> names = automation::FileDialogFilterNames();
+        EXPECT_NE(std::ranges::find(names, "EPS and vector drawings (*.eps, *.vx)"), names.end());
+        EXPECT_NE(std::ranges::find(names, "TIFF (*.tif, *.tiff)"), names.end());
+        EXPECT_EQ(automation::AnswerBox(IDCANCEL), "");
+    });
+    Play();
+}
+
 TEST_F(FileDialogs, ARecentFileThatHasGoneIsReportedByNameAndStaysListed) {
     SetSettingString("FILE1", folder.Path("gone.tif"));
     ThenChoose(kCmdFirstRecentFile);

@@ -263,6 +263,10 @@ Obstacle AnswerFileDialog(const std::string& path) {
     return TypeIntoFileDialog(path);
 }
 
+std::vector<std::string> FileDialogFilterNames() {
+    return host::FileDialogFilterNames();
+}
+
 std::string HelpWindowText() {
     for (QWidget* window : WindowsOverFrame())
         if (const auto* browser = window->findChild<QTextBrowser*>())

@@ -43,6 +43,8 @@ public:
     }
 
     int FilterIndex() const { return FilterBox().currentIndex(); }
+    int FilterCount() const { return FilterBox().count(); }
+    std::string FilterName(int index) const { return FilterBox().itemText(index).toStdString(); }
 
     void SelectFilter(int index) {
         FilterBox().setCurrentIndex(index);
@@ -130,6 +132,14 @@ std::optional<std::string> BrowseForFolder(std::string_view title, std::string_v
     OPENFILENAME request{.title = std::string(title), .initialDir = std::string(initialDir)};
     if (!AskForPath(request, QFileDialog::AcceptOpen, QFileDialog::Directory)) return {};
     return request.file;
+}
+
+std::vector<std::string> FileDialogFilterNames() {
+    std::vector<std::string> names;
+    if (auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox()))
+        for (int index = 0; index < dialog->FilterCount(); ++index)
+            names.push_back(dialog->FilterName(index));
+    return names;
 }
 
 std::string TypeIntoFileDialog(const std::string& path) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+#include <vector>
 
 #include "host/CommonDialogs.h"
 
@@ -15,6 +17,8 @@ QDialog* FrontModalBox();
 // extension, types the path and accepts it, replacing a file without the question. Answers what
 // stood in the way, or nothing.
 std::string TypeIntoFileDialog(const std::string& path);
+// The names of the front file dialog's filters, as its list of types shows them.
+std::vector<std::string> FileDialogFilterNames();
 
 // Presses a button of the front message box: IDOK and so on. False when it has no such button.
 bool PressMessageBoxButton(int id);

@@ -38,6 +38,16 @@ Owned<TVMArray> PreparedChannel(const TImageDocument& image, int channel, const 
     return prepared;
 }
 
+// Outside the selection white, and white in part where it is soft.
+Owned<TVMArray> FadedToWhite(Owned<TVMArray> gray, const Selection& selection) {
+    if (selection.plain) return gray;
+    Owned<TVMArray> faded = NewVMArray(selection.bounds, 8);
+    FillArrayRect(*faded, selection.bounds, 255);
+    ForEachTile(selection.bounds, {Reading(*selection.mask), Reading(*gray), Writing(*faded)},
+                [](const TileJob& job) { BlendSuite::BlendThroughMask(job[1], job[2], job[0]); });
+    return faded;
+}
+
 // One gray plane of what is selected, the composite's gray where the whole composite is being edited.
 Owned<TVMArray> GrayOfSelection(const TImageDocument& image, ChannelSet targets, const Selection& selection) {
     const auto prepared = [&](int channel) { return PreparedChannel(image, channel, selection); };
@@ -46,9 +56,12 @@ Owned<TVMArray> GrayOfSelection(const TImageDocument& image, ChannelSet targets,
         case kModeIndexed:
         case kModeDuotone:
             if (ChannelSetHolds(0, targets)) {
+                // Indexes are no levels: they become gray first, and the gray then fades to white.
                 const DisplayColorTable palette = image.colorTable;
-                ConvertIndexedToGray(*prepared(0), *gray, palette);
-                return gray;
+                const Owned<TVMArray> indexes =
+                    NewArrayFromRect(*image.GetDocumentPlane(0), selection.bounds);
+                ConvertIndexedToGray(*indexes, *gray, palette);
+                return FadedToWhite(std::move(gray), selection);
             }
             break;
         case kModeRGB:

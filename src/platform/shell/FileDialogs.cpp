@@ -71,7 +71,9 @@ public:
     // The key is what the caller knows the filter by.
     void Add(const FileFilter& filter, int key) {
         entries.push_back({filter, key});
-        request.filters.push_back({filter.name + " (" + Patterns(filter, ", ") + ")", Patterns(filter, ";")});
+        std::string name = filter.name;
+        if (filter.Holds(kOpenOnlyExtension)) name += " " + LoadString(kStrVectorDrawings);
+        request.filters.push_back({name + " (" + Patterns(filter, ", ") + ")", Patterns(filter, ";")});
     }
 
     void AddFormats(const std::vector<ImageFormatEntry>& formats) {
@@ -89,8 +91,12 @@ public:
         request.filters.push_back({all.name, Patterns(all, ";")});
     }
 
+    // Each filter then says that it reads whatever file is chosen in its own way.
     void ListAllFiles() {
-        for (host::FileFilter& filter : request.filters) filter.patterns = kAnyFile;
+        for (int index = 0; index < int(entries.size()); ++index) {
+            request.filters[index].label = LoadString(kStrAnyFileReadAs) + " " + entries[index].filter.name;
+            request.filters[index].patterns = kAnyFile;
+        }
     }
 
     // False when no filter has the key.

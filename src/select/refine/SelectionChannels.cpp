@@ -170,48 +170,53 @@ Owned<TImageCommand> MakeSetEditingMask(int number, TImageView& view, bool start
 // Does nothing by itself: the commands that it chains do the work.
 class TCompoundCommand : public TImageCommand {};
 
+// A submenu that is not offered is emptied, so that its item is a plain one again.
+void WithdrawSubmenu(int holderCommand, int menuId) {
+    MenuItemPlace place;
+    if (MenuInfoRecord* holder = GetCommandMenuRecord(holderCommand, place))
+        AttachSubmenuToItem(*holder, place.item, 0);
+    if (MenuInfoRecord* menu = FindMenuById(menuId)) RemoveAllMenuItems(*menu);
+}
+
+void OfferSubmenu(int holderCommand, int menuId, const TImageDocument& image, const std::vector<int>& table) {
+    MenuInfoRecord& menu = GetMenuById(menuId);
+    RemoveAllMenuItems(menu);
+    for (const int channel : table)
+        EnableCommand(MakeSyntheticCommand(
+            menuId, AppendMenuItem(menu, EscapeMenuText(image.GetChannelName(channel)))));
+    MenuItemPlace place;
+    if (MenuInfoRecord* holder = GetCommandMenuRecord(holderCommand, place)) {
+        SetMenuItemKeyCode(*holder, place.item, kSubmenuKeyCode);
+        AttachSubmenuToItem(*holder, place.item, menuId);
+    }
+}
+
 void SetUpLoadMenu(const TImageDocument& image) {
     std::vector<int>& table = Menus().load;
     table.clear();
     // A mask has 8 bits, and so must the channel that it comes from.
-    if (image.Depth() != 8) return;
-    for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
-        table.push_back(channel);
-    if (table.empty()) return;
-    EnableCommand(kCmdLoadSelection);
-    if (table.size() == 1) return;
-
-    MenuInfoRecord& menu = GetMenuById(kLoadMenuId);
-    RemoveAllMenuItems(menu);
-    for (const int channel : table)
-        EnableCommand(MakeSyntheticCommand(
-            kLoadMenuId, AppendMenuItem(menu, EscapeMenuText(image.GetChannelName(channel)))));
-    MenuItemPlace place;
-    if (MenuInfoRecord* holder = GetCommandMenuRecord(kCmdLoadSelection, place)) {
-        SetMenuItemKeyCode(*holder, place.item, kSubmenuKeyCode);
-        AttachSubmenuToItem(*holder, place.item, kLoadMenuId);
-    }
+    if (image.Depth() == 8)
+        for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
+            table.push_back(channel);
+    EnableCommand(kCmdLoadSelection, !table.empty());
+    if (table.size() > 1)
+        OfferSubmenu(kCmdLoadSelection, kLoadMenuId, image, table);
+    else
+        WithdrawSubmenu(kCmdLoadSelection, kLoadMenuId);
 }
 
 void SetUpSaveMenu(const TImageDocument& image) {
     std::vector<int>& table = Menus().save;
     table.clear();
-    if (image.Depth() != 8) return;
-    EnableCommand(kCmdSaveSelection);
-    if (image.ChannelCount() <= image.GetColorChannelCount()) return;
-
-    for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
-        table.push_back(channel);
-    if (image.ChannelCount() < kMaxChannels) table.push_back(kNewChannelCode);
-    MenuInfoRecord& menu = GetMenuById(kSaveMenuId);
-    RemoveAllMenuItems(menu);
-    for (const int channel : table)
-        EnableCommand(MakeSyntheticCommand(
-            kSaveMenuId, AppendMenuItem(menu, EscapeMenuText(image.GetChannelName(channel)))));
-    MenuItemPlace place;
-    if (MenuInfoRecord* holder = GetCommandMenuRecord(kCmdSaveSelection, place)) {
-        SetMenuItemKeyCode(*holder, place.item, kSubmenuKeyCode);
-        AttachSubmenuToItem(*holder, place.item, kSaveMenuId);
+    const bool offered = image.HasSelection() && image.Depth() == 8;
+    EnableCommand(kCmdSaveSelection, offered);
+    if (offered && image.ChannelCount() > image.GetColorChannelCount()) {
+        for (int channel = image.GetColorChannelCount(); channel < image.ChannelCount(); ++channel)
+            table.push_back(channel);
+        if (image.ChannelCount() < kMaxChannels) table.push_back(kNewChannelCode);
+        OfferSubmenu(kCmdSaveSelection, kSaveMenuId, image, table);
+    } else {
+        WithdrawSubmenu(kCmdSaveSelection, kSaveMenuId);
     }
 }
 
@@ -237,7 +242,7 @@ Owned<TImageCommand> MakeSaveSelection(TImageView& view, int channel) {
 
 void SetUpSelectionChannelMenus(const TImageDocument& document) {
     SetUpLoadMenu(document);
-    if (document.HasSelection()) SetUpSaveMenu(document);
+    SetUpSaveMenu(document);
 }
 
 bool DoSelectionChannelCommand(int command, TImageView& view) {

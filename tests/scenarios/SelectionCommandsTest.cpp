@@ -1,0 +1,68 @@
+// Which of the commands that reshape, stroke, keep and load the selection can be chosen, as a user finds
+// them.
+#include <set>
+#include <sstream>
+
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+constexpr int kStroke = 1043, kBorder = 1035, kFeather = 1036, kDefringe = 1037, kLoad = 1200, kSave = 1300;
+
+// The commands of ours that can be chosen at each "commands" line.
+std::vector<std::set<int>> ChosenAtEachStep(const std::string& output) {
+    std::vector<std::set<int>> steps;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        int command = 0;
+        words >> kind >> command;
+        if (kind == "step") steps.emplace_back();
+        if (kind != "command" || steps.empty()) continue;
+        if (std::set{kStroke, kBorder, kFeather, kDefringe, kLoad, kSave}.contains(command))
+            steps.back().insert(command);
+    }
+    return steps;
+}
+
+TEST(SelectionCommands, AreGrayedWhereTheyCannotWorkAndOnlyThere) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu 10
+        set colU 1
+        set rowU 1
+        set cols 120
+        set rows 80
+        set mode 3
+        press ok
+        mark step
+        commands
+        menu 1017
+        mark step
+        commands
+        menu None
+        drag 10 10 60 50
+        mark step
+        commands
+        menu 1003
+        mark step
+        commands
+        menu 1003
+        menu "Save Selection"
+        menu None
+        mark step
+        commands
+    )"));
+    const std::vector<std::set<int>> steps = ChosenAtEachStep(scenario.output);
+    ASSERT_EQ(steps.size(), 5u) << scenario.output;
+    EXPECT_EQ(steps[0], std::set<int>{});
+    EXPECT_EQ(steps[1], (std::set{kStroke, kBorder, kSave}));  // all is selected: no feathering
+    EXPECT_EQ(steps[2], (std::set{kStroke, kBorder, kFeather, kSave}));
+    EXPECT_EQ(steps[3], (std::set{kStroke, kBorder, kFeather, kDefringe, kSave}));
+    EXPECT_EQ(steps[4], std::set{kLoad});
+}
+
+}  // namespace
+}  // namespace kv
