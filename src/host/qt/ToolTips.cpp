@@ -6,6 +6,7 @@
 #include "host/Windows.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/ModalBox.h"
+#include "host/qt/ToolTips.h"
 
 namespace host {
 namespace {
@@ -52,6 +53,15 @@ void SetToolTip(std::string_view text, const RECT& area, POINT pointer) {
         tip.timer->stop();
     else
         tip.timer->start(kRestBeforeTip);
+}
+
+void ToolTipPointerMoved(POINT where) {
+    PendingTip& tip = Tip();
+    if (tip.text.isEmpty() || tip.area.contains(QPoint(where.x, where.y))) return;
+    tip.text.clear();
+    tip.area = {};
+    if (tip.timer) tip.timer->stop();
+    QToolTip::hideText();
 }
 
 std::string PendingToolTip() {
