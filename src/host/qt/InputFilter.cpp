@@ -6,7 +6,6 @@
 
 #include "host/qt/Desktop.h"
 #include "host/qt/Input.h"
-#include "host/qt/ToolTips.h"
 
 namespace host {
 namespace {
@@ -82,7 +81,6 @@ private:
                     .pressure = pressure,
                     .silent = !ours};
         if (event.type() == QEvent::MouseMove) {
-            ToolTipPointerMoved(input.where);
             AddInput(input);
             // Qt's controls light up under a pointer that only hovers.
             return ours && event.buttons() != Qt::NoButton;
