@@ -1,5 +1,4 @@
 #include "host/qt/Input.h"
-#include "host/qt/ToolTips.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,6 +8,7 @@
 #include <bitset>
 
 #include "host/qt/Desktop.h"
+#include "host/qt/ToolTips.h"
 
 namespace host {
 namespace {
