@@ -2,10 +2,7 @@
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
 #include "adjust/filters/Filter.h"
-#include "color/convert/Conversions.h"
 #include "color/model/ByteRange.h"
-#include "color/model/ColorBooks.h"
-#include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"
@@ -54,34 +51,5 @@ void InvalidatePathHitCache() {}
 void ForgetCurrentSubPath(const TSubPath&) {}
 
 void ClearCurrentSubPath() {}
-
-// Adjustments and filters
-
-// Colour
-
-// Without colour books no book colour passes its check, so none gets into the program.
-ErrorCode CheckBookColor(const ColorValue&) {
-    return kErrColorNotInBook;
-}
-
-std::string GetBookColorName(const ColorValue&) {
-    RaiseNotImplemented();
-}
-
-ColorBytes GetBookColorLabBytes(const ColorValue&) {
-    RaiseNotImplemented();
-}
-
-std::array<uint8_t, 4> GetBookColorCMYKBytes(const ColorValue&) {
-    RaiseNotImplemented();
-}
-
-bool HasColorBooks() {
-    return false;
-}
-
-PickOutcome RunBookDialog(std::string_view, ColorValue&) {
-    RaiseNotImplemented();
-}
 
 }  // namespace kv
