@@ -31,33 +31,4 @@ namespace kv {
 
 // Painting
 
-// Adjustments and filters
-
-// Colour
-
-// Without colour books no book colour passes its check, so none gets into the program.
-ErrorCode CheckBookColor(const ColorValue&) {
-    return kErrColorNotInBook;
-}
-
-std::string GetBookColorName(const ColorValue&) {
-    RaiseNotImplemented();
-}
-
-ColorBytes GetBookColorLabBytes(const ColorValue&) {
-    RaiseNotImplemented();
-}
-
-std::array<uint8_t, 4> GetBookColorCMYKBytes(const ColorValue&) {
-    RaiseNotImplemented();
-}
-
-bool HasColorBooks() {
-    return false;
-}
-
-PickOutcome RunBookDialog(std::string_view, ColorValue&) {
-    RaiseNotImplemented();
-}
-
 }  // namespace kv

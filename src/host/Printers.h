@@ -2,8 +2,9 @@
 //
 // The system's printers and the PostScript file take PostScript, through PassThrough, and no drawing. The
 // host is their driver: it writes the job's header, pages and trailer, and starts each page with a matrix in
-// device pixels, y downward from the corner of the printable area. The PDF file is a raster printer, whose
-// pixel (0, 0) is the corner of the paper.
+// device pixels, y downward from the corner of the printable area. The PDF files are raster printers, whose
+// pixel (0, 0) is the corner of the paper; one of them prints only black and white, and the program halftones
+// for it.
 #pragma once
 
 #include <span>
@@ -15,17 +16,18 @@
 
 namespace host {
 
-enum class PrinterKind { system, postScriptFile, pdfFile };
+enum class PrinterKind { system, postScriptFile, pdfFile, oneBitPdfFile };
 
 struct Printer {
     PrinterKind kind = PrinterKind::system;
     std::string name;  // of a system printer
 
-    bool IsPostScript() const { return kind != PrinterKind::pdfFile; }
+    bool IsPostScript() const { return kind == PrinterKind::system || kind == PrinterKind::postScriptFile; }
+    bool IsOneBit() const { return kind == PrinterKind::oneBitPdfFile; }
     bool operator==(const Printer&) const = default;
 };
 
-// The system's default printer first, and the two files last. It may have to wait for the print service.
+// The system's default printer first, and the files last. It may have to wait for the print service.
 std::vector<Printer> EnumPrinters();
 
 struct Paper {

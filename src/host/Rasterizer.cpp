@@ -68,8 +68,10 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
     if (getppid() != parent) _exit(127);
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0) _exit(127);
-    const long most = sysconf(_SC_OPEN_MAX);
-    for (int descriptor = 3; descriptor < (most > 0 ? most : 1024); ++descriptor) close(descriptor);
+    if (close_range(3, ~0U, 0) != 0) {
+        const long most = sysconf(_SC_OPEN_MAX);
+        for (int descriptor = 3; descriptor < (most > 0 ? most : 1024); ++descriptor) close(descriptor);
+    }
     execv(argv[0], argv);
     _exit(127);
 }

@@ -1,7 +1,10 @@
-// A page for a printer that takes pixels and halftones them itself. Calibration bars, star targets and
-// mirroring need PostScript.
+// A page for a printer that takes pixels and halftones them itself, or, for a printer of one bit, pixels that
+// are halftoned here with the page set-up's screens. Calibration bars, star targets and mirroring need
+// PostScript.
 #include <cmath>
 
+#include "color/model/BitmapKernels.h"
+#include "color/model/ColorValue.h"
 #include "document/ImageDocument.h"
 #include "engine/AreaBuffer.h"
 #include "engine/TileIterator.h"
@@ -11,6 +14,7 @@
 #include "framework/printing/PrinterDevice.h"
 #include "print/PageLayout.h"
 #include "print/PlateSettings.h"
+#include "print/Screens.h"
 
 namespace kv {
 namespace {
@@ -122,10 +126,103 @@ void WriteRasterBands(const PrintedPage& page) {
     }
 }
 
+// The printer's dots a inch, when it prints only black and white; one that is not square gets pixels of the
+// screen.
+std::optional<int> HalftoneResolution(const PrintRecord& printer) {
+    constexpr int kLowest = 72;
+    if (!printer.device.printer.IsOneBit()) return std::nullopt;
+    const Point resolution = printer.resolution;
+    return resolution.v == resolution.h ? std::max(resolution.h, kLowest) : kLowest;
+}
+
+// The gray that each pixel of the plate prints, with the levels that the ink and the transfer function give
+// it.
+struct PlateGrays {
+    const TVMArray* plane = nullptr;
+    Owned<TVMArray> made;  // when the composite had to be turned into gray
+    LookUpTable levels;
+};
+
+PlateGrays GraysOfPlate(const PrintedPage& page) {
+    const TImageDocument& document = page.document;
+    const Plate plate = page.plate;
+    const LookUpTable transfer =
+        BuildTransferTable(TransferOfPlate(document, plate.channel, plate.duotoneInk).transfer);
+    PlateGrays grays{.levels = transfer};
+    const VRect bounds = document.GetImageBounds();
+    const auto plane = [&](int channel) { return document.GetDocumentPlane(channel); };
+    if (plate.channel == kChannelRGB) {
+        grays.made = NewVMArray(bounds, 8);
+        ConvertRGBToGray({plane(0), plane(1), plane(2)}, *grays.made);
+    } else if (plate.channel == kChannelCMYK) {
+        grays.made = NewVMArray(bounds, 8);
+        ConvertCMYKToGray({plane(0), plane(1), plane(2), plane(3)}, *grays.made, document.byteRange);
+    } else if (plate.channel == kChannelLab) {
+        grays.plane = plane(0);
+    } else if (plate == Plate() && (document.Mode() == kModeIndexed || document.Mode() == kModeDuotone)) {
+        grays.made = NewVMArray(bounds, 8);
+        ConvertIndexedToGray(*plane(0), *grays.made, document.colorTable);
+    } else {
+        grays.plane = plane(plate.channel);
+        if (plate.duotoneInk > 0)
+            grays.levels =
+                Composed(BuildTransferTable(document.duotone.inks[plate.duotoneInk - 1].curve), transfer);
+        else if (page.IsProcessPlate())
+            grays.levels = Composed(BuildByteRangeMap(document.byteRange, kDefaultByteRange), transfer);
+    }
+    if (grays.made) grays.plane = grays.made.get();
+    return grays;
+}
+
+// The plate at the printer's resolution, one bit a pixel.
+Owned<TVMArray> HalftonePlate(const PrintedPage& page, int dotsPerInch) {
+    const TImageDocument& document = page.document;
+    const VRect& area = page.layout.printedArea;
+    const double scale = dotsPerInch / FIX2X(document.pageSetup.resolution);
+    const auto side = [&](int pixels) {
+        return int(std::clamp(std::round(pixels * scale), 1.0, double(kMaxImageSide)));
+    };
+    const GrayScreenSet screens = ScreenOfPlate(document, page.plate.channel, page.plate.duotoneInk);
+    const Fixed resolution = dotsPerInch * kFixedOne;
+    const Owned<TVMArray> cell = MakeBitmapScreen(
+        screens.usePrinterDefault ? DefaultScreenRecord(resolution) : screens.screen, resolution);
+    const PlateGrays grays = GraysOfPlate(page);
+    Owned<TVMArray> bits = NewVMArray(Rect::At({}, {side(area.Height()), side(area.Width())}), 1);
+    ConvertToBitmap(*grays.plane, *bits, area, kBitmapByScreen, cell.get(), &grays.levels);
+    return bits;
+}
+
+void WriteHalftonedBands(const PrintedPage& page, const TVMArray& bits) {
+    const Rect area = bits.Bounds(), image = page.layout.imageRect;
+    const auto deviceRow = [&](int row) {
+        return image.top + int(std::lround(double(row) * image.Height() / area.Height()));
+    };
+    PixelMap map{.rowBytes = PixelMapRowBytes(area.Width(), 1), .depth = 1};
+    Bytes bytes;
+    for (const Rect& band : Bands(bits, area, std::max(kBandBytes / map.rowBytes, 1))) {
+        PollAbort();
+        bytes.resize(size_t(band.Height()) * map.rowBytes);
+        map.pixels = bytes.data();
+        map.bounds = band;
+        LoadBlock(bits, band, {bytes.data(), band.Height(), band.Width(), map.rowBytes, 1});
+        // The printer takes a set bit for white.
+        if (!page.document.pageSetup.negative) MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
+        const Rect place{deviceRow(band.top), image.left, deviceRow(band.bottom), image.right};
+        if (!Overlap(place, page.printer.page).IsEmpty())
+            TransferBitmap(map, GetCurrentDrawPort().pixelMap, band, place);
+    }
+}
+
 void FillRasterBackground(const PrintedPage& page) {
-    const RGBColor color = GetColorValueScreenRGB16(page.document.pageSetup.backgroundColor);
+    const ColorValue& background = page.document.pageSetup.backgroundColor;
+    const RGBColor color = GetColorValueScreenRGB16(background);
     if (color == kWhiteColor) return;
     const ScopedPen restore;
+    if (HalftoneResolution(page.printer)) {
+        if (GetColorValueGrayByte(background) >= 128) return;
+        SetPortForeColor(kBlackColor);
+        return PaintRectWithPen(page.printer.page);
+    }
     SetPortForeColor(color);
     PaintRectWithPen(page.printer.page);
 }
@@ -183,7 +280,11 @@ void DrawRasterMarks(const PrintedPage& page) {
 
 void PrintRasterPage(const PrintedPage& page) {
     FillRasterBackground(page);
-    WriteRasterBands(page);
+    const std::optional<int> halftone = HalftoneResolution(page.printer);
+    if (halftone && page.document.Depth() != 1)
+        WriteHalftonedBands(page, *HalftonePlate(page, *halftone));
+    else
+        WriteRasterBands(page);
     DrawRasterMarks(page);
 }
 

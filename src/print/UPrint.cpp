@@ -175,6 +175,7 @@ std::vector<host::Printer> ListPrinters() {
 
 std::string NameOfPrinter(const host::Printer& printer) {
     if (printer.kind == host::PrinterKind::system) return printer.name;
+    if (printer.IsOneBit()) return GetIndexedString(kStrOneBitPdfPrinter);
     return GetIndexedString(printer.IsPostScript() ? kStrPostScriptPrinter : kStrPdfPrinter);
 }
 

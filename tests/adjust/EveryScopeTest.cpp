@@ -47,6 +47,7 @@ const Operation kOperations[] = {
     {"AddNoise", "menu 'Add Noise' \n set amt 40 \n set kind 2", "press ok", false},
     {"Diffuse", "menu Diffuse \n set mode 2", "press ok", false},
     {"Offset", "menu Offset \n set horz 37 \n set vert -12 \n set mode 3", "press ok", false},
+    {"MotionBlur", "menu 'Motion Blur' \n set angl 30 \n set dist 12", "press ok", false},
     {"Mosaic", "menu Mosaic \n set cell 7", "press ok", false},
     {"Median", "menu Median \n set rad 3", "press ok", false},
     {"Maximum", "menu Maximum \n set rad 2", "press ok", false},

@@ -1,4 +1,6 @@
 // The filters with dialogs of their own, as a user works them.
+#include <cmath>
+
 #include "support/Scenario.h"
 #include "support/TileStore.h"
 
@@ -129,6 +131,65 @@ TEST_F(FilterDialogs, MosaicCellsStartAtTheAreaAndNoiseStaysWithinItsAmount) {
         changed += noisy.samples[i] != before.samples[i];
     }
     EXPECT_GT(changed, 600);
+}
+
+TEST_F(FilterDialogs, MotionBlurAveragesALineOfPixelsThroughEachOne) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const auto source = [&](int x, int y) {
+        return before.At(std::clamp(x, 0, before.width - 1), std::clamp(y, 0, before.height - 1));
+    };
+    const struct {
+        int angle, distance;
+        Point from;  // the first of the pixels averaged, from the pixel itself
+        Point step;
+    } cases[] = {{0, 10, {0, -5}, {0, 1}},
+                 {90, 9, {-4, 0}, {1, 0}},
+                 {-90, 9, {-4, 0}, {1, 0}},
+                 {0, 1, {0, 0}, {0, 1}}};
+    for (const auto& [angle, distance, from, step] : cases) {
+        const PamImage blurred = Filtered("menu 'Motion Blur' \n set angl " + std::to_string(angle) +
+                                          "\n set dist " + std::to_string(distance) + "\n press ok");
+        int wrong = 0;
+        for (int y = 0; y < blurred.height; ++y) {
+            for (int x = 0; x < blurred.width; ++x) {
+                int sum = 0;
+                for (int i = 0; i <= distance; ++i)
+                    sum += source(x + from.h + i * step.h, y + from.v + i * step.v);
+                wrong += blurred.At(x, y) != sum / (distance + 1);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << angle << " degrees, " << distance << " pixels";
+    }
+}
+
+TEST(MotionBlur, ASlantedBlurDrawsADotOutAlongItsDirection) {
+    Scenario scenario;
+    std::string pixels(61 * 61, '\0');
+    pixels[30 * 61 + 30] = char(255);
+    WriteWholeFile(scenario.Path("dot.pgm"), "P5 61 61 255\n" + pixels);
+    ASSERT_EQ(std::system(("ppm2tiff " + scenario.Path("dot.pgm") + " " + scenario.Path("dot.tif")).c_str()),
+              0);
+    for (const int angle : {45, 20, 70, -60}) {
+        ASSERT_TRUE(scenario.Run("open dot.tif \n menu 'Motion Blur' \n set angl " + std::to_string(angle) +
+                                 "\n set dist 20 \n press ok \n dump after"));
+        const PamImage blurred = scenario.Dump("after");
+        const double radians = angle * 3.14159265 / 180;
+        int along = 0, elsewhere = 0;
+        for (int y = 0; y < 61; ++y) {
+            for (int x = 0; x < 61; ++x) {
+                // The distance from the line through the dot.
+                const double off = std::abs((x - 30) * std::sin(radians) + (y - 30) * std::cos(radians));
+                (off < 1.5 ? along : elsewhere) += blurred.At(x, y);
+            }
+        }
+        EXPECT_GT(along, 150) << angle;
+        EXPECT_LT(elsewhere, along / 4) << angle;
+        EXPECT_GT(blurred.At(30 + int(std::lround(6 * std::cos(radians))),
+                             30 - int(std::lround(6 * std::sin(radians)))),
+                  0)
+            << angle;
+    }
 }
 
 }  // namespace

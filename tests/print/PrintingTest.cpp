@@ -15,6 +15,7 @@
 namespace kv {
 namespace {
 
+using host::PrinterKind::oneBitPdfFile;
 using host::PrinterKind::pdfFile;
 using host::PrinterKind::postScriptFile;
 
@@ -264,6 +265,51 @@ TEST_F(PrintingTest, ARasterPrinterGetsPixels) {
     EXPECT_EQ(colorOf(kModeCMYK, {0, 255, 102, 200}), (std::vector{0, 200, 80}));
     const std::vector<int> red = colorOf(kModeLab, {136, 198, 178});
     EXPECT_GT(red[0], red[1] + 120);
+}
+
+// The one-bit printer gets dots of the page set-up's screen at its own resolution, and the marks on top.
+TEST_F(PrintingTest, AOneBitPrinterGetsTheImageHalftonedWithItsScreen) {
+    UsePrinterDevice(Device(oneBitPdfFile, "A5"));
+    const auto print = [&](ImageMode mode, const std::vector<int>& levels, auto&& change) {
+        TImageView& view = OpenImage(NewFlatImage(mode, {144, 216}, levels));
+        change(view.Document().pageSetup);
+        return Print(view, kGrayDevice, {}, "-r300").at(0);
+    };
+    // The image lies at the centre of A5 at 300 dots an inch: 600 by 900 dots.
+    const Rect image = Rect::At({(2480 - 600) / 2 + 1, (1748 - 900) / 2}, {600, 900}).Inset(4);
+    const auto blackShare = [&](const PamImage& page) {
+        int black = 0;
+        for (int y = image.top; y < image.bottom; ++y)
+            for (int x = image.left; x < image.right; ++x) {
+                EXPECT_TRUE(page.At(x, y) == 0 || page.At(x, y) == 255);
+                black += page.At(x, y) == 0;
+            }
+        return double(black) / image.Area();
+    };
+    const auto nothing = [](PageSetupRecord&) {};
+    EXPECT_NEAR(blackShare(print(kModeGrayscale, {191}, nothing)), 0.25, 0.06);
+    EXPECT_NEAR(blackShare(print(kModeRGB, {64, 64, 64}, nothing)), 0.75, 0.06);
+
+    EXPECT_NEAR(blackShare(print(kModeCMYK, {255, 255, 255, 128}, nothing)), 0.4, 0.1);
+    // The transfer function darkens the middle; a coarse screen makes fewer, larger dots.
+    EXPECT_GT(blackShare(print(kModeGrayscale, {128},
+                               [](PageSetupRecord& setup) { setup.grayTransfer.transfer.points[6] = 800; })),
+              0.7);
+    const auto edges = [&](const PamImage& page) {
+        int changes = 0;
+        for (int x = image.left + 1; x < image.right; ++x)
+            changes += page.At(x, image.top + 50) != page.At(x - 1, image.top + 50);
+        return changes;
+    };
+    const PamImage fine = print(kModeGrayscale, {128}, nothing);
+    const PamImage coarse = print(kModeGrayscale, {128}, [](PageSetupRecord& setup) {
+        setup.grayScreens.screen.frequency = 10 * kFixedOne;
+    });
+    EXPECT_LT(edges(coarse) * 3, edges(fine));
+    // Crop marks stand outside the image.
+    const PamImage marked =
+        print(kModeGrayscale, {255}, [](PageSetupRecord& setup) { setup.cropMarks = true; });
+    EXPECT_FALSE(InkBounds(marked).IsEmpty());
 }
 
 TEST_F(PrintingTest, TheStandardHandlerCutsAViewIntoPages) {

@@ -248,6 +248,7 @@ TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
         expect alert color
         answer ok
         press pat2
+        press pckr
         set red 230
         set gren 40
         set blue 20
@@ -285,6 +286,39 @@ TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
     EXPECT_TRUE(
         s.Run("open gray.tif \n menu Duotone \n press load \n file bad.kdt \n expect alert 'duotone inks'"
               "\n answer ok \n expect item nam1 Black \n press cncl"));
+}
+
+TEST(ReducedModes, BookColoursAreTypedSwitchedToThePickerAndBackAndKeptInInkFiles) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        menu Duotone
+        set type 2
+        press pat2
+        expect title "Color Books"
+        set "key " 0154
+        expect item cyan 0
+        expect item yelo 100
+        press pckr
+        expect title "Color Picker"
+        press cust
+        expect item "key " 154
+        set book 3
+        expect item "key " T049
+        set book 1
+        set "key " 402
+        press ok
+        expect item nam2 "KV Neutral Gray 3 C"
+        press save
+        file gray3.kdt
+        press cncl
+        menu Duotone
+        press load
+        file gray3.kdt
+        expect item nam2 "KV Neutral Gray 3 C"
+        press ok
+    )"));
 }
 
 }  // namespace

@@ -66,6 +66,23 @@ TEST_F(Menus, ANewTextKeepsShortcutAndState) {
     EXPECT_EQ(PlainMenuText("Black && &White...\tCtrl+B"), "Black & White");
 }
 
+TEST_F(Menus, AnAddedItemGetsTheFirstMnemonicThatIsFree) {
+    MenuInfoRecord& menu = NewMenu(90);
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Blur", "&Blur"}, {"Blur More", "B&lur More"}, {"Black & White", "Bl&ack && White"}, {"Lab", "Lab"},
+        {"3-D", "&3-D"},   {"Noise", "&Noise"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = MenuTextWithMnemonic(menu, c.name);
+        EXPECT_EQ(text, c.text) << c.name;
+        AppendMenuItem(menu, text);
+    }
+    DisposeMenuById(90);
+}
+
 TEST_F(Menus, AnItemKeepsItsCommandThroughASubmenu) {
     MenuItemPlace place;
     MenuInfoRecord& menu = *GetCommandMenuRecord(kCmdTrap, place);

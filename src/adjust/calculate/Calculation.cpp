@@ -120,6 +120,7 @@ private:
     }
 
     void Exchange() override {
+        if (!Destination().document) return;  // it has closed
         TImageDocument& destination = *Destination().document;
         const int code = Destination().code;
         if (IsComposite(code)) {

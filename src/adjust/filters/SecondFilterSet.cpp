@@ -3,15 +3,22 @@
 // Noise is drawn on the main thread before the workers start, into a table a little wider than the area, and
 // each row reads it from a random place: so a pixel's noise depends only on its place in the area, and the
 // result is the same however the work is cut up.
+#include <cmath>
+
+#include "adjust/filters/AngleDialog.h"
 #include "adjust/filters/BuiltInFilters.h"
 #include "adjust/filters/FilterParameters.h"
 #include "adjust/filters/SingleChannelFilter.h"
 #include "dialogs/Controls.h"
 #include "dialogs/Fields.h"
 #include "document/ImageView.h"
+#include "engine/ArrayOperations.h"
 #include "engine/ForkJoin.h"
+#include "engine/Neighbourhood.h"
 #include "engine/VMArray.h"
+#include "engine/geometry/Shear.h"
 #include "engine/suites/FilterSuite.h"
+#include "framework/core/Progress.h"
 #include "platform/base/Fixed.h"
 #include "resources/adjust.h"
 
@@ -66,11 +73,25 @@ private:
     }
 };
 
+class CMotionBlurParameters : public CFilterParameters {
+public:
+    using CFilterParameters::CFilterParameters;
+
+    int angle = 0;      // degrees counter-clockwise from the right; a direction without a sense
+    int distance = 10;  // pixels
+
+private:
+    std::vector<Value> Values() override {
+        return {{&angle, "angl"_cc, -90, 0, 90}, {&distance, "dist"_cc, 1, 10, 999}};
+    }
+};
+
 struct SecondSetParameters {
     CAddNoiseParameters addNoise{"Fadn"_cc};
     CDiffuseParameters diffuse{"Fdif"_cc};
     COffsetParameters offset{"Foff"_cc};
     CSingleParameter mosaic{"Fmos"_cc, 2, 64, 2, "cell"_cc};
+    CMotionBlurParameters motionBlur{"Fmbl"_cc};
 };
 
 SecondSetParameters& Parameters() {
@@ -279,6 +300,101 @@ private:
     CSingleParameter& cell = Parameters().mosaic;
 };
 
+// The mean of the `length` + 1 pixels from length / 2 before each pixel, along the rows or down the columns.
+void BoxBlurAlong(const TVMArray& source, TVMArray& result, const Rect& area, int length, Axis axis) {
+    const int before = length / 2;
+    const Point reach = axis == kHorizontal ? Point{0, length} : Point{length, 0};
+    const Point back = axis == kHorizontal ? Point{0, -before} : Point{-before, 0};
+    RunNeighbourhoodKernel(
+        source, result, area,
+        [=](ConstBlock from, Block to) {
+            const ConstBlock start = from.Part(Rect::At(back, from.Size()));
+            axis == kHorizontal ? FilterSuite::BoxMeanRows(start, to, length + 1)
+                                : FilterSuite::BoxMeanColumns(start, to, length + 1);
+        },
+        reach);
+}
+
+// A slanted direction is made level, or upright, by shifting each column (or row) of the area along itself,
+// blurred there, and shifted back. `axis` is the direction of the blur; the lines that are shifted run across
+// it.
+void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, Point displacement,
+                    Axis axis) {
+    const bool level = axis == kHorizontal;
+    const Axis across = level ? kVertical : kHorizontal;
+    const int length = std::abs(displacement[axis]);
+    // Lines along the blur drift by this much for each step across them.
+    const double slope = double(displacement[across]) / double(displacement[axis]);
+    const int lines = area.Extent(axis) + 2 * length;  // the lines that are shifted, with the blur's margins
+    const int drift = int(std::ceil(std::abs(slope) * (lines - 1)));
+    const Rect straight{0, 0, level ? area.Height() + drift + 2 : lines,
+                        level ? lines : area.Width() + drift + 2};
+    // Where the first and last line of the area start in the straightened picture.
+    const double first = (slope > 0 ? slope * (lines - 1) : 0) + 1, last = first - slope * (lines - 1);
+    const auto shear = [&](const TVMArray& from, TVMArray& to, const Rect& fromRect, const Rect& toRect,
+                           const LineMapping& mapping) {
+        level ? ShearScaleColumns(from, to, fromRect, toRect, mapping, 1, kRepeatEdges)
+              : ShearScaleRows(from, to, fromRect, toRect, mapping, 1, kRepeatEdges);
+    };
+
+    Rect widened = area;
+    (level ? widened.left : widened.top) -= length;
+    (level ? widened.right : widened.bottom) += length;
+    const Owned<TVMArray> sheared = NewVMArray(straight, 8);
+    {
+        const ProgressPart part(0.3);
+        shear(source, *sheared, widened, straight, {first, last, 1, 1});
+    }
+    const Owned<TVMArray> blurred = NewVMArray(straight, 8);
+    Rect inner = straight;
+    (level ? inner.left : inner.top) += length;
+    (level ? inner.right : inner.bottom) -= length;
+    {
+        const ProgressPart part(0.5 / 0.7);
+        BoxBlurAlong(*sheared, *blurred, inner, length, axis);
+    }
+    const double innerFirst = first - slope * length,
+                 innerLast = innerFirst - slope * (area.Extent(axis) - 1);
+    shear(*blurred, result, inner, area, {-innerFirst, -innerLast, 1, 1});
+}
+
+// Smears the picture along a line: each pixel becomes the mean of those on a segment through it.
+class TMotionBlurFilter : public TSingleChannelFilter {
+public:
+    TMotionBlurFilter() : TSingleChannelFilter(kBlurCategory, kMotionBlurName) {}
+
+private:
+    void RequestParameters() override {
+        const ScopedDialog<TAngleDialog> dialog(kViewMotionBlur);
+        dialog->SetDialogAngle(true, parameters.angle);
+        auto& distance = dialog.Item<TFixedPoint>("dist"_cc);
+        distance.SetLimits(1, 999);
+        distance.SetValue(parameters.distance);
+        PoseFilterDialog(parameters, *this, *dialog);
+        parameters.angle = dialog->GetDialogAngle();
+        parameters.distance = distance.GetValue();
+    }
+
+    // Whole pixels; up is negative.
+    Point Displacement() const {
+        const Fixed radians = FIXDIV(LONG2FIX(parameters.angle), 3754936);
+        return {-FRACMUL(parameters.distance, FRACSIN(radians)),
+                FRACMUL(parameters.distance, FRACCOS(radians))};
+    }
+
+    void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int) override {
+        const Point step = Displacement();
+        const int down = std::abs(step.v), across = std::abs(step.h);
+        if (step == Point{}) return CopyArrayRect(result, area, false, source);
+        if (step.v == 0) return BoxBlurAlong(source, result, area, across, kHorizontal);
+        if (across >= down) return ShearedBoxBlur(source, result, area, step, kHorizontal);
+        if (step.h != 0) return ShearedBoxBlur(source, result, area, step, kVertical);
+        BoxBlurAlong(source, result, area, down, kVertical);
+    }
+
+    CMotionBlurParameters& parameters = Parameters().motionBlur;
+};
+
 }  // namespace
 
 void RegisterSecondSetParameters() {
@@ -290,6 +406,7 @@ void MakeSecondFilterSet(TFilterList& list) {
     list.push_back(New<TDiffuseFilter>());
     list.push_back(New<TOffsetFilter>());
     list.push_back(New<TMosaicFilter>());
+    list.push_back(New<TMotionBlurFilter>());
 }
 
 }  // namespace kv

@@ -38,8 +38,8 @@ auto SortKeyOf(const Owned<TFilter>& filter) {
 }
 
 void AppendFilter(MenuInfoRecord& menu, TFilter& filter) {
-    filter.command =
-        MakeSyntheticCommand(menu.id, AppendMenuItem(menu, EscapeMenuText(filter.GetFilterName())));
+    filter.command = MakeSyntheticCommand(
+        menu.id, AppendMenuItem(menu, MenuTextWithMnemonic(menu, filter.GetFilterName())));
 }
 
 // A plug-in can ask for a place among the adjustments, by the name of their submenu.
@@ -57,7 +57,8 @@ void AddFiltersToHolderMenu(int holder, int menuId, const TFilterList& filters) 
 MenuInfoRecord& NewCategoryMenu(int menuId, const std::string& category) {
     MenuInfoRecord& filterMenu = GetMenuById(kFilterMenuId);
     MenuInfoRecord& menu = NewMenu(menuId);
-    AttachSubmenuToItem(filterMenu, AppendMenuItem(filterMenu, EscapeMenuText(category)), menuId);
+    AttachSubmenuToItem(filterMenu, AppendMenuItem(filterMenu, MenuTextWithMnemonic(filterMenu, category)),
+                        menuId);
     return menu;
 }
 
@@ -96,8 +97,11 @@ public:
         for (const Owned<TFilter>& filter : filters) EnableCommand(filter->command, filter->CanFilter(view));
         if (!lastFilter) return;
         EnableCommand(kCmdLastFilter, lastFilter->CanFilter(view));
-        SetCommandItemText(kCmdLastFilter,
-                           EscapeMenuText(StripTrailingEllipsis(lastFilter->GetFilterName())));
+        const MenuItemPlace place = FindCommandMenuItem(kCmdLastFilter);
+        SetCommandItemText(
+            kCmdLastFilter,
+            MenuTextWithMnemonic(GetMenuById(place.menuId),
+                                 StripTrailingEllipsis(lastFilter->GetFilterName()), place.item));
     }
 
     bool DoViewCommand(int command, TImageView& view) override;

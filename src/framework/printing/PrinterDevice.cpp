@@ -35,7 +35,7 @@ class TPrinterStream : public TStream {
 
 host::DEVMODE ChosenPrinter() {
     const int64_t kind =
-        std::clamp<int64_t>(GetSettingInt(kPrinterKindKey, 0), 0, int(host::PrinterKind::pdfFile));
+        std::clamp<int64_t>(GetSettingInt(kPrinterKindKey, 0), 0, int(host::PrinterKind::oneBitPdfFile));
     return {{host::PrinterKind(kind), GetSettingString(kPrinterKey)},
             std::string(host::FindPaper(GetSettingString(kPaperKey)).name),
             GetSettingInt(kLandscapeKey, false) != 0};

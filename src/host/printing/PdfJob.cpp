@@ -1,4 +1,6 @@
-// The raster printer: each page is drawn into an image, which becomes a page of a PDF file without loss.
+// The raster printers: each page is drawn into an image, which becomes a page of a PDF file without loss. The
+// one-bit printer takes only black and white, so what it is given is halftoned already; its pages are kept
+// as one bit a pixel.
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -25,7 +27,7 @@ public:
     }
 
 private:
-    int Depth() const override { return 32; }
+    int Depth() const override { return mode.printer.IsOneBit() ? 1 : 32; }
     POINT DotsPerInch() const override { return {metrics.dotsPerInch, metrics.dotsPerInch}; }
     const QImage* Pixels() const override { return &page; }
     QImage& PixelsToChange(const RECT&) override { return page; }
@@ -38,7 +40,10 @@ private:
         else
             painter.begin(&writer);
         painter.setRenderHint(QPainter::LosslessImageRendering);
-        painter.drawImage(0, 0, page);
+        if (mode.printer.IsOneBit())
+            painter.drawImage(0, 0, page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
+        else
+            painter.drawImage(0, 0, page);
     }
 
     void WriteTrailer() override {

@@ -33,6 +33,7 @@ std::vector<Printer> EnumPrinters() {
                         {PrinterKind::system, name.toStdString()});
     printers.push_back({PrinterKind::postScriptFile});
     printers.push_back({PrinterKind::pdfFile});
+    printers.push_back({PrinterKind::oneBitPdfFile});
     return printers;
 }
 

@@ -382,6 +382,29 @@ std::string EscapeMenuText(std::string_view name) {
     return text;
 }
 
+std::string MenuTextWithMnemonic(const MenuInfoRecord& menu, std::string_view name, int forItem) {
+    std::string taken;
+    for (int item = 1; item <= CountItemsInMenu(menu); ++item) {
+        if (item == forItem) continue;
+        const std::string text = ReadMenuItemText(menu, item);
+        for (size_t at = 0; at + 1 < text.size(); ++at) {
+            if (text[at] != '&') continue;
+            if (text[at + 1] != '&') taken += char(std::tolower(uint8_t(text[at + 1])));
+            ++at;
+        }
+    }
+    std::string text = EscapeMenuText(name);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const uint8_t c = uint8_t(text[at]);
+        if (c == '&') {
+            ++at;
+        } else if (c < 0x80 && std::isalnum(c) && taken.find(char(std::tolower(c))) == std::string::npos) {
+            return text.insert(at, 1, '&');
+        }
+    }
+    return text;
+}
+
 std::string PlainMenuText(std::string_view text) {
     text = text.substr(0, text.find('\t'));
     for (const std::string_view dots : {"...", "…"})

@@ -117,6 +117,9 @@ std::vector<host::ACCEL> LoadAccelerators();
 std::string EscapeMenuText(std::string_view name);
 // Without mnemonic, shortcut and closing dots.
 std::string PlainMenuText(std::string_view text);
+// The name, escaped, with a mnemonic on its first letter or digit that no item of the menu has taken,
+// leaving out the item that is to get the text, if it is one of them.
+std::string MenuTextWithMnemonic(const MenuInfoRecord& menu, std::string_view name, int forItem = 0);
 
 // Menu set-up
 

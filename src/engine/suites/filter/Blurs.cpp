@@ -44,11 +44,11 @@ void Convolve(ConstBlock source, Block destination, ConvolutionWeights weights, 
 }
 
 // The sums of each column over a window of rows that slides down. Calls finish(row, sums) for each row.
-template <class Finish>
+template <class Sum = uint16_t, class Finish>
 void SlideDown(ConstBlock source, int rows, int height, Finish finish) {
     CoreSuite::LoopHook();
-    std::vector<uint16_t> memory(source.columns);
-    uint16_t* __restrict sums = memory.data();
+    std::vector<Sum> memory(source.columns);
+    Sum* __restrict sums = memory.data();
     for (int row = 0; row < height; ++row) {
         const uint8_t* entering = source.Row(row);
         for (int x = 0; x < source.columns; ++x) sums[x] += entering[x];
@@ -160,13 +160,16 @@ KV_PIXEL_LOOP void builtin::BoxMeanRows(ConstBlock source, Block destination, in
         destination, source);
 }
 
+// Sums of more than 257 levels need 32 bits.
 KV_PIXEL_LOOP void builtin::BoxMeanColumns(ConstBlock source, Block destination, int count) {
     if (destination.IsEmpty()) return;
-    SlideDown(source.Columns(0, destination.columns), destination.rows, count,
-              [=, divide = Divider(count)](int row, const uint16_t* sums) {
-                  uint8_t* to = destination.Row(row);
-                  for (int x = 0; x < destination.columns; ++x) to[x] = divide(sums[x]);
-              });
+    const auto finish = [=, divide = Divider(count)](int row, const auto* sums) {
+        uint8_t* to = destination.Row(row);
+        for (int x = 0; x < destination.columns; ++x) to[x] = divide(sums[x]);
+    };
+    if (count <= 257)
+        return SlideDown(source.Columns(0, destination.columns), destination.rows, count, finish);
+    SlideDown<uint32_t>(source.Columns(0, destination.columns), destination.rows, count, finish);
 }
 
 void builtin::GaussianBlur(ConstBlock source, Block destination, const BoxPlan& plan) {

@@ -1,0 +1,65 @@
+// The gradient, line and type tools as a user works them: options dialogs, drags, clicks and undo.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+const std::string kNewImage = R"(
+    menu New
+    set colU 1
+    set rowU 1
+    set cols 300
+    set rows 160
+    set mode 2
+    press ok
+)";
+
+int CountDark(const PamImage& image) {
+    return int(std::ranges::count_if(image.samples, [](int level) { return level < 128; }));
+}
+
+TEST(DrawingTools, GradientLineAndTypeEachPaintOnceAndUndo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 8 options
+        set type 2
+        set offs 50
+        press ok
+        drag 150 80 150 140
+        expect pixel 150 100 0
+        expect pixel 150 80 0
+        expect pixel 10 10 255
+        dump gradient.pam
+        menu 101
+        expect pixel 150 100 255
+        tool 9 options
+        set lwid 4
+        set aend 1
+        set awid 20
+        set alen 20
+        press ok
+        drag 20 80 280 80
+        dump line.pam
+        menu 101
+        tool 19
+        click 40 120
+        set text "Kelvandor"
+        set size 60
+        set sizU 2
+        press ok
+        dump type.pam
+        menu 101
+        dump undone.pam
+    )"));
+    const PamImage gradient = scenario.Dump("gradient.pam"), line = scenario.Dump("line.pam");
+    EXPECT_GT(gradient.At(150, 135), gradient.At(150, 115));  // lighter outward
+    EXPECT_NEAR(CountDark(line), 4 * 250 + 10 * 20, 250);     // the body and the head
+    EXPECT_EQ(line.At(275, 80), 0);
+    EXPECT_EQ(line.At(275, 70), 255);
+    EXPECT_EQ(line.At(262, 72), 0);  // inside the arrowhead's wing
+    EXPECT_GT(CountDark(scenario.Dump("type.pam")), 1000);
+    EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
+}
+
+}  // namespace
+}  // namespace kv
