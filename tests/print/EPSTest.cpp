@@ -4,6 +4,7 @@
 #include "platform/base/Strings.h"
 #include "print/Ghostscript.h"
 #include "print/eps/EPSFormat.h"
+#include "select/paths/PathList.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
 
@@ -147,6 +148,41 @@ TEST_F(EPSTest, ThePreviewIsATIFFThatOtherProgramsReadAndTheImageComesBackWhole)
         EXPECT_EQ(header("height"), std::to_string(c.previewSize.v) + "\n");
         EXPECT_EQ(header("bands"), std::to_string(c.bands) + "\n");
         EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+    }
+}
+
+// The clipping path comes into the preview as its second channel, and blacks out what lies outside it.
+TEST_F(EPSTest, APreviewCarriesTheClippingPath) {
+    for (const ImageMode mode : {kModeGrayscale, kModeRGB}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        const Owned<TImageDocument> image = NewFlatImage(mode, {40, 60}, {200, 200, 200});
+        Owned<TSubPath> triangle = New<TSubPath>(true);
+        for (const VPoint p : {VPoint{0, 0}, VPoint{40 * 32, 0}, VPoint{40 * 32, 60 * 32}})
+            triangle->AppendKnot(MakeKnot(p, p, p));
+        Owned<TPath> edge = NewPath("edge");
+        edge->InsertSubPath(std::move(triangle));
+        TPathList& list = PathListOf(*image);
+        list.Add(std::move(edge));
+        list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+        const std::string text = Saved(*image, {.previewEightBit = true, .binaryEncoding = true});
+        const auto field = [&](int at) {
+            return uint32_t(uint8_t(text[at])) | uint32_t(uint8_t(text[at + 1])) << 8 |
+                   uint32_t(uint8_t(text[at + 2])) << 16 | uint32_t(uint8_t(text[at + 3])) << 24;
+        };
+        const std::string tiff = text.substr(30, field(24));
+        const Owned<TImageDocument> preview = MakeImageDocument();
+        ReadTIFFCore(*preview, *MakeHandleReadStream(Bytes(tiff.begin(), tiff.end())));
+        ASSERT_EQ(preview->ChannelCount(), 2);
+        EXPECT_EQ(PixelAt(*preview, {35, 5})[1], 255);  // below the diagonal: inside
+        EXPECT_EQ(PixelAt(*preview, {5, 55})[1], 0);
+        const int outside = PixelAt(*preview, {5, 55})[0];
+        if (mode == kModeRGB) {
+            const DisplayColorTable& palette = preview->colorTable;
+            EXPECT_EQ(palette.red[outside] + palette.green[outside] + palette.blue[outside], 0) << "black";
+        } else {
+            EXPECT_EQ(outside, 0) << "black";
+            EXPECT_EQ(PixelAt(*preview, {35, 5})[0], 200);
+        }
     }
 }
 
