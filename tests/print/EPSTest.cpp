@@ -1,3 +1,4 @@
+#include "engine/geometry/SubPixel.h"
 #include "formats/FormatList.h"
 #include "formats/ImageResources.h"
 #include "formats/tiff/TIFFFormat.h"
@@ -236,6 +237,28 @@ TEST_F(EPSTest, ColorImagesRenderInTheirColors) {
     EXPECT_EQ(PixelAt(*Opened(Saved(*indexed, {})), {0, 0}), (std::vector{220, 120, 40}));
     // A gray device takes the row of gray.
     EXPECT_NEAR(Rendered(Saved(*rgb, {}), kGrayDevice).At(1, 1), RGBLuminance(220, 120, 40), 1);
+}
+
+TEST_F(EPSTest, OnlyTheInsideOfTheClippingPathPrints) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {40, 60}, {0});
+    const std::string unclipped = Saved(*image, {});
+    TPathList& list = PathListOf(*image);
+    Owned<TPath> frame = NewPath("frame");
+    Owned<TSubPath> corners = New<TSubPath>(true);
+    for (const VPoint corner : {VPoint{10, 20}, VPoint{10, 40}, VPoint{30, 40}, VPoint{30, 20}})
+        corners->AppendKnot(
+            MakeKnot(PixelToSubPixel(corner), PixelToSubPixel(corner), PixelToSubPixel(corner)));
+    frame->InsertSubPath(std::move(corners));
+    list.Add(std::move(frame));
+    list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+    const PamImage page = Rendered(Saved(*image, {}), kGrayDevice);
+    ASSERT_EQ(page.width, 60);
+    EXPECT_EQ(page.At(30, 20), 0);
+    EXPECT_EQ(page.At(21, 11), 0);
+    EXPECT_EQ(page.At(10, 5), 255);
+    EXPECT_EQ(page.At(50, 35), 255);
+    EXPECT_EQ(Rendered(unclipped, kGrayDevice).At(10, 5), 0);
+    SetClipDefaults(0, kClipEvenOdd);
 }
 
 TEST_F(EPSTest, TheTransferFunctionAndTheMaskReachTheDevice) {
