@@ -2,10 +2,7 @@
 // not-implemented failure, and the menu item or tool that would reach it is grayed.
 
 #include "adjust/filters/Filter.h"
-#include "color/convert/Conversions.h"
 #include "color/model/ByteRange.h"
-#include "color/model/ColorBooks.h"
-#include "color/picker/PickColor.h"
 #include "color/picker/Upcalls.h"
 #include "dialogs/Upcalls.h"
 #include "document/ChannelRecord.h"

@@ -21,6 +21,7 @@
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/Cursors.h"
 #include "select/Overlay.h"
+#include "transform/Distort.h"
 #include "transform/EffectCorners.h"
 #include "transform/ModalBehaviors.h"
 #include "transform/Perspective.h"
@@ -73,6 +74,7 @@ public:
         const int number = kind == EffectKind::scale         ? kCmdScale
                            : kind == EffectKind::skew        ? kCmdSkew
                            : kind == EffectKind::perspective ? kCmdPerspective
+                           : kind == EffectKind::distort     ? kCmdDistort
                                                              : kCmdRotateMenu;
         InitFloatMaker(number, view, OldSelection::clear);
     }
@@ -90,6 +92,7 @@ private:
         switch (kind) {
             case EffectKind::scale: return ResampleArrayRect(from, to, from.Bounds(), result, nearest);
             case EffectKind::freeRotate: return RotateArray(from, to, shape.angle, nearest, outside);
+            case EffectKind::distort: return DistortArray(from, to, c, nearest, outside);
             case EffectKind::perspective:
                 if (shape.horizontal)
                     return PerspectiveVertical(from, to, double(c[1].h - c[0].h) / result.Width(),
@@ -464,6 +467,46 @@ class TPerspectiveTracker : public TEffectTracker {
     }
 };
 
+// Any three corners turn the same way, strictly.
+bool IsConvex(const QuadCorners& c) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const VPoint p = c[i], q = c[(i + 1) % 4], r = c[(i + 2) % 4];
+        const int64_t cross = int64_t{q.h - p.h} * (r.v - q.v) - int64_t{q.v - p.v} * (r.h - q.h);
+        const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (side == 0 || (sign != 0 && side != sign)) return false;
+        sign = side;
+    }
+    return true;
+}
+
+// The handle goes anywhere within 30000 pixels of every corner, but stops short of making the outline
+// concave or crossed: at the last point on its way that keeps it convex.
+class TDistortTracker : public TEffectTracker {
+    EffectShape Reshape(VPoint drag, const ModifierState&) override {
+        EffectShape result = pressShape;
+        QuadCorners& c = result.corners;
+        const VPoint from = c[corner];
+        VPoint to = from + drag;
+        for (const VPoint other : pressShape.corners) {
+            to.v = std::clamp(to.v, other.v - kLongest, other.v + kLongest);
+            to.h = std::clamp(to.h, other.h - kLongest, other.h + kLongest);
+        }
+        c[corner] = to;
+        if (IsConvex(c)) return result;
+        double good = 0, bad = 1;
+        for (int step = 0; step < 24; ++step) {
+            const double half = (good + bad) / 2;
+            c[corner] =
+                from + VPoint{RoundHalfAway((to.v - from.v) * half), RoundHalfAway((to.h - from.h) * half)};
+            (IsConvex(c) ? good : bad) = half;
+        }
+        c[corner] = from + VPoint{int((to.v - from.v) * good), int((to.h - from.h) * good)};
+        if (!IsConvex(c)) c[corner] = from;
+        return result;
+    }
+};
+
 // Turns the source rectangle about its centre by as much as the handle turns about it; Shift keeps to
 // multiples of 15 degrees.
 class TFreeRotateTracker : public TEffectTracker {
@@ -514,6 +557,7 @@ void TEffectTool::MouseDownInImage(TImageView& imageView, VPoint point, TToolbox
         case EffectKind::scale: tracker = New<TScaleTracker>(); break;
         case EffectKind::skew: tracker = New<TSkewTracker>(); break;
         case EffectKind::perspective: tracker = New<TPerspectiveTracker>(); break;
+        case EffectKind::distort: tracker = New<TDistortTracker>(); break;
         case EffectKind::freeRotate: {
             Owned<TFreeRotateTracker> turning = New<TFreeRotateTracker>();
             turning->pressPoint = PixelToSubPixel(imageView.MapViewPointToImage(point));

@@ -1,4 +1,4 @@
-// The unit of Scale, Skew, Perspective and Free Rotate.
+// The unit of the effects.
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "platform/base/Commands.h"
@@ -14,7 +14,7 @@ public:
         const TImageDocument& document = view.Document();
         if (document.Depth() != 8 || !document.HasSelection()) return;
         for (const CommandNumber command :
-             {kCmdEffectsMenu, kCmdScale, kCmdSkew, kCmdPerspective, kCmdFreeRotate})
+             {kCmdEffectsMenu, kCmdScale, kCmdSkew, kCmdPerspective, kCmdDistort, kCmdFreeRotate})
             EnableCommand(command);
     }
 
@@ -23,6 +23,7 @@ public:
             case kCmdScale: StartEffect(view, EffectKind::scale); return true;
             case kCmdSkew: StartEffect(view, EffectKind::skew); return true;
             case kCmdPerspective: StartEffect(view, EffectKind::perspective); return true;
+            case kCmdDistort: StartEffect(view, EffectKind::distort); return true;
             case kCmdFreeRotate: StartEffect(view, EffectKind::freeRotate); return true;
             default: return false;
         }

@@ -104,6 +104,21 @@ TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     EXPECT_EQ(s.Dump("again.pam"), first);
 }
 
+// PostScript that gives no box is measured by the rasterizer.
+TEST_F(RasterizeTest, ArtWithoutABoxIsMeasured) {
+    Scenario s;
+    WriteWholeFile(s.Path("page.eps"),
+                   "%!PS\n0 setgray 100 200 moveto 244 200 lineto 244 272 lineto fill showpage\n");
+    ASSERT_TRUE(s.Run(R"(open page.eps
+        expect item cols 2
+        expect item rows 1
+        set mode 1
+        set anti 0
+        press ok
+        expect pixel 143 0 0
+        expect pixel 0 0 255)"));
+}
+
 TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
     Scenario s;
     WriteWholeFile(s.Path("bad.eps"),

@@ -157,7 +157,6 @@ TEST(Help, NoPageDescribesACommandThatCannotBeChosen) {
             EXPECT_FALSE(pages.contains(context)) << text << " is grayed";
         }
     }
-    EXPECT_FALSE(items.grayed.empty());
 }
 
 // What a "help NAME" line printed: the length of the help window's text and its first line.

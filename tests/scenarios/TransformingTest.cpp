@@ -136,6 +136,13 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
         expect pixel 158 62 255 255 255
         expect pixel 158 100 0 0 0
         expect pixel 62 62 0 0 0
+        key z ctrl
+        menu Distort
+        hover 160 140
+        drag 160 140 240 230
+        key enter
+        expect pixel 200 180 0 0 0
+        expect pixel 158 62 0 0 0
     )"));
     EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
     EXPECT_EQ(scenario.Dump("cancelled.pam"), scenario.Dump("before.pam"));

@@ -1,10 +1,14 @@
 #include "transform/RotateCommands.h"
 
+#include "engine/geometry/SubPixel.h"
 #include "framework/application/Application.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
+#include "select/paths/Path.h"
+#include "select/paths/PathList.h"
 #include "support/PlainImage.h"
 #include "support/TestImages.h"
+#include "transform/CropCommand.h"
 
 namespace kv {
 namespace {
@@ -125,6 +129,42 @@ TEST_F(RotateCommands, BitmapsOfferOnlyTheExactMoves) {
         EXPECT_TRUE(IsCommandEnabled(kCmdFlipHorizontal));
         EXPECT_TRUE(IsCommandEnabled(kCmdRotateCounterClockwise));
         EXPECT_EQ(IsCommandEnabled(kCmdRotateArbitrary), arbitrary);
+    }
+}
+
+// The anchors of the image's first saved path, in pixels.
+std::vector<VPoint> PathAnchors(const TImageDocument& document) {
+    std::vector<VPoint> anchors;
+    for (const TSubPath* subPath : PathListOf(document).At(0).NonEmptySubPaths())
+        for (const Knot& knot : subPath->Knots()) anchors.push_back({knot.anchor.v / 32, knot.anchor.h / 32});
+    return anchors;
+}
+
+TEST_F(RotateCommands, PathsFollowTheWholeImageAndComeBackOnUndo) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {50, 80}));
+    TImageDocument& document = view.Document();
+    Owned<TSubPath> subPath = New<TSubPath>(false);
+    for (const VPoint p : {VPoint{10, 10}, VPoint{20, 30}})
+        subPath->AppendKnot(MakeKnot(PixelToSubPixel(p), PixelToSubPixel(p), PixelToSubPixel(p)));
+    Owned<TPath> path = NewPath("A");
+    path->InsertSubPath(std::move(subPath));
+    PathListOf(document).Add(std::move(path));
+    const std::vector<VPoint> before = PathAnchors(document);
+
+    const CropOutline outline{{5, 5}, {5, 75}, {45, 5}};
+    const std::pair<std::function<Owned<TImageCommand>()>, std::vector<VPoint>> cases[] = {
+        {[&] { return MakeFlipCommand(view, true, false); }, {{10, 70}, {20, 50}}},
+        {[&] { return MakeRotateCommand(view, 9000); }, {{10, 40}, {30, 30}}},
+        {[&] {
+             return MakeCropCommand(view, outline, {40, 70}, {});
+         },
+         {{5, 5}, {15, 25}}},
+    };
+    for (const auto& [make, anchors] : cases) {
+        Perform(make());
+        EXPECT_EQ(PathAnchors(document), anchors);
+        UndoOrRedo();
+        EXPECT_EQ(PathAnchors(document), before);
     }
 }
 
