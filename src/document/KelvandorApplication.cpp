@@ -204,8 +204,12 @@ void TKelvandorApplication::TrackCursor(Point where) {
     else
         ShowNoPointInfo();
 
-    const PassThrough passThrough(ReadModifierState());
-    TApplication::TrackCursor(where);
+    BeginToolIdlePass();
+    {
+        const PassThrough passThrough(ReadModifierState());
+        TApplication::TrackCursor(where);
+    }
+    EndToolIdlePass();
 }
 
 void TKelvandorApplication::PaletteHook() {

@@ -59,6 +59,10 @@ public:
 
     virtual void Activate() {}
     virtual void Deactivate() {}
+    // Around each idle pass of the cursor, on the current tool: one whose feedback follows the pointer (a
+    // rubber band) gets ready before and draws after.
+    virtual void BeforeIdlePass() {}
+    virtual void AfterIdlePass() {}
     // A click on the button of the tool that is current already.
     virtual void ReselectTool() {}
     // A double click on its button.

@@ -59,6 +59,9 @@ void WriteDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFi
 
 // Defined in paint/
 
+// Before and after each idle pass of the cursor, for the current tool.
+void BeginToolIdlePass();
+void EndToolIdlePass();
 // Makes the tool for these keys the tool in effect, and tells what it is for.
 enum class ToolPurpose { editing, samplingColor, viewing };
 ToolPurpose ChooseActingTool(const ModifierState& modifiers);

@@ -54,6 +54,8 @@ Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser 
 Obstacle AnswerFileDialog(const std::string& path);
 // The names of the filters of the front file dialog; none when no file dialog is up.
 std::vector<std::string> FileDialogFilterNames();
+// What the tip beside the pointer says, or will say once the pointer has rested; empty for none.
+std::string PendingToolTip();
 
 std::string HelpWindowText();  // empty while it is not shown
 std::string FrameTitle();      // as the desktop shows it

@@ -86,6 +86,10 @@ std::vector<HWND> ChildWindows(HWND parent);  // in order of creation, which is 
 // The children from front to back; with no parent, the popups.
 std::vector<HWND> WindowsInZOrder(HWND parent);
 HWND WindowFromPoint(POINT onScreen);
+
+// The tip that shows beside the pointer once it rests in the area, both on the screen. The same text
+// and area again only note where the pointer is; an empty text takes the tip away.
+void SetToolTip(std::string_view text, const RECT& area, POINT pointer);
 int GetDlgCtrlID(HWND window);
 HWND GetDlgItem(HWND parent, int id);
 

@@ -113,6 +113,14 @@ void ReplaceCurrentTool(TTool& tool) {
     SelectTool(&tool);
 }
 
+void BeginToolIdlePass() {
+    if (currentTool) currentTool->BeforeIdlePass();
+}
+
+void EndToolIdlePass() {
+    if (currentTool) currentTool->AfterIdlePass();
+}
+
 ToolPurpose ChooseActingTool(const ModifierState& modifiers) {
     modifierTool = currentTool ? &currentTool->ToolForModifiers(modifiers) : nullptr;
     if (modifierTool && modifierTool->SamplesColor()) return ToolPurpose::samplingColor;

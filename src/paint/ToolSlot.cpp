@@ -3,6 +3,7 @@
 #include "dialogs/Pictures.h"
 #include "framework/events/Event.h"
 #include "framework/views/Modal.h"
+#include "platform/shell/InfoBox.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Theme.h"
@@ -29,6 +30,10 @@ void TToolSlot::Draw(const VRect&) {
     DrawIcon(PicturePath(kFirstToolPicture + number), GetViewExtent(),
              usable ? IconState::normal : IconState::dimmed);
     if (otherTool) DrawSecondToolMark(GetViewExtent());
+}
+
+std::string TToolSlot::ToolTipText() const {
+    return tool ? PlainToolHint(tool->identity.number) : std::string();
 }
 
 void TToolSlot::MouseDownInView(VPoint, TToolboxEvent& event) {

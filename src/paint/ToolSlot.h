@@ -11,6 +11,7 @@ public:
     FourCC KindCode() const override { return "tslt"_cc; }
     void Draw(const VRect& area) override;
     void MouseDownInView(VPoint where, TToolboxEvent& event) override;
+    std::string ToolTipText() const override;
 
     TTool* Tool() const { return tool; }
     // Brings the other of its two tools onto the button, if it has two.

@@ -1,4 +1,6 @@
 #include "framework/views/Window.h"
+#include "paint/ToolSlot.h"
+#include "paint/ToolsPalette.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/WindowHelpers.h"
@@ -40,6 +42,21 @@ protected:
 
     Rect before;
 };
+
+// A tool's button tells what the tool does once the pointer rests on it, and the tip goes when the pointer
+// leaves the button.
+TEST_F(Windows, AToolButtonHasItsHintAsATip) {
+    Then([] {
+        TToolSlot& slot = *ToolsPalette()->SlotOfTool(0);
+        const VRect extent = slot.GetExtent();
+        automation::Hover(ToHost(slot.LocalToScreen(extent.TopLeft() + Point{3, 3})));
+    });
+    Then([] { EXPECT_EQ(automation::PendingToolTip(), PlainToolHint(0)); });
+    Then([] { EXPECT_FALSE(PlainToolHint(0).empty()); });
+    Then([] { automation::Hover({800, 600}); });
+    Then([] { EXPECT_EQ(automation::PendingToolTip(), ""); });
+    Play();
+}
 
 TEST_F(Windows, TileSharesTheFrameAndCloseAllEmptiesIt) {
     for (int i = 0; i < 3; ++i) ThenMakeImage();

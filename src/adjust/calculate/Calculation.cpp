@@ -7,6 +7,7 @@
 #include "engine/ArrayOperations.h"
 #include "engine/ForkJoin.h"
 #include "engine/suites/BlendSuite.h"
+#include "engine/suites/MemorySuite.h"
 #include "framework/core/Progress.h"
 #include "framework/utilities/Texts.h"
 #include "platform/base/Commands.h"
@@ -172,15 +173,17 @@ private:
             }
             default: break;
         }
-        // The first source is in the plane, and the second combines with it.
-        CopySourceInto(CalculationOperands::kSource1, plane);
+        // The first source goes into the plane, and the second combines with it there.
+        PollAbort();
+        const TVMArray& first = SourcePlane(CalculationOperands::kSource1, plane);
         const TVMArray& second = SourcePlane(CalculationOperands::kSource2, plane);
         const int command = Number();
         const CalculationParameters p = parameters;
         const int weight = (p.percent * 255 + 50) / 100;
-        ForEachTile(bounds, {Reading(second), Writing(into)}, [=](const TileJob& job) {
-            const ConstBlock s2 = job[0];
-            const Block s1 = job[1];
+        ForEachTile(bounds, {Reading(first), Reading(second), Overwriting(into)}, [=](const TileJob& job) {
+            const ConstBlock s2 = job[1];
+            const Block s1 = job[2];
+            MemorySuite::CopyBlock(job[0], s1);
             switch (command) {
                 case kCmdCalculateAdd: return BlendSuite::AddBlock(s2, s1, p.scale, p.offset);
                 case kCmdCalculateSubtract: return BlendSuite::SubtractBlock(s2, s1, p.scale, p.offset);

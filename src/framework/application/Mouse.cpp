@@ -97,6 +97,13 @@ void TApplication::HandleMouseDownEvent(TWindow& window, TToolboxEvent& event) {
 void TApplication::TrackCursor(Point where) {
     TWindow* window = WindowWithViewsAt(where);
     if (!window || !window->AdjustCursor(window->ScreenToLocal(where))) SetCursorById(kArrowCursor);
+
+    TView* tipped = window ? window->ViewWithToolTipAt(window->ScreenToLocal(where)) : nullptr;
+    if (!tipped) return host::SetToolTip({}, {}, ToHost(where));
+    const VRect extent = tipped->GetExtent();
+    const VPoint topLeft = tipped->LocalToScreen(extent.TopLeft());
+    host::SetToolTip(tipped->ToolTipText(),
+                     ToHost(VRect::At(topLeft, extent.BottomRight() - extent.TopLeft())), ToHost(where));
 }
 
 }  // namespace kv

@@ -406,6 +406,12 @@ bool TView::AdjustCursor(VPoint point) {
     return true;
 }
 
+TView* TView::ViewWithToolTipAt(VPoint point) {
+    if (TView* subview = SubviewAt(point))
+        if (TView* found = subview->ViewWithToolTipAt(subview->SuperviewToLocal(point))) return found;
+    return ToolTipText().empty() ? nullptr : this;
+}
+
 void TView::SetCursorShape(VPoint) {
     SetCursorById(cursorId);
 }

@@ -5,6 +5,8 @@
 // Root coordinates are the window's.
 #pragma once
 
+#include <string>
+
 #include "framework/events/EventHandler.h"
 #include "framework/views/Adorner.h"
 
@@ -154,6 +156,10 @@ public:
     // Lets the frontmost enabled view under the point set the cursor. False when none could.
     virtual bool AdjustCursor(VPoint point);
     virtual void SetCursorShape(VPoint point);
+    // What a tip beside the pointer says while it rests over the view; nothing by default.
+    virtual std::string ToolTipText() const { return {}; }
+    // The deepest view at the point that has a tip, or null.
+    TView* ViewWithToolTipAt(VPoint point);
 
     // Entry fields
 

@@ -267,6 +267,10 @@ std::vector<std::string> FileDialogFilterNames() {
     return host::FileDialogFilterNames();
 }
 
+std::string PendingToolTip() {
+    return host::PendingToolTip();
+}
+
 std::string HelpWindowText() {
     for (QWidget* window : WindowsOverFrame())
         if (const auto* browser = window->findChild<QTextBrowser*>())

@@ -8,6 +8,7 @@
 #include <bitset>
 
 #include "host/qt/Desktop.h"
+#include "host/qt/ToolTips.h"
 
 namespace host {
 namespace {
@@ -120,6 +121,7 @@ void PumpWhenDue(State& state, bool forPointer) {
 void AddInput(Input input) {
     State& state = TheState();
     if (input.time == 0) input.time = MessageClock();
+    if (input.kind == Input::kMove) ToolTipPointerMoved(input.where);
     if (input.kind == Input::kKeyDown && input.qtKey == Qt::Key_Escape && !input.silent && !input.scripted)
         state.escapeLatched = true;
     state.arrivals.push_back(std::move(input));

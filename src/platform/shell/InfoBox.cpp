@@ -223,4 +223,8 @@ void ShowToolHint() {
     ShowInfoBoxHint(ToolHint(CurrentToolHintSource()));
 }
 
+std::string PlainToolHint(int toolNumber) {
+    return toolNumber < 0 ? std::string() : LoadString({kFirstToolHint + toolNumber * kHintsPerTool});
+}
+
 }  // namespace kv

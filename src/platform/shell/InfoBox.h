@@ -39,5 +39,7 @@ struct ToolHintSource {
 
 // Call it when the tool or a modifier key has changed.
 void ShowToolHint();
+// What a tool is for and how it is used, without keys held: the tip of its button.
+std::string PlainToolHint(int toolNumber);
 
 }  // namespace kv

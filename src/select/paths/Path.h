@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,7 +159,7 @@ public:
     bool WindingFill() const { return GetFillRule() == FillRule::winding; }
 
     // The chain, first to last. Some subpaths may be empty for a while.
-    const std::vector<Owned<TSubPath>>& SubPaths() const { return subPaths; }
+    const std::deque<Owned<TSubPath>>& SubPaths() const { return subPaths; }
     // The subpaths with knots.
     std::vector<TSubPath*> NonEmptySubPaths() const;
     // Those whose handles are shown when there are any, else all; none empty.
@@ -206,8 +207,8 @@ protected:
 
 private:
     std::string name;
-    std::vector<Owned<TSubPath>> subPaths;
-    std::vector<Owned<TSubPath>> transformed;
+    std::deque<Owned<TSubPath>> subPaths;  // subpaths go in at the front
+    std::deque<Owned<TSubPath>> transformed;
 };
 
 // With the default fill rule of new paths.

@@ -211,22 +211,31 @@ struct KernelScaling {
     }
 };
 
-KV_PIXEL_LOOP void WeighRows(ConstBlock source, Block destination, const CustomKernelRecord& kernel,
-                             KernelScaling scaling) {
-    std::vector<int32_t> sums(destination.columns);
+// Sums in 16 bits when they fit, which doubles what each instruction does.
+template <class Sum>
+void WeighRowsIn(ConstBlock source, Block destination, const CustomKernelRecord& kernel,
+                 KernelScaling scaling) {
+    std::vector<Sum> sums(destination.columns);
     ForEachRow(
         [&](uint8_t* __restrict to, const uint8_t* row) {
-            int32_t* __restrict sum = sums.data();
-            std::fill_n(sum, destination.columns, 0);
+            Sum* __restrict sum = sums.data();
+            std::fill_n(sum, destination.columns, Sum{0});
             for (const auto& [offset, weight] : kernel.entries) {
                 const uint8_t* from = row + ptrdiff_t{offset.v} * source.rowBytes + offset.h;
-                for (int x = 0; x < destination.columns; ++x) sum[x] += weight * from[x];
+                const Sum factor = Sum(weight);
+                for (int x = 0; x < destination.columns; ++x) sum[x] = Sum(sum[x] + factor * from[x]);
             }
             for (int x = 0; x < destination.columns; ++x)
                 to[x] = uint8_t(
                     std::clamp(std::clamp(scaling(sum[x]), -0x100000, 0x100000) + kernel.offset, 0, 255));
         },
         destination, source);
+}
+
+KV_PIXEL_LOOP void WeighRows(ConstBlock source, Block destination, const CustomKernelRecord& kernel,
+                             KernelScaling scaling, bool narrow) {
+    narrow ? WeighRowsIn<int16_t>(source, destination, kernel, scaling)
+           : WeighRowsIn<int32_t>(source, destination, kernel, scaling);
 }
 
 }  // namespace
@@ -241,7 +250,8 @@ void builtin::CustomKernel(ConstBlock source, Block destination, const CustomKer
     int64_t largest = 0;  // of a sum
     for (const auto& entry : kernel.entries) largest += 255 * int64_t{std::abs(entry.weight)};
     if (largest <= std::numeric_limits<int32_t>::max() && std::abs(kernel.offset) <= 0xFFFF) {
-        return WeighRows(source, destination, kernel, {int32_t(std::abs(factor)), factor < 0});
+        return WeighRows(source, destination, kernel, {int32_t(std::abs(factor)), factor < 0},
+                         largest <= std::numeric_limits<int16_t>::max());
     }
     ForEachPixel(
         [&](uint8_t& to, const uint8_t& center) {

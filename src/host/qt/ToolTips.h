@@ -1,0 +1,11 @@
+// The tip beside the pointer, as the input filter sees the pointer move.
+#pragma once
+
+#include "host/Types.h"
+
+namespace host {
+
+// A pointer that leaves the tip's area takes it away, whether or not the program follows the move.
+void ToolTipPointerMoved(POINT where);
+
+}  // namespace host
