@@ -1,14 +1,21 @@
 // What printing needs of the other feature folders.
 #pragma once
 
+#include "framework/core/Object.h"
+
 namespace kv {
 
 class TImageDocument;
+class TVMArray;
 
 // Defined in select
 
 // Clips to the document's clipping path, if it has one, in the current PostScript output. The image is the
 // unit square.
 void WriteClippingPathPostScript(const TImageDocument& document);
+
+// The inside of the document's clipping path as 255 over an 8-bit array of that size, to which the image is
+// scaled; null without a clipping path.
+Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height, int width);
 
 }  // namespace kv

@@ -1,9 +1,11 @@
+#include "engine/geometry/SubPixel.h"
 #include "formats/FormatList.h"
 #include "formats/ImageResources.h"
 #include "formats/tiff/TIFFFormat.h"
 #include "platform/base/Strings.h"
 #include "print/Ghostscript.h"
 #include "print/eps/EPSFormat.h"
+#include "select/paths/PathList.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
 
@@ -150,6 +152,41 @@ TEST_F(EPSTest, ThePreviewIsATIFFThatOtherProgramsReadAndTheImageComesBackWhole)
     }
 }
 
+// The clipping path comes into the preview as its second channel, and blacks out what lies outside it.
+TEST_F(EPSTest, APreviewCarriesTheClippingPath) {
+    for (const ImageMode mode : {kModeGrayscale, kModeRGB}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        const Owned<TImageDocument> image = NewFlatImage(mode, {40, 60}, {200, 200, 200});
+        Owned<TSubPath> triangle = New<TSubPath>(true);
+        for (const VPoint p : {VPoint{0, 0}, VPoint{40 * 32, 0}, VPoint{40 * 32, 60 * 32}})
+            triangle->AppendKnot(MakeKnot(p, p, p));
+        Owned<TPath> edge = NewPath("edge");
+        edge->InsertSubPath(std::move(triangle));
+        TPathList& list = PathListOf(*image);
+        list.Add(std::move(edge));
+        list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+        const std::string text = Saved(*image, {.previewEightBit = true, .binaryEncoding = true});
+        const auto field = [&](int at) {
+            return uint32_t(uint8_t(text[at])) | uint32_t(uint8_t(text[at + 1])) << 8 |
+                   uint32_t(uint8_t(text[at + 2])) << 16 | uint32_t(uint8_t(text[at + 3])) << 24;
+        };
+        const std::string tiff = text.substr(30, field(24));
+        const Owned<TImageDocument> preview = MakeImageDocument();
+        ReadTIFFCore(*preview, *MakeHandleReadStream(Bytes(tiff.begin(), tiff.end())));
+        ASSERT_EQ(preview->ChannelCount(), 2);
+        EXPECT_EQ(PixelAt(*preview, {35, 5})[1], 255);  // below the diagonal: inside
+        EXPECT_EQ(PixelAt(*preview, {5, 55})[1], 0);
+        const int outside = PixelAt(*preview, {5, 55})[0];
+        if (mode == kModeRGB) {
+            const DisplayColorTable& palette = preview->colorTable;
+            EXPECT_EQ(palette.red[outside] + palette.green[outside] + palette.blue[outside], 0) << "black";
+        } else {
+            EXPECT_EQ(outside, 0) << "black";
+            EXPECT_EQ(PixelAt(*preview, {35, 5})[0], 200);
+        }
+    }
+}
+
 TEST_F(EPSTest, ReopensWithoutLoss) {
     for (const ImageMode mode : {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab, kModeDuotone}) {
         for (const bool binary : {false, true}) {
@@ -200,6 +237,28 @@ TEST_F(EPSTest, ColorImagesRenderInTheirColors) {
     EXPECT_EQ(PixelAt(*Opened(Saved(*indexed, {})), {0, 0}), (std::vector{220, 120, 40}));
     // A gray device takes the row of gray.
     EXPECT_NEAR(Rendered(Saved(*rgb, {}), kGrayDevice).At(1, 1), RGBLuminance(220, 120, 40), 1);
+}
+
+TEST_F(EPSTest, OnlyTheInsideOfTheClippingPathPrints) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {40, 60}, {0});
+    const std::string unclipped = Saved(*image, {});
+    TPathList& list = PathListOf(*image);
+    Owned<TPath> frame = NewPath("frame");
+    Owned<TSubPath> corners = New<TSubPath>(true);
+    for (const VPoint corner : {VPoint{10, 20}, VPoint{10, 40}, VPoint{30, 40}, VPoint{30, 20}})
+        corners->AppendKnot(
+            MakeKnot(PixelToSubPixel(corner), PixelToSubPixel(corner), PixelToSubPixel(corner)));
+    frame->InsertSubPath(std::move(corners));
+    list.Add(std::move(frame));
+    list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+    const PamImage page = Rendered(Saved(*image, {}), kGrayDevice);
+    ASSERT_EQ(page.width, 60);
+    EXPECT_EQ(page.At(30, 20), 0);
+    EXPECT_EQ(page.At(21, 11), 0);
+    EXPECT_EQ(page.At(10, 5), 255);
+    EXPECT_EQ(page.At(50, 35), 255);
+    EXPECT_EQ(Rendered(unclipped, kGrayDevice).At(10, 5), 0);
+    SetClipDefaults(0, kClipEvenOdd);
 }
 
 TEST_F(EPSTest, TheTransferFunctionAndTheMaskReachTheDevice) {

@@ -9,6 +9,7 @@
 #include "engine/VMArray.h"
 #include "formats/StoredImage.h"
 #include "framework/core/Progress.h"
+#include "print/Upcalls.h"
 #include "print/eps/EPSFormat.h"
 
 namespace kv {
@@ -118,15 +119,43 @@ Owned<TVMArray> ToIndexed(const Conversion& c) {
     return indexes;
 }
 
+// Outside the clipping path the preview is black: gray 0, or the first black of the palette.
+void PaintOutsidePath(TVMArray& plane, const TVMArray& mask, bool indexed, const DisplayColorTable& palette) {
+    uint8_t black = 0;
+    if (indexed)
+        for (int i = 255; i >= 0; --i)
+            if (palette.red[i] == 0 && palette.green[i] == 0 && palette.blue[i] == 0) black = uint8_t(i);
+    const Rect bounds = plane.Bounds();
+    Bytes pixels, inside;
+    for (const Rect& rows : CutIntoBands(bounds, RowsPerTransfer(bounds.Width()))) {
+        pixels.resize(size_t(rows.Area()));
+        inside.resize(size_t(rows.Area()));
+        const Block block{pixels.data(), rows.Height(), rows.Width(), rows.Width(), 8};
+        LoadBlock(plane, rows, block);
+        LoadBlock(mask, rows, {inside.data(), rows.Height(), rows.Width(), rows.Width(), 8});
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = indexed ? (inside[i] >= 128 ? pixels[i] : black)
+                                : uint8_t((pixels[i] * inside[i] + black * (255 - inside[i]) + 127) / 255);
+        StoreBlock(plane, rows, block);
+    }
+}
+
 }  // namespace
 
 Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size, bool kind, bool composite) {
     const VRect bounds = document.GetImageBounds();
-    const bool resample = bounds.Width() > size.h || bounds.Height() > size.v || document.Depth() == 16;
-    const Rect previewBounds = resample ? Rect::At({}, size) : Rect::At({}, bounds.Size());
     // A duotone shows through its colour table, as an indexed image does.
     const ImageMode source = document.Mode() == kModeDuotone ? kModeIndexed : document.Mode();
     const ImageMode target = PreviewMode(source, kind, composite);
+    // A preview with the clipping path has it as an alpha channel, and always the largest size.
+    Owned<TVMArray> clipMask;
+    if (!composite && (target == kModeGrayscale || target == kModeIndexed)) {
+        const ProgressSuspension suspended;
+        clipMask = MakeClippingPathMask(document, size.v, size.h);
+    }
+    const bool resample =
+        clipMask || bounds.Width() > size.h || bounds.Height() > size.v || document.Depth() == 16;
+    const Rect previewBounds = resample ? Rect::At({}, size) : Rect::At({}, bounds.Size());
 
     Owned<TImageDocument> preview = MakeImageDocument();
     preview->pageSetup = document.pageSetup;
@@ -170,6 +199,10 @@ Owned<TImageDocument> MakeEPSPreview(const TImageDocument& document, Point size,
         }
     }
 
+    if (clipMask) {
+        PaintOutsidePath(*planes[0], *clipMask, target == kModeIndexed, preview->colorTable);
+        planes.push_back(std::move(clipMask));
+    }
     preview->DescribeImage(
         {.mode = target, .depth = target == kModeBitmap ? 1 : 8, .channelCount = int(planes.size())},
         previewBounds);
