@@ -23,33 +23,9 @@
 #include "platform/toolbox/Upcalls.h"
 #include "print/Upcalls.h"
 #include "print/eps/EPSFormat.h"
-#include "select/PathCommands.h"
-#include "select/PathTools.h"
-#include "select/paths/Path.h"
 
 namespace kv {
 
 // Painting
-
-// Selections and paths
-
-TTool* PathArrowTool() {
-    return nullptr;
-}
-
-TTool* PathToolOfNumber(int) {
-    return nullptr;
-}
-
-bool NudgeSelectedKnots(TImageView&, TPath&, TToolboxEvent&) {
-    return false;
-}
-
-// The path tools keep no hit or current subpath yet.
-void InvalidatePathHitCache() {}
-
-void ForgetCurrentSubPath(const TSubPath&) {}
-
-void ClearCurrentSubPath() {}
 
 }  // namespace kv

@@ -143,8 +143,6 @@ TTool& StampPickupTool();
 TTool& MoveTool();
 // A lasso with hard edges. What it cuts off a float stays in the image.
 TTool& DropLassoTool();
-// Shows the arrow, and moves the selection.
-TTool& ArrowTool();
 // Its mode and percentage are the blend mode and the opacity of the current view's float.
 TTool& BlendControlTool();
 

@@ -27,14 +27,6 @@ void TTileFlags::FlagTileAtPoint(Point p) {
     if (array->ArrayContainsPoint(p)) flags[array->TileIndexOfPoint(p)] = true;
 }
 
-void TTileFlags::ClearTileFlag(Point p) {
-    if (array->ArrayContainsPoint(p)) flags[array->TileIndexOfPoint(p)] = false;
-}
-
-bool TTileFlags::IsTileFlagged(Point p) const {
-    return array->ArrayContainsPoint(p) && flags[array->TileIndexOfPoint(p)];
-}
-
 bool TTileFlags::AllTileFlagsSet() const {
     return std::ranges::all_of(flags, std::identity());
 }

@@ -20,8 +20,6 @@ public:
 
     bool AllTileFlagsSet() const;
     bool AllTileFlagsClear() const;
-    bool IsTileFlagged(Point p) const;
-    void ClearTileFlag(Point p);
 
     // Clears the next flag, going round from the one it cleared last, and answers that tile.
     std::optional<Rect> NextFlaggedTile();

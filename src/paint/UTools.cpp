@@ -261,10 +261,6 @@ TTool& StampPickupTool() {
     return Tools().stampPickup;
 }
 
-TTool& ArrowTool() {
-    return Tools().arrow;
-}
-
 TTool& BlendControlTool() {
     return Tools().blendControl;
 }

@@ -8,12 +8,12 @@
 #include "engine/geometry/ResampleKernels.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/Progress.h"
+#include "resources/errors.h"
 #include "transform/Flip.h"
 
 namespace kv {
 namespace {
 
-constexpr ErrorCode kErrDegenerateCorners = 1;
 constexpr int kMargin = 4;
 constexpr double kDivisorScale = double(1 << 30);  // what the larger end of a line's denominator becomes
 constexpr double kLargestNumerator = 1000.0 * 9007199254740992.0;  // 1000 x 2^53
@@ -30,12 +30,12 @@ Projective SquareToQuad(const std::array<VPoint, 4>& q) {
     const double dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
     const int64_t det =
         int64_t{q[1].h - q[2].h} * (q[3].v - q[2].v) - int64_t{q[3].h - q[2].h} * (q[1].v - q[2].v);
-    if (det == 0) RaiseFailure(kErrDegenerateCorners);
+    if (det == 0) RaiseFailure(kErrNothingToMerge);
     // Any three corners on one line make the mapping singular, not only those around corner 2.
     for (int i = 0; i < 4; ++i) {
         const VPoint p = q[i], r = q[(i + 1) % 4], t = q[(i + 2) % 4];
         if (int64_t{r.h - p.h} * (t.v - p.v) == int64_t{r.v - p.v} * (t.h - p.h))
-            RaiseFailure(kErrDegenerateCorners);
+            RaiseFailure(kErrNothingToMerge);
     }
     const double sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
     double g = 0, h = 0;

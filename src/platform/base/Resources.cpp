@@ -152,12 +152,6 @@ const ResourceNode* FindNamedResource(std::string_view type, std::string_view na
     return nullptr;
 }
 
-std::string_view GetResourceFile(std::string_view path) {
-    const std::optional<std::string_view> text = host::FindEmbeddedFile(path);
-    if (!text) RaiseFailure(kErrResourceNotFound);
-    return *text;
-}
-
 std::string LoadString(StringId id) {
     const ResourceNode* string = FindResource("string", id.id);
     return string ? string->Word(2) : std::string();

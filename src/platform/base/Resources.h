@@ -59,9 +59,6 @@ const ResourceNode& GetResource(std::string_view type, int id);
 std::span<const ResourceNode* const> GetResourcesOfType(std::string_view type);       // by rising id
 const ResourceNode* FindNamedResource(std::string_view type, std::string_view name);  // ignores case
 
-// A whole file, by its path under resources/.
-std::string_view GetResourceFile(std::string_view path);
-
 // A text that is not there is empty.
 std::string LoadString(StringId id);
 std::string GetIndexedString(IndexedString id);

@@ -142,10 +142,6 @@ int MeasureCharWidth(char32_t character) {
     return MeasureStringWidth(EncodeUtf8(character));
 }
 
-int MeasureWrappedHeight(std::string_view text, int width) {
-    return host::MeasureText(PortFont(), text, host::DT_WORDBREAK, width).y;
-}
-
 int32_t GetCharAdvance(char32_t character) {
     const int extra = Settings().style & kStyleOutline ? kOutlineExtraWidth : 0;
     return ToFixedPixels(host::GetTextAdvance(PortFont(), EncodeUtf8(character)) + extra);

@@ -72,7 +72,6 @@ struct FontMetrics {
 FontMetrics GetPortFontMetrics();
 int MeasureStringWidth(std::string_view text);
 int MeasureCharWidth(char32_t character);
-int MeasureWrappedHeight(std::string_view text, int width);
 
 // For setting type, in 16.16 pixels: how far a character advances, and what to add between two.
 int32_t GetCharAdvance(char32_t character);

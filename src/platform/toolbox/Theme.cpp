@@ -85,10 +85,6 @@ void DrawWellFrame(const Rect& rect) {
     host::FrameRect(Device(), ToHost(rect), Shown(kShadowColor));
 }
 
-void DrawFocusFrame(const Rect& rect) {
-    host::FrameRect(Device(), ToHost(rect), Shown(kAccentColor));
-}
-
 void DimRect(const Rect& rect) {
     if (DimsByPattern()) return CoverHalfWithFace(rect);
     host::BlendRect(Device(), ToHost(rect), ToColorRef(kFaceColor), 1 - kDimmedOpacity);

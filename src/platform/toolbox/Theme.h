@@ -25,7 +25,6 @@ void Draw3DButtonFrame(const Rect& rect, bool pressed, bool fill = true);
 
 // A hairline just inside the rectangle, as around a list, a plot or a swatch.
 void DrawWellFrame(const Rect& rect);
-void DrawFocusFrame(const Rect& rect);
 // Fades what is there towards the face colour.
 void DimRect(const Rect& rect);
 
