@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "document/ImageDocument.h"
+#include "platform/base/Alerts.h"
 #include "platform/toolbox/DrawPort.h"
+#include "resources/dialogs.h"
 #include "resources/transform.h"
 #include "transform/SizeDialog.h"
 #include "transform/UResize.h"
@@ -100,7 +102,48 @@ public:
         if (!IsDestroyed()) UpdateResolutionBound();
     }
 
+    // A length that would need a resolution beyond the field's limits stays until it is changed.
+    TView* FindInvalidEntry() override {
+        if (refused && link == LinkState::fileSize && sides[refused->axis].Field().GetText() == refused->text)
+            return &sides[refused->axis].Field();
+        return TSizeDialog::FindInvalidEntry();
+    }
+
+    void ReportInvalidEntry(TView& entry) override {
+        if (!refused || &entry != &sides[refused->axis].Field())
+            return TSizeDialog::ReportInvalidEntry(entry);
+        const Side& side = sides[refused->axis];
+        TFixedPoint& field = side.Field();
+        const auto inPixelsPerInch = [&](int limit) {
+            const UnitFactor factor = resolutionCluster->GetUnitFactor(resolutionCluster->GetUnit());
+            return limit / std::pow(10.0, resolutionCluster->Field().Decimals()) * factor.factor +
+                   factor.offset;
+        };
+        const auto shown = [&](double inches) {
+            const UnitFactor factor = side.cluster->GetUnitFactor(side.cluster->GetUnit());
+            return (inches - factor.offset) / factor.factor * std::pow(10.0, field.Decimals());
+        };
+        const TFixedPoint& resolutionField = resolutionCluster->Field();
+        const int lowest =
+            std::max(field.Minimum(),
+                     int(std::ceil(shown(side.current / inPixelsPerInch(resolutionField.Maximum())))));
+        const int highest =
+            std::min(field.Maximum(),
+                     int(std::floor(shown(side.current / inPixelsPerInch(resolutionField.Minimum())))));
+        const NumberStyle trimmed{.trimZeros = true};
+        SetAlertParams(DecimalToText(lowest, field.Decimals(), trimmed),
+                       DecimalToText(highest, field.Decimals(), trimmed));
+        field.SelectAll();
+        ShowAlert(field.Decimals() == 0 ? kAlertWholeNumberNeeded : kAlertNumberNeeded);
+        field.SelectAll();
+    }
+
 private:
+    struct Refusal {
+        Axis axis;
+        std::string text;  // as it was typed
+    };
+
     bool EntriesParse() const override {
         return TSizeDialog::EntriesParse() && resolutionCluster->Field().ParseText();
     }
@@ -110,9 +153,12 @@ private:
         Side &side = sides[axis], &other = sides[otherAxis];
         if (!side.IsLength() || !other.IsLength()) ReleaseFileSizeLink();
 
+        refused.reset();
         if (link == LinkState::fileSize) {
-            resolutionCluster->SetFieldValue(side.current / side.cluster->GetFieldValue());
+            const double wanted = side.current / side.cluster->GetFieldValue();
+            resolutionCluster->SetFieldValue(wanted);
             resolution = resolutionCluster->GetFieldValue();  // within its limits
+            if (resolution != wanted) refused = {axis, side.Field().GetText()};
         } else {
             TSizeDialog::SideTyped(axis);
         }
@@ -213,6 +259,7 @@ private:
     TCheckBox* fileSizeBox = nullptr;
     LinkState link = LinkState::none;
     bool fileSizeWasChecked = false;  // when the proportions were last set free
+    std::optional<Refusal> refused;
 };
 
 ImageSizeRecord AskImageSize(const TImageDocument& document) {

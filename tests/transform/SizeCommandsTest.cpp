@@ -126,6 +126,34 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
     }
 }
 
+// With the file size kept, a print size stands for a resolution, and one out of that field's range is
+// refused.
+TEST(SizeDialogs, AKeptFileSizeRefusesAPrintSizeThatNeedsAResolutionOutOfRange) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 600
+        set rows 300
+        set res 300
+        press ok
+        menu Image Size
+        set colU 3
+        set cols 0.05
+        press ok
+        expect alert "Enter a number from 0.061 to 600"
+        answer ok
+        expect item cols 0.05
+        set cols 0.5
+        press ok
+        menu Image Size
+        expect item cwid "0.5 inches"
+        expect item cres "1200 pixels/inch"
+        press cncl
+    )"));
+}
+
 TEST(SizeDialogs, EveryMethodGivesTheSameBytesWhateverTheMemoryOrWorkersAndUndoes) {
     Scenario scenario;
     Bytes noise = RandomBytes(3 * 700 * 500, 3);

@@ -1,0 +1,72 @@
+// Editing paths with the path arrow, as a user goes about it.
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// White, of 200 x 150 pixels, grayscale, with the paths palette shown and a work path round a rectangle.
+constexpr char kRectanglePath[] = R"(
+    menu New
+    set colU 1
+    set rowU 1
+    set cols 200
+    set rows 150
+    set mode 2
+    press ok
+    menu "Show Paths"
+    drag 20 30 120 90
+    menu "Make Work Path"
+    press ok
+    tool 22
+)";
+
+constexpr char kStrokeWithPencil[] = R"(
+    menu 1071
+    set tool 1
+    press ok
+)";
+
+TEST(PathEditing, DraggedSegmentsAndNudgedKnotsMoveTheStroke) {
+    Scenario scenario;
+    // The top side goes up by 20 pixels, then its right corner 10 down with Shift and an arrow key.
+    ASSERT_TRUE(scenario.Run(std::string(kRectanglePath) + "drag 70 30 70 10\n" + kStrokeWithPencil +
+                             "dump moved.pam\n menu 101\n click 121 10\n key down shift\n" +
+                             kStrokeWithPencil + "dump nudged.pam\n"));
+    const PamImage moved = scenario.Dump("moved.pam");
+    EXPECT_EQ(moved.At(70, 10), 0);
+    EXPECT_EQ(moved.At(70, 30), 255);
+    EXPECT_EQ(moved.At(20, 20), 0);
+    const PamImage nudged = scenario.Dump("nudged.pam");
+    EXPECT_EQ(nudged.At(121, 20), 0);
+    EXPECT_EQ(nudged.At(121, 15), 255);
+    EXPECT_EQ(nudged.At(121, 60), 0);
+}
+
+TEST(PathEditing, UndoAndRedoOfADragPutTheKnotsBackExactly) {
+    Scenario scenario;
+    const std::string dragged = std::string(kRectanglePath) + "drag 20 30 45 50\n menu 101\n";
+    ASSERT_TRUE(scenario.Run(dragged + kStrokeWithPencil + "dump undone.pam\n"));
+    ASSERT_TRUE(scenario.Run(dragged + "menu 101\n" + kStrokeWithPencil + "dump redone.pam\n"));
+    const PamImage undone = scenario.Dump("undone.pam");
+    EXPECT_EQ(undone.At(20, 30), 0);
+    EXPECT_EQ(undone.At(20, 60), 0);
+    EXPECT_EQ(undone.At(45, 50), 255);
+    const PamImage redone = scenario.Dump("redone.pam");
+    EXPECT_EQ(redone.At(45, 50), 0);
+    EXPECT_EQ(redone.At(20, 30), 255);
+    EXPECT_EQ(redone.At(20, 91), 0);
+}
+
+TEST(PathEditing, ARectangleDragSelectsTheKnotsInsideIt) {
+    Scenario scenario;
+    // Both right corners, dragged left by 50 pixels together.
+    ASSERT_TRUE(scenario.Run(std::string(kRectanglePath) + "drag 110 20 140 100\n drag 121 30 71 30\n" +
+                             kStrokeWithPencil + "dump narrowed.pam\n"));
+    const PamImage narrowed = scenario.Dump("narrowed.pam");
+    EXPECT_EQ(narrowed.At(71, 60), 0);
+    EXPECT_EQ(narrowed.At(121, 60), 255);
+    EXPECT_EQ(narrowed.At(20, 60), 0);
+}
+
+}  // namespace
+}  // namespace kv
