@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "color/model/Duotone.h"
+#include "color/picker/Swatches.h"
+#include "color/setup/SeparationFiles.h"
 #include "document/KelvandorApplication.h"
 #include "engine/VMArray.h"
 #include "engine/Workers.h"
@@ -51,6 +54,36 @@ void ReadPaths(ByteSpan data) {
     }
 }
 
+// A duotone file, whose inks then give the colours of the gray levels.
+void ReadDuotone(ByteSpan data) {
+    const DuotoneRecord record = ReadDuotoneRecord(*MakeHandleReadStream(data), true);
+    (void)ComputeDuotoneColors(record);
+    (void)BuildDuotoneDisplayTables(record);
+}
+
+// The first byte chooses a set-up or a tables file.
+void ReadSeparationFile(ByteSpan data) {
+    if (data.empty()) return;
+    const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
+    if (data[0] & 1) {
+        const SeparationTables tables = ReadSeparationTablesFile(*stream);
+        if (!tables.separation.empty() && tables.separation.size() != size_t(kSeparationGridBytes))
+            std::abort();
+        if (!tables.inks.empty() && tables.inks.size() != size_t(kCMYKToLabGridBytes)) std::abort();
+    } else {
+        const SeparationSetup setup = ReadSeparationSetupFile(*stream);
+        if (setup.totalInkLimit != 0 && CheckSeparationSetup(setup) != kNoError) std::abort();
+    }
+}
+
+// The first byte chooses a colour table or a swatches file.
+void ReadSwatches(ByteSpan data) {
+    if (data.empty()) return;
+    const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
+    const SwatchList list = data[0] & 1 ? ReadColorTableSwatches(*stream) : ReadSwatchList(*stream, true);
+    if (std::ssize(list) > kMaxSwatches) std::abort();
+}
+
 }  // namespace
 
 // Whatever a reader asks, it may go on.
@@ -70,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ByteSpan bytes{data, size};
     try {
         if (kExtension == "pth") ReadPaths(bytes);
+        if (kExtension == "duo") ReadDuotone(bytes);
+        if (kExtension == "sep") ReadSeparationFile(bytes);
+        if (kExtension == "tbl") ReadSwatches(bytes);
     } catch (const Failure& failure) {
         // This one means that the data got past the reader's checks, and the engine's stopped it.
         if (failure.code == kErrGeneral) std::abort();
