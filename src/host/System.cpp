@@ -1,12 +1,16 @@
 #include "host/System.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstring>
 #include <fstream>
 
 #include "host/Files.h"
@@ -55,9 +59,23 @@ const NumberFormat& GetNumberFormat() {
 }
 
 HMODULE LoadLibrary(const std::string& path, std::string& reason) {
-    // A bare name would be looked for along the library path.
-    void* module = dlopen(AbsolutePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) reason = dlerror();
+    // Only a regular file is loaded, and opening it never waits: a named pipe would hold the program for
+    // as long as nobody writes into it. The loader then reads the file through the descriptor that was
+    // checked, so nothing can be put in its place meanwhile.
+    const int descriptor = open(AbsolutePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = path + ": " + std::strerror(errno);
+        return {};
+    }
+    struct stat status {};
+    void* module = nullptr;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason = path + ": not a regular file";
+    } else {
+        module = dlopen(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) reason = dlerror();
+    }
+    close(descriptor);
     return static_cast<HMODULE>(module);
 }
 
