@@ -59,23 +59,23 @@ const NumberFormat& GetNumberFormat() {
 }
 
 HMODULE LoadLibrary(const std::string& path, std::string& reason) {
-    // Only a regular file is loaded, and opening it never waits: a named pipe would hold the program for
-    // as long as nobody writes into it. The loader then reads the file through the descriptor that was
-    // checked, so nothing can be put in its place meanwhile.
-    const int descriptor = open(AbsolutePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is loaded, and the look at it never waits: a named pipe would hold the program
+    // for as long as nobody writes into it. A bare name would be looked for along the library path.
+    const std::string absolute = AbsolutePath(path);
+    const int descriptor = open(absolute.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         reason = path + ": " + std::strerror(errno);
         return {};
     }
     struct stat status {};
-    void* module = nullptr;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        reason = path + ": not a regular file";
-    } else {
-        module = dlopen(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) reason = dlerror();
-    }
+    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     close(descriptor);
+    if (!regular) {
+        reason = path + ": not a regular file";
+        return {};
+    }
+    void* module = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) reason = dlerror();
     return static_cast<HMODULE>(module);
 }
 
