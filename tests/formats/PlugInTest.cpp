@@ -65,6 +65,7 @@ TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
         open plain.tif
         menu "Shift Right"
         menu Quit
+        answer no
     )"));
 }
 
