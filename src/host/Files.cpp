@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <mntent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -228,6 +230,58 @@ FileError File::Flush() const {
     return fdatasync(descriptor) < 0 && errno != EINVAL ? FromErrno() : FileError::none;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = "~KVT", kTemporarySuffix = ".tmp";
+
+std::string TemporaryName(const fs::path& folder) {
+    static std::random_device random;
+    return folder /
+           (std::string(kTemporaryPrefix) + std::to_string(random()) + std::string(kTemporarySuffix));
+}
+
+// Removes the named successors that a killed process left in the folder. A successor that is being written is
+// locked by its writer; one that was named a moment ago may not be locked yet.
+void RemoveLeftSuccessors(const fs::path& folder) {
+    constexpr time_t kSettled = 10;
+    const time_t now = std::time(nullptr);
+    for (const std::string& name : ListFolder(folder)) {
+        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) continue;
+        const std::string path = folder / name;
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0) continue;
+        struct stat status;
+        if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+            now - status.st_ctim.tv_sec > kSettled && flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(descriptor);
+    }
+}
+
+// Creates the successor without a name where the file system can; elsewhere under a name nobody can foresee,
+// locked while it is open, so that the next replacement in the folder removes it if the process is killed.
+int CreateSuccessor(const fs::path& folder, mode_t mode, std::string& named) {
+    named.clear();
+    int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        RemoveLeftSuccessors(folder);
+        descriptor = CreateUnique(folder, mode, named);
+    }
+    if (descriptor >= 0) flock(descriptor, LOCK_EX | LOCK_NB);
+    return descriptor;
+}
+
+// Gives an unnamed file a name; an error when the name is taken.
+int LinkUnnamed(int descriptor, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    // Without /proc, only a privileged process may link a descriptor.
+    return linkat(descriptor, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+}
+
+}  // namespace
+
 FileError FileReplacement::Begin(const std::string& path, File& successor) {
     Abandon();
     successor.Close();
@@ -239,7 +293,7 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     // Renaming would succeed over a file that its owner has protected.
     if (exists && access(target.c_str(), W_OK) < 0) return FromErrno();
 
-    successor.descriptor = CreateUnique(fs::path(target).parent_path(), exists ? 0600 : 0666, temporary);
+    successor.descriptor = CreateSuccessor(fs::path(target).parent_path(), exists ? 0600 : 0666, temporary);
     if (!successor.IsOpen()) return CheckCreation(successor.descriptor);
     // The flush is there for the old file's sake: a new name had nothing to lose, and some file systems order
     // the writes of a replacement by themselves.
@@ -253,14 +307,25 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     return CheckCreation(successor.descriptor);
 }
 
-FileError FileReplacement::Commit(File& successor) {
+FileError FileReplacement::Link(File& successor) {
     FileError error = successor.willBeFlushed ? successor.Flush() : FileError::none;
+    for (int attempt = 0; error == FileError::none && temporary.empty() && attempt < 100; ++attempt) {
+        std::string name = TemporaryName(fs::path(target).parent_path());
+        if (LinkUnnamed(successor.descriptor, name) == 0)
+            temporary = std::move(name);
+        else if (errno != EEXIST)
+            error = FromErrno();
+    }
+    if (error == FileError::none && temporary.empty()) error = FileError::other;
     if (const FileError closing = successor.Close(); error == FileError::none) error = closing;
+    return error;
+}
+
+FileError FileReplacement::Rename() {
     // The file system frees a large old file only when its last reference goes, which takes a while. Holding
     // one across the rename moves that wait off the caller.
-    const int predecessor =
-        error == FileError::none ? open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
-    if (error == FileError::none) error = Check(rename(temporary.c_str(), target.c_str()));
+    const int predecessor = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const FileError error = Check(rename(temporary.c_str(), target.c_str()));
     if (error == FileError::none) temporary.clear();
     if (predecessor >= 0 && error == FileError::none)
         CloseLater(predecessor);
@@ -270,8 +335,42 @@ FileError FileReplacement::Commit(File& successor) {
     return error;
 }
 
+FileError FileReplacement::Commit(File& successor) {
+    const FileError error = Link(successor);
+    if (error != FileError::none) {
+        Abandon();
+        return error;
+    }
+    return Rename();
+}
+
 void FileReplacement::Abandon() {
     if (!temporary.empty()) unlink(std::exchange(temporary, {}).c_str());
+}
+
+FileError FileReplacementSet::Begin(const std::string& path, File*& successor) {
+    successor = nullptr;
+    auto member = std::make_unique<Member>();
+    const FileError error = member->replacement.Begin(path, member->successor);
+    if (error != FileError::none) return error;
+    successor = &member->successor;
+    members.push_back(std::move(member));
+    return FileError::none;
+}
+
+FileError FileReplacementSet::Commit() {
+    FileError error = FileError::none;
+    for (auto& member : members)
+        if (const FileError linking = member->replacement.Link(member->successor); error == FileError::none)
+            error = linking;
+    for (auto& member : members)
+        if (error == FileError::none) error = member->replacement.Rename();
+    Abandon();
+    return error;
+}
+
+void FileReplacementSet::Abandon() {
+    members.clear();
 }
 
 FileError ReadFileContents(const std::string& path, std::string& contents) {

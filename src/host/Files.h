@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,7 +63,8 @@ private:
 };
 
 // Writes the successor of a file beside it. The old file stays as it is until Commit, and without a Commit
-// nothing is left behind. The successor keeps the old file's permissions, and a link is followed.
+// nothing is left behind, even when the process is killed: the successor has no name until it is whole. The
+// successor keeps the old file's permissions, and a link is followed.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -76,8 +78,35 @@ public:
     void Abandon();
 
 private:
+    friend class FileReplacementSet;
+
+    // Flushes the successor where needed, gives it a temporary name beside the target and closes it.
+    FileError Link(File& successor);
+    FileError Rename();
+
     std::string target;
     std::string temporary;
+};
+
+// The successors of several files that belong together (a main file and its plates): none takes its name
+// until all are whole.
+class FileReplacementSet {
+public:
+    FileReplacementSet() = default;
+    FileReplacementSet(const FileReplacementSet&) = delete;
+    ~FileReplacementSet() { Abandon(); }
+
+    // The successor stays the set's; write it, and leave it open.
+    FileError Begin(const std::string& path, File*& successor);
+    FileError Commit();
+    void Abandon();
+
+private:
+    struct Member {
+        File successor;
+        FileReplacement replacement;
+    };
+    std::vector<std::unique_ptr<Member>> members;
 };
 
 // Whether a file system of the type, mounted with the options (comma-separated), writes a file's data to the

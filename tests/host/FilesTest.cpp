@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "host/Files.h"
 
 namespace host {
@@ -27,6 +36,119 @@ TEST(Files, OnlyFileSystemsThatOrderAReplacementGoWithoutAFlush) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileSystemOrdersReplacement(c.type, c.options), c.orders) << c.type << " " << c.options;
+}
+
+// A folder of its own for each test, removed at its end.
+struct TestFolder {
+    TestFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvfilesXXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+// Runs a save in a child process, which is killed while the successor is half written.
+void KillInTheMiddle(const std::string& path) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        File successor;
+        FileReplacement replacement;
+        if (replacement.Begin(path, successor) != FileError::none) _exit(1);
+        const std::string half(1 << 20, 'n');
+        if (successor.WriteAt(0, half.data(), half.size()) != FileError::none) _exit(1);
+        [[maybe_unused]] const ssize_t told = write(ready[1], "w", 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char told = 0;
+    EXPECT_EQ(read(ready[0], &told, 1), 1) << "the child could not begin the replacement";
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(Files, AKilledReplacementLeavesOnlyTheOldFile) {
+    TestFolder folder;
+    ASSERT_EQ(ReplaceFileContents(folder / "picture.tif", "old"), FileError::none);
+    KillInTheMiddle(folder / "picture.tif");
+    KillInTheMiddle(folder / "new.tif");
+    EXPECT_EQ(ListFolder(folder.path), std::vector<std::string>{"picture.tif"});
+    std::string contents;
+    EXPECT_EQ(ReadFileContents(folder / "picture.tif", contents), FileError::none);
+    EXPECT_EQ(contents, "old");
+}
+
+TEST(Files, AReplacementKeepsPermissionsFollowsLinksAndLeavesNothingBehind) {
+    TestFolder folder;
+    ASSERT_EQ(ReplaceFileContents(folder / "real.tif", "old"), FileError::none);
+    ASSERT_EQ(chmod((folder / "real.tif").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real.tif", (folder / "link.tif").c_str()), 0);
+    ASSERT_EQ(ReplaceFileContents(folder / "link.tif", "new"), FileError::none);
+    ASSERT_EQ(ReplaceFileContents(folder / "fresh.tif", "fresh"), FileError::none);
+
+    std::string contents;
+    EXPECT_EQ(ReadFileContents(folder / "real.tif", contents), FileError::none);
+    EXPECT_EQ(contents, "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.tif"));
+    struct stat status {};
+    ASSERT_EQ(stat((folder / "real.tif").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(ListFolder(folder.path), (std::vector<std::string>{"fresh.tif", "link.tif", "real.tif"}));
+
+    // An abandoned successor leaves nothing either.
+    {
+        File successor;
+        FileReplacement replacement;
+        ASSERT_EQ(replacement.Begin(folder / "real.tif", successor), FileError::none);
+        EXPECT_EQ(successor.WriteAt(0, "x", 1), FileError::none);
+    }
+    EXPECT_EQ(ListFolder(folder.path).size(), 3u);
+    EXPECT_EQ(ReadFileContents(folder / "real.tif", contents), FileError::none);
+    EXPECT_EQ(contents, "new");
+}
+
+TEST(Files, ASetOfFilesIsRenamedOnlyWhenAllAreWhole) {
+    TestFolder folder;
+    const std::vector<std::string> paths = {folder / "page.eps", folder / "page.C", folder / "page.M"};
+    for (const std::string& path : paths) ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+
+    FileReplacementSet set;
+    for (const std::string& path : paths) {
+        File* successor = nullptr;
+        ASSERT_EQ(set.Begin(path, successor), FileError::none);
+        ASSERT_EQ(successor->WriteAt(0, "new", 3), FileError::none);
+    }
+    ASSERT_EQ(set.Commit(), FileError::none);
+    std::string contents;
+    for (const std::string& path : paths) {
+        EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+        EXPECT_EQ(contents, "new") << path;
+    }
+
+    // A set that is not committed changes none of its files.
+    {
+        FileReplacementSet abandoned;
+        for (const std::string& path : paths) {
+            File* successor = nullptr;
+            ASSERT_EQ(abandoned.Begin(path, successor), FileError::none);
+            ASSERT_EQ(successor->WriteAt(0, "bad", 3), FileError::none);
+        }
+    }
+    for (const std::string& path : paths) {
+        EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+        EXPECT_EQ(contents, "new") << path;
+    }
+    EXPECT_EQ(ListFolder(folder.path).size(), 3u);
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ TEST_F(ImageTest, AnIndexedImageFadesToWhiteOutsideTheSelection) {
     }
     FillArrayRect(*image.GetDocumentPlane(0), {20, 20, 30, 30}, 0);
     SelectNoise(image, {10, 10, 50, 50});
-    const TVMArray& sample = SampleOf(SampleBrushFromSelection(view));
-    EXPECT_TRUE((VRect{20, 20, 30, 30}).Contains(sample.Bounds()));
+    const Owned<TBrush> brush = SampleBrushFromSelection(view);
+    EXPECT_TRUE((VRect{20, 20, 30, 30}).Contains(SampleOf(brush).Bounds()));
 }
 
 // Over black, a soft selection gives a tip as soft as itself; in a bitmap each pixel is taken or left.

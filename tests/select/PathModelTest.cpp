@@ -369,6 +369,20 @@ TEST(PathRecords, ClipboardFramesMustBeUsable) {
     EXPECT_EQ(read->SubPaths()[0]->At(0).anchor, P(10, 20));
 }
 
+TEST(PathRecords, KnotsFarOutsideTheImageStillFill) {
+    // Handles a hundred frames beyond a tall clipboard frame: filling samples each pixel several times over,
+    // which must not take them past the range of int (the sanitizer build stops on that).
+    const Bytes records = Join({Record(7, {0, 0, 50'331'804, 200, 72 << 16, 0}), Record(0, {}, 2),
+                                Record(1, {1 << 21, 1 << 21, 1 << 21, 1 << 21, 1 << 21, 1 << 21}),
+                                Record(2, {0xc00000, 0x400000, 0x10c00000, -0x61616162, -0x61ff0000, 0})});
+    Owned<TPath> path = NewPath({});
+    ASSERT_TRUE(ReadClipboardPathRecords(records, *path));
+    const Owned<TVMArray> mask = NewVMArray({0, 0, 10, 10}, 8);
+    mask->FillPagesWithValue(0);
+    path->FillMask(*mask, true);
+    EXPECT_LE(SelectedCount(*mask), 100);
+}
+
 // The list and the files
 
 TEST(PathList, KeepsPathsByNameWithoutCase) {

@@ -38,10 +38,10 @@ struct Scale {
         const int64_t scaled = (coordinate - origin) * 8;
         return FIXDIV(Fixed(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX)), extent);
     }
-    // A knot far outside any image is held a little inside the range of int, so that the boxes that are
-    // grown around knots cannot overflow.
+    // A knot far outside any image is held well inside the range of int, so that neither the boxes that
+    // are grown around knots nor the finer grid that a fill samples on (up to 11 times a pixel) overflow.
     static int Decode(Fixed value, int64_t origin, int extent) {
-        constexpr int64_t kFarthest = INT32_MAX / 2;
+        constexpr int64_t kFarthest = INT32_MAX / 32;
         return int(
             std::clamp<int64_t>(int64_t{(FIXMUL(value, extent) + 4) >> 3} + origin, -kFarthest, kFarthest));
     }

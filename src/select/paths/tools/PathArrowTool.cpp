@@ -259,7 +259,7 @@ TTool* PathArrowTool() {
 }
 
 TTool* PathToolOfNumber(int number) {
-    return number == kFirstPathToolNumber ? &Module().arrow : nullptr;
+    return number == kFirstPathToolNumber ? &Module().arrow : PenOrKnotToolOfNumber(number);
 }
 
 bool NudgeSelectedKnots(TImageView& view, TPath& path, TToolboxEvent& key) {
