@@ -1,12 +1,16 @@
 #include "host/System.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstring>
 #include <fstream>
 
 #include "host/Files.h"
@@ -55,8 +59,22 @@ const NumberFormat& GetNumberFormat() {
 }
 
 HMODULE LoadLibrary(const std::string& path, std::string& reason) {
-    // A bare name would be looked for along the library path.
-    void* module = dlopen(AbsolutePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Only a regular file is loaded, and the look at it never waits: a named pipe would hold the program
+    // for as long as nobody writes into it. A bare name would be looked for along the library path.
+    const std::string absolute = AbsolutePath(path);
+    const int descriptor = open(absolute.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = path + ": " + std::strerror(errno);
+        return {};
+    }
+    struct stat status {};
+    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    close(descriptor);
+    if (!regular) {
+        reason = path + ": not a regular file";
+        return {};
+    }
+    void* module = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) reason = dlerror();
     return static_cast<HMODULE>(module);
 }

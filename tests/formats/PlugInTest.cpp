@@ -1,4 +1,6 @@
 // The modules of plugins/, in the real program.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "formats/FormatFixture.h"
@@ -52,6 +54,19 @@ TEST_F(PlugIns, AFilterKeepsItsParametersAndItsFailureChangesNothing) {
 
     EXPECT_FALSE(Run("menu New \n set mode 4 \n press ok \n menu 'Shift Right'"));
     EXPECT_NE(scenario.errors.find("gray"), std::string::npos) << scenario.errors;
+}
+
+// Nobody writes into the pipe, so opening it to load it would wait for ever.
+TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
+    ASSERT_EQ(mkfifo(scenario.Path("plug-ins/waiting.Q4F").c_str(), 0600), 0);
+    EXPECT_TRUE(Run(R"(
+        expect alert "load the plug-in “waiting.Q4F”"
+        answer ok
+        open plain.tif
+        menu "Shift Right"
+        menu Quit
+        answer no
+    )"));
 }
 
 TEST_F(PlugIns, AnExtensionStartsAlthoughAModuleBeforeItDoesNotLoad) {
