@@ -1,5 +1,7 @@
 #include "document/RulerScale.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
@@ -58,6 +60,11 @@ Ladder LadderFor(int unit, double pixelsPerInch, int magnification) {
 
 int RulerScale::Label(int tick) const {
     return std::abs(tick) / tickDivisors[0] * labelStep;
+}
+
+int RulerScale::LabelsApart(int length) const {
+    const double spacing = tickSpacing * tickDivisors[0];
+    return std::max(1, int(std::ceil(length / spacing - 1e-9)));
 }
 
 int RulerScale::TickLength(int tick) const {

@@ -18,6 +18,8 @@ struct RulerScale {
     bool HasLabel(int tick) const { return tick % tickDivisors[0] == 0; }
     int Label(int tick) const;
     int TickLength(int tick) const;
+    // Of the labels, every how many may be drawn so that labels `length` pixels long stay apart.
+    int LabelsApart(int length) const;
 };
 
 // `unit` is a RulerUnit.

@@ -121,11 +121,27 @@ void TRulerView::Draw(const VRect& area) {
     SetPortForeColor(kTextColor);
     SetPortFont(kApplicationFont, kLabelTextSize);
 
+    // Down the side the digits stand one under the other, so the widest label the image reaches decides
+    // how many labels are left out between two.
+    int every = 1;
+    if (axis == kVertical) {
+        const VRect bounds = image.GetImageBounds();
+        const auto edge = [&](VPoint corner) {
+            return imageView->LocalToSuperview(imageView->MapImagePointToView(corner))[axis];
+        };
+        const auto digits = [&](int position) {
+            const int tick = tickAt(position) / scale.tickDivisors[0] * scale.tickDivisors[0];
+            return int(std::to_string(scale.Label(tick) + scale.labelStep).size());
+        };
+        every = scale.LabelsApart(
+            kDigitHeight * std::max(digits(edge(bounds.TopLeft())), digits(edge(bounds.BottomRight()))));
+    }
     for (int tick = tickAt(start - kLongestLabel) - 1; tick <= tickAt(end) + 1; ++tick) {
         const int position = zero + int(std::lround(tick * scale.tickSpacing));
         const VPoint tip = At(position, kEdge - 1 - scale.TickLength(tick));
         FillRectWithColor(VRect::FromCorners(tip, At(position + 1, kEdge)), kFrameColor);
-        if (scale.HasLabel(tick)) DrawLabelAt(position, scale.Label(tick));
+        if (scale.HasLabel(tick) && tick / scale.tickDivisors[0] % every == 0)
+            DrawLabelAt(position, scale.Label(tick));
     }
     InvertMarker();
 }
