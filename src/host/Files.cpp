@@ -43,8 +43,8 @@ FileError FromErrno(int number = errno) {
         case EBADF: return FileError::badHandle;
         case ENOMEM: return FileError::noMemory;
         case EINVAL:
-        case EISDIR:
-        case ENAMETOOLONG: return FileError::badRequest;
+        case EISDIR: return FileError::badRequest;
+        case ENAMETOOLONG: return FileError::nameTooLong;
         case EIO: return FileError::inputOutput;
         case ENOSPC:
         case EDQUOT:

@@ -21,6 +21,7 @@ enum class FileError {
     badHandle,
     noMemory,
     badRequest,
+    nameTooLong,
     inputOutput,
     diskFull,
     endOfFile,

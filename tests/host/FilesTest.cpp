@@ -88,6 +88,17 @@ TEST(Files, AKilledReplacementLeavesOnlyTheOldFile) {
     EXPECT_EQ(contents, "old");
 }
 
+// The file system takes names of up to 255 bytes; a longer one is said to be too long, not to be of some
+// other kind, whichever way the file is reached.
+TEST(Files, ANameTooLongForTheFileSystemIsSaidToBeSo) {
+    TestFolder folder;
+    const std::string path = folder / (std::string(252, 'n') + ".tif");
+    EXPECT_EQ(File().Create(path), FileError::nameTooLong);
+    EXPECT_EQ(File().Open(path, false), FileError::nameTooLong);
+    EXPECT_EQ(ReplaceFileContents(path, "new"), FileError::nameTooLong);
+    EXPECT_EQ(File().Create(folder / (std::string(251, 'n') + ".tif")), FileError::none);
+}
+
 TEST(Files, AReplacementKeepsPermissionsFollowsLinksAndLeavesNothingBehind) {
     TestFolder folder;
     ASSERT_EQ(ReplaceFileContents(folder / "real.tif", "old"), FileError::none);

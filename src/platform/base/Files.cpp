@@ -21,6 +21,7 @@ ErrorCode MapFileError(host::FileError error) {
         case badHandle: return kErrBadFileHandle;
         case noMemory: return kErrFileMemory;
         case badRequest: return kErrBadRequest;
+        case nameTooLong: return kErrNameTooLong;
         case inputOutput: return kErrInputOutput;
         case diskFull: return kErrDiskFull;
         case endOfFile: return kErrEndOfFile;
