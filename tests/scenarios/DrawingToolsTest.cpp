@@ -1,4 +1,6 @@
 // The gradient, line and type tools as a user works them: options dialogs, drags, clicks and undo.
+#include <algorithm>
+
 #include "support/Scenario.h"
 
 namespace kv {

@@ -1,4 +1,6 @@
 // The paths palette and its commands, as a user goes about them.
+#include <algorithm>
+
 #include "support/Scenario.h"
 
 namespace kv {

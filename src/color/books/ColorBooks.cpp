@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "color/books/Books.h"
 #include "color/picker/PickColor.h"
