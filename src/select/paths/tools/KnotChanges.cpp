@@ -46,18 +46,22 @@ void InitKnotChange(KnotChange& change, TSubPath& subPath, int index, bool inser
     if (inserted || deleted) change.changeBefore = change.changeAnchor = change.changeAfter = true;
 }
 
+// The bounds are taken before any change of the list is made, so a change after an insertion or a deletion
+// may name a knot that is not there yet, or no longer: such a knot adds only the points the change gives it.
 VRect KnotChangeBounds(bool forward, const KnotChange& change) {
     const TSubPath& subPath = *change.subPath;
     const KnotPoints& target = forward ? change.newPoints : change.oldPoints;
     const int index = change.knotIndex;
     const int count = subPath.Count();
+    const auto exists = [&](int knot) { return knot >= 0 && knot < count; };
     int previous = -1;
     int next = -1;
-    VRect rect;
+    VRect rect = Extend(Span(target.before, target.after), target.anchor);
     if ((change.inserted && forward) || (change.deleted && !forward)) {
-        rect = Extend(Span(target.before, target.after), target.anchor);
         previous = index - 1 >= 0 ? index - 1 : (subPath.closed && count > 0 ? count - 1 : -1);
         next = index < count ? index : -1;
+    } else if (!exists(index)) {
+        // a knot that an earlier change of the list inserts or takes away
     } else if ((change.deleted && forward) || (change.inserted && !forward)) {
         const Knot& knot = subPath.At(index);
         rect = Extend(Span(knot.before, knot.after), knot.anchor);
@@ -75,8 +79,8 @@ VRect KnotChangeBounds(bool forward, const KnotChange& change) {
             next = Next(subPath, index);
         }
     }
-    if (previous >= 0) rect = ComputeRectUnion(rect, subPath.At(previous).afterBounds);
-    if (next >= 0) rect = ComputeRectUnion(rect, subPath.At(next).beforeBounds);
+    if (exists(previous)) rect = ComputeRectUnion(rect, subPath.At(previous).afterBounds);
+    if (exists(next)) rect = ComputeRectUnion(rect, subPath.At(next).beforeBounds);
     return rect;
 }
 
