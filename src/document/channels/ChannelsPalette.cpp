@@ -21,7 +21,7 @@ constexpr char kShownIcon[] = "document/icons/channel-shown.svg";
 constexpr char kEditedIcon[] = "document/icons/channel-edited.svg";
 constexpr char kOverlayIcon[] = "document/icons/channel-overlay.svg";
 
-constexpr int kRowHeight = 16;
+constexpr int kRowHeight = TRowListView::kRowHeight;
 constexpr int kIconWidth = 16;  // the eye column, then the pencil column
 constexpr int kNameLeft = 2 * kIconWidth + 2;
 constexpr int kRightMargin = 5;
@@ -99,23 +99,8 @@ void ClickChannel(TImageView& view, int code, ChannelClick click) {
     view.SetViewChannels(view.NormalizeViewChannels(wanted), true);
 }
 
-void TChannelListView::CompleteSetup() {
-    TBufferedView::CompleteSetup();
-    SetSizeRules(SizeRule::variable, SizeRule::variable);
-}
-
-void TChannelListView::Refresh() {
-    AdjustSize();
-    InvalidateView();
-}
-
-VRect TChannelListView::GetFrame() const {
-    const VPoint room = Superview()->Size();
-    return VRect::At({}, {std::max(int(ListChannelRows().size()) * kRowHeight, room.v), room.h});
-}
-
-void TChannelListView::SuperviewResized(const VRect&, const VRect&, bool) {
-    Refresh();
+int TChannelListView::RowCount() const {
+    return int(ListChannelRows().size());
 }
 
 Point TChannelListView::ChannelListContentSize() {
@@ -129,10 +114,6 @@ Point TChannelListView::ChannelListContentSize() {
         size.v += kRowHeight;
     }
     return size;
-}
-
-VRect TChannelListView::RowRect(int row) const {
-    return VRect::At({row * kRowHeight, 0}, {kRowHeight, Size().h});
 }
 
 void TChannelListView::Draw(const VRect& area) {

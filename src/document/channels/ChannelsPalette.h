@@ -4,27 +4,23 @@
 #include <optional>
 #include <vector>
 
-#include "framework/views/BufferedView.h"
 #include "framework/views/FloatPalette.h"
+#include "framework/views/RowListView.h"
 
 namespace kv {
 
 class TImageView;
 
-class TChannelListView : public TBufferedView {
+class TChannelListView : public TRowListView {
 public:
-    void Refresh();
     // What it takes to show every row whole.
     Point ChannelListContentSize();
 
-    void CompleteSetup() override;
-    VRect GetFrame() const override;
-    void SuperviewResized(const VRect& oldFrame, const VRect& newFrame, bool invalidate) override;
     void Draw(const VRect& area) override;
     void MouseDownInView(VPoint point, TToolboxEvent& event) override;
 
 private:
-    VRect RowRect(int row) const;
+    int RowCount() const override;
     void DrawRow(const TImageView& view, int code, const VRect& bounds, bool pressed);
     bool TrackRow(int row);
 

@@ -23,7 +23,7 @@
 namespace kv {
 namespace {
 
-constexpr int kRowHeight = 16;
+constexpr int kRowHeight = TRowListView::kRowHeight;
 constexpr VRect kIconColumn{0, 2, kRowHeight, 15};
 constexpr int kNameLeft = 18;
 constexpr int kRightMargin = 5;
@@ -34,30 +34,11 @@ const TPathList* CurrentList() {
     return view ? view->Document().pathList.get() : nullptr;
 }
 
-int RowCount() {
-    const TPathList* list = CurrentList();
-    return list ? list->Count() : 0;
-}
-
 }  // namespace
 
-void TPathsListView::CompleteSetup() {
-    TBufferedView::CompleteSetup();
-    SetSizeRules(SizeRule::variable, SizeRule::variable);
-}
-
-void TPathsListView::Refresh() {
-    AdjustSize();
-    InvalidateView();
-}
-
-VRect TPathsListView::GetFrame() const {
-    const VPoint room = Superview()->Size();
-    return VRect::At({}, {std::max(RowCount() * kRowHeight, room.v), room.h});
-}
-
-void TPathsListView::SuperviewResized(const VRect&, const VRect&, bool) {
-    Refresh();
+int TPathsListView::RowCount() const {
+    const TPathList* list = CurrentList();
+    return list ? list->Count() : 0;
 }
 
 Point TPathsListView::PreferredSize() {
@@ -69,10 +50,6 @@ Point TPathsListView::PreferredSize() {
     for (int index = 0; index < list->Count(); ++index)
         size.h = std::max(size.h, MeasureStringWidth(list->At(index).Name()) + kNameLeft + kRightMargin);
     return size;
-}
-
-VRect TPathsListView::RowRect(int row) const {
-    return VRect::At({row * kRowHeight, 0}, {kRowHeight, Size().h});
 }
 
 void TPathsListView::Draw(const VRect& area) {

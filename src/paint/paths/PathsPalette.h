@@ -2,8 +2,8 @@
 // the buttons of the path tools. It holds no paths: it reads the current view's document each time.
 #pragma once
 
-#include "framework/views/BufferedView.h"
 #include "framework/views/FloatPalette.h"
+#include "framework/views/RowListView.h"
 #include "paint/ToolSlot.h"
 
 namespace kv {
@@ -11,19 +11,15 @@ namespace kv {
 class TImageView;
 class TPath;
 
-class TPathsListView : public TBufferedView {
+class TPathsListView : public TRowListView {
 public:
-    void Refresh();
     Point PreferredSize();
 
-    void CompleteSetup() override;
-    VRect GetFrame() const override;
-    void SuperviewResized(const VRect& oldFrame, const VRect& newFrame, bool invalidate) override;
     void Draw(const VRect& area) override;
     void MouseDownInView(VPoint point, TToolboxEvent& event) override;
 
 private:
-    VRect RowRect(int row) const;
+    int RowCount() const override;
     bool TrackRow(int row, VPoint& released);
 
     std::optional<int> pressedRow;
