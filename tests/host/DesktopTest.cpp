@@ -118,5 +118,20 @@ TEST(Help, PagesAreFoundByContextTitleAndWords) {
         EXPECT_TRUE(HelpText(pages, address).contains(expected)) << address;
 }
 
+// The frame's corner is placed, so its title bar starts on the screen; borders of up to a sixteenth of the
+// screen fit too, on any screen that has room for the smallest frame.
+TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
+    for (const QRect& screen : {QRect(0, 0, 1280, 800), QRect(0, 32, 1920, 1048), QRect(1920, 0, 1024, 768),
+                                QRect(0, 0, 500, 380)}) {
+        const QRect place = RestoredFramePlace(screen);
+        EXPECT_TRUE(screen.contains(place.topLeft())) << screen.x() << " " << screen.y();
+        const QSize decoration(screen.width() / 16, screen.height() / 16);
+        if (screen.width() >= 1024) {
+            EXPECT_TRUE(screen.contains(QRect(place.topLeft(), place.size() + decoration))) << screen.x();
+        }
+        EXPECT_GE(place.width(), std::min(screen.width(), 480));
+    }
+}
+
 }  // namespace
 }  // namespace host
