@@ -3,6 +3,7 @@
 #include "document/ImageView.h"
 #include "framework/events/Event.h"
 #include "platform/base/Commands.h"
+#include "resources/select.h"
 #include "select/PathTools.h"
 #include "select/paths/PathCommands.h"
 #include "select/paths/tools/PathTool.h"
@@ -11,16 +12,12 @@
 namespace kv {
 namespace {
 
-constexpr int kAddKnotCursor = 1029;
-constexpr int kDeleteKnotCursor = 1030;
-constexpr int kConvertKnotCursor = 1033;
-
 constexpr ToolIdentity kAddKnot{
-    .code = "aknt"_cc, .number = kFirstPathToolNumber + 2, .cursor = kAddKnotCursor};
+    .code = "aknt"_cc, .number = kFirstPathToolNumber + 2, .cursor = kCursorAddKnot};
 constexpr ToolIdentity kDeleteKnot{
-    .code = "dknt"_cc, .number = kFirstPathToolNumber + 3, .cursor = kDeleteKnotCursor};
+    .code = "dknt"_cc, .number = kFirstPathToolNumber + 3, .cursor = kCursorDeleteKnot};
 constexpr ToolIdentity kConvertKnot{
-    .code = "cknt"_cc, .number = kFirstPathToolNumber + 4, .cursor = kConvertKnotCursor};
+    .code = "cknt"_cc, .number = kFirstPathToolNumber + 4, .cursor = kCursorConvertKnot};
 constexpr ToolIdentity kAddDeleteKnot{.code = kBlankCode, .number = kNoToolNumber, .cursor = 0};
 
 // What the path arrow stands for with these keys: itself, or with Alt as well the add/delete knot tool.

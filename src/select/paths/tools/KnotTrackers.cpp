@@ -4,6 +4,7 @@
 #include "document/Info.h"
 #include "framework/core/Upcalls.h"
 #include "platform/toolbox/Cursors.h"
+#include "resources/select.h"
 #include "select/Overlay.h"
 #include "select/paths/tools/PathGeometry.h"
 
@@ -38,7 +39,7 @@ bool TPathTracker::Cancelled() {
 }
 
 TImageTracker* TPathTracker::TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) {
-    SetCursorById(kKnotDragCursor);
+    SetCursorById(kCursorDragKnots);
     return TImageTracker::TrackFirstMove(press, current);
 }
 

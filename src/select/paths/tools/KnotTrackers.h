@@ -11,8 +11,6 @@
 
 namespace kv {
 
-constexpr int kKnotDragCursor = 1031;
-
 // The point of a knot that a hit part names: the before handle, the anchor or the after handle.
 VPoint& PointOfPart(KnotPoints& points, int part);
 VPoint PointOfPart(const KnotPoints& points, int part);

@@ -9,6 +9,7 @@
 #include "framework/events/Event.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Cursors.h"
+#include "resources/select.h"
 #include "select/Overlay.h"
 #include "select/PathTools.h"
 #include "select/paths/tools/PathGeometry.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kNudgeStep = 32;
 constexpr int kLargeNudgeStep = 320;
-constexpr int kDuplicateDragCursor = 1041;
 
 constexpr ToolIdentity kPathArrow{.code = "ptha"_cc, .number = kFirstPathToolNumber, .cursor = 0};
 
@@ -45,7 +45,7 @@ public:
     KnotChangeList changes;
 
     TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
-        SetCursorById(kKnotDragCursor);
+        SetCursorById(kCursorDragKnots);
         return TStandardPinTracker::TrackFirstMove(press, current);
     }
 
@@ -109,7 +109,7 @@ public:
     }
 
     TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
-        SetCursorById(kDuplicateDragCursor);
+        SetCursorById(kCursorDuplicateSubPaths);
         if (path) Duplicate();
         return TStandardPinTracker::TrackFirstMove(press, current);
     }
