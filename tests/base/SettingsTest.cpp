@@ -1,6 +1,12 @@
 #include "platform/base/Settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "host/Files.h"
 
 #include "host/Profile.h"
 #include "platform/base/MemoryBudget.h"
@@ -44,6 +50,35 @@ TEST(Settings, DeferredWritesAreReadBackAndReachTheFileTogetherAtTheFlush) {
     EXPECT_EQ(inFile("FILE1"), "(none)");
     SetSettingInt("Kept", 5);
     EXPECT_EQ(inFile("Kept"), "5");
+}
+
+// The program asks for many keys, and a large file would be read for each of them. It is read again only
+// when it has changed, so that a hand edit is seen, and a write keeps what the edit did.
+TEST(Settings, TheFileIsReadOnceUntilItChanges) {
+    const std::string path = host::SettingsFolder() + "/kelvandor.ini";
+    const auto writeInPlace = [&](const char* text) {
+        std::FILE* file = std::fopen(path.c_str(), "r+");
+        ASSERT_TRUE(file);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    ASSERT_EQ(host::ReplaceFileContents(path, "[Kelvandor]\nA=1\nB=2\n"), host::FileError::none);
+    EXPECT_EQ(GetSettingString("A"), "1");
+
+    // The same size and time: only a program that reads the file again sees the new value.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    writeInPlace("[Kelvandor]\nA=1\nB=3\n");
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(GetSettingString("B"), "2");
+
+    ASSERT_EQ(host::ReplaceFileContents(path, "[Kelvandor]\nA=1\nB=33\n"), host::FileError::none);
+    EXPECT_EQ(GetSettingString("B"), "33");
+    SetSettingString("C", "4");
+    std::string text;
+    ASSERT_EQ(host::ReadFileContents(path, text), host::FileError::none);
+    EXPECT_EQ(text, "[Kelvandor]\nA=1\nB=33\nC=4\n");
 }
 
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {
