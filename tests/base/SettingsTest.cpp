@@ -86,10 +86,22 @@ TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {
         int64_t kilobytes, percent, budget;
     };
     for (const Case& each :
-         {Case{81920, 100, 75985000}, {81920, 101, 37992500}, {3456, 50, 1 << 20}, {-5, 50, 1 << 20}}) {
+         {Case{81920, 100, 75985000}, {81920, 101, 37992500}, {3456, 50, 2173150}, {-5, 50, 2173150}}) {
         SetSettingInt("APPLICATIONMEMORY", each.kilobytes);
         SetSettingInt("MEMORYUSAGE", each.percent);
         EXPECT_EQ(ComputeMemoryBudget(), each.budget) << each.kilobytes << " at " << each.percent;
+    }
+}
+
+// A figure that cannot work is taken as the nearest one that does, and the program starts.
+TEST(MemoryBudget, AFigureThatCannotWorkDoesNotStopTheStart) {
+    for (const auto& [key, value] : {std::pair{"APPLICATIONMEMORY", int64_t{1}},
+                                     {"BASERESERVE", int64_t{1} << 42},
+                                     {"BYTESPERKRESERVE", int64_t{1024}}}) {
+        SetSettingInt(key, value);
+        EXPECT_TRUE(CheckMemoryAtStartup()) << key;
+        EXPECT_GE(ComputeMemoryBudget(), 1 << 20) << key;
+        DeleteSetting(key);
     }
 }
 
