@@ -3,6 +3,7 @@
 #include "paint/ToolsPalette.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
+#include "platform/shell/Upcalls.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
@@ -55,6 +56,19 @@ TEST_F(Windows, AToolButtonHasItsHintAsATip) {
     Then([] { EXPECT_FALSE(PlainToolHint(0).empty()); });
     Then([] { automation::Hover({800, 600}); });
     Then([] { EXPECT_EQ(automation::PendingToolTip(), ""); });
+    Play();
+}
+
+// The hint names the keys held, so it changes back when one is released away from the image too. Shift goes
+// down over the image and comes up over the status bar.
+TEST_F(Windows, TheHintOfAKeyGoesWhenTheKeyIsReleased) {
+    static const auto middle = [](const Rect& bounds) {
+        return POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    };
+    ThenMakeImage();
+    Then([] { automation::Hover(middle(ViewBounds(Front()))); });
+    Then([] { automation::Hover(middle(WindowBounds(InfoBoxWindow())), FSHIFT); });
+    Then([] { EXPECT_EQ(InfoBoxHint(), PlainToolHint(CurrentToolHintSource().toolNumber)); });
     Play();
 }
 

@@ -165,8 +165,8 @@ void Drag(const Gesture& gesture) {
     }
 }
 
-void Hover(POINT where) {
-    Hand(0).Add({.where = where});
+void Hover(POINT where, UINT modifiers) {
+    Hand(modifiers).Add({.where = where});
 }
 
 void Wheel(POINT where, int notches) {
