@@ -1,3 +1,5 @@
+#include "document/ImageView.h"
+#include "document/ImageWindow.h"
 #include "framework/views/Window.h"
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
@@ -134,6 +136,37 @@ TEST_F(Windows, ScrollBarsShowOnlyWhileThereIsSomethingToScroll) {
         SizeWindow(Front().Handle(), before.Size());
     });
     Then(expectBars(false));
+    Play();
+}
+
+// Ctrl and the wheel zoom by the steps of Zoom In and Zoom Out, and the pixel under the pointer stays there.
+TEST_F(Windows, CtrlAndTheWheelZoomAboutThePointer) {
+    static const auto view = [] {
+        return &dynamic_cast<TImageWindow&>(*Front().FrameworkWindow()).ImageView();
+    };
+    static const auto pixelAt = [](POINT pointer) {
+        return view()->MapViewPointToImage(view()->ScreenToLocal(FromHost(pointer)));
+    };
+    static POINT pointer;
+    static VPoint pixel;
+    ThenMakeImage();
+    Then([] {
+        const Rect bounds = ViewBounds(Front());
+        pointer = {bounds.left + bounds.Width() / 4, bounds.top + bounds.Height() / 3};
+        pixel = pixelAt(pointer);
+        automation::Wheel(pointer, 2, FCONTROL);
+    });
+    Then([] {
+        EXPECT_EQ(view()->Magnification(), 3);
+        EXPECT_EQ(pixelAt(pointer), pixel);
+        automation::Wheel(pointer, -2, FCONTROL);
+    });
+    Then([] {
+        EXPECT_EQ(view()->Magnification(), 1);
+        EXPECT_EQ(pixelAt(pointer), pixel);
+        automation::Wheel(pointer, -1, FCONTROL);
+    });
+    Then([] { EXPECT_EQ(view()->Magnification(), -2); });
     Play();
 }
 
