@@ -23,13 +23,21 @@
 #include "framework/core/Module.h"
 #include "framework/core/Object.h"
 #include "framework/core/Streams.h"
+#include "host/Files.h"
 #include "paint/brushes/BrushList.h"
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
+#include "platform/base/MemoryBudget.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "platform/base/Upcalls.h"
 #include "platform/shell/MainWindow.h"
+#include "platform/shell/RecentFiles.h"
 #include "platform/shell/Upcalls.h"
+#include "platform/toolbox/Calibration.h"
 #include "print/Screens.h"
 #include "print/Transfers.h"
+#include "resources/platform.h"
 #include "select/paths/Path.h"
 #include "select/paths/PathRecords.h"
 
@@ -214,6 +222,19 @@ void ReadSettingsRecord(ByteSpan data) {
     if (CatchFailure([&] { record.ReadSettings(again.get()); })) std::abort();
 }
 
+// The private settings file, which a user may edit, as the program reads it at start-up.
+void ReadPrivateSettings(ByteSpan data) {
+    static const std::string path = host::SettingsFolder() + "/" + LoadString(kStrSettingsFileName);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    ReadRecentFiles();
+    (void)ComputeMemoryBudget();
+    (void)GetMemoryUsagePercent();
+    LoadMonitorCalibration();
+    (void)ApplyMonitorCalibration();
+    (void)LookUpFolderByCode(kPlugInFolder);
+}
+
 }  // namespace
 
 // Whatever a reader asks, it may go on.
@@ -241,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kExtension == "prn") ReadPrintFile(bytes);
         if (kExtension == "brs") ReadBrushes(bytes);
         if (kExtension == "set") ReadSettingsRecord(bytes);
+        if (kExtension == "ini") ReadPrivateSettings(bytes);
     } catch (const Failure& failure) {
         // This one means that the data got past the reader's checks, and the engine's stopped it.
         if (failure.code == kErrGeneral) std::abort();
