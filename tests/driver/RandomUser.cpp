@@ -128,18 +128,20 @@ std::string RandomUser::AnswerMessage() {
     return std::string("answer ") + OneOf(std::array{"ok", "ok", "no", "no", "yes", "cancel"});
 }
 
-// The images as the user saw them before the line that brought the dialog up, and the last command as it was
-// then too if the dialog can show a preview. Another dialog may be a step of closing or saving, which commits
-// the last command before it asks; so it is taken as the dialog comes up.
+// The images and the last command as the dialog comes up, since the line that brought it up may have done
+// something first: closing or saving commits the last command before it asks, and the first click of a
+// double click does what a click does. A dialog that can show a preview may have shown it by now, and takes
+// them from before that line.
 void RandomUser::NoteDialog(TWindow& dialog) {
     const std::optional<ItemPlace> preview = LocateItem("prev"_cc);
     dialogStart = DialogStart{.window = &dialog,
                               .lastFilter = lastFilterSeen,
-                              .pixels = seen,
+                              .pixels = PixelsOfAllImages(),
                               .viewId = dialog.viewId,
                               .menuCommand = lastMenuCommand,
                               .hasPreview = preview && preview->kind == ItemPlace::Kind::checkBox};
     if (dialogStart->hasPreview) {
+        dialogStart->pixels = seen;
         dialogStart->lastCommand = lastCommandSeen.serial;
         dialogStart->lastCommandDone = lastCommandSeen.done;
         dialogStart->lastCommandNumber = lastCommandSeen.number;
@@ -248,6 +250,9 @@ std::optional<std::string> RandomUser::CheckUndo() {
     if (std::exchange(lastCommandNumber, command->CommandNumber()) != command->CommandNumber())
         undoneTo.clear();
     undoneTo.push_back(before);
+    // Since the last command, a preview may have shown on the image, as an effect's does while its corners
+    // are dragged; this one then takes it away first.
+    undoneTo.push_back(std::exchange(afterLastCommand, now));
     if (!command->canUndo || !command->done || before.size() != now.size() || !OneIn(3)) return std::nullopt;
     check = UndoCheck::undone;
     return "menu 101";

@@ -80,6 +80,7 @@ private:
     int lastCommandNumber = 0;
     Pixels seen;                   // when the program last waited without a dialog
     std::vector<Pixels> undoneTo;  // what Undo may bring back
+    Pixels afterLastCommand;
     std::optional<DialogStart> dialogStart;
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
