@@ -25,6 +25,7 @@ std::string InfoBoxSizeText(int64_t bytes);
 void ShowInfoBoxMessage(std::string_view text);
 void ShowInfoBoxProgress(int percent);  // a bar beside the message; 0 shows none
 void ShowInfoBoxHint(std::string_view text);
+std::string InfoBoxHint();  // as it shows now
 
 // The same for long operations: the bar appears only after half a second.
 void ShowProgressText(std::string_view text);
@@ -39,6 +40,8 @@ struct ToolHintSource {
 
 // Call it when the tool or a modifier key has changed.
 void ShowToolHint();
+// The status bar's hint for a tool pointing with a cursor, for the keys held now.
+std::string ToolHint(const ToolHintSource& source);
 // What a tool is for and how it is used, without keys held: the tip of its button.
 std::string PlainToolHint(int toolNumber);
 
