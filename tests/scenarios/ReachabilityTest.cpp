@@ -11,9 +11,8 @@
 namespace kv {
 namespace {
 
-// The pen and the tools that add, delete and convert knots have buttons on the paths palette, but no tools on
-// them yet.
-const std::set<std::string> kWaiting{"tool 23", "tool 24", "tool 25", "tool 26"};
+// The pen has a button on the paths palette, but no tool on it yet.
+const std::set<std::string> kWaiting{"tool 23"};
 
 // The brushes palette is the one shown at first; the others are shown once there is an image.
 constexpr char kStates[] = R"(
