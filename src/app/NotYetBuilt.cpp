@@ -5,10 +5,9 @@
 
 namespace kv {
 
-// Paths: the pen and the tools that add, delete and convert knots. Their buttons on the paths palette
-// stay empty.
+// Paths: the pen. Its button on the paths palette stays empty.
 
-TTool* PenOrKnotToolOfNumber(int) {
+TTool* PenToolOfNumber(int) {
     return nullptr;
 }
 

@@ -29,8 +29,8 @@ struct Gesture {
 };
 
 void Drag(const Gesture& gesture);
-void Hover(POINT where);
-void Wheel(POINT where, int notches);  // positive is away from the user
+void Hover(POINT where, UINT modifiers = 0);               // the keys go down before the move and up after it
+void Wheel(POINT where, int notches, UINT modifiers = 0);  // positive is away from the user
 // A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other.
 bool PressKey(std::string_view name, UINT modifiers = 0);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.
@@ -45,6 +45,15 @@ using Obstacle = std::string;
 // Looks in the popup menu that is open, else in the menu bar and the menus of the shown palettes.
 Obstacle ChooseMenuItem(const std::function<bool(int id, const std::string& text)>& wanted);
 bool IsMenuOpen();
+// Every item of the menu bar and of the shown palettes' menus, set up as they are when they drop down.
+// `owner` is the frame or the palette.
+struct MenuEntry {
+    HWND owner{};
+    int id = 0;
+    std::string text;
+    bool enabled = false;  // it and the menus above it can be chosen
+};
+std::vector<MenuEntry> ListMenuItems();
 Obstacle ChooseEntry(HWND comboOrList, int index);
 
 enum class Box { kNone, kMessage, kFile, kOther };

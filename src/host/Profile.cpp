@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "host/Files.h"
@@ -12,13 +13,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string PathOf(std::string_view fileName) {
-    return SettingsFolder() + "/" + std::string(fileName);
-}
-
-Lines ReadLines(std::string_view fileName) {
+Lines ReadLines(const std::string& path) {
     std::string text;
-    ReadFileContents(PathOf(fileName), text);
+    ReadFileContents(path, text);
     Lines lines;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -26,6 +23,28 @@ Lines ReadLines(std::string_view fileName) {
         start = end + 1;
     }
     return lines;
+}
+
+// A file's lines as they were when it was last read or written. The program asks for many keys, so a file is
+// read again only when it has changed since, as when a user edits it by hand.
+struct ReadFile {
+    std::optional<FileStatus> status;
+    Lines lines;
+};
+
+bool SameFile(const std::optional<FileStatus>& a, const std::optional<FileStatus>& b) {
+    if (!a || !b) return !a && !b;
+    return a->size == b->size && a->modified == b->modified && a->device == b->device && a->inode == b->inode;
+}
+
+ReadFile& FileOf(const std::string& path) {
+    static std::map<std::string, ReadFile, std::less<>> files;
+    const std::optional<FileStatus> status = GetFileStatus(path);
+    const auto found = files.find(path);
+    if (found != files.end() && SameFile(found->second.status, status)) return found->second;
+    ReadFile& file = files[path];
+    file = {status, ReadLines(path)};
+    return file;
 }
 
 bool IsName(std::string_view text, std::string_view name) {
@@ -38,6 +57,20 @@ struct Place {
     Lines::iterator line;
     bool found = false;
 };
+
+// Where the key's line is, without changing the lines.
+std::optional<Lines::const_iterator> LookUpKey(const Lines& lines, std::string_view section,
+                                               std::string_view key) {
+    const std::string heading = "[" + std::string(section) + "]";
+    auto line = std::find_if(lines.begin(), lines.end(), [&](auto& text) { return IsName(text, heading); });
+    if (line == lines.end()) return std::nullopt;
+    for (++line; line != lines.end() && !line->starts_with('['); ++line) {
+        const size_t equals = line->find('=');
+        if (equals != std::string::npos && IsName(std::string_view(*line).substr(0, equals), key))
+            return line;
+    }
+    return std::nullopt;
+}
 
 Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
     const std::string heading = "[" + std::string(section) + "]";
@@ -55,30 +88,35 @@ Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    std::string_view fileName) {
-    Lines lines = ReadLines(fileName);
-    const Place place = FindKey(lines, section, key);
-    if (!place.found) return std::nullopt;
-    std::string value = place.line->substr(place.line->find('=') + 1);
+    const std::optional<Lines::const_iterator> line =
+        LookUpKey(FileOf(ProfilePath(fileName)).lines, section, key);
+    if (!line) return std::nullopt;
+    std::string value = (*line)->substr((*line)->find('=') + 1);
     value.erase(0, value.find_first_not_of(' '));
     if (value.ends_with('\r')) value.pop_back();
     return value;
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::optional<std::string_view> value, std::string_view fileName) {
+std::string ProfilePath(std::string_view fileName) {
+    return SettingsFolder() + "/" + std::string(fileName);
+}
+
+FileError WritePrivateProfileString(std::string_view section, std::string_view key,
+                                    std::optional<std::string_view> value, std::string_view fileName) {
     const ProfileEntry entry{std::string(key), value ? std::optional<std::string>(*value) : std::nullopt};
     return WritePrivateProfileStrings(section, {&entry, 1}, fileName);
 }
 
-bool WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
-                                std::string_view fileName) {
+FileError WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
+                                     std::string_view fileName) {
     // A line end in a value, as a file name may hold, would write further keys.
     const auto breaksLine = [](const ProfileEntry& entry) {
         return entry.value && entry.value->find_first_of("\r\n") != std::string::npos;
     };
-    bool written = std::ranges::none_of(entries, breaksLine);
 
-    Lines lines = ReadLines(fileName);
+    const std::string path = ProfilePath(fileName);
+    ReadFile& file = FileOf(path);
+    Lines lines = file.lines;
     bool changed = false;
     for (const ProfileEntry& entry : entries) {
         if (breaksLine(entry)) continue;
@@ -89,11 +127,13 @@ bool WritePrivateProfileStrings(std::string_view section, std::span<const Profil
         if (entry.value) lines.insert(next, line);
         changed = true;
     }
-    if (!changed) return written;
+    if (!changed) return FileError::none;
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
-    return ReplaceFileContents(PathOf(fileName), text) == FileError::none && written;
+    if (const FileError error = ReplaceFileContents(path, text); error != FileError::none) return error;
+    file = {GetFileStatus(path), std::move(lines)};
+    return FileError::none;
 }
 
 }  // namespace host

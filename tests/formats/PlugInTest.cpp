@@ -57,6 +57,19 @@ TEST_F(PlugIns, AFilterKeepsItsParametersAndItsFailureChangesNothing) {
     EXPECT_NE(scenario.errors.find("gray"), std::string::npos) << scenario.errors;
 }
 
+// The alert says which plug-in failed and how, not that something unexpected happened.
+TEST_F(PlugIns, AFilterThatFailsIsNamed) {
+    EXPECT_TRUE(Run(R"script(
+        open plain.tif
+        menu Misbehave
+        expect alert "plug-in “Misbehave” reported that it failed (code -1)"
+        answer ok
+        menu Misbehave
+        expect alert "plug-in “Misbehave” asked for a margin of 100000 pixels"
+        answer ok
+    )script"));
+}
+
 // Nobody writes into the pipe, so opening it to load it would wait for ever.
 TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
     ASSERT_EQ(mkfifo(scenario.Path("plug-ins/waiting.Q4F").c_str(), 0600), 0);

@@ -118,7 +118,14 @@ void TPlugIn::UnloadPlugIn() noexcept {
 
 void TPlugIn::CallPlugIn(int selector, void* block) const {
     const int result = description->entry(selector, block);
-    if (result != kKvOK) RaiseFailure(result < 0 ? result : kErrSilent);
+    if (result == kKvOK) return;
+    if (result > 0) RaiseFailure(kErrSilent);
+    // A code that the program explains, such as running out of memory, is reported as such; for any other
+    // the user learns which plug-in failed, not that something unexpected happened.
+    if (result != kKvFailed && (result == kKvCancelled || FindResource("error", result)))
+        RaiseFailure(result);
+    SetAlertParams(name, std::to_string(result));
+    RaiseFailure(kErrGeneral, kAlertPlugInFailed);
 }
 
 std::vector<TPlugIn*> PlugInsOfKind(int kind) {
