@@ -97,8 +97,10 @@ void ShowRubberBand(TImageView& view) {
 bool DrawsInView(const TImageView& view) {
     const CurrentSubPathRecord& current = CurrentSubPath();
     return current.view.get() == &view && current.subPath && current.path &&
-           current.path == view.shownPath.get();
+           current.path == view.shownPath.get() && !current.subPath->closed && !current.subPath->IsEmpty();
 }
+
+CKVDialogPoser& OptionsPoser();
 
 class TPenTool : public TPathTool {
 public:
@@ -135,7 +137,7 @@ public:
         const ScopedDialog<> dialog(kViewPenOptions);
         auto& box = dialog.Item<TCheckBox>("rubr"_cc);
         box.SetChecked(rubberBandOption);
-        PoseDialogOrFail(*dialog, poser);
+        PoseDialogOrFail(*dialog, OptionsPoser());
         rubberBandOption = box.IsChecked();
     }
 
@@ -212,9 +214,6 @@ protected:
         return current.subPath && hit.subPath != current.subPath && hit.path == current.path &&
                current.view.get() == &view;
     }
-
-private:
-    CKVDialogPoser poser{"penL"_cc};
 };
 
 // A pen whose cursor says that the press takes up or welds the subpath under it.
@@ -238,6 +237,7 @@ public:
 };
 
 struct PenTools {
+    CKVDialogPoser optionsPoser{"penL"_cc};
     TPenTool pen;
     TCloseSubPathTool close;
     TPenOverEndTool pickUp{kPickUpSubPath};
@@ -247,6 +247,10 @@ struct PenTools {
 PenTools& Tools() {
     static PenTools tools;
     return tools;
+}
+
+CKVDialogPoser& OptionsPoser() {
+    return Tools().optionsPoser;
 }
 
 TTool& TPenTool::ToolOverAnchor(TImageView& view, VPoint point, const PathHit& hit) {
