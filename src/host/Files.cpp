@@ -407,6 +407,22 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
+Tampering WhoElseMayChange(const std::string& path) {
+    std::error_code error;
+    fs::path at = fs::canonical(path, error);
+    if (error) return Tampering::missing;
+    const uid_t user = geteuid();
+    for (bool last = true;; last = false) {
+        struct stat status {};
+        if (stat(at.c_str(), &status) != 0) return Tampering::missing;
+        if (status.st_uid != user && status.st_uid != 0) return Tampering::otherOwner;
+        const bool shared = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (shared && (last || (status.st_mode & S_ISVTX) == 0)) return Tampering::othersMayWrite;
+        if (at == at.root_path()) return Tampering::none;
+        at = at.parent_path();
+    }
+}
+
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;

@@ -129,6 +129,13 @@ std::optional<FileStatus> GetFileStatus(const std::string& path);
 FileError RemoveFile(const std::string& path);
 std::string AbsolutePath(const std::string& path);
 
+// Whether someone besides the user and the system could change what the path holds, the path's own folder or
+// a folder above it: one of them belongs to another user, or others may write in it. A folder above the last
+// one may let others write when it has the sticky bit, since they can then only add entries of their own.
+// Links are followed.
+enum class Tampering { none, otherOwner, othersMayWrite, missing };
+Tampering WhoElseMayChange(const std::string& path);
+
 // Names, sorted; none when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& folder);
 FileError GetFreeBytes(const std::string& folder, int64_t& bytes);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "host/Files.h"
@@ -16,9 +17,9 @@ std::string PathOf(std::string_view fileName) {
     return SettingsFolder() + "/" + std::string(fileName);
 }
 
-Lines ReadLines(std::string_view fileName) {
+Lines ReadLines(const std::string& path) {
     std::string text;
-    ReadFileContents(PathOf(fileName), text);
+    ReadFileContents(path, text);
     Lines lines;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -26,6 +27,28 @@ Lines ReadLines(std::string_view fileName) {
         start = end + 1;
     }
     return lines;
+}
+
+// A file's lines as they were when it was last read or written. The program asks for many keys, so a file is
+// read again only when it has changed since, as when a user edits it by hand.
+struct ReadFile {
+    std::optional<FileStatus> status;
+    Lines lines;
+};
+
+bool SameFile(const std::optional<FileStatus>& a, const std::optional<FileStatus>& b) {
+    if (!a || !b) return !a && !b;
+    return a->size == b->size && a->modified == b->modified && a->device == b->device && a->inode == b->inode;
+}
+
+ReadFile& FileOf(const std::string& path) {
+    static std::map<std::string, ReadFile, std::less<>> files;
+    const std::optional<FileStatus> status = GetFileStatus(path);
+    const auto found = files.find(path);
+    if (found != files.end() && SameFile(found->second.status, status)) return found->second;
+    ReadFile& file = files[path];
+    file = {status, ReadLines(path)};
+    return file;
 }
 
 bool IsName(std::string_view text, std::string_view name) {
@@ -38,6 +61,20 @@ struct Place {
     Lines::iterator line;
     bool found = false;
 };
+
+// Where the key's line is, without changing the lines.
+std::optional<Lines::const_iterator> LookUpKey(const Lines& lines, std::string_view section,
+                                               std::string_view key) {
+    const std::string heading = "[" + std::string(section) + "]";
+    auto line = std::find_if(lines.begin(), lines.end(), [&](auto& text) { return IsName(text, heading); });
+    if (line == lines.end()) return std::nullopt;
+    for (++line; line != lines.end() && !line->starts_with('['); ++line) {
+        const size_t equals = line->find('=');
+        if (equals != std::string::npos && IsName(std::string_view(*line).substr(0, equals), key))
+            return line;
+    }
+    return std::nullopt;
+}
 
 Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
     const std::string heading = "[" + std::string(section) + "]";
@@ -55,10 +92,9 @@ Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    std::string_view fileName) {
-    Lines lines = ReadLines(fileName);
-    const Place place = FindKey(lines, section, key);
-    if (!place.found) return std::nullopt;
-    std::string value = place.line->substr(place.line->find('=') + 1);
+    const std::optional<Lines::const_iterator> line = LookUpKey(FileOf(PathOf(fileName)).lines, section, key);
+    if (!line) return std::nullopt;
+    std::string value = (*line)->substr((*line)->find('=') + 1);
     value.erase(0, value.find_first_not_of(' '));
     if (value.ends_with('\r')) value.pop_back();
     return value;
@@ -78,7 +114,9 @@ bool WritePrivateProfileStrings(std::string_view section, std::span<const Profil
     };
     bool written = std::ranges::none_of(entries, breaksLine);
 
-    Lines lines = ReadLines(fileName);
+    const std::string path = PathOf(fileName);
+    ReadFile& file = FileOf(path);
+    Lines lines = file.lines;
     bool changed = false;
     for (const ProfileEntry& entry : entries) {
         if (breaksLine(entry)) continue;
@@ -93,7 +131,9 @@ bool WritePrivateProfileStrings(std::string_view section, std::span<const Profil
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
-    return ReplaceFileContents(PathOf(fileName), text) == FileError::none && written;
+    if (ReplaceFileContents(path, text) != FileError::none) return false;
+    file = {GetFileStatus(path), std::move(lines)};
+    return written;
 }
 
 }  // namespace host

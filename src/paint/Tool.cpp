@@ -153,7 +153,8 @@ bool CurrentToolUsesSubPixels() {
 
 ToolHintSource CurrentToolHintSource() {
     if (!currentTool || !CurrentImageView()) return {};
-    return {currentTool->identity.number, pointingTool ? pointingTool->identity.cursor : kArrowCursor};
+    // The cursor that the pointing tool shows now: the crop's outline, say, shows one for each part of it.
+    return {currentTool->identity.number, pointingTool ? CurrentCursorId() : kArrowCursor};
 }
 
 bool IsOverSelection(const TImageView& view, VPoint point) {

@@ -69,9 +69,11 @@ constexpr BlockKind kBlocks[] = {
 
 class CPageSetupResources final : public CImageResourceHandler {
     void ReadResources(TImageDocument& document, ImageResources& resources) override {
-        for (const BlockKind& kind : kBlocks)
-            if (const std::optional<ImageResourceBlock> block = TakeImageResource(resources, kind.id))
-                kind.read(*MakeHandleReadStream(block->data), document.pageSetup);
+        ReadScreensTellingOfRefusals([&] {
+            for (const BlockKind& kind : kBlocks)
+                if (const std::optional<ImageResourceBlock> block = TakeImageResource(resources, kind.id))
+                    kind.read(*MakeHandleReadStream(block->data), document.pageSetup);
+        });
     }
 
     void WriteResources(const TImageDocument& document, ImageResources& resources) override {

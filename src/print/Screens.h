@@ -2,7 +2,10 @@
 // that render them.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "document/PageSetup.h"
 #include "framework/core/Object.h"
@@ -39,6 +42,16 @@ InkScreenSet ReadScreenSet(TReadStream& stream);
 void WriteScreenSet(TWriteStream& stream, const InkScreenSet& set);
 InkScreenSet ReadScreensFile(TReadStream& stream);
 void WriteScreensFile(TWriteStream& stream, const InkScreenSet& set);
+
+// A spot function that came from a file goes to printers as it stands, so it is kept only when it is one
+// procedure in braces, perhaps followed by `bind`, that holds numbers and the operators of arithmetic, of the
+// stack and of bounded control, and nothing that reaches files, devices, dictionaries, strings or names.
+// Gives the first part that is refused, or nothing when the text is such a procedure.
+std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text);
+
+// The readers above leave out a custom text that is refused and use the default shape in its place. This runs
+// a reader of screens from a file, and tells the user once when it left something out.
+void ReadScreensTellingOfRefusals(const std::function<void()>& read);
 
 // These ask for a file and report their own failures.
 std::optional<InkScreenSet> LoadScreens(FailureMessage message);

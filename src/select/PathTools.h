@@ -12,8 +12,6 @@ TTool* PathArrowTool();
 constexpr int kFirstPathToolNumber = 22;
 constexpr int kPathToolCount = 5;
 TTool* PathToolOfNumber(int number);
-// The pen and the three knot tools, numbers 23 to 26; null while they are not there.
-TTool* PenOrKnotToolOfNumber(int number);
 
 class TImageView;
 class TPath;

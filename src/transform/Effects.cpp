@@ -20,6 +20,7 @@
 #include "platform/base/Commands.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/Cursors.h"
+#include "resources/transform.h"
 #include "select/Overlay.h"
 #include "transform/Distort.h"
 #include "transform/EffectCorners.h"
@@ -173,7 +174,7 @@ public:
 // The temporary tool of an effect in progress.
 class TEffectTool : public TTool {
 public:
-    TEffectTool() : TTool({.cursor = kCrosshairCursor}) {}
+    TEffectTool() : TTool({.cursor = kCursorEffect}) {}
 
     bool IsEffectTool() const override { return true; }
 
@@ -213,7 +214,7 @@ public:
     TTool& ToolAtPoint(TImageView& imageView, VPoint point) override {
         if (!active || &imageView != view.get()) return *this;
         const QuadHit hit = HitTestQuad(imageView, point, *outline);
-        cursor = hit.onCorner ? 0 : kCrosshairCursor;
+        cursor = hit.onCorner ? kCursorEffectCorner : kCursorEffect;
         return *this;
     }
 
@@ -293,7 +294,7 @@ private:
     }
 
     bool active = false;
-    int cursor = kCrosshairCursor;
+    int cursor = kCursorEffect;
     Ref<TImageView> view;
     Owned<TEffectCorners> outline;
     Owned<TImageCommand> preview;  // done while it is shown

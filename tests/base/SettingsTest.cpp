@@ -1,6 +1,12 @@
 #include "platform/base/Settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "host/Files.h"
 
 #include "host/Profile.h"
 #include "platform/base/MemoryBudget.h"
@@ -46,15 +52,56 @@ TEST(Settings, DeferredWritesAreReadBackAndReachTheFileTogetherAtTheFlush) {
     EXPECT_EQ(inFile("Kept"), "5");
 }
 
+// The program asks for many keys, and a large file would be read for each of them. It is read again only
+// when it has changed, so that a hand edit is seen, and a write keeps what the edit did.
+TEST(Settings, TheFileIsReadOnceUntilItChanges) {
+    const std::string path = host::SettingsFolder() + "/kelvandor.ini";
+    const auto writeInPlace = [&](const char* text) {
+        std::FILE* file = std::fopen(path.c_str(), "r+");
+        ASSERT_TRUE(file);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    ASSERT_EQ(host::ReplaceFileContents(path, "[Kelvandor]\nA=1\nB=2\n"), host::FileError::none);
+    EXPECT_EQ(GetSettingString("A"), "1");
+
+    // The same size and time: only a program that reads the file again sees the new value.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    writeInPlace("[Kelvandor]\nA=1\nB=3\n");
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(GetSettingString("B"), "2");
+
+    ASSERT_EQ(host::ReplaceFileContents(path, "[Kelvandor]\nA=1\nB=33\n"), host::FileError::none);
+    EXPECT_EQ(GetSettingString("B"), "33");
+    SetSettingString("C", "4");
+    std::string text;
+    ASSERT_EQ(host::ReadFileContents(path, text), host::FileError::none);
+    EXPECT_EQ(text, "[Kelvandor]\nA=1\nB=33\nC=4\n");
+}
+
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {
     struct Case {
         int64_t kilobytes, percent, budget;
     };
     for (const Case& each :
-         {Case{81920, 100, 75985000}, {81920, 101, 37992500}, {3456, 50, 1 << 20}, {-5, 50, 1 << 20}}) {
+         {Case{81920, 100, 75985000}, {81920, 101, 37992500}, {3456, 50, 2173150}, {-5, 50, 2173150}}) {
         SetSettingInt("APPLICATIONMEMORY", each.kilobytes);
         SetSettingInt("MEMORYUSAGE", each.percent);
         EXPECT_EQ(ComputeMemoryBudget(), each.budget) << each.kilobytes << " at " << each.percent;
+    }
+}
+
+// A figure that cannot work is taken as the nearest one that does, and the program starts.
+TEST(MemoryBudget, AFigureThatCannotWorkDoesNotStopTheStart) {
+    for (const auto& [key, value] : {std::pair{"APPLICATIONMEMORY", int64_t{1}},
+                                     {"BASERESERVE", int64_t{1} << 42},
+                                     {"BYTESPERKRESERVE", int64_t{1024}}}) {
+        SetSettingInt(key, value);
+        EXPECT_TRUE(CheckMemoryAtStartup()) << key;
+        EXPECT_GE(ComputeMemoryBudget(), 1 << 20) << key;
+        DeleteSetting(key);
     }
 }
 

@@ -1,5 +1,6 @@
 // The modules of plugins/, in the real program.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -56,6 +57,19 @@ TEST_F(PlugIns, AFilterKeepsItsParametersAndItsFailureChangesNothing) {
     EXPECT_NE(scenario.errors.find("gray"), std::string::npos) << scenario.errors;
 }
 
+// The alert says which plug-in failed and how, not that something unexpected happened.
+TEST_F(PlugIns, AFilterThatFailsIsNamed) {
+    EXPECT_TRUE(Run(R"script(
+        open plain.tif
+        menu Misbehave
+        expect alert "plug-in “Misbehave” reported that it failed (code -1)"
+        answer ok
+        menu Misbehave
+        expect alert "plug-in “Misbehave” asked for a margin of 100000 pixels"
+        answer ok
+    )script"));
+}
+
 // Nobody writes into the pipe, so opening it to load it would wait for ever.
 TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
     ASSERT_EQ(mkfifo(scenario.Path("plug-ins/waiting.Q4F").c_str(), 0600), 0);
@@ -81,6 +95,37 @@ TEST_F(PlugIns, AnExtensionStartsAlthoughAModuleBeforeItDoesNotLoad) {
         answer ok
         menu Quit
     )"));
+}
+
+// A plug-in runs as the user. What someone else could have put there or changed is passed over, with a word.
+TEST_F(PlugIns, OnlyWhatNobodyElseCouldChangeIsLoaded) {
+    const std::string folder = scenario.Path("plug-ins"), filter = scenario.Path("plug-ins/shift.q4f");
+    const std::string filterIsGone = R"(
+        open plain.tif
+        menu "Shift Right")";
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    EXPECT_FALSE(Run("expect alert \"because other users may write in it\" \n answer ok" + filterIsGone));
+    EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
+
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(filter.c_str(), 0757), 0);
+    EXPECT_FALSE(Run("expect alert \"shift.q4f: other users may change it\" \n answer ok" + filterIsGone));
+    EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
+
+    ASSERT_EQ(chmod(filter.c_str(), 0755), 0);
+    EXPECT_TRUE(Run(filterIsGone));
+    if (geteuid() != 0) return;  // only the system can give a file to another user
+    ASSERT_EQ(chown(filter.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(Run("expect alert \"shift.q4f: it belongs to another user\" \n answer ok" + filterIsGone));
+    EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
+}
+
+// Whatever the current folder is when the program starts.
+TEST_F(PlugIns, ARelativeFolderIsInTheSettingsFolder) {
+    std::filesystem::create_directories(scenario.Path("config/kelvandor"));
+    std::filesystem::rename(scenario.Path("plug-ins"), scenario.Path("config/kelvandor/plug-ins"));
+    EXPECT_TRUE(scenario.Run("open plain.tif \n menu 'Shift Right'",
+                             {"--config", scenario.Path("config"), "--set", "PLUGINDIRECTORY=plug-ins"}));
 }
 
 }  // namespace

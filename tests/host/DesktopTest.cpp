@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSet>
 #include <QWindow>
 
 #include "host/Clipboard.h"
 #include "host/DesktopFixture.h"
+#include "host/EmbeddedFiles.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
 
@@ -142,6 +144,33 @@ TEST(Help, PagesAreFoundByContextTitleAndWords) {
     };
     for (const auto& [address, expected] : cases)
         EXPECT_TRUE(HelpText(pages, address).contains(expected)) << address;
+}
+
+// The contents list every page by its title, so that no two pages may share one.
+TEST(Help, EachPageOfTheProgramHasATitleOfItsOwn) {
+    QSet<QString> titles;
+    for (const EmbeddedFile& file : EmbeddedFiles())
+        if (file.path.starts_with("help/") && file.path.ends_with(".md"))
+            for (const HelpPage& page : ParseHelpPages(ToQt(file.text))) {
+                EXPECT_FALSE(titles.contains(page.title)) << file.path << ": " << page.title.toStdString();
+                titles.insert(page.title);
+            }
+    EXPECT_GT(titles.size(), 100);
+}
+
+// The frame's corner is placed, so its title bar starts on the screen; borders of up to a sixteenth of the
+// screen fit too, on any screen that has room for the smallest frame.
+TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
+    for (const QRect& screen : {QRect(0, 0, 1280, 800), QRect(0, 32, 1920, 1048), QRect(1920, 0, 1024, 768),
+                                QRect(0, 0, 500, 380)}) {
+        const QRect place = RestoredFramePlace(screen);
+        EXPECT_TRUE(screen.contains(place.topLeft())) << screen.x() << " " << screen.y();
+        const QSize decoration(screen.width() / 16, screen.height() / 16);
+        if (screen.width() >= 1024) {
+            EXPECT_TRUE(screen.contains(QRect(place.topLeft(), place.size() + decoration))) << screen.x();
+        }
+        EXPECT_GE(place.width(), std::min(screen.width(), 480));
+    }
 }
 
 }  // namespace

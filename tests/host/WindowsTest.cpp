@@ -81,12 +81,24 @@ TEST_F(Windows, PalettesStayUnderDialogsAndLeaveTheFocus) {
     EXPECT_EQ(GetFocus(), document);
 }
 
-TEST_F(Windows, PalettesArePulledBackWhenTheScreenShrinks) {
-    const HWND palette = NewPopup(WS_PALETTE, {1400, 700, 1590, 900});
+TEST_F(Windows, PalettesArePulledBackWhenTheScreenShrinksAndReturnWhenItGrows) {
+    const RECT place{1400, 700, 1590, 900};
+    const HWND palette = NewPopup(WS_PALETTE, place);
+    const HWND moved = NewPopup(WS_PALETTE, {1300, 100, 1500, 300});
     automation::ResizeFrame(800, 600);
     Run();
     EXPECT_EQ(GetWindowRect(palette).right, 800);
     EXPECT_EQ(GetWindowRect(palette).bottom, GetSystemMetrics(SM_CYSCREEN));
+
+    // One that the user has placed since stays where it was put.
+    MoveWindow(moved, {100, 100, 300, 300});
+    automation::ResizeFrame(1000, 800);
+    Run();
+    EXPECT_EQ(GetWindowRect(palette).right, 1000);
+    automation::ResizeFrame(1600, 1000);
+    Run();
+    EXPECT_EQ(GetWindowRect(palette), place);
+    EXPECT_EQ(GetWindowRect(moved).left, 100);
 }
 
 TEST_F(Windows, AWindowMayDestroyItsParentFromItsOwnProcedure) {

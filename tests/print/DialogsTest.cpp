@@ -1,4 +1,6 @@
+#include "framework/core/Streams.h"
 #include "print/Ghostscript.h"
+#include "print/Screens.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -176,6 +178,31 @@ TEST_F(PrintDialogsTest, ScreensAreEditedInkByInk) {
         press load
         file inks.khs
         expect item angl 15)"));
+}
+
+// A spot function is kept only when it computes, whether it is typed or loaded.
+TEST_F(PrintDialogsTest, ASpotFunctionMayOnlyCompute) {
+    Scenario scenario;
+    InkScreenSet received;
+    received.screens[0] = {.shape = SpotShape::custom, .customText = "{pop pop currentdevice pop 0}"};
+    const Bytes file = WriteToBlock([&](TWriteStream& stream) { WriteScreensFile(stream, received); });
+    WriteWholeFile(scenario.Path("received.khs"), std::string(file.begin(), file.end()));
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
+        press scrn
+        set shap 1
+        set text "{pop pop (%pipe%lpr) (w) file}"
+        press ok
+        expect alert "“(” cannot be used"
+        answer ok
+        expect item text "{pop pop (%pipe%lpr) (w) file}"
+        set text "{pop pop 0}"
+        press ok
+        expect item shap Custom...
+        press load
+        file received.khs
+        expect alert "holds “currentdevice”"
+        answer ok
+        expect item shap Elliptical)"));
 }
 
 // F1 in each dialog that Page Setup and saving as EPS open leads to the page about it.

@@ -221,6 +221,30 @@ TEST_F(EPSTest, ReopensWithoutLoss) {
     }
 }
 
+// A received file must not carry PostScript of its own choice to a printer in its spot function.
+TEST_F(EPSTest, ASpotFunctionThatReachesBeyondItsDotIsLeftOut) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeGrayscale, {20, 30});
+    ScreenRecord& screen = image->pageSetup.grayScreens.screen;
+    const EPSOptions halftone{.previewKind = EPSPreview::none, .includeHalftone = true};
+    screen = {.shape = SpotShape::custom, .customText = "{pop pop 0 2 div}"};
+    EXPECT_NE(Saved(*image, halftone).find("{pop pop 0 2 div}"), std::string::npos);
+    screen.customText = "{pop pop (%pipe%touch owned) (w) file pop 0}";
+    EXPECT_EQ(Saved(*image, halftone).find("%pipe%"), std::string::npos);
+
+    Scenario scenario;
+    const Bytes tiff = WriteToBlock(
+        [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image, CollectImageResources(*image)); });
+    WriteWholeFile(scenario.Path("received.tif"), std::string(tiff.begin(), tiff.end()));
+    ASSERT_TRUE(scenario.Run(R"(open received.tif
+        expect alert "holds “(”"
+        answer ok
+        menu "Save As"
+        file a.eps
+        press ok)"));
+    EXPECT_TRUE(Opened(ReadWholeFile(scenario.Path("a.eps")))->pageSetup.grayScreens.screen ==
+                ScreenRecord());
+}
+
 TEST_F(EPSTest, ColorImagesRenderInTheirColors) {
     Owned<TImageDocument> indexed = NewFlatImage(kModeIndexed, {4, 4}, {7});
     indexed->colorTable.red[7] = 220;

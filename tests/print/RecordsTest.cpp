@@ -60,14 +60,14 @@ TEST(Screens, FilesKeepCustomTextsAfterTheRecords) {
     InkScreenSet set = DefaultInkScreenSet(false);
     set.accurate = true;
     set.screens[0].shape = SpotShape::cross;
-    set.screens[1] = {.shape = SpotShape::custom, .customText = std::string(20, 'a')};
+    set.screens[1] = {.shape = SpotShape::custom, .customText = "{pop pop 10 2 add 3}"};
     set.screens[3] = {
-        .unit = kPerCentimetre, .angle = -180 * kFixedOne, .shape = SpotShape::custom, .customText = "bbbbb"};
+        .unit = kPerCentimetre, .angle = -180 * kFixedOne, .shape = SpotShape::custom, .customText = "{pop}"};
     const Bytes file = WriteToBlock([&](TWriteStream& stream) { WriteScreensFile(stream, set); });
     ASSERT_EQ(file.size(), 99u);
     EXPECT_EQ(LoadBigEndian16(&file[12]), 4);
     EXPECT_EQ(int16_t(LoadBigEndian16(&file[30])), -20);
-    EXPECT_EQ(file[94], 'b');
+    EXPECT_EQ(file[94], '{');
     EXPECT_TRUE(ReadScreensFile(*MakeHandleReadStream(file)) == set);
 
     // The version, no frequency, an angle over 180 degrees, an unknown shape.
@@ -83,6 +83,46 @@ TEST(Screens, FilesKeepCustomTextsAfterTheRecords) {
     const InkScreenSet read = ReadScreensFile(*MakeHandleReadStream(old));
     EXPECT_TRUE(read.usePrinterDefault);
     EXPECT_TRUE((read.screens[3] == ScreenRecord{.frequency = 60 * kFixedOne, .angle = 15 * kFixedOne}));
+}
+
+TEST(Screens, ASpotFunctionFromAFileOnlyComputes) {
+    for (const char* sound : {"{pop}", " {180 mul cos exch 180 mul cos add 2 div} bind\r\n",
+                              "{abs exch abs 2 copy add 1 le {dup mul exch dup mul add 1 exch sub}\r"
+                              "{1 sub dup mul exch 1 sub dup mul add 1 sub} ifelse}",
+                              "{-1.5e+3 .5 1. mul add 2 {pop} repeat 0}"})
+        EXPECT_EQ(RefusedPartOfSpotFunction(sound), std::nullopt) << sound;
+
+    for (const auto& [text, refused] : std::initializer_list<std::pair<std::string_view, std::string>>{
+             {"{(%pipe%lpr) (w) file pop pop}", "("},
+             {"{pop pop 0", "{"},
+             {"{pop pop 0}}", "}"},
+             {"{pop} {pop}", "{"},
+             {"{pop} bind exec", "exec"},
+             {"{pop} bind bind", "bind"},
+             {"{currentfile deletefile}", "currentfile"},
+             {"{pop pop (x) run}", "("},
+             {"{pop pop 1 file}", "file"},
+             {"{pop pop <</PageSize [9 9]>> setpagedevice 0}", "<"},
+             {"{pop pop currentdevice 0}", "currentdevice"},
+             {"{pop pop systemdict pop 0}", "systemdict"},
+             {"{pop pop <66696C65> cvn cvx exec 0}", "<"},
+             {"{pop pop /file load exec}", "/"},
+             {"{pop pop 16#FF}", "16#FF"},
+             {"{pop pop {} loop}", "loop"},
+             {"{pop pop 0 \x92}", "<92>"},  // a binary token
+             {"{pop pop 0}\n%%EOF", "%"},
+             {"", ""},
+             {" \r\n", ""}})
+        EXPECT_EQ(RefusedPartOfSpotFunction(text), refused) << text;
+
+    // One refused text gives way to the default shape, and the texts after it are still read.
+    InkScreenSet set;
+    set.screens[1] = {.shape = SpotShape::custom, .customText = "{pop pop currentdevice}"};
+    set.screens[3] = {.shape = SpotShape::custom, .customText = "{pop}"};
+    const Bytes file = WriteToBlock([&](TWriteStream& stream) { WriteScreensFile(stream, set); });
+    const InkScreenSet read = ReadScreensFile(*MakeHandleReadStream(file));
+    EXPECT_TRUE(read.screens[1] == ScreenRecord());
+    EXPECT_TRUE(read.screens[3] == set.screens[3]);
 }
 
 TEST(Screens, AreFittedToTheDevice) {

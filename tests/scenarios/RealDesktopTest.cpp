@@ -9,9 +9,12 @@ namespace {
 
 // The commands are a shell's, and run in the folder once the frame is up. They must make the program quit.
 // Its settings are in "settings", and the screen is 1280 x 800.
+// With a window manager, the frame has a title bar of its own.
 testing::AssertionResult RunOnDesktop(const TemporaryFolder& folder, const std::string& commands,
-                                      const std::string& arguments = "") {
-    WriteWholeFile(folder.Path("session.sh"), R"(
+                                      const std::string& arguments = "", bool windowManager = false) {
+    const std::string manager =
+        windowManager ? "openbox & manager=$! \n trap 'kill $manager' EXIT \n sleep 1" : "";
+    WriteWholeFile(folder.Path("session.sh"), manager + R"(
         set -e
         QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$@" &
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
@@ -64,6 +67,25 @@ TEST(RealDesktop, AStrokeIsPaintedAndSaved) {
     constexpr int kPencilLine = 151;
     EXPECT_EQ(std::ranges::count(pixels, 255), std::ssize(pixels) - kPencilLine);
     EXPECT_FALSE(std::ranges::search_n(pixels, kPencilLine, 0).empty());
+}
+
+// A double click on the title of the maximised frame restores it.
+TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name Kelvandor | head -n 1)
+        xdotool mousemove 640 8 click --repeat 2 --delay 80 1
+        sleep 1
+        xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p' >inside.txt
+        xprop -id $frame _NET_FRAME_EXTENTS | sed 's/.*= *//' | cut -d, -f3 >title.txt
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    const int inside = std::stoi(ReadWholeFile(scenario.Path("inside.txt")));
+    const int title = std::stoi(ReadWholeFile(scenario.Path("title.txt")));
+    EXPECT_GT(title, 0);
+    EXPECT_GE(inside - title, 0);
+    EXPECT_LT(inside, 400);
 }
 
 }  // namespace

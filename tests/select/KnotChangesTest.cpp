@@ -144,5 +144,27 @@ TEST_F(ImageTest, ThePensSubpathGoesWithItsViewAndComesBackWithUndo) {
     EXPECT_EQ(CurrentSubPath().path, nullptr);
 }
 
+TEST_F(ImageTest, UndoDoesNotBringBackTheSubpathOfAClosedView) {
+    TImageView& other = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
+    TPath& otherPath = WorkPathWith(other, KnotRun(2, false));
+    ClearCurrentSubPath();
+    Perform(NewSetCurrentSubPathCommand(other, &otherPath, otherPath.NonEmptySubPaths().front()));
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
+    TPath& path = WorkPathWith(view, KnotRun(2, false));
+    // It remembers the other view's subpath, to give it back on undo. Closing a window commits the last
+    // command, so this one is kept aside meanwhile.
+    Owned<TImageCommand> command = NewSetCurrentSubPathCommand(view, &path, path.NonEmptySubPaths().front());
+    command->DoFirstTime();
+    other.workPath->RemoveAllSubPaths();
+    PerformMenuCommand(other, kCmdClose);
+    ASSERT_EQ(CurrentSubPath().view.get(), &view);
+    command->Undo();
+    EXPECT_EQ(CurrentSubPath().view.get(), nullptr);
+    EXPECT_EQ(CurrentSubPath().path, nullptr);
+    EXPECT_EQ(CurrentSubPath().subPath, nullptr);
+    command->Redo();
+    EXPECT_EQ(CurrentSubPath().view.get(), &view);
+}
+
 }  // namespace
 }  // namespace kv

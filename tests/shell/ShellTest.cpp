@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "document/Tool.h"
 #include "platform/base/Resources.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/FileNames.h"
@@ -10,6 +11,8 @@
 #include "platform/shell/Program.h"
 #include "platform/shell/RegionPieces.h"
 #include "platform/shell/WindowHelpers.h"
+#include "platform/toolbox/Cursors.h"
+#include "resources/transform.h"
 
 namespace kv {
 namespace {
@@ -54,6 +57,18 @@ TEST(InfoBox, SizesRoundUpToKilobytesAndThenToHundredthsOfAMegabyte) {
                                                      {int64_t{5} << 30, "5120.00M"},
                                                      {-1, ""}};
     for (const auto& [bytes, text] : sizes) EXPECT_EQ(InfoBoxSizeText(bytes), text);
+}
+
+// The tools of the tools palette, and the outlines of a crop or an effect in progress, which belong to no
+// tool of their own, each tell in the status bar what the pointer will do.
+TEST(InfoBox, EveryToolAndEveryOutlineInProgressHasAHint) {
+    constexpr int kToolsPaletteTools = 22;
+    for (int number = 0; number < kToolsPaletteTools; ++number)
+        EXPECT_FALSE(PlainToolHint(number).empty()) << number;
+    for (const int cursor : {kCursorEffect, kCursorEffectCorner, kCursorCropInside, kCursorCropOutside})
+        EXPECT_FALSE(ToolHint({.toolNumber = kNoToolNumber, .cursorId = cursor}).empty()) << cursor;
+    EXPECT_EQ(ToolHint({.toolNumber = kNoToolNumber, .cursorId = kArrowCursor}), "");
+    EXPECT_EQ(ToolHint({.toolNumber = 0, .cursorId = kCrosshairCursor}), PlainToolHint(0));
 }
 
 TEST(PointerRing, AFullRingDropsItsOldestSamples) {

@@ -7,7 +7,9 @@
 #include "engine/ForkJoin.h"
 #include "engine/suites/MemorySuite.h"
 #include "formats/plugins/PlugIn.h"
+#include "platform/base/Alerts.h"
 #include "platform/base/ScopeGuard.h"
+#include "resources/formats.h"
 
 namespace kv {
 namespace {
@@ -42,7 +44,10 @@ public:
 
     void ApplyFilter(FilterRequest& request) override {
         const int margin = block.margin;
-        if (margin < 0 || margin > kKvMaxMargin) RaiseFailure(kErrGeneral);
+        if (margin < 0 || margin > kKvMaxMargin) {
+            SetAlertParams(plugIn.name, std::to_string(margin));
+            RaiseFailure(kErrGeneral, kAlertPlugInMargin);
+        }
         const ChannelSet channels = ChannelSetOfPlanes(request.result);
         std::vector<ArrayUse> uses;
         for (int channel = 0; channel < kMaxChannels; ++channel) {

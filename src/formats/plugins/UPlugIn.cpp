@@ -6,6 +6,7 @@
 #include "framework/core/Module.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
+#include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/Splash.h"
 #include "resources/formats.h"
@@ -26,11 +27,37 @@ bool MayHoldPlugIn(const std::string& name) {
 
 class CPlugInModule : public CModule {
 public:
+    // A plug-in runs as the user, so only what nobody else could have changed is loaded.
     void InitializeModule() override {
         const std::string folder = LookUpFolderByCode(kPlugInFolder);
         if (folder.empty()) return;
-        for (const std::string& name : host::ListFolder(folder))
-            if (MayHoldPlugIn(name)) Add(host::AbsolutePath(JoinPath(folder, name)));
+        if (const host::Tampering tampering = host::WhoElseMayChange(folder);
+            tampering != host::Tampering::none) {
+            if (tampering == host::Tampering::missing) return;
+            SetAlertParams(folder, GetIndexedString(tampering == host::Tampering::otherOwner
+                                                        ? kStrFolderBelongsToOther
+                                                        : kStrOthersMayWriteFolder));
+            ShowAlert(kAlertPlugInFolderShared);
+            return;
+        }
+        std::string skipped;  // a line for each, with the reason
+        for (const std::string& name : host::ListFolder(folder)) {
+            if (!MayHoldPlugIn(name)) continue;
+            const std::string path = host::AbsolutePath(JoinPath(folder, name));
+            switch (host::WhoElseMayChange(path)) {
+                case host::Tampering::none: Add(path); break;
+                case host::Tampering::otherOwner:
+                    skipped += name + ": " + GetIndexedString(kStrBelongsToOther) + "\n";
+                    break;
+                case host::Tampering::othersMayWrite:
+                    skipped += name + ": " + GetIndexedString(kStrOthersMayWrite) + "\n";
+                    break;
+                case host::Tampering::missing: break;  // gone since the folder was listed
+            }
+        }
+        if (skipped.empty()) return;
+        SetAlertParams(skipped);
+        ShowAlert(kAlertPlugInsSkipped);
     }
 
     // Never freed: the extensions end after this unit has.
@@ -91,7 +118,14 @@ void TPlugIn::UnloadPlugIn() noexcept {
 
 void TPlugIn::CallPlugIn(int selector, void* block) const {
     const int result = description->entry(selector, block);
-    if (result != kKvOK) RaiseFailure(result < 0 ? result : kErrSilent);
+    if (result == kKvOK) return;
+    if (result > 0) RaiseFailure(kErrSilent);
+    // A code that the program explains, such as running out of memory, is reported as such; for any other
+    // the user learns which plug-in failed, not that something unexpected happened.
+    if (result != kKvFailed && (result == kKvCancelled || FindResource("error", result)))
+        RaiseFailure(result);
+    SetAlertParams(name, std::to_string(result));
+    RaiseFailure(kErrGeneral, kAlertPlugInFailed);
 }
 
 std::vector<TPlugIn*> PlugInsOfKind(int kind) {

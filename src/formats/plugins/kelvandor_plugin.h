@@ -14,8 +14,9 @@ extern "C" {
 
 enum { kKvExtension = 0, kKvFilter = 1 };
 
-/* What an entry point answers. Another negative number is reported as the error of that code; a positive one
-   stops the work without an alert. */
+/* What an entry point answers. Another negative number is reported as the error of that code when the program
+   has a text for it, and else with the plug-in's name and the number; a positive one stops the work without
+   an alert. */
 enum { kKvOK = 0, kKvFailed = -1, kKvOutOfMemory = -108, kKvCancelled = -128 };
 
 enum {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,9 +47,25 @@ public:
 
     Window& window;
     QMenuBar* bar;
+    bool placeOnRestore = false;  // the frame has never been restored from the maximised state it opens in
 
 private:
     void resizeEvent(QResizeEvent*) override { LayOut(); }
+
+    // The frame opens as large as the screen, which is all it can be without a window manager. Restored by
+    // one, it would keep that size and lose its title bar above the screen: it takes a place of its own
+    // instead, by its outer corner, so that its title bar starts on the screen.
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange || !placeOnRestore ||
+            windowState() != Qt::WindowNoState)
+            return;
+        if (!(static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized)) return;
+        placeOnRestore = false;
+        const QRect restored = RestoredFramePlace(screen()->availableGeometry());
+        resize(restored.size());
+        move(restored.topLeft());
+    }
 
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
@@ -123,11 +140,18 @@ void StartQt() {
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
 }
 
+QRect RestoredFramePlace(const QRect& screen) {
+    const QSize room(screen.width() / 8, screen.height() / 8);
+    const QSize size = (screen.size() - room).expandedTo(kSmallestFrame).boundedTo(screen.size());
+    return {screen.topLeft() + QPoint(room.width() / 2, room.height() / 2), size};
+}
+
 void MakeFrameWidgets(Window& frame) {
     auto* widget = new Frame(frame);
     frame.widget = widget;
     widget->setGeometry(HasNoDisplay() ? QRect({0, 0}, kSizeWithoutDisplay)
                                        : widget->screen()->availableGeometry());
+    widget->placeOnRestore = !HasNoDisplay();
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
 }

@@ -11,6 +11,9 @@ namespace host {
 
 void ApplyTheme();
 
+// Where a frame that is shown maximised goes when it is restored: the top-left corner of its title bar and
+// borders, and the size of what they hold, which leaves a sixteenth of the screen for them on each side.
+QRect RestoredFramePlace(const QRect& screen);
 void MakeFrameWidgets(Window& frame);
 void ShowFrame(Window& frame, bool show);
 QWidget* FrameWidget();   // null while there is no frame

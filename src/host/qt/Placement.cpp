@@ -98,14 +98,19 @@ void AnnouncePlace(const Window& window, bool moved, bool sized) {
         SendMessage(window.handle, WM_SIZE, window.sizeState, MAKELPARAM(client.width(), client.height()));
 }
 
+// A popup goes as far back towards the place it had before the screen shrank as there is room for.
 void KeepPopupsInView() {
     const RECT screen = GetClientRect(GetFrameWindow());
     for (const HWND popup : WindowsInZOrder({})) {
+        const WindowRef window = Lookup(popup);
+        if (!window || !IsWindowVisible(popup)) continue;
         const RECT bounds = GetWindowRect(popup);
-        const int x = std::min(bounds.left, std::max(0, screen.right - bounds.Width()));
-        const int y = std::min(bounds.top, std::max(0, screen.bottom - bounds.Height()));
-        if (IsWindowVisible(popup) && (x != bounds.left || y != bounds.top))
+        const QPoint wanted = window->placeBeforePull.value_or(QPoint(bounds.left, bounds.top));
+        const int x = std::min(wanted.x(), std::max(0, screen.right - bounds.Width()));
+        const int y = std::min(wanted.y(), std::max(0, screen.bottom - bounds.Height()));
+        if (x != bounds.left || y != bounds.top)
             SetWindowPos(popup, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsWindow(popup) && QPoint(x, y) != wanted) window->placeBeforePull = wanted;
     }
 }
 
@@ -167,6 +172,7 @@ void SetWindowPos(HWND handle, int x, int y, int width, int height, UINT flags) 
     const QSize size = flags & SWP_NOSIZE ? window->bounds.size() : QSize(width, height);
     if (flags & SWP_HIDEWINDOW) SetShown(*window, false);
     if (!window->IsFrame() && QRect(corner, size) != window->bounds) {
+        if (corner != window->bounds.topLeft()) window->placeBeforePull.reset();
         WINDOWPOS place{corner.x(), corner.y(), size.width(), size.height()};
         SendMessage(handle, WM_WINDOWPOSCHANGING, 0, LPARAM(&place));
         SetBounds(*window, {place.x, place.y, std::max(0, place.cx), std::max(0, place.cy)});

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "host/Windows.h"
 #include "host/graphics/QtObjects.h"
@@ -44,6 +45,8 @@ struct Window {
     HWND lastFocus{};            // of the frame or a dialog, while another is active
 
     QRect bounds;  // in the parent's client area
+    std::optional<QPoint>
+        placeBeforePull;  // of a popup that a smaller screen pushed aside, until it is moved
     int sizeState = SIZE_RESTORED;
     QRect restoredBounds;
 

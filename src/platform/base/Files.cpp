@@ -68,7 +68,12 @@ std::string LookUpFolderByCode(FourCC folder) {
     switch (folder) {
         case kPreferencesFolder: return host::SettingsFolder();
         case kTemporaryFolder: return host::DefaultScratchFolder();
-        case kPlugInFolder: return GetSettingString(kPlugInFolderKey);
+        case kPlugInFolder: {
+            // Not the current folder, which depends on how the program was started.
+            const std::string folder = GetSettingString(kPlugInFolderKey);
+            return folder.empty() || folder.starts_with('/') ? folder
+                                                             : JoinPath(host::SettingsFolder(), folder);
+        }
         default: RaiseNotImplemented();
     }
 }

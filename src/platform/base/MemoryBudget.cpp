@@ -30,14 +30,19 @@ double SafetyMargin(int64_t memory) {
 
 }  // namespace
 
+// The figures of the settings file are taken within what lets the program start, so that a mistyped one does
+// not stop every start: the program needs some memory, and the reserve must leave it some.
 int64_t ComputeApplicationMemory() {
-    return GetSettingKilobytes("APPLICATIONMEMORY", host::GetTotalMemory());
+    constexpr int64_t kLeast = 8 * kMegabyte;
+    return std::max(GetSettingKilobytes("APPLICATIONMEMORY", host::GetTotalMemory()), kLeast);
 }
 
 int64_t ComputeBaseReserve() {
+    const int64_t memory = ComputeApplicationMemory();
     const int64_t perKilobyte = std::clamp<int64_t>(GetSettingInt("BYTESPERKRESERVE", 0), 0, kKilobyte);
-    return GetSettingKilobytes("BASERESERVE", 3456 * kKilobyte) +
-           ComputeApplicationMemory() / kKilobyte * perKilobyte;
+    const int64_t reserve =
+        GetSettingKilobytes("BASERESERVE", 3456 * kKilobyte) + memory / kKilobyte * perKilobyte;
+    return std::min(reserve, memory / 2);
 }
 
 int GetMemoryUsagePercent() {

@@ -129,15 +129,6 @@ int HintIndexForModifiers() {
     return sum > 0 && sum <= kHintsPerTool ? sum - 1 : 0;
 }
 
-std::string ToolHint(const ToolHintSource& source) {
-    if (source.toolNumber < 0) return {};
-    const int plain = kFirstToolHint + source.toolNumber * kHintsPerTool;
-    std::string hint;
-    if (source.cursorId >= kFirstCursorWithHint) hint = LoadString({source.cursorId + kCursorHintOffset});
-    if (hint.empty()) hint = LoadString({plain + HintIndexForModifiers()});
-    return hint.empty() ? LoadString({plain}) : hint;
-}
-
 }  // namespace
 
 void CreateInfoBox(HWND frame) {
@@ -221,6 +212,17 @@ void ShowProgressPercent(int percent) {
 
 void ShowToolHint() {
     ShowInfoBoxHint(ToolHint(CurrentToolHintSource()));
+}
+
+// The cursor's hint comes first, so that a tool without a number of its own, such as that of an effect,
+// can still say what a click does where it points.
+std::string ToolHint(const ToolHintSource& source) {
+    std::string hint;
+    if (source.cursorId >= kFirstCursorWithHint) hint = LoadString({source.cursorId + kCursorHintOffset});
+    if (!hint.empty() || source.toolNumber < 0) return hint;
+    const int plain = kFirstToolHint + source.toolNumber * kHintsPerTool;
+    hint = LoadString({plain + HintIndexForModifiers()});
+    return hint.empty() ? LoadString({plain}) : hint;
 }
 
 std::string PlainToolHint(int toolNumber) {

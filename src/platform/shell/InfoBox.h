@@ -39,6 +39,8 @@ struct ToolHintSource {
 
 // Call it when the tool or a modifier key has changed.
 void ShowToolHint();
+// The status bar's hint for a tool pointing with a cursor, for the keys held now.
+std::string ToolHint(const ToolHintSource& source);
 // What a tool is for and how it is used, without keys held: the tip of its button.
 std::string PlainToolHint(int toolNumber);
 

@@ -50,10 +50,12 @@ ifelse})";
 // The four operands of `setscreen2`.
 void WriteSpotFunction(const ScreenRecord& screen, bool accurate) {
     WritePostScriptLine(screen.frequency, " 65536 div ", screen.angle, " 65536 div");
-    if (screen.shape == SpotShape::custom) {
+    // Only a procedure that keeps to the rule for files reaches a printer; any other gets the default shape.
+    const bool custom = screen.shape == SpotShape::custom;
+    if (custom && !RefusedPartOfSpotFunction(screen.customText)) {
         WritePostScriptLine(screen.customText);
     } else {
-        WritePostScriptLines(SpotProcedure(screen.shape));
+        WritePostScriptLines(SpotProcedure(custom ? ScreenRecord().shape : screen.shape));
         WritePostScriptLine("bind");
     }
     WritePostScriptLine(accurate ? "true" : "false");

@@ -1,10 +1,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/Alerts.h"
+
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
 #include "print/Screens.h"
 #include "print/SettingsFiles.h"
+#include "resources/print.h"
 
 namespace kv {
 namespace {
@@ -63,8 +66,62 @@ void WriteFixedPart(TWriteStream& stream, const GrayScreenSet& set) {
     stream.WriteBoolean(set.usePrinterDefault);
 }
 
+// What a spot function may hold besides numbers and braces. A spot function only computes a value from x and
+// y, so it needs nothing that reaches files, devices, dictionaries, strings or names, and nothing that loops
+// without end.
+constexpr std::string_view kSpotOperators[] = {
+    "abs",    "add",         "and",   "atan", "bitshift", "ceiling", "clear",  "cleartomark", "copy", "cos",
+    "count",  "counttomark", "cvi",   "cvr",  "div",      "dup",     "eq",     "exch",        "exp",  "false",
+    "floor",  "for",         "ge",    "gt",   "idiv",     "if",      "ifelse", "index",       "le",   "ln",
+    "log",    "lt",          "mark",  "mod",  "mul",      "ne",      "neg",    "not",         "or",   "pop",
+    "repeat", "roll",        "round", "sin",  "sqrt",     "sub",     "true",   "truncate",    "xor"};
+
+bool IsSpotWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsSpotDelimiter(char c) {
+    return std::string_view("{}()<>[]/%").find(c) != std::string_view::npos;
+}
+
+// Decimal integers and reals, as the PostScript scanner reads them.
+bool IsSpotNumber(std::string_view word) {
+    size_t at = word.starts_with('+') || word.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < word.size() && word[at] >= '0' && word[at] <= '9') ++at;
+        return at - from;
+    };
+    size_t mantissa = digits();
+    if (at < word.size() && word[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        if (at < word.size() && (word[at] == '+' || word[at] == '-')) ++at;
+        if (digits() == 0) return false;
+    }
+    return at == word.size();
+}
+
+std::string Printable(char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return {'<', kHex[uint8_t(c) >> 4], kHex[uint8_t(c) & 15], '>'};
+}
+
+// A custom text that came from a file. One that is refused gives way to the default shape.
+std::optional<std::string> refusedSpotWord;
+
 void ReadCustomText(TReadStream& stream, ScreenRecord& record) {
     stream.ReadBytes(record.customText.data(), std::ssize(record.customText));
+    if (record.shape != SpotShape::custom) return;
+    if (std::optional<std::string> refused = RefusedPartOfSpotFunction(record.customText)) {
+        if (!refusedSpotWord) refusedSpotWord = std::move(refused);
+        record.shape = ScreenRecord().shape;
+        record.customText.clear();
+    }
 }
 
 void WriteCustomText(TWriteStream& stream, const ScreenRecord& record) {
@@ -85,6 +142,54 @@ InkScreenSet ReadScreenSetOfVersion(TReadStream& stream, int version) {
 }
 
 }  // namespace
+
+std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text) {
+    int depth = 0;
+    bool closed = false;  // the procedure has ended, and only `bind` may follow
+    bool bound = false;
+    for (size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (IsSpotWhiteSpace(c)) {
+            ++at;
+            continue;
+        }
+        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) return Printable(c);  // binary tokens, among others
+        if (c == '{' || c == '}') {
+            if (closed || (c == '}' && depth == 0)) return std::string(1, c);
+            depth += c == '{' ? 1 : -1;
+            closed = depth == 0;
+            ++at;
+            continue;
+        }
+        if (IsSpotDelimiter(c)) return std::string(1, c);
+        size_t end = at;
+        while (end < text.size() && !IsSpotWhiteSpace(text[end]) && !IsSpotDelimiter(text[end]) &&
+               uint8_t(text[end]) > 0x20 && uint8_t(text[end]) <= 0x7E)
+            ++end;
+        const std::string_view word = text.substr(at, end - at);
+        at = end;
+        if (depth == 0) {
+            if (closed && !bound && word == "bind") {
+                bound = true;
+                continue;
+            }
+            return std::string(word);
+        }
+        if (!IsSpotNumber(word) && std::ranges::find(kSpotOperators, word) == std::end(kSpotOperators))
+            return std::string(word);
+    }
+    if (depth > 0) return "{";
+    if (!closed) return std::string();  // no procedure at all
+    return std::nullopt;
+}
+
+void ReadScreensTellingOfRefusals(const std::function<void()>& read) {
+    refusedSpotWord.reset();
+    read();
+    if (!refusedSpotWord) return;
+    SetAlertParams(*std::exchange(refusedSpotWord, std::nullopt));
+    ShowAlert(kAlertSpotFunctionLeftOut);
+}
 
 ScreenRecord DefaultScreenRecord(Fixed deviceResolution) {
     const int lines = int(std::lround(FIX2X(deviceResolution) / (4 * std::numbers::sqrt2)));
@@ -158,8 +263,9 @@ void WriteScreensFile(TWriteStream& stream, const InkScreenSet& set) {
 
 std::optional<InkScreenSet> LoadScreens(FailureMessage message) {
     std::optional<InkScreenSet> set;
-    LoadPrintSettings({&kScreensFileType, 1}, message,
-                      [&](TReadStream& stream, FourCC) { set = ReadScreensFile(stream); });
+    LoadPrintSettings({&kScreensFileType, 1}, message, [&](TReadStream& stream, FourCC) {
+        ReadScreensTellingOfRefusals([&] { set = ReadScreensFile(stream); });
+    });
     return set;
 }
 

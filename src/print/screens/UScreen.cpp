@@ -2,6 +2,7 @@
 #include "document/ImageDocument.h"
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
+#include "platform/base/Alerts.h"
 #include "platform/base/Resources.h"
 #include "print/Screens.h"
 #include "print/screens/HalftoneCluster.h"
@@ -33,12 +34,19 @@ public:
     void DeclareSettings(SettingsFields& fields) override {
         const DefaultScreenSets standard;
         fields.Part(
-            [&](TReadStream* stream) { defaults.gray = stream ? ReadGrayScreenSet(*stream) : standard.gray; },
+            [&](TReadStream* stream) {
+                ReadScreensTellingOfRefusals(
+                    [&] { defaults.gray = stream ? ReadGrayScreenSet(*stream) : standard.gray; });
+            },
             [&](TWriteStream& stream) { WriteGrayScreenSet(stream, defaults.gray); });
         for (InkScreenSet* set : {&defaults.color, &defaults.duotone}) {
             const InkScreenSet& standardSet = set == &defaults.color ? standard.color : standard.duotone;
-            fields.Part([&](TReadStream* stream) { *set = stream ? ReadScreenSet(*stream) : standardSet; },
-                        [&](TWriteStream& stream) { WriteScreenSet(stream, *set); });
+            fields.Part(
+                [&](TReadStream* stream) {
+                    ReadScreensTellingOfRefusals(
+                        [&] { *set = stream ? ReadScreenSet(*stream) : standardSet; });
+                },
+                [&](TWriteStream& stream) { WriteScreenSet(stream, *set); });
         }
         const AutoScreenValues standardValues;
         for (PerLength* value : {&autoValues.printer, &autoValues.screen}) {
@@ -286,7 +294,14 @@ bool EditCustomSpotFunction(std::string& text) {
     const ScopedDialog<> dialog(kViewSpotFunction);
     auto& field = dialog.Item<TEditText>("text"_cc);
     field.SetText(text);
-    if (PoseDialog(*dialog, Module().spotPoser) != kOKKey || field.GetText().empty()) return false;
+    // What is typed here is saved with the image and read again, so it keeps to the rule for files.
+    for (;;) {
+        if (PoseDialog(*dialog, Module().spotPoser) != kOKKey || field.GetText().empty()) return false;
+        const std::optional<std::string> refused = RefusedPartOfSpotFunction(field.GetText());
+        if (!refused) break;
+        SetAlertParams(*refused);
+        RunAlert(kAlertSpotFunctionRefused);
+    }
     text = field.GetText();
     return true;
 }

@@ -1,63 +1,62 @@
-// The path tools' base and the path arrow, which selects knots, segments and subpaths and drags them.
+// The path arrow, which selects knots, segments and subpaths and drags them: anchors move with their handles,
+// a handle turns a smooth knot's other handle with it, a curved segment bends and a straight one moves.
+#include <set>
+
 #include "document/ImageDocument.h"
-#include "document/ImageTracker.h"
 #include "document/ImageView.h"
-#include "document/Tool.h"
-#include "framework/core/Module.h"
+#include "document/Info.h"
+#include "framework/core/Upcalls.h"
 #include "framework/events/Event.h"
+#include "platform/base/Commands.h"
+#include "platform/toolbox/Cursors.h"
+#include "resources/select.h"
 #include "select/Overlay.h"
 #include "select/PathTools.h"
-#include "select/paths/PathChanges.h"
-#include "select/paths/tools/KnotChanges.h"
+#include "select/paths/tools/PathGeometry.h"
+#include "select/paths/tools/PathTool.h"
+#include "select/paths/tools/SegmentTrackers.h"
 
 namespace kv {
 namespace {
 
-constexpr int kHitTolerance = 160;  // 5 screen pixels, in 1/32 pixel
 constexpr int kNudgeStep = 32;
 constexpr int kLargeNudgeStep = 320;
 
 constexpr ToolIdentity kPathArrow{.code = "ptha"_cc, .number = kFirstPathToolNumber, .cursor = 0};
 
-VPoint Offset(VPoint point, VPoint by) {
-    return {point.v + by.v, point.h + by.h};
+bool EscapePressed() {
+    return feedback::TakeQueuedEscape() || feedback::IsEscapeKeyDown();
 }
 
-KnotPoints Moved(const KnotPoints& points, VPoint by) {
-    return {Offset(points.before, by), Offset(points.anchor, by), Offset(points.after, by)};
+VPoint DragOffset(const TrackingPoint& first, const TrackingPoint& current) {
+    return current.imagePoint - first.imagePoint;
 }
 
-// Within about five screen pixels at every magnification.
-int HitTolerance(const TImageView& view) {
-    const int m = view.Magnification();
-    if (m < -1) return kHitTolerance * -m;
-    if (m > 1) return (kHitTolerance + m - 1) / m;
-    return kHitTolerance;
-}
-
-void ShowChanges(TImageView& view, std::initializer_list<CShapeChange> changes) {
-    view.overlay->ShapeChanged(std::span<const CShapeChange>(changes.begin(), changes.size()));
-    InvalidatePathHitCache();
-}
-
-// Moves a list of knots by the pointer's offset from the press, and leaves the move as a command.
-class TKnotDragTracker : public TImageTracker {
+// Moves a list of knots of the document's path by the pointer's offset from the press, with Shift at
+// multiples of 45 degrees, and leaves the move as a command. Escape puts them back.
+class TKnotDragTracker : public TStandardPinTracker {
 public:
     void Start(TImageView& view, const TToolboxEvent& press, TPath& target) {
         InitImageTrackerAt(view, press, true);
         path = &target;
+        SetKnotBoxFromDocument(Document());
     }
 
     KnotChangeList changes;
-    // Which points of each change the drag moves; the others stay as they are.
-    bool moveBefore = true;
-    bool moveAnchor = true;
-    bool moveAfter = true;
+
+    TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
+        SetCursorById(kCursorDragKnots);
+        return TStandardPinTracker::TrackFirstMove(press, current);
+    }
 
     TImageTracker* TrackMove(const TrackingPoint& anchor, const TrackingPoint&, const TrackingPoint& current,
                              bool moved) override {
-        if (moved && path)
-            MoveTo({current.imagePoint.v - anchor.imagePoint.v, current.imagePoint.h - anchor.imagePoint.h});
+        if (!path) return nullptr;
+        if (EscapePressed()) {
+            PutBack();
+            return nullptr;
+        }
+        if (moved) MoveTo(DragOffset(anchor, current), current);
         return this;
     }
 
@@ -69,24 +68,102 @@ public:
         return nullptr;
     }
 
+    void BeginFeedback(const TrackingPoint&) override {
+        if (!path) return;
+        path->SaveAllHandlesShown();
+        ShowPathChanges(View(), {NewHideHandles(*path, nullptr)});
+        hidden = true;
+    }
+
+    void EndFeedback() override {
+        if (path && std::exchange(hidden, false))
+            ShowPathChanges(View(), {NewRestoreVisibility(*path, nullptr)});
+    }
+
 private:
-    void MoveTo(VPoint offset) {
-        for (KnotChange& change : changes) {
-            const KnotPoints moved = Moved(change.oldPoints, offset);
-            if (moveBefore) change.newPoints.before = moved.before;
-            if (moveAnchor) change.newPoints.anchor = moved.anchor;
-            if (moveAfter) change.newPoints.after = moved.after;
-            change.changeBefore = moveBefore;
-            change.changeAnchor = moveAnchor;
-            change.changeAfter = moveAfter;
-        }
-        View().overlay->ShapeChanged(NewSwapKnots(*path, changes, true));
-        InvalidatePathHitCache();
+    void MoveTo(VPoint offset, const TrackingPoint& current) {
+        for (KnotChange& change : changes)
+            change.SetAllNewPoints(ClampedKnot(MovedKnot(change.oldPoints, offset)));
+        ShowPathChanges(View(), {NewSwapKnots(*path, changes, true)});
+        ShowDragInfo(View(), current.imagePoint, offset, InfoSpace::imageFine);
         dragged = true;
+    }
+
+    void PutBack() {
+        if (std::exchange(dragged, false)) ShowPathChanges(View(), {NewSwapKnots(*path, changes, false)});
     }
 
     Ref<TPath> path;
     bool dragged = false;
+    bool hidden = false;
+};
+
+// The Alt drag: copies of the selected parts go into the path at the first move, selected, and follow the
+// mouse. Undoing the command takes them out again; redoing puts them back where they were dropped.
+class TDuplicateDragTracker : public TStandardPinTracker {
+public:
+    void Start(TImageView& view, const TToolboxEvent& press, TPath& target) {
+        InitImageTrackerAt(view, press, true);
+        path = &target;
+        SetKnotBoxFromDocument(Document());
+    }
+
+    TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
+        SetCursorById(kCursorDuplicateSubPaths);
+        if (path) Duplicate();
+        return TStandardPinTracker::TrackFirstMove(press, current);
+    }
+
+    TImageTracker* TrackMove(const TrackingPoint& anchor, const TrackingPoint&, const TrackingPoint& current,
+                             bool moved) override {
+        if (!path || !command) return this;
+        if (EscapePressed()) {
+            ShowPathChanges(View(), {NewSwapKnots(*path, changes, false)});
+            command->Undo();
+            command.reset();
+            return nullptr;
+        }
+        if (!moved) return this;
+        const VPoint offset = DragOffset(anchor, current);
+        for (KnotChange& change : changes)
+            change.SetAllNewPoints(ClampedKnot(MovedKnot(change.oldPoints, offset)));
+        ShowPathChanges(View(), {NewSwapKnots(*path, changes, true)});
+        ShowDragInfo(View(), current.imagePoint, offset, InfoSpace::imageFine);
+        return this;
+    }
+
+    TImageTracker* TrackRelease(const TrackingPoint&, const TrackingPoint&) override {
+        if (!path || !command) return nullptr;
+        ShowPathChanges(View(), {NewRestoreVisibility(*path, nullptr)});
+        View().PostCommand(std::move(command));
+        return nullptr;
+    }
+
+private:
+    void Duplicate() {
+        const std::vector<TSubPath*> before = path->NonEmptySubPaths();
+        const std::set<TSubPath*> originals(before.begin(), before.end());
+        Owned<TSubPathListCommand> made = NewDuplicateSubPathsCommand(kCmdMoveCopy, View(), *path);
+        path->SaveAllHandlesShown();
+        made->DoFirstTime();
+        if (made->InstallsNothing() && path->NonEmptySubPaths().size() == before.size()) return;
+        command = std::move(made);
+        // The originals give up their selection to the copies.
+        ShowPathChanges(View(), {NewHideHandles(*path, nullptr)});
+        for (TSubPath* subPath : path->NonEmptySubPaths()) {
+            if (originals.contains(subPath)) {
+                subPath->Deselect();
+                continue;
+            }
+            subPath->savedHandlesShown = true;
+            for (int index = 0; index < subPath->Count(); ++index)
+                AddKnotChange(changes, *subPath, index).SetAllNewPoints(PointsOf(subPath->At(index)));
+        }
+    }
+
+    Ref<TPath> path;
+    Owned<TImageCommand> command;
+    KnotChangeList changes;
 };
 
 // Selects the knots within the rectangle that the drag spans; with Alt, whole subpaths.
@@ -108,6 +185,10 @@ public:
 
     TImageTracker* TrackMove(const TrackingPoint& anchor, const TrackingPoint&, const TrackingPoint& current,
                              bool moved) override {
+        if (EscapePressed()) {
+            path = nullptr;
+            return nullptr;
+        }
         if (moved && showing)
             View().overlay->ShapeChanged(NewRectangleSetRect(frame, Spanned(anchor, current)));
         return this;
@@ -115,10 +196,10 @@ public:
 
     TImageTracker* TrackRelease(const TrackingPoint& anchor, const TrackingPoint& previous) override {
         EndFeedback();
-        if (!path) return nullptr;
+        if (!path || !View().PathDisplayOn()) return nullptr;
         TImageView& view = View();
-        if (!extend) ShowChanges(view, {NewDropPathSelection(*path)});
-        if (hasMoved) ShowChanges(view, {NewPathSelectRect(*path, Spanned(anchor, previous), whole)});
+        if (!extend) ShowPathChanges(view, {NewDropPathSelection(*path)});
+        if (hasMoved) ShowPathChanges(view, {NewPathSelectRect(*path, Spanned(anchor, previous), whole)});
         return nullptr;
     }
 
@@ -140,59 +221,53 @@ private:
     bool showing = false;
 };
 
-class TPathTool : public TSelectionTool {
-public:
-    using TSelectionTool::TSelectionTool;
+CShapeChange NoChange(TPath& path) {
+    return {&path, {}, [] {}, false};
+}
 
-    bool IsPathTool() const override { return true; }
+CShapeChange DropUnless(TPath& path, bool keep) {
+    return keep ? NoChange(path) : NewDropPathSelection(path);
+}
 
-    void MouseDownInImage(TImageView& view, VPoint point, TToolboxEvent& event) override {
-        PathHit hit;
-        TPath* path = view.GetShownPath();
-        if (!path || !HitTestPathCached(*path, ViewPointToImageFine(view, point), HitTolerance(view), hit))
-            PressOffPath(view, event);
-        else if (hit.part == PathHit::kAnchor)
-            PressOnAnchor(view, event, hit);
-        else if (hit.part == PathHit::kSegment)
-            PressOnSegment(view, event, hit);
-        else
-            PressOnHandle(view, event, hit);
-    }
+bool SegmentIsStraight(const TSubPath& subPath, int index) {
+    const Knot& first = subPath.At(index);
+    const Knot& second = subPath.At(subPath.NextIndex(index));
+    return first.after == first.anchor && second.before == second.anchor;
+}
 
-    TTool& ToolAtPoint(TImageView& view, VPoint point) override {
-        TPath* path = view.GetShownPath();
-        if ((!path || path->IsEmpty()) && view.Document().HasSelection()) {
-            TTool& over = TSelectionTool::ToolAtPoint(view, point);
-            if (&over != this) return over;
-        }
-        return *this;
-    }
-
-protected:
-    virtual void PressOnAnchor(TImageView&, TToolboxEvent&, const PathHit&) {}
-    virtual void PressOnHandle(TImageView&, TToolboxEvent&, const PathHit&) {}
-    virtual void PressOnSegment(TImageView&, TToolboxEvent&, const PathHit&) {}
-    virtual void PressOffPath(TImageView&, TToolboxEvent&) {}
-};
+template <class Tracker, class... Arguments>
+void PostTracker(TImageView& view, void (Tracker::*init)(Arguments...), auto&&... arguments) {
+    Owned<Tracker> tracker = New<Tracker>();
+    ((*tracker).*init)(arguments...);
+    view.PostCommand(std::move(tracker));
+}
 
 class TPathArrowTool : public TPathTool {
 public:
     TPathArrowTool() : TPathTool(kPathArrow) {}
 
-private:
+    TTool& ToolForModifiers(const ModifierState& modifiers) override {
+        TTool& tool = TPathTool::ToolForModifiers(modifiers);
+        if (&tool != this) return tool;
+        return modifiers.control && modifiers.alt ? GetAddDeleteKnotTool() : *this;
+    }
+
+    TTool& ToolOverAnchor(TImageView&, VPoint, const PathHit&) override { return *this; }
+    TTool& ToolOverHandle(TImageView&, VPoint, const PathHit&) override { return *this; }
+    TTool& ToolOverSegment(TImageView&, VPoint, const PathHit&) override { return *this; }
+
     void PressOnAnchor(TImageView& view, TToolboxEvent& event, const PathHit& hit) override {
         const ModifierState keys = ModifierStateFromEvent(event);
         TPath& path = *hit.path;
         const bool selected = hit.subPath->KnotSelected(hit.knotIndex);
         if (!(keys.shift && selected)) {
             // The overlay makes them from the last: drop, show, select the subpath, select the knot.
-            if (keys.alt)
-                ShowChanges(view, {NewSelectKnotAtHit(hit, !selected), NewSelectSubPathAtHit(hit),
-                                   NewShowHandles(path, hit.subPath), NewDropOrNothing(path, keys.shift)});
-            else
-                ShowChanges(view, {NewSelectKnotAtHit(hit, !selected), NewShowHandles(path, hit.subPath),
-                                   NewDropOrNothing(path, keys.shift || selected)});
+            ShowPathChanges(view,
+                            {NewSelectKnotAtHit(hit, !keys.alt && !selected),
+                             keys.alt ? NewSelectSubPathAtHit(hit) : NoChange(path),
+                             NewShowHandles(path, hit.subPath), DropUnless(path, keys.shift || selected)});
         }
+        if (keys.alt) return DuplicateDrag(view, event, path);
         Owned<TKnotDragTracker> tracker = New<TKnotDragTracker>();
         tracker->Start(view, event, path);
         AccumulateSelectedKnots(path, tracker->changes);
@@ -200,29 +275,35 @@ private:
     }
 
     void PressOnHandle(TImageView& view, TToolboxEvent& event, const PathHit& hit) override {
-        Owned<TKnotDragTracker> tracker = New<TKnotDragTracker>();
-        tracker->Start(view, event, *hit.path);
-        AddKnotChange(tracker->changes, *hit.subPath, hit.knotIndex);
-        tracker->moveAnchor = false;
-        tracker->moveBefore = hit.part == PathHit::kBeforeHandle;
-        tracker->moveAfter = hit.part == PathHit::kAfterHandle;
-        view.PostCommand(std::move(tracker));
+        const bool linked = hit.subPath->At(hit.knotIndex).Has(kKnotLinked);
+        PostTracker(view, &TControlDragTracker::InitControlDragTracker, view, event, hit, false, linked);
     }
 
-    // Drags the two anchors of the segment, which it selects, with their handles.
     void PressOnSegment(TImageView& view, TToolboxEvent& event, const PathHit& hit) override {
         const ModifierState keys = ModifierStateFromEvent(event);
         TPath& path = *hit.path;
         TSubPath& subPath = *hit.subPath;
         const int next = subPath.NextIndex(hit.knotIndex);
         if (next < 0) return;
-        if (!subPath.SegmentSelected(hit.knotIndex))
-            ShowChanges(view, {NewSelectSegmentAtHit(hit), NewDropOrNothing(path, keys.shift)});
-        Owned<TKnotDragTracker> tracker = New<TKnotDragTracker>();
-        tracker->Start(view, event, path);
-        AddKnotChange(tracker->changes, subPath, hit.knotIndex);
-        if (next != hit.knotIndex) AddKnotChange(tracker->changes, subPath, next);
-        view.PostCommand(std::move(tracker));
+        const bool segmentSelected = subPath.SegmentSelected(hit.knotIndex);
+        const bool group = keys.alt || ((subPath.KnotSelected(hit.knotIndex) || subPath.KnotSelected(next)) &&
+                                        subPath.CountSelectedKnots() == 2);
+        if (group && keys.alt) {
+            ShowPathChanges(view,
+                            {NewSelectSubPathAtHit(hit), DropUnless(path, keys.shift || segmentSelected)});
+            return DuplicateDrag(view, event, path);
+        }
+        if (group) {
+            Owned<TKnotDragTracker> tracker = New<TKnotDragTracker>();
+            tracker->Start(view, event, path);
+            AccumulateSelectedKnots(path, tracker->changes);
+            return view.PostCommand(std::move(tracker));
+        }
+        ShowPathChanges(view, {NewSelectSegmentAtHit(hit), DropUnless(path, keys.shift || segmentSelected)});
+        if (SegmentIsStraight(subPath, hit.knotIndex))
+            PostTracker(view, &TDragSegmentAnchorsTracker::InitDragSegmentAnchorsTracker, view, event, hit);
+        else
+            PostTracker(view, &TSegmentDragTracker::InitSegmentDragTracker, view, event, hit);
     }
 
     void PressOffPath(TImageView& view, TToolboxEvent& event) override {
@@ -231,35 +312,18 @@ private:
         view.PostCommand(std::move(tracker));
     }
 
-    static CShapeChange NewDropOrNothing(TPath& path, bool keep) {
-        return keep ? CShapeChange{&path, {}, [] {}, false} : NewDropPathSelection(path);
+private:
+    static void DuplicateDrag(TImageView& view, TToolboxEvent& event, TPath& path) {
+        Owned<TDuplicateDragTracker> tracker = New<TDuplicateDragTracker>();
+        tracker->Start(view, event, path);
+        view.PostCommand(std::move(tracker));
     }
 };
 
-class CPathToolsModule : public CModule {
-public:
-    CPathToolsModule() : CModule("patt"_cc, 8, 0) {}
-
-    TPathArrowTool arrow;
-};
-
-CPathToolsModule& Module() {
-    static CPathToolsModule module;
-    return module;
-}
-
 }  // namespace
 
-CModule& UPathTools() {
-    return Module();
-}
-
-TTool* PathArrowTool() {
-    return &Module().arrow;
-}
-
-TTool* PathToolOfNumber(int number) {
-    return number == kFirstPathToolNumber ? &Module().arrow : PenOrKnotToolOfNumber(number);
+std::unique_ptr<TPathTool> NewPathArrowTool() {
+    return std::make_unique<TPathArrowTool>();
 }
 
 bool NudgeSelectedKnots(TImageView& view, TPath& path, TToolboxEvent& key) {
@@ -275,7 +339,9 @@ bool NudgeSelectedKnots(TImageView& view, TPath& path, TToolboxEvent& key) {
     Owned<TKnotChangeListCommand> command = NewKnotChangeListCommand(view, path);
     AccumulateSelectedKnots(path, command->changes);
     if (command->changes.empty()) return false;
-    for (KnotChange& change : command->changes) change.SetAllNewPoints(Moved(change.oldPoints, by));
+    SetKnotBoxFromDocument(view.Document());
+    for (KnotChange& change : command->changes)
+        change.SetAllNewPoints(ClampedKnot(MovedKnot(change.oldPoints, by)));
     PostImageCommand(std::move(command));
     return true;
 }

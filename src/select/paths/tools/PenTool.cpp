@@ -19,13 +19,13 @@ namespace {
 
 constexpr int kPenNumber = kFirstPathToolNumber + 1;
 constexpr ToolIdentity kPen{
-    .code = "penT"_cc, .number = kPenNumber, .cursor = 1028, .alternateCursor = kCrosshairCursor};
+    .code = "penT"_cc, .number = kPenNumber, .cursor = kCursorPen, .alternateCursor = kCrosshairCursor};
 // The tools that the pen hands over to, so that the cursor and the hint say what a press will do: over the
 // first knot of its subpath, which a drag closes; over the end of an open subpath, which a press takes up
 // again; and over the end of another open subpath, to which a drag welds the pen's subpath.
-constexpr ToolIdentity kCloseSubPath{.number = kPenNumber, .cursor = 1032};
-constexpr ToolIdentity kPickUpSubPath{.number = kPenNumber, .cursor = 1039};
-constexpr ToolIdentity kWeldSubPaths{.number = kPenNumber, .cursor = 1042};
+constexpr ToolIdentity kCloseSubPath{.number = kPenNumber, .cursor = kCursorPenClose};
+constexpr ToolIdentity kPickUpSubPath{.number = kPenNumber, .cursor = kCursorPenContinue};
+constexpr ToolIdentity kWeldSubPaths{.number = kPenNumber, .cursor = kCursorPenJoin};
 
 // The band's two knots: the first shows its segment and mark, the second ends the segment.
 constexpr uint16_t kBandStartFlags = kKnotVisible | kAfterSegmentVisible;
