@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageTracker.h"
@@ -10,6 +12,7 @@
 #include "engine/suites/CoreSuite.h"
 #include "framework/views/Scroller.h"
 #include "platform/base/Commands.h"
+#include "platform/shell/Upcalls.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Menus.h"
@@ -40,6 +43,9 @@ public:
     void EnableViewCommands(TImageView& view) override;
     bool DoViewCommand(int command, TImageView& view) override;
     bool DoViewKey(TToolboxEvent& key, TImageView& view) override;
+    // A step of Zoom In or Zoom Out that keeps the pixel under the pointer where it is, and so the window's
+    // size too.
+    void ZoomAbout(TImageView& view, VPoint pointer, bool out);
 
     uint32_t resizeMask = kDefaultResizeMask;
 
@@ -219,6 +225,16 @@ bool CMagnificationModule::DoViewKey(TToolboxEvent& key, TImageView& view) {
     return modifiers.control;
 }
 
+void CMagnificationModule::ZoomAbout(TImageView& view, VPoint pointer, bool out) {
+    const int present = view.Magnification();
+    const int wanted = ClampMagnification(view, StepMagnification(present, out));
+    if (wanted == present) return;
+    const VPoint pixel = view.MapViewPointToImage(pointer);
+    const VPoint fromCenter = pointer - view.GetViewCenter();
+    view.SetMagnification(wanted, false);
+    view.ScrollViewCenterTo(view.MapImagePointToView(pixel) - fromCenter);
+}
+
 void CMagnificationModule::Zoom(TImageView& view, bool out, bool withAlt) {
     using enum ZoomAction;
     const int present = view.Magnification();
@@ -266,6 +282,14 @@ int MagnificationToFit(Point size, Point room) {
 
 void SetMagnificationKeepingCenter(TImageView& view, int magnification, bool resizeWindow) {
     MagnifyAround(view, view.MapViewPointToImage(view.GetViewCenter()), magnification, resizeWindow);
+}
+
+void ZoomAtPointer(TWindow& window, Point onScreen, int notches) {
+    auto* imageWindow = dynamic_cast<TImageWindow*>(&window);
+    if (!imageWindow) return;
+    TImageView& view = imageWindow->ImageView();
+    for (int notch = 0; notch < std::abs(notches); ++notch)
+        Module().ZoomAbout(view, view.ScreenToLocal(onScreen), notches < 0);
 }
 
 void ZoomAtPoint(TImageView& view, VPoint point, bool out) {

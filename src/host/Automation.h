@@ -29,8 +29,8 @@ struct Gesture {
 };
 
 void Drag(const Gesture& gesture);
-void Hover(POINT where);
-void Wheel(POINT where, int notches);  // positive is away from the user
+void Hover(POINT where, UINT modifiers = 0);               // the keys go down before the move and up after it
+void Wheel(POINT where, int notches, UINT modifiers = 0);  // positive is away from the user
 // A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other.
 bool PressKey(std::string_view name, UINT modifiers = 0);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.

@@ -82,6 +82,7 @@ enum : UINT {
     WM_LBUTTONDOWN = 0x201,
     WM_LBUTTONUP = 0x202,
     WM_LBUTTONDBLCLK = 0x203,
+    WM_MOUSEWHEEL = 0x20A,  // the turn with Ctrl held, in notches, away from the user positive; screen point
     WM_PARENTNOTIFY = 0x210,  // WM_LBUTTONDOWN; client point. Sent to each ancestor of a pressed child
     WM_MDIDESTROY = 0x221,    // child. This one and those below go to the MDI client
     WM_MDIACTIVATE = 0x222,   // child. A child receives it with the active flag

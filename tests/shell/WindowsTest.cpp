@@ -1,8 +1,11 @@
+#include "document/ImageView.h"
+#include "document/ImageWindow.h"
 #include "framework/views/Window.h"
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
+#include "platform/shell/Upcalls.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
@@ -55,6 +58,19 @@ TEST_F(Windows, AToolButtonHasItsHintAsATip) {
     Then([] { EXPECT_FALSE(PlainToolHint(0).empty()); });
     Then([] { automation::Hover({800, 600}); });
     Then([] { EXPECT_EQ(automation::PendingToolTip(), ""); });
+    Play();
+}
+
+// The hint names the keys held, so it changes back when one is released away from the image too. Shift goes
+// down over the image and comes up over the status bar.
+TEST_F(Windows, TheHintOfAKeyGoesWhenTheKeyIsReleased) {
+    static const auto middle = [](const Rect& bounds) {
+        return POINT{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    };
+    ThenMakeImage();
+    Then([] { automation::Hover(middle(ViewBounds(Front()))); });
+    Then([] { automation::Hover(middle(WindowBounds(InfoBoxWindow())), FSHIFT); });
+    Then([] { EXPECT_EQ(InfoBoxHint(), PlainToolHint(CurrentToolHintSource().toolNumber)); });
     Play();
 }
 
@@ -120,6 +136,37 @@ TEST_F(Windows, ScrollBarsShowOnlyWhileThereIsSomethingToScroll) {
         SizeWindow(Front().Handle(), before.Size());
     });
     Then(expectBars(false));
+    Play();
+}
+
+// Ctrl and the wheel zoom by the steps of Zoom In and Zoom Out, and the pixel under the pointer stays there.
+TEST_F(Windows, CtrlAndTheWheelZoomAboutThePointer) {
+    static const auto view = [] {
+        return &dynamic_cast<TImageWindow&>(*Front().FrameworkWindow()).ImageView();
+    };
+    static const auto pixelAt = [](POINT pointer) {
+        return view()->MapViewPointToImage(view()->ScreenToLocal(FromHost(pointer)));
+    };
+    static POINT pointer;
+    static VPoint pixel;
+    ThenMakeImage();
+    Then([] {
+        const Rect bounds = ViewBounds(Front());
+        pointer = {bounds.left + bounds.Width() / 4, bounds.top + bounds.Height() / 3};
+        pixel = pixelAt(pointer);
+        automation::Wheel(pointer, 2, FCONTROL);
+    });
+    Then([] {
+        EXPECT_EQ(view()->Magnification(), 3);
+        EXPECT_EQ(pixelAt(pointer), pixel);
+        automation::Wheel(pointer, -2, FCONTROL);
+    });
+    Then([] {
+        EXPECT_EQ(view()->Magnification(), 1);
+        EXPECT_EQ(pixelAt(pointer), pixel);
+        automation::Wheel(pointer, -1, FCONTROL);
+    });
+    Then([] { EXPECT_EQ(view()->Magnification(), -2); });
     Play();
 }
 

@@ -165,13 +165,16 @@ void Drag(const Gesture& gesture) {
     }
 }
 
-void Hover(POINT where) {
-    Hand(0).Add({.where = where});
+void Hover(POINT where, UINT modifiers) {
+    Hand(modifiers).Add({.where = where});
 }
 
-void Wheel(POINT where, int notches) {
+void Wheel(POINT where, int notches, UINT modifiers) {
     const HWND window = WindowFromPoint(where);
-    if (TakesInput(window)) TurnWheel(window, {0, notches * QWheelEvent::DefaultDeltasPerStep});
+    if (!TakesInput(window)) return;
+    const QPoint angle(0, notches * QWheelEvent::DefaultDeltasPerStep);
+    if (modifiers & FCONTROL) return TurnWheelWithControl(window, angle, where);
+    TurnWheel(window, angle);
 }
 
 bool PressKey(std::string_view name, UINT modifiers) {

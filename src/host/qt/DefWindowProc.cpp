@@ -156,6 +156,8 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEACTIVATE:
             return window->Has(WS_CHILD) ? SendMessage(window->parent, message, wParam, lParam)
                                          : LRESULT(MA_ACTIVATE);
+        case WM_MOUSEWHEEL:  // until a window that zooms takes it
+            return window->Has(WS_CHILD) ? SendMessage(window->parent, message, wParam, lParam) : 0;
         case WM_NCACTIVATE:
             window->captionActive = wParam;
             if (!window->IsFrame()) window->widget->update();

@@ -138,6 +138,10 @@ private:
         if (!TakesInput(window->handle) || IsButtonDown()) return true;
         if (window->control == ControlKind::kList || window->control == ControlKind::kTextBox) return false;
         const QPoint angle = event.angleDelta();
+        if (event.modifiers() & Qt::ControlModifier) {
+            TurnWheelWithControl(window->handle, angle, OnScreen(event));
+            return true;
+        }
         TurnWheel(window->handle, event.modifiers() & Qt::ShiftModifier ? angle.transposed() : angle);
         return true;
     }

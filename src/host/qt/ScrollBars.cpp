@@ -1,4 +1,5 @@
 // Scroll bars, and the wheel that works them.
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "host/qt/ControlWidgets.h"
@@ -73,6 +74,14 @@ void TurnWheel(HWND window, QPoint angle) {
     if (WidgetOf<ScrollBar>(window)) return Turn(WidgetOf<ScrollBar>(window), rest.ry());
     Turn(BarOf(window, Qt::Vertical), rest.ry());
     Turn(BarOf(window, Qt::Horizontal), rest.rx());
+}
+
+void TurnWheelWithControl(HWND window, QPoint angle, POINT onScreen) {
+    static int rest = 0;
+    rest += angle.y();
+    const int notches = rest / QWheelEvent::DefaultDeltasPerStep;
+    rest -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches) PostMessage(window, WM_MOUSEWHEEL, notches, MAKELPARAM(onScreen.x, onScreen.y));
 }
 
 void SetScrollRange(HWND control, int minimum, int maximum) {

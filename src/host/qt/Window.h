@@ -127,5 +127,7 @@ LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 std::string ControlText(const Window& control);
 void SetControlText(Window& control);
 void TurnWheel(HWND window, QPoint angle);
+// With Ctrl held the wheel zooms: the window under the pointer hears of whole notches as WM_MOUSEWHEEL.
+void TurnWheelWithControl(HWND window, QPoint angle, POINT onScreen);
 
 }  // namespace host

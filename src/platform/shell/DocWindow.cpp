@@ -70,6 +70,9 @@ LRESULT DocViewWindow::WindowProc(const WindowMessage& message) {
         case WM_LBUTTONDOWN: ViewMouseDown(*view, PointOfMessage(message), 1); return 0;
         case WM_LBUTTONDBLCLK: ViewMouseDown(*view, PointOfMessage(message), 2); return 0;
         case WM_MOUSEMOVE: ViewMouseMoved(*this, PointOfMessage(message)); return 0;
+        case WM_MOUSEWHEEL:
+            ViewWheelTurnedWithControl(*view, PointOfMessage(message), int(message.wParam));
+            return 0;
         default: return Window::WindowProc(message);
     }
 }

@@ -200,6 +200,10 @@ void ShowInfoBoxHint(std::string_view text) {
     if (InfoBox* box = TheInfoBox().get()) box->Change(box->hint, std::string(text));
 }
 
+std::string InfoBoxHint() {
+    return TheInfoBox() ? TheInfoBox()->hint : std::string();
+}
+
 void ShowProgressText(std::string_view text) {
     ShowInfoBoxMessage(text);
     if (InfoBox* box = TheInfoBox().get()) box->messageTime = GetTickCount();

@@ -25,6 +25,7 @@ std::string InfoBoxSizeText(int64_t bytes);
 void ShowInfoBoxMessage(std::string_view text);
 void ShowInfoBoxProgress(int percent);  // a bar beside the message; 0 shows none
 void ShowInfoBoxHint(std::string_view text);
+std::string InfoBoxHint();  // as it shows now
 
 // The same for long operations: the bar appears only after half a second.
 void ShowProgressText(std::string_view text);

@@ -8,6 +8,7 @@
 #include "host/Windows.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/DocWindow.h"
+#include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/PointerRing.h"
 #include "platform/shell/Upcalls.h"
@@ -101,8 +102,12 @@ bool IsKeyMessage(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
+bool IsModifierKey(int key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+}
+
 bool IsCharacterKey(UINT message, int key) {
-    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return false;
+    if (IsModifierKey(key)) return false;
     return message == WM_KEYDOWN || (message == WM_SYSKEYDOWN && key != VK_TAB);
 }
 
@@ -122,10 +127,13 @@ void SendKeyToTarget(int virtualKey) {
         Application().GetTarget()->HandleKey(event);
 }
 
-void RefreshCursorUnderPointer() {
+// Away from a view the hint still names the keys held, so it follows them there too.
+void RefreshCursorUnderPointer(int key) {
     const POINT pointer = GetCursorPos();
     if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(WindowFromPoint(pointer))))
         ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
+    else if (IsModifierKey(key))
+        ShowToolHint();
 }
 
 // What is typed into a field of a palette is not meant for the image.
@@ -180,7 +188,7 @@ void RouteKeyMessage(unsigned message, WPARAM wParam, LPARAM /*lParam*/) {
     if (GetCapture() != HWND{}) return;
     HandleEventGuarded([&] {
         if (IsCharacterKey(message, int(wParam))) SendKeyToTarget(int(wParam));
-        RefreshCursorUnderPointer();
+        RefreshCursorUnderPointer(int(wParam));
         ProcessQueuedEvents();
     });
 }

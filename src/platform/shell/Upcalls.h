@@ -41,6 +41,9 @@ void StartApplication();
 OwnedPort MakeWindowThumbnail(TWindow& window, int size);
 // The window need not draw what it still has to: it is being minimised.
 void WindowMinimising(TWindow& window);
+// Ctrl and the wheel over a window: the image view under the pointer zooms in (notches away from the user)
+// or out, as far as the commands do, and the pixel under the pointer stays there.
+void ZoomAtPointer(TWindow& window, Point onScreen, int notches);
 
 // Defined in formats
 

@@ -81,6 +81,15 @@ void ViewMouseMoved(DocViewWindow& viewWindow, Point point) {
         Application().TrackCursor(point + ClientOrigin(viewWindow.Handle()));
 }
 
+void ViewWheelTurnedWithControl(TWindow& window, Point onScreen, int notches) {
+    if (viewHasCapture || IsPrintDocumentOpen() || !ApplicationExists() || ContextHelpMode()) return;
+    HandleEventGuarded([&] {
+        ZoomAtPointer(window, onScreen, notches);
+        ProcessQueuedEvents();
+    });
+    MarkMenusDirty();
+}
+
 // A paint can come in the middle of anything, so it leaves port and focus as it found them.
 void PaintViewWindow(DocViewWindow& viewWindow) {
     const host::PAINTSTRUCT paint = host::BeginPaint(viewWindow.Handle());

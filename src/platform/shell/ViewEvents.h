@@ -12,6 +12,7 @@ class TWindow;
 // Points are in the view window.
 void ViewMouseDown(TWindow& window, Point point, int clickCount);
 void ViewMouseMoved(DocViewWindow& viewWindow, Point point);
+void ViewWheelTurnedWithControl(TWindow& window, Point onScreen, int notches);
 void PaintViewWindow(DocViewWindow& viewWindow);
 void ScrollViewTo(TWindow& window, Axis axis, int position);
 
