@@ -11,6 +11,7 @@
 #include "framework/core/Upcalls.h"
 #include "host/Files.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "resources/platform.h"
 
 namespace kv {
@@ -206,13 +207,29 @@ void LoadPreferences() {
     preferencesLoaded = true;
 }
 
+void ReadPreferencesFile(const std::string& path) {
+    PreferencesFile file(path);
+    for (CPrefsObject* record : RecordsLeadersFirst()) {
+        record->loaded = false;
+        record->versionFound = 0;
+        file.LoadSettingsRecord(*record);
+    }
+}
+
+std::vector<CPrefsObject*> StoredSettingsRecords() {
+    std::vector<CPrefsObject*> records = Records();
+    std::erase_if(records, [](const CPrefsObject* record) { return record->Code() == kBlankCode; });
+    std::ranges::stable_sort(records, {}, &CPrefsObject::Code);
+    return records;
+}
+
 void SavePreferences() {
     if (!preferencesLoaded) return;
     const CancelBlock uncancellable;
-    CatchFailure([] {
+    const std::string path = PreferencesPath();
+    const std::optional<Failure> failure = CatchFailure([&] {
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
-        const std::string path = PreferencesPath();
         const Bytes contents = WriteToBlock(PreferencesFile::Write);
         std::string old;
         if (host::ReadFileContents(path, old) == host::FileError::none &&
@@ -220,6 +237,7 @@ void SavePreferences() {
             return;
         WriteStreamFile(path, [&](TWriteStream& stream) { stream.WriteBlock(contents); });
     });
+    if (failure && !failure->IsSilent()) TellSettingsNotKept(path, failure->code);
 }
 
 void TerminateModules() {
