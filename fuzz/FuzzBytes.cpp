@@ -1,19 +1,43 @@
 // A libFuzzer target that hands its input to the reader of one kind of loaded data, named by FUZZ_EXTENSION,
 // and then uses what it read as the program would. See scripts/fuzz.
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <string_view>
 
+#include "adjust/basic/HueSaturation.h"
+#include "adjust/curves/Curves.h"
+#include "adjust/filters/BuiltInFilters.h"
+#include "adjust/levels/Levels.h"
 #include "color/model/Duotone.h"
+#include "color/model/TransferFunction.h"
 #include "color/picker/Swatches.h"
 #include "color/setup/SeparationFiles.h"
+#include "color/setup/SetupFiles.h"
+#include "color/table/ColorTable.h"
+#include "dialogs/UGamma.h"
 #include "document/KelvandorApplication.h"
 #include "engine/VMArray.h"
 #include "engine/Workers.h"
+#include "formats/clipboard/Bitmaps.h"
+#include "framework/core/Module.h"
+#include "framework/core/Object.h"
 #include "framework/core/Streams.h"
+#include "host/Files.h"
+#include "paint/brushes/BrushList.h"
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
+#include "platform/base/MemoryBudget.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "platform/base/Upcalls.h"
 #include "platform/shell/MainWindow.h"
+#include "platform/shell/RecentFiles.h"
 #include "platform/shell/Upcalls.h"
+#include "platform/toolbox/Calibration.h"
+#include "print/Screens.h"
+#include "print/Transfers.h"
+#include "resources/platform.h"
 #include "select/paths/Path.h"
 #include "select/paths/PathRecords.h"
 
@@ -61,27 +85,154 @@ void ReadDuotone(ByteSpan data) {
     (void)BuildDuotoneDisplayTables(record);
 }
 
-// The first byte chooses a set-up or a tables file.
+// The first byte chooses a separation set-up, a tables file, a monitor set-up or ink colours.
 void ReadSeparationFile(ByteSpan data) {
     if (data.empty()) return;
     const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
-    if (data[0] & 1) {
-        const SeparationTables tables = ReadSeparationTablesFile(*stream);
-        if (!tables.separation.empty() && tables.separation.size() != size_t(kSeparationGridBytes))
-            std::abort();
-        if (!tables.inks.empty() && tables.inks.size() != size_t(kCMYKToLabGridBytes)) std::abort();
-    } else {
-        const SeparationSetup setup = ReadSeparationSetupFile(*stream);
-        if (setup.totalInkLimit != 0 && CheckSeparationSetup(setup) != kNoError) std::abort();
+    switch (data[0] & 3) {
+        case 0: {
+            const SeparationSetup setup = ReadSeparationSetupFile(*stream);
+            if (setup.totalInkLimit != 0 && CheckSeparationSetup(setup) != kNoError) std::abort();
+            break;
+        }
+        case 1: {
+            const SeparationTables tables = ReadSeparationTablesFile(*stream);
+            if (!tables.separation.empty() && tables.separation.size() != size_t(kSeparationGridBytes))
+                std::abort();
+            if (!tables.inks.empty() && tables.inks.size() != size_t(kCMYKToLabGridBytes)) std::abort();
+            break;
+        }
+        case 2: (void)ReadMonitorFile(*stream); break;
+        case 3: (void)ReadInkFile(*stream); break;
     }
 }
 
-// The first byte chooses a colour table or a swatches file.
+// The first byte chooses a swatches file, the colour table that the swatches load, or that of an indexed
+// image.
 void ReadSwatches(ByteSpan data) {
     if (data.empty()) return;
     const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
+    if (data[0] & 2) {
+        DisplayColorTable table{};
+        ReadColorTableFile(*stream, table);
+        return;
+    }
     const SwatchList list = data[0] & 1 ? ReadColorTableSwatches(*stream) : ReadSwatchList(*stream, true);
     if (std::ssize(list) > kMaxSwatches) std::abort();
+}
+
+// A picture from the clipboard, converted as a paste into each kind of image converts it.
+void ReadBitmap(ByteSpan data) {
+    const ClipboardImage image = ConvertClipboardBitmap(data);
+    for (const ImageMode mode : {kModeGrayscale, kModeRGB, kModeCMYK})
+        (void)ConvertClipboardColors(image, ImageColors{.mode = mode});
+}
+
+// Filters the middle of a small ramp as the Custom filter would, with the kernel's reach of two pixels
+// around it.
+void ApplyKernel(const CustomKernelRecord& kernel) {
+    constexpr int kSide = 8, kMargin = 2, kOuter = kSide + 2 * kMargin;
+    std::array<uint8_t, kOuter * kOuter> source{};
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37);
+    std::array<uint8_t, kSide * kSide> result{};
+    const ConstBlock from{source.data() + kMargin * kOuter + kMargin, kSide, kSide, kOuter};
+    FilterSuite::CustomKernel(from, PackedBlock(result.data(), {kSide, kSide}), kernel);
+}
+
+// The settings files of the tone dialogs, the Custom filter and the gamma dialog, chosen by the first byte,
+// whose next bit says whether the dialog edits a single tone.
+void ReadDialogFile(ByteSpan data) {
+    if (data.empty()) return;
+    const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
+    const std::optional<int> singleTone = data[0] & 8 ? std::optional<int>(kMasterTone) : std::nullopt;
+    switch (data[0] & 7) {
+        case 0:
+            for (const LevelsRecord& record : ReadLevelsFile(*stream, singleTone))
+                (void)MakeLevelsTable(record);
+            break;
+        case 1: (void)ReadCurveTablesFile(*stream, singleTone); break;
+        case 2: (void)LoadCurvesFile(*stream, singleTone); break;
+        case 3: {
+            HueSaturationSettings settings;
+            ReadHueSaturationFile(*stream, settings);
+            break;
+        }
+        case 4: (void)LoadTransferAsCurve(ReadTransferFile(*stream).transfers[0], singleTone); break;
+        case 5: ApplyKernel(ReadCustomKernelFileAsKernel(*stream)); break;
+        case 6: {
+            const CalibrationDialogRecord record = ReadGammaSettings(*stream);
+            (void)PrepareCalibrationPreviewColors(record);
+            break;
+        }
+        default: break;
+    }
+}
+
+// The first byte chooses a screens or a transfer file; the screens are then rendered for a device of 2400
+// dots an inch, and the curves sampled.
+void ReadPrintFile(ByteSpan data) {
+    if (data.empty()) return;
+    const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
+    if (data[0] & 1) {
+        for (const TransferRecord& transfer : ReadTransferFile(*stream).transfers)
+            (void)SampleTransferRecord(transfer);
+    } else {
+        for (const ScreenRecord& screen : ReadScreensFile(*stream).screens)
+            (void)MakeBitmapScreen(screen, 2400 * kFixedOne);
+    }
+}
+
+// A brush file, read into a list of its own after one tip when the first byte is odd; what was read must
+// be written and read again.
+void ReadBrushes(ByteSpan data) {
+    if (data.empty()) return;
+    const DeferredDeletion deferred;
+    BrushList list;
+    if (data[0] & 1) AddDefaultBrushes(list);
+    ReadBrushFile(list, *MakeHandleReadStream(data.subspan(1)), data[0] & 1);
+    const Bytes written = WriteToBlock([&](TWriteStream& stream) { WriteBrushFile(list, stream); });
+    BrushList again;
+    if (CatchFailure([&] { ReadBrushFile(again, *MakeHandleReadStream(written), false); })) std::abort();
+    if (again.size() != list.size()) std::abort();
+}
+
+// A settings record chosen by the first byte, among those that the preferences file stores, ordered by
+// their codes; what was read must be written and read again. 255 takes the rest as a whole preferences file.
+void ReadSettingsRecord(ByteSpan data) {
+    if (data.empty()) return;
+    const DeferredDeletion deferred;
+    if (data[0] == 255) {
+        static const std::string path = std::string(std::getenv("XDG_CONFIG_HOME")) + "/fuzzed-preferences";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data.data() + 1), std::streamsize(data.size() - 1));
+        ReadPreferencesFile(path);
+        return;
+    }
+    static const std::vector<CPrefsObject*> records = StoredSettingsRecords();
+    CPrefsObject& record = *records[data[0] % records.size()];
+    const Owned<TReadStream> stream = MakeHandleReadStream(data.subspan(1));
+    stream->SetByteOrder(ByteOrder::littleEndian);
+    record.ReadSettings(stream.get());
+    const Bytes written = WriteToBlock([&](TWriteStream& out) {
+        out.SetByteOrder(ByteOrder::littleEndian);
+        record.WriteSettings(out);
+    });
+    const Owned<TReadStream> again = MakeHandleReadStream(written);
+    again->SetByteOrder(ByteOrder::littleEndian);
+    if (CatchFailure([&] { record.ReadSettings(again.get()); })) std::abort();
+}
+
+// The private settings file, which a user may edit, as the program reads it at start-up.
+void ReadPrivateSettings(ByteSpan data) {
+    static const std::string path = host::SettingsFolder() + "/" + LoadString(kStrSettingsFileName);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    ReadRecentFiles();
+    (void)ComputeMemoryBudget();
+    (void)GetMemoryUsagePercent();
+    LoadMonitorCalibration();
+    (void)ApplyMonitorCalibration();
+    (void)LookUpFolderByCode(kPlugInFolder);
 }
 
 }  // namespace
@@ -106,6 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kExtension == "duo") ReadDuotone(bytes);
         if (kExtension == "sep") ReadSeparationFile(bytes);
         if (kExtension == "tbl") ReadSwatches(bytes);
+        if (kExtension == "dib") ReadBitmap(bytes);
+        if (kExtension == "dlg") ReadDialogFile(bytes);
+        if (kExtension == "prn") ReadPrintFile(bytes);
+        if (kExtension == "brs") ReadBrushes(bytes);
+        if (kExtension == "set") ReadSettingsRecord(bytes);
+        if (kExtension == "ini") ReadPrivateSettings(bytes);
     } catch (const Failure& failure) {
         // This one means that the data got past the reader's checks, and the engine's stopped it.
         if (failure.code == kErrGeneral) std::abort();

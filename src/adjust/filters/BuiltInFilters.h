@@ -3,13 +3,19 @@
 #pragma once
 
 #include "adjust/filters/Filter.h"
+#include "engine/suites/FilterSuite.h"
 
 namespace kv {
+
+class TReadStream;
 
 void RegisterRankFilterParameters();
 void MakeRankFilters(TFilterList& list);
 void RegisterConvolutionFilterParameters();
 void MakeConvolutionFilters(TFilterList& list);
+// The 54 bytes of a custom kernel file, as the Custom filter applies them. Values beyond what its dialog
+// takes raise kErrValueOutOfRange.
+CustomKernelRecord ReadCustomKernelFileAsKernel(TReadStream& stream);
 void RegisterSecondSetParameters();
 void MakeSecondFilterSet(TFilterList& list);
 

@@ -176,6 +176,12 @@ void ReadCustomKernelFile(TReadStream& stream, CustomKernelValues& values) {
     values = read;
 }
 
+CustomKernelRecord KernelOf(const CustomKernelValues& values) {
+    CustomKernelRecord kernel = NewConvolutionKernel(values.scale, values.offset);
+    for (int i = 0; i < 25; ++i) AddKernelWeight(kernel, {i / 5 - 2, i % 5 - 2}, values.weights[i]);
+    return kernel;
+}
+
 void WriteCustomKernelFile(TWriteStream& stream, CustomKernelValues values) {
     values.ForEachValue([&](int& value) { stream.WriteShort(value); });
 }
@@ -254,12 +260,7 @@ private:
         parameters.values = dialog->ReadCustomKernel();
     }
 
-    void BeginFiltering(Point) override {
-        const CustomKernelValues& values = parameters.values;
-        CustomKernelRecord kernel = NewConvolutionKernel(values.scale, values.offset);
-        for (int i = 0; i < 25; ++i) AddKernelWeight(kernel, {i / 5 - 2, i % 5 - 2}, values.weights[i]);
-        SetConvolveKernel(std::move(kernel));
-    }
+    void BeginFiltering(Point) override { SetConvolveKernel(KernelOf(parameters.values)); }
 
     CCustomFilterParameters& parameters = Parameters().custom;
 };
@@ -322,6 +323,12 @@ void MakeConvolutionFilters(TFilterList& list) {
     list.push_back(New<TFragmentFilter>());
     list.push_back(New<TCustomFilter>());
     list.push_back(New<TEmbossFilter>());
+}
+
+CustomKernelRecord ReadCustomKernelFileAsKernel(TReadStream& stream) {
+    CustomKernelValues values;
+    ReadCustomKernelFile(stream, values);
+    return KernelOf(values);
 }
 
 }  // namespace kv

@@ -5,7 +5,13 @@
 
 namespace kv {
 
+class TReadStream;
+
 // False after Cancel or a failure, which leave the table as it was.
 bool RunColorTableDialog(DisplayColorTable& table);
+
+// The 768 bytes of a colour table file: the entries one after the other, red, green and blue. What follows
+// them is ignored.
+void ReadColorTableFile(TReadStream& stream, DisplayColorTable& table);
 
 }  // namespace kv

@@ -100,16 +100,10 @@ bool ReportFailures(FailureMessage message, const std::function<void()>& work) {
     return !failure;
 }
 
-// The file holds the entries one after the other, red, green and blue; what follows them is ignored.
 bool LoadColorTableFile(DisplayColorTable& table, std::string& name) {
     return ReportFailures(kStrLoadTable, [&] {
         const Owned<TFile> file = ChooseFileToOpenOfType(kColorTableFileType);
-        const Owned<TReadStream> stream = MakeFileReadStream(*file);
-        if (stream->BytesLeft() < kTableBytes) RaiseFailure(kErrEndOfFile);
-        const Bytes bytes = stream->ReadBlock(kTableBytes);
-        for (int index = 0; index < 256; ++index)
-            SetEntry(table, index,
-                     {bytes[size_t(3 * index)], bytes[size_t(3 * index + 1)], bytes[size_t(3 * index + 2)]});
+        ReadColorTableFile(*MakeFileReadStream(*file), table);
         name = file->GetName();
     });
 }
@@ -291,6 +285,14 @@ CTableModule& Module() {
 
 CModule& UTable() {
     return Module();
+}
+
+void ReadColorTableFile(TReadStream& stream, DisplayColorTable& table) {
+    if (stream.BytesLeft() < kTableBytes) RaiseFailure(kErrEndOfFile);
+    const Bytes bytes = stream.ReadBlock(kTableBytes);
+    for (int index = 0; index < 256; ++index)
+        SetEntry(table, index,
+                 {bytes[size_t(3 * index)], bytes[size_t(3 * index + 1)], bytes[size_t(3 * index + 2)]});
 }
 
 bool RunColorTableDialog(DisplayColorTable& table) {

@@ -206,6 +206,22 @@ void LoadPreferences() {
     preferencesLoaded = true;
 }
 
+void ReadPreferencesFile(const std::string& path) {
+    PreferencesFile file(path);
+    for (CPrefsObject* record : RecordsLeadersFirst()) {
+        record->loaded = false;
+        record->versionFound = 0;
+        file.LoadSettingsRecord(*record);
+    }
+}
+
+std::vector<CPrefsObject*> StoredSettingsRecords() {
+    std::vector<CPrefsObject*> records = Records();
+    std::erase_if(records, [](const CPrefsObject* record) { return record->Code() == kBlankCode; });
+    std::ranges::stable_sort(records, {}, &CPrefsObject::Code);
+    return records;
+}
+
 void SavePreferences() {
     if (!preferencesLoaded) return;
     const CancelBlock uncancellable;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "framework/core/SettingsFields.h"
 #include "platform/base/FourCC.h"
@@ -35,6 +37,7 @@ public:
 
 private:
     friend class PreferencesFile;
+    friend void ReadPreferencesFile(const std::string& path);
 
     FourCC code;
     int version;
@@ -65,6 +68,11 @@ void TerminateModuleSafely(CModule& module);
 
 // Start-up: reads the preferences file and initialises the modules.
 void LoadPreferences();
+// Every record again from the file at that path, as at start-up, without initialising a module; a damaged
+// file is removed and raises kErrDamagedPreferences. For checking the reader on files of any content.
+void ReadPreferencesFile(const std::string& path);
+// The records that the file stores, by their code.
+std::vector<CPrefsObject*> StoredSettingsRecords();
 // Quitting: a failure leaves the old file as it was, and says nothing.
 void SavePreferences();
 void TerminateModules();
