@@ -45,6 +45,15 @@ using Obstacle = std::string;
 // Looks in the popup menu that is open, else in the menu bar and the menus of the shown palettes.
 Obstacle ChooseMenuItem(const std::function<bool(int id, const std::string& text)>& wanted);
 bool IsMenuOpen();
+// Every item of the menu bar and of the shown palettes' menus, set up as they are when they drop down.
+// `owner` is the frame or the palette.
+struct MenuEntry {
+    HWND owner{};
+    int id = 0;
+    std::string text;
+    bool enabled = false;  // it and the menus above it can be chosen
+};
+std::vector<MenuEntry> ListMenuItems();
 Obstacle ChooseEntry(HWND comboOrList, int index);
 
 enum class Box { kNone, kMessage, kFile, kOther };

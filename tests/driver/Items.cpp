@@ -101,4 +101,21 @@ void ChooseTool(int number, int clicks, Player& player) {
     if (clicks > 1) player.Then([=] { click({.clicks = clicks}); });
 }
 
+std::vector<ToolChoice> ShownTools() {
+    std::vector<ToolChoice> tools;
+    for (TWindow* window : Application().Windows()) {
+        if (!window || !window->floating || !window->IsShown()) continue;
+        const bool enabled = host::IsWindowEnabled(window->FrameHandle());
+        for (const TToolSlot* slot : ItemsOfClass<TToolSlot>(*window)) {
+            if (!slot->Tool()) {
+                if (slot->vacantIcon != kNoToolNumber) tools.push_back({slot->vacantIcon, false});
+                continue;
+            }
+            for (const TTool* tool : {slot->Tool(), slot->otherTool})
+                if (tool) tools.push_back({tool->identity.number, enabled && tool->IsToolEnabled()});
+        }
+    }
+    return tools;
+}
+
 }  // namespace kv::driver

@@ -248,6 +248,21 @@ void Commands(Arguments arguments, Player&) {
         PrintCommandsOf(host::GetSubMenu(bar, at), true, !arguments.empty());
 }
 
+// Everything that a user can choose: each item of the menu bar and of the shown palettes' menus, as
+// "menu WINDOW ID on|off TEXT" where WINDOW is "bar" or the palette's title, and each tool on the shown
+// palettes' buttons, as "tool NUMBER on|off".
+void Choices(Arguments, Player&) {
+    RequireNoBox();
+    for (const automation::MenuEntry& entry : automation::ListMenuItems()) {
+        std::string window = entry.owner == host::GetFrameWindow() ? "bar" : host::GetWindowText(entry.owner);
+        std::ranges::replace(window, ' ', '_');
+        std::printf("menu %s %d %s %s\n", window.c_str(), entry.id, entry.enabled ? "on" : "off",
+                    entry.text.substr(0, entry.text.find('\t')).c_str());
+    }
+    for (const auto& [number, enabled] : ShownTools())
+        std::printf("tool %d %s\n", number, enabled ? "on" : "off");
+}
+
 void Checksum(Arguments arguments, Player&) {
     std::printf("%s %s\n", arguments[0].c_str(), std::to_string(ChecksumOfImage()).c_str());
 }
@@ -334,6 +349,7 @@ constexpr Word kWords[] = {
     {"wait", 1, 1, Wait},
     {"disk", 1, 1, Disk},
     {"commands", 0, 1, Commands},
+    {"choices", 0, 0, Choices},
     {"help", 1, 1,
      [](Arguments words, Player&) {
          const std::string text = automation::HelpWindowText();
