@@ -35,6 +35,10 @@ void Wheel(POINT where, int notches, UINT modifiers = 0);  // positive is away f
 bool PressKey(std::string_view name, UINT modifiers = 0);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.
 void Interrupt();
+// Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not.
+void InterruptAfter(int milliseconds);
+// True until then; asking taps it when it is due.
+bool InterruptPending();
 void Type(std::string_view text);
 void DropFile(const std::string& path);
 void ResizeFrame(int width, int height);

@@ -174,6 +174,12 @@ void Key(Arguments arguments, Player&) {
         throw Refusal("there is no such key");
 }
 
+// Escape, pressed as a person does during the long work that the next line starts. The line after that
+// waits until it has been pressed.
+void Interrupt(Arguments arguments, Player& player) {
+    player.interruptDelay = NumberOf(arguments[0]);
+}
+
 void Shot(Arguments arguments, Player& player) {
     player.IdleWhile([start = Clock::now()] {
         const auto waited = Clock::now() - start;
@@ -337,6 +343,7 @@ constexpr Word kWords[] = {
     {"doublescreen", 2, 4, DragOnScreen<2>},
     {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
     {"key", 1, 4, Key},
+    {"interrupt", 1, 1, Interrupt},
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
     {"checksum", 1, 1, Checksum},

@@ -207,6 +207,14 @@ void Interrupt() {
         AddInput({.kind = kind, .qtKey = Qt::Key_Escape});
 }
 
+void InterruptAfter(int milliseconds) {
+    ScheduleInput(MessageClock() + uint32_t(std::max(milliseconds, 0)), Interrupt);
+}
+
+bool InterruptPending() {
+    return !AddScheduledInput();
+}
+
 void Type(std::string_view text) {
     const Hand hand(0);
     for (const char32_t character : ToQt(text).toUcs4())
