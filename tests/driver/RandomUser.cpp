@@ -76,6 +76,12 @@ RandomUser::RandomUser(unsigned seed, int actions) : random(seed), actionsLeft(a
 }
 
 std::optional<std::string> RandomUser::NextLine() {
+    std::optional<std::string> line = MakeUpLine();
+    lastLine = line.value_or("");
+    return line;
+}
+
+std::optional<std::string> RandomUser::MakeUpLine() {
     --actionsLeft;
     switch (automation::FrontBox()) {
         case automation::Box::kMessage: return AnswerMessage();
@@ -253,6 +259,9 @@ std::optional<std::string> RandomUser::CheckUndo() {
     // Since the last command, a preview may have shown on the image, as an effect's does while its corners
     // are dragged; this one then takes it away first.
     undoneTo.push_back(std::exchange(afterLastCommand, now));
+    // Alt on a button of a palette may also change what no command undoes, as it turns the colours of the
+    // mask about before it leaves the mask.
+    if (lastLine.starts_with("press") && lastLine.find(" alt") != lastLine.npos) return std::nullopt;
     if (!command->canUndo || !command->done || before.size() != now.size() || !OneIn(3)) return std::nullopt;
     check = UndoCheck::undone;
     return "menu 101";

@@ -57,6 +57,7 @@ private:
         bool cancelled = false;  // by the last line the user gave it
     };
 
+    std::optional<std::string> MakeUpLine();
     std::string AnswerMessage();
     void NoteDialog(TWindow& dialog);
     void CheckCancelledDialog();
@@ -85,6 +86,7 @@ private:
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
     int lastMenuCommand = 0;
+    std::string lastLine;  // that the user gave
     struct {
         uint64_t serial = 0;
         bool done = false;
