@@ -81,7 +81,7 @@ private:
     int lastCommandNumber = 0;
     Pixels seen;                   // when the program last waited without a dialog
     std::vector<Pixels> undoneTo;  // what Undo may bring back
-    Pixels afterLastCommand;
+    Pixels beforeEffect;           // when the program last waited with no effect under way
     std::optional<DialogStart> dialogStart;
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
