@@ -49,6 +49,19 @@ TEST(DrawingPaths, AClickOnTheFirstKnotClosesOnlyWithAlt) {
     EXPECT_EQ(after.At(100, 180), 0);
 }
 
+TEST(DrawingPaths, ADragFromTheFirstKnotClosesTheSubpath) {
+    Scenario scenario;
+    // Upward from the first knot: its before handle goes down, along the closing segment, which stays
+    // straight.
+    ASSERT_TRUE(scenario.Run(std::string(kWithPen) +
+                             "click 40 40\n click 160 40\n click 160 120\n click 40 120\n" +
+                             "drag 40 40 40 20\n click 100 180\n" + Stroked("closed.pam")));
+    const PamImage closed = scenario.Dump("closed.pam");
+    EXPECT_EQ(closed.At(40, 80), 0);
+    EXPECT_EQ(closed.At(100, 40), 0);
+    EXPECT_EQ(closed.At(70, 150), 255);
+}
+
 TEST(DrawingPaths, ADragPullsOutACurveAndShiftKeepsAClickLevel) {
     Scenario scenario;
     // The second knot's before handle, mirrored through its anchor, bends the segment down below the line.
