@@ -81,8 +81,8 @@ TEST_F(AbortPoll, EscapeCancelsWhereCancellingIsAllowedAndOnlyThere) {
     }
 }
 
-// Escape pressed as a person does, while a filter works on a large image: the image is as it was, and with
-// nobody pressing it the same filter changes it.
+// Escape pressed as a person does, while a filter works on a large image: the image is as it was. Left alone,
+// the same filter changes a corner of it.
 TEST(EscapeKey, StopsLongWorkWithTheImageAsItWas) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
@@ -96,11 +96,13 @@ TEST(EscapeKey, StopsLongWorkWithTheImageAsItWas) {
         press ok
         checksum noise
         menu "Gaussian Blur"
-        set rad 8
+        set rad 60
         interrupt 100
         press ok
         checksum stopped
+        drag 0 0 40 40
         menu "Gaussian Blur"
+        set rad 1
         press ok
         checksum blurred)"));
     std::map<std::string, std::string> sums;

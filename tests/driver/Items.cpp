@@ -85,8 +85,12 @@ void SetItem(const std::string& key, const std::string& value, Player& player) {
 void ChooseTool(int number, int clicks, Player& player) {
     const size_t index = size_t(number);
     if (index >= kToolButtons.size() + kPathToolButtons.size()) throw Refusal("that tool has no button");
-    if (index >= kToolButtons.size())
-        return DragInItem(ToolButton(kPathsPalette, kPathToolButtons[index - kToolButtons.size()]));
+    if (index >= kToolButtons.size()) {
+        const char slot = kPathToolButtons[index - kToolButtons.size()];
+        DragInItem(ToolButton(kPathsPalette, slot));
+        if (clicks > 1) player.Then([=] { DragInItem(ToolButton(kPathsPalette, slot), {.clicks = clicks}); });
+        return;
+    }
 
     const char letter = kToolButtons[index];
     const auto click = [=](automation::Gesture gesture) {

@@ -31,7 +31,9 @@ void Player::Step() {
             steps.pop_front();
             step();
         } else if (automation::InterruptPending()) {
-            std::this_thread::sleep_for(kInterruptPause);  // the lines after it wait for the Escape
+            // The lines after it wait for the Escape, and the program goes on meanwhile.
+            std::this_thread::sleep_for(kInterruptPause);
+            automation::FireTimers();
         } else if (Settle()) {
             RunNextLine();
         }

@@ -11,8 +11,8 @@
 namespace kv {
 namespace {
 
-// The pen has a button on the paths palette, but no tool on it yet.
-const std::set<std::string> kWaiting{"tool 23"};
+// What has a menu item or a button, but nothing behind it yet.
+const std::set<std::string> kWaiting{};
 
 // The brushes palette is the one shown at first; the others are shown once there is an image.
 constexpr char kStates[] = R"(

@@ -28,10 +28,6 @@ TEraseAdorner& SharedEraseAdorner() {
     return Shared<TEraseAdorner>();
 }
 
-TSelectionAdorner& SharedSelectionAdorner() {
-    return Shared<TSelectionAdorner>();
-}
-
 TPrintAdorner& SharedPrintAdorner() {
     return Shared<TPrintAdorner>();
 }

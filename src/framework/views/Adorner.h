@@ -102,7 +102,6 @@ public:
 // The shared adorners, made on first use.
 TDrawAdorner& SharedDrawAdorner();
 TEraseAdorner& SharedEraseAdorner();
-TSelectionAdorner& SharedSelectionAdorner();
 TPrintAdorner& SharedPrintAdorner();
 
 }  // namespace kv
