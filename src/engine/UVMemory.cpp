@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/Upcalls.h"
 #include "engine/VMemory.h"
@@ -8,6 +7,7 @@
 #include "framework/core/Module.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/MemoryBudget.h"
+#include "platform/toolbox/Utilities.h"
 
 namespace kv {
 namespace {
@@ -115,7 +115,7 @@ void VMErrorAlert(ErrorCode code, AlertId alert) {
         SetAlertParams(std::to_string(code));
         ShowAlert(alert);
     });
-    std::_Exit(EXIT_FAILURE);
+    FatalStop();
 }
 
 }  // namespace kv

@@ -35,6 +35,10 @@ void Wheel(POINT where, int notches, UINT modifiers = 0);  // positive is away f
 bool PressKey(std::string_view name, UINT modifiers = 0);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.
 void Interrupt();
+// Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not.
+void InterruptAfter(int milliseconds);
+// True until then; asking taps it when it is due.
+bool InterruptPending();
 void Type(std::string_view text);
 void DropFile(const std::string& path);
 void ResizeFrame(int width, int height);
@@ -45,6 +49,15 @@ using Obstacle = std::string;
 // Looks in the popup menu that is open, else in the menu bar and the menus of the shown palettes.
 Obstacle ChooseMenuItem(const std::function<bool(int id, const std::string& text)>& wanted);
 bool IsMenuOpen();
+// Every item of the menu bar and of the shown palettes' menus, set up as they are when they drop down.
+// `owner` is the frame or the palette.
+struct MenuEntry {
+    HWND owner{};
+    int id = 0;
+    std::string text;
+    bool enabled = false;  // it and the menus above it can be chosen
+};
+std::vector<MenuEntry> ListMenuItems();
 Obstacle ChooseEntry(HWND comboOrList, int index);
 
 enum class Box { kNone, kMessage, kFile, kOther };

@@ -64,7 +64,8 @@ struct DOCINFO {
 // The first thing that went wrong in a job. After it, the job's calls do nothing.
 struct PrintStatus {
     FileError fileError = FileError::none;
-    bool refused = false;  // by the system's print service
+    bool refused = false;    // by the system's print service
+    bool noPrinter = false;  // none is named, or the print service is not installed
 };
 
 // A job, as a device context. Releasing it before EndDoc abandons the job and leaves its file as it was.

@@ -13,10 +13,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string PathOf(std::string_view fileName) {
-    return SettingsFolder() + "/" + std::string(fileName);
-}
-
 Lines ReadLines(const std::string& path) {
     std::string text;
     ReadFileContents(path, text);
@@ -92,7 +88,8 @@ Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
                                                    std::string_view fileName) {
-    const std::optional<Lines::const_iterator> line = LookUpKey(FileOf(PathOf(fileName)).lines, section, key);
+    const std::optional<Lines::const_iterator> line =
+        LookUpKey(FileOf(ProfilePath(fileName)).lines, section, key);
     if (!line) return std::nullopt;
     std::string value = (*line)->substr((*line)->find('=') + 1);
     value.erase(0, value.find_first_not_of(' '));
@@ -100,21 +97,24 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
     return value;
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::optional<std::string_view> value, std::string_view fileName) {
+std::string ProfilePath(std::string_view fileName) {
+    return SettingsFolder() + "/" + std::string(fileName);
+}
+
+FileError WritePrivateProfileString(std::string_view section, std::string_view key,
+                                    std::optional<std::string_view> value, std::string_view fileName) {
     const ProfileEntry entry{std::string(key), value ? std::optional<std::string>(*value) : std::nullopt};
     return WritePrivateProfileStrings(section, {&entry, 1}, fileName);
 }
 
-bool WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
-                                std::string_view fileName) {
+FileError WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
+                                     std::string_view fileName) {
     // A line end in a value, as a file name may hold, would write further keys.
     const auto breaksLine = [](const ProfileEntry& entry) {
         return entry.value && entry.value->find_first_of("\r\n") != std::string::npos;
     };
-    bool written = std::ranges::none_of(entries, breaksLine);
 
-    const std::string path = PathOf(fileName);
+    const std::string path = ProfilePath(fileName);
     ReadFile& file = FileOf(path);
     Lines lines = file.lines;
     bool changed = false;
@@ -127,13 +127,13 @@ bool WritePrivateProfileStrings(std::string_view section, std::span<const Profil
         if (entry.value) lines.insert(next, line);
         changed = true;
     }
-    if (!changed) return written;
+    if (!changed) return FileError::none;
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
-    if (ReplaceFileContents(path, text) != FileError::none) return false;
+    if (const FileError error = ReplaceFileContents(path, text); error != FileError::none) return error;
     file = {GetFileStatus(path), std::move(lines)};
-    return written;
+    return FileError::none;
 }
 
 }  // namespace host

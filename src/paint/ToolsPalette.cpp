@@ -10,6 +10,7 @@
 #include "framework/events/Event.h"
 #include "framework/views/Modal.h"
 #include "paint/ToolSlot.h"
+#include "platform/base/Resources.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Theme.h"
@@ -33,6 +34,17 @@ public:
 
     void SetOn(bool turnOn) {
         if (std::exchange(on, turnOn) != turnOn) MarkStale();
+    }
+
+    std::string ToolTipText() const override {
+        static constexpr std::pair<FourCC, IndexedString> kTips[] = {
+            {"sele"_cc, kStrTipStandardMode},   {"mask"_cc, kStrTipMaskMode},
+            {"norm"_cc, kStrTipStandardScreen}, {"menu"_cc, kStrTipScreenWithMenus},
+            {"full"_cc, kStrTipFullScreen},
+        };
+        for (const auto& [key, tip] : kTips)
+            if (key == identifier) return GetIndexedString(tip);
+        return {};
     }
 
 private:

@@ -12,8 +12,6 @@ TTool* PathArrowTool();
 constexpr int kFirstPathToolNumber = 22;
 constexpr int kPathToolCount = 5;
 TTool* PathToolOfNumber(int number);
-// The pen, number 23; null while it is not there.
-TTool* PenToolOfNumber(int number);
 
 class TImageView;
 class TPath;

@@ -2,6 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
+#include "host/Automation.h"
+#include "host/Messages.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/MainWindow.h"
+#include "platform/toolbox/Input.h"
+#include "support/Failures.h"
+#include "support/Scenario.h"
+#include "support/TestImages.h"
+
 namespace kv {
 namespace {
 
@@ -21,6 +33,83 @@ TEST(Progress, PartsShareWhatIsLeftAndInnerDisplaysFillTheirPart) {
     const ProgressSuspension suspended;
     UpdateProgress(2, 2);
     EXPECT_EQ(GetProgressPercent(), 72);
+}
+
+using AbortPoll = ImageTest;
+
+class TWatchingHands : public TMoveHandsBehavior {
+public:
+    void ShowBusy(bool cancellable) override { shown.push_back(cancellable); }
+
+    std::vector<bool> shown;
+};
+
+bool KeyMessageQueued() {
+    host::MSG message;
+    return host::PeekMessage(message, {}, host::WM_KEYFIRST, host::WM_KEYLAST, host::PM_NOREMOVE);
+}
+
+// While the program handles an event, Escape is read from the key; at other times from the queue, which
+// cancelling then empties of the keys that were typed ahead.
+TEST_F(AbortPoll, EscapeCancelsWhereCancellingIsAllowedAndOnlyThere) {
+    TWatchingHands hands;
+    SetBusyBehavior(&hands);
+    const OnExit restore([before = SetInEvent(false)] {
+        SetInEvent(before);
+        ClearBusyBehavior();
+        FlushInputMessages();
+    });
+    for (const bool inEvent : {true, false}) {
+        SCOPED_TRACE(inEvent ? "in an event" : "outside one");
+        SetInEvent(inEvent);
+        FinishBusyPeriod();
+        host::PostMessage(FrameWindow(), host::WM_KEYDOWN, 'A');
+        host::automation::Interrupt();
+        hands.shown.clear();
+
+        EXPECT_EQ(FailureOf([] { PollAbort(false); }), kDidNotFail);
+        {
+            const CancelBlock block;
+            EXPECT_EQ(FailureOf([] { PollAbort(); }), kDidNotFail);
+        }
+        EXPECT_EQ(FailureOf([] { PollAbort(); }), kErrSilent);
+        EXPECT_EQ(KeyMessageQueued(), inEvent);
+        FlushInputMessages();
+        EXPECT_EQ(FailureOf([] { PollAbort(); }), kDidNotFail);
+        // The busy indication goes on while nothing may cancel; it offers to cancel only outside events.
+        EXPECT_EQ(hands.shown, (std::vector{false, false, !inEvent}));
+    }
+}
+
+// Escape pressed as a person does, while a filter works on a large image: the image is as it was. Left alone,
+// the same filter changes a corner of it.
+TEST(EscapeKey, StopsLongWorkWithTheImageAsItWas) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set cols 1500
+        set rows 1500
+        set mode 2
+        press ok
+        menu "Add Noise"
+        set amt 100
+        press ok
+        checksum noise
+        menu "Gaussian Blur"
+        set rad 60
+        interrupt 100
+        press ok
+        checksum stopped
+        drag 0 0 40 40
+        menu "Gaussian Blur"
+        set rad 1
+        press ok
+        checksum blurred)"));
+    std::map<std::string, std::string> sums;
+    std::istringstream lines(scenario.output);
+    for (std::string name, sum; lines >> name >> sum;) sums[name] = sum;
+    EXPECT_EQ(sums["stopped"], sums["noise"]);
+    EXPECT_NE(sums["blurred"], sums["noise"]);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ void DumpImage(const std::string& path) {
     if (!file.flush()) throw Refusal("cannot write " + path);
 }
 
-// A sum over the pixels, so that it does not depend on how they are tiled.
+// A sum over the pixels, so that it does not depend on how they are tiled. Each sample counts as CopySample
+// leaves it, high byte first, so an 8-bit sample is the high byte and a 1-bit pixel 0 or 255 in it.
 uint64_t ChecksumOf(const TImageDocument& document) {
     const auto scramble = [](uint64_t value) {
         value *= 0x9E3779B97F4A7C15;
@@ -106,14 +107,24 @@ uint64_t ChecksumOf(const TImageDocument& document) {
     for (uint64_t channel = 0; channel < uint64_t(document.ChannelCount()); ++channel) {
         ForEachTile(bounds, {Reading(document.GetDocumentPlane(int(channel)))},
                     [&](const TileJob& job) {
+                        const ConstBlock& block = job[0];
                         uint64_t sum = 0;
-                        for (Point at; at.v < job[0].rows; ++at.v) {
-                            for (at.h = 0; at.h < job[0].columns; ++at.h) {
-                                uint8_t sample[2] = {};
-                                CopySample(job[0], at, sample);
-                                const Point place = job.area.TopLeft() + at;
-                                sum += scramble(channel << 48 | uint64_t(place.v) << 32 |
-                                                uint64_t(place.h) << 16 | LoadBigEndian16(sample));
+                        for (int v = 0; v < block.rows; ++v) {
+                            const uint8_t* row = block.Row(v);
+                            const uint64_t head = channel << 48 | uint64_t(job.area.top + v) << 32;
+                            const auto add = [&](auto sampleAt) {
+                                for (int h = 0; h < block.columns; ++h)
+                                    sum += scramble(head | uint64_t(job.area.left + h) << 16 | sampleAt(h));
+                            };
+                            if (block.depth == 8) {
+                                add([&](int h) { return uint64_t(row[h]) << 8; });
+                            } else if (block.depth == 16) {
+                                add([&](int h) { return uint64_t(row[2 * h]) << 8 | row[2 * h + 1]; });
+                            } else {
+                                add([&](int h) {
+                                    const int bit = block.bitOffset + h;
+                                    return row[bit >> 3] & 0x80 >> (bit & 7) ? uint64_t{0} : uint64_t{0xFF00};
+                                });
                             }
                         }
                         total += sum;

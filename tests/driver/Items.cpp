@@ -85,8 +85,12 @@ void SetItem(const std::string& key, const std::string& value, Player& player) {
 void ChooseTool(int number, int clicks, Player& player) {
     const size_t index = size_t(number);
     if (index >= kToolButtons.size() + kPathToolButtons.size()) throw Refusal("that tool has no button");
-    if (index >= kToolButtons.size())
-        return DragInItem(ToolButton(kPathsPalette, kPathToolButtons[index - kToolButtons.size()]));
+    if (index >= kToolButtons.size()) {
+        const char slot = kPathToolButtons[index - kToolButtons.size()];
+        DragInItem(ToolButton(kPathsPalette, slot));
+        if (clicks > 1) player.Then([=] { DragInItem(ToolButton(kPathsPalette, slot), {.clicks = clicks}); });
+        return;
+    }
 
     const char letter = kToolButtons[index];
     const auto click = [=](automation::Gesture gesture) {
@@ -99,6 +103,23 @@ void ChooseTool(int number, int clicks, Player& player) {
         });
     }
     if (clicks > 1) player.Then([=] { click({.clicks = clicks}); });
+}
+
+std::vector<ToolChoice> ShownTools() {
+    std::vector<ToolChoice> tools;
+    for (TWindow* window : Application().Windows()) {
+        if (!window || !window->floating || !window->IsShown()) continue;
+        const bool enabled = host::IsWindowEnabled(window->FrameHandle());
+        for (const TToolSlot* slot : ItemsOfClass<TToolSlot>(*window)) {
+            if (!slot->Tool()) {
+                if (slot->vacantIcon != kNoToolNumber) tools.push_back({slot->vacantIcon, false});
+                continue;
+            }
+            for (const TTool* tool : {slot->Tool(), slot->otherTool})
+                if (tool) tools.push_back({tool->identity.number, enabled && tool->IsToolEnabled()});
+        }
+    }
+    return tools;
 }
 
 }  // namespace kv::driver

@@ -14,6 +14,7 @@ namespace automation = host::automation;
 
 constexpr int kMostIdleTicks = 2000;  // something that draws for ever must not hold the script up
 constexpr std::chrono::milliseconds kIdlePause{10};
+constexpr std::chrono::milliseconds kInterruptPause{1};
 
 }  // namespace
 
@@ -29,6 +30,10 @@ void Player::Step() {
             const auto step = std::move(steps.front());
             steps.pop_front();
             step();
+        } else if (automation::InterruptPending()) {
+            // The lines after it wait for the Escape, and the program goes on meanwhile.
+            std::this_thread::sleep_for(kInterruptPause);
+            automation::FireTimers();
         } else if (Settle()) {
             RunNextLine();
         }
@@ -80,7 +85,9 @@ void Player::RunNextLine() {
     }
     const Words words = SplitWords(lines[next++].text);
     RefuseUnexpectedAlert(words);
+    const std::optional<int> delay = std::exchange(interruptDelay, std::nullopt);
     Perform(words, *this);
+    if (delay) automation::InterruptAfter(*delay);
 }
 
 void Player::RefuseUnexpectedAlert(const Words& words) const {

@@ -23,8 +23,9 @@ public:
     // Gives the program its idle time, at the pace of the clock, for as long as `more` says so.
     void IdleWhile(std::function<bool()> more);
 
-    bool alertExpected = false;  // the message box that is up has been checked
-    int pressure = -1;           // of the pen, in the gestures to come
+    bool alertExpected = false;         // the message box that is up has been checked
+    int pressure = -1;                  // of the pen, in the gestures to come
+    std::optional<int> interruptDelay;  // Escape comes this many milliseconds after the next line begins
     std::chrono::steady_clock::time_point lastMark = std::chrono::steady_clock::now();
     std::optional<RandomUser> randomUser;  // makes up the lines while it is there
 

@@ -4,6 +4,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "driver/CurrentImage.h"
+#include "driver/Items.h"
 #include "framework/application/Application.h"
 #include "framework/events/Command.h"
 #include "framework/views/Modal.h"
@@ -21,8 +22,7 @@ using std::to_string;
 
 constexpr size_t kMostImages = 4;
 constexpr int64_t kMostPixels = 400'000;
-constexpr int kToolCount = 22;
-
+constexpr int kLastToolNumber = 26;  // of the paths palette
 // In these a large number would make a huge image.
 constexpr int kSizeDialogs[] = {1250, 1460, 1470};
 
@@ -48,6 +48,21 @@ std::vector<TWindow*> ShownPalettes() {
     return palettes;
 }
 
+uint64_t SerialOf(const TCommand* command) {
+    return command ? command->Serial() : 0;
+}
+
+std::string LastFilterText() {
+    for (const automation::MenuEntry& entry : automation::ListMenuItems())
+        if (entry.owner == host::GetFrameWindow() && entry.id == kCmdLastFilter) return entry.text;
+    return "";
+}
+
+// Cancel, without the Alt key that makes it Reset.
+bool Cancels(const std::string& line) {
+    return line == "key escape" || (line.starts_with("press cncl") && line.find("alt") == line.npos);
+}
+
 std::string Quoted(FourCC key) {
     return "'" + CountedStringFromCode(key) + "'";
 }
@@ -69,9 +84,31 @@ std::optional<std::string> RandomUser::NextLine() {
         case automation::Box::kNone: break;
     }
     if (automation::IsMenuOpen()) return OneIn(2) ? "key escape" : ChooseFromMenus();
-    if (TWindow* dialog = CurrentModalWindow()) return WorkDialog(*dialog);
+    TWindow* const dialog = CurrentModalWindow();
+    if (dialogStart && (!dialog || (ModalDepth() == 1 && dialog != dialogStart->window))) {
+        CheckCancelledDialog();
+        dialogStart.reset();
+    }
+    if (dialog) {
+        const bool outermost = ModalDepth() == 1;
+        if (outermost && !dialogStart) NoteDialog(*dialog);
+        if (outermost) {
+            const std::optional<ItemPlace> preview = LocateItem("prev"_cc);
+            dialogStart->previewShown |= dialogStart->hasPreview && preview && preview->text == "1";
+        } else if (dialogStart) {
+            dialogStart->nested = true;
+        }
+        std::string line = WorkDialog(*dialog);
+        if (dialogStart && outermost) dialogStart->cancelled = Cancels(line);
+        return line;
+    }
     if (ModalDepth() > 0) return "key escape";
     if (std::optional<std::string> line = CheckUndo()) return line;
+    lastFilterSeen = LastFilterText();
+    if (const TCommand* command = GetLastCommand())
+        lastCommandSeen = {command->Serial(), command->done, command->CommandNumber()};
+    else
+        lastCommandSeen = {};
     if (actionsLeft < 0) return std::nullopt;
 
     const TImageView* view = CurrentImageView();
@@ -89,6 +126,57 @@ std::string RandomUser::AnswerMessage() {
     if (text.find('^') != text.npos || text.find("“”") != text.npos)
         throw Finding{"an alert with a gap in it: " + text};
     return std::string("answer ") + OneOf(std::array{"ok", "ok", "no", "no", "yes", "cancel"});
+}
+
+// The images and the last command as the dialog comes up, since the line that brought it up may have done
+// something first: closing or saving commits the last command before it asks, and the first click of a
+// double click does what a click does. A dialog that can show a preview may have shown it by now, and takes
+// them from before that line.
+void RandomUser::NoteDialog(TWindow& dialog) {
+    const std::optional<ItemPlace> preview = LocateItem("prev"_cc);
+    dialogStart = DialogStart{.window = &dialog,
+                              .lastFilter = lastFilterSeen,
+                              .pixels = PixelsOfAllImages(),
+                              .viewId = dialog.viewId,
+                              .menuCommand = lastMenuCommand,
+                              .hasPreview = preview && preview->kind == ItemPlace::Kind::checkBox};
+    if (dialogStart->hasPreview) {
+        dialogStart->pixels = seen;
+        dialogStart->lastCommand = lastCommandSeen.serial;
+        dialogStart->lastCommandDone = lastCommandSeen.done;
+        dialogStart->lastCommandNumber = lastCommandSeen.number;
+    } else if (const TCommand* command = GetLastCommand()) {
+        dialogStart->lastCommand = command->Serial();
+        dialogStart->lastCommandDone = command->done;
+        dialogStart->lastCommandNumber = command->CommandNumber();
+    }
+}
+
+// A dialog that showed no preview leaves the last command as it was, for Undo; one that did has committed
+// it. Either way the images are as before, and Last Filter repeats the filter it did before.
+void RandomUser::CheckCancelledDialog() {
+    const DialogStart& start = *dialogStart;
+    // What a dialog of its own confirmed may stand, as a calibration does in the monitor's set-up.
+    if (!start.cancelled || start.nested) return;
+    const std::string name = "cancelling dialog " + to_string(start.viewId);
+    const TCommand* command = GetLastCommand();
+    if (start.previewShown) {
+        if (command && SerialOf(command) == start.lastCommand)
+            throw Finding{name + ", which showed a preview, left the last command uncommitted"};
+    } else if (command && command->Serial() != start.lastCommand &&
+               command->CommandNumber() == start.menuCommand) {
+        // What the dialog applied at once, as the monitor's set-up applies a gamma to the screen, is posted
+        // as its command so that it can be undone.
+    } else if (SerialOf(command) != start.lastCommand ||
+               (command && command->done != start.lastCommandDone)) {
+        throw Finding{name + ", which showed no preview, changed the last command from " +
+                      to_string(start.lastCommandNumber) + (start.lastCommandDone ? " done" : " undone") +
+                      " to " + (command ? to_string(command->CommandNumber()) : "none")};
+    }
+    for (const auto& [image, pixels] : PixelsOfAllImages())
+        if (start.pixels.contains(image) && start.pixels.at(image) != pixels)
+            throw Finding{name + " left other pixels"};
+    if (LastFilterText() != start.lastFilter) throw Finding{name + " changed Last Filter"};
 }
 
 // Whatever was saved, of any kind, may be offered to any dialog that loads.
@@ -162,6 +250,9 @@ std::optional<std::string> RandomUser::CheckUndo() {
     if (std::exchange(lastCommandNumber, command->CommandNumber()) != command->CommandNumber())
         undoneTo.clear();
     undoneTo.push_back(before);
+    // Since the last command, a preview may have shown on the image, as an effect's does while its corners
+    // are dragged; this one then takes it away first.
+    undoneTo.push_back(std::exchange(afterLastCommand, now));
     if (!command->canUndo || !command->done || before.size() != now.size() || !OneIn(3)) return std::nullopt;
     check = UndoCheck::undone;
     return "menu 101";
@@ -171,7 +262,7 @@ std::string RandomUser::WorkImage() {
     const Point size = CurrentImageView()->Document().GetImageBounds().Size();
     const int choice = Below(100);
     if (choice < 40) return ChooseFromMenus();
-    if (choice < 52) return "tool " + to_string(Below(kToolCount)) + (OneIn(6) ? " options" : "");
+    if (choice < 52) return ChooseTool();
     if (choice < 70) return "drag " + Points(size, 2 + Below(4), 20) + Modifiers();
     if (choice < 77) return "click " + Points(size, 1, 0) + Modifiers();
     if (choice < 80) return "menu 101";
@@ -221,13 +312,30 @@ std::optional<std::string> RandomUser::WorkFrameOf(const TWindow& palette) {
     return (OneIn(6) ? "doublescreen " : "screen ") + place;
 }
 
+// Mostly what can be chosen now, from the menu bar and the palettes' menus; sometimes what is grayed.
 std::string RandomUser::ChooseFromMenus() {
     std::vector<int> commands{kCmdNew};
-    automation::ChooseMenuItem([&](int command, const std::string&) {
-        if (!IsOutOfBounds(command)) commands.push_back(command);
-        return false;
-    });
-    return "menu " + to_string(OneOf(commands));
+    if (automation::IsMenuOpen()) {
+        automation::ChooseMenuItem([&](int command, const std::string&) {
+            if (!IsOutOfBounds(command)) commands.push_back(command);
+            return false;
+        });
+    } else {
+        const bool grayedToo = OneIn(10);
+        for (const automation::MenuEntry& entry : automation::ListMenuItems())
+            if ((entry.enabled || grayedToo) && !IsOutOfBounds(entry.id)) commands.push_back(entry.id);
+    }
+    lastMenuCommand = OneOf(commands);
+    return "menu " + to_string(lastMenuCommand);
+}
+
+// Mostly a tool whose button is shown and not dimmed.
+std::string RandomUser::ChooseTool() {
+    std::vector<int> numbers;
+    for (const ToolChoice& tool : ShownTools())
+        if (tool.enabled) numbers.push_back(tool.number);
+    const int number = numbers.empty() || OneIn(10) ? Below(kLastToolNumber + 1) : OneOf(numbers);
+    return "tool " + to_string(number) + (OneIn(6) ? " options" : "");
 }
 
 // The first lies inside; the others may lie so far beyond.

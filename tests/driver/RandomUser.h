@@ -41,7 +41,26 @@ private:
         return *std::next(std::begin(choices), Below(int(std::size(choices))));
     }
 
+    // What a dialog found when it came up, to compare with what its Cancel leaves.
+    struct DialogStart {
+        const TWindow* window = nullptr;
+        uint64_t lastCommand = 0;  // its serial; 0 for none
+        bool lastCommandDone = false;
+        int lastCommandNumber = 0;
+        std::string lastFilter;  // the text of its item
+        std::map<uint64_t, uint64_t> pixels;
+        int viewId = 0;
+        int menuCommand = 0;      // the item that the user last chose before it came up
+        bool hasPreview = false;  // a check box for it
+        bool nested = false;      // another came up over it
+        bool previewShown = false;
+        bool cancelled = false;  // by the last line the user gave it
+    };
+
     std::string AnswerMessage();
+    void NoteDialog(TWindow& dialog);
+    void CheckCancelledDialog();
+    std::string ChooseTool();
     std::string AnswerFileDialog();
     std::string WorkDialog(TWindow& dialog);
     std::string WorkItemOf(TWindow& window);
@@ -61,6 +80,16 @@ private:
     int lastCommandNumber = 0;
     Pixels seen;                   // when the program last waited without a dialog
     std::vector<Pixels> undoneTo;  // what Undo may bring back
+    Pixels afterLastCommand;
+    std::optional<DialogStart> dialogStart;
+    // When the program last waited without a dialog.
+    std::string lastFilterSeen;
+    int lastMenuCommand = 0;
+    struct {
+        uint64_t serial = 0;
+        bool done = false;
+        int number = 0;
+    } lastCommandSeen;
 };
 
 }  // namespace kv::driver

@@ -174,6 +174,12 @@ void Key(Arguments arguments, Player&) {
         throw Refusal("there is no such key");
 }
 
+// Escape, pressed as a person does during the long work that the next line starts. The line after that
+// waits until it has been pressed.
+void Interrupt(Arguments arguments, Player& player) {
+    player.interruptDelay = NumberOf(arguments[0]);
+}
+
 void Shot(Arguments arguments, Player& player) {
     player.IdleWhile([start = Clock::now()] {
         const auto waited = Clock::now() - start;
@@ -246,6 +252,21 @@ void Commands(Arguments arguments, Player&) {
     host::SendMessage(frame, host::WM_INITMENU, host::WPARAM(bar));
     for (int at = 0; at < host::GetMenuItemCount(bar); ++at)
         PrintCommandsOf(host::GetSubMenu(bar, at), true, !arguments.empty());
+}
+
+// Everything that a user can choose: each item of the menu bar and of the shown palettes' menus, as
+// "menu WINDOW ID on|off TEXT" where WINDOW is "bar" or the palette's title, and each tool on the shown
+// palettes' buttons, as "tool NUMBER on|off".
+void Choices(Arguments, Player&) {
+    RequireNoBox();
+    for (const automation::MenuEntry& entry : automation::ListMenuItems()) {
+        std::string window = entry.owner == host::GetFrameWindow() ? "bar" : host::GetWindowText(entry.owner);
+        std::ranges::replace(window, ' ', '_');
+        std::printf("menu %s %d %s %s\n", window.c_str(), entry.id, entry.enabled ? "on" : "off",
+                    entry.text.substr(0, entry.text.find('\t')).c_str());
+    }
+    for (const auto& [number, enabled] : ShownTools())
+        std::printf("tool %d %s\n", number, enabled ? "on" : "off");
 }
 
 void Checksum(Arguments arguments, Player&) {
@@ -322,6 +343,7 @@ constexpr Word kWords[] = {
     {"doublescreen", 2, 4, DragOnScreen<2>},
     {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
     {"key", 1, 4, Key},
+    {"interrupt", 1, 1, Interrupt},
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
     {"checksum", 1, 1, Checksum},
@@ -334,6 +356,7 @@ constexpr Word kWords[] = {
     {"wait", 1, 1, Wait},
     {"disk", 1, 1, Disk},
     {"commands", 0, 1, Commands},
+    {"choices", 0, 0, Choices},
     {"help", 1, 1,
      [](Arguments words, Player&) {
          const std::string text = automation::HelpWindowText();

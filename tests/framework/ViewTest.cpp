@@ -1,6 +1,8 @@
 #include "FrameworkFixture.h"
+#include "framework/documents/PrintHandler.h"
 #include "framework/events/Tracker.h"
 #include "framework/views/BufferedView.h"
+#include "framework/views/FloatPalette.h"
 #include "framework/views/Scroller.h"
 #include "host/Automation.h"
 #include "host/Windows.h"
@@ -153,6 +155,55 @@ TEST_F(Views, WindowMayEndWhileItDraws) {
     window->InvalidateView();
     window->UpdateNow();
     EXPECT_FALSE(window);
+}
+
+std::string AdornerCodes(const TView& view) {
+    std::string codes;
+    for (const Ref<TAdorner>& adorner : view.Adorners()) codes += CountedStringFromCode(adorner->KindCode());
+    return codes;
+}
+
+// A window starts with the shared draw and erase adorners, and a palette takes the erase adorner off. A
+// view's own adorners end with it; the shared ones serve on.
+TEST_F(Views, AdornersTakePartInTheirOrderAndOnlyTheViewsOwnEndWithIt) {
+    EXPECT_EQ(AdornerCodes(*window), "draweras");
+    Owned<TFloatPalette> palette = MakeWindow<TFloatPalette>({.kind = DocWindowOptions::palette});
+    palette->CompleteSetup();
+    EXPECT_EQ(AdornerCodes(*palette), "draw");
+
+    TView& view = AddView(*window, {10, 10, 30, 40});
+    EXPECT_EQ(AdornerCodes(view), "");
+    view.AddAdorner(New<TCompatibilityAdorner>(kTopEdge));
+    const Ref<TAdorner> own = view.FindAdorner("comp"_cc);
+    Owned<TPrintHandler> handler = New<TPrintHandler>();
+    handler->InitPrintHandler(view);
+    view.AttachPrintHandler(std::move(handler));
+    EXPECT_EQ(AdornerCodes(view), "drawcompprnt");
+    EXPECT_FALSE(view.DetachPrintHandler() == nullptr);
+    EXPECT_EQ(AdornerCodes(view), "drawcomp");
+    EXPECT_FALSE(view.RemoveAdorner(SharedDrawAdorner()));
+    EXPECT_EQ(AdornerCodes(view), "comp");
+
+    window->RemoveSubview(&view).reset();
+    palette.reset();
+    EXPECT_FALSE(own);
+    EXPECT_FALSE(SharedDrawAdorner().IsDestroyed());
+    EXPECT_FALSE(SharedEraseAdorner().IsDestroyed());
+    EXPECT_FALSE(SharedPrintAdorner().IsDestroyed());
+}
+
+// Edge flags 5 draw the top and bottom edges only, in the view's first and last rows.
+TEST_F(Views, ACompatibilityAdornerDrawsTheEdgesItIsGiven) {
+    TView& view = AddView(*window, {10, 20, 30, 60});
+    view.AddAdorner(New<TCompatibilityAdorner>(kTopEdge | kBottomEdge));
+    window->InvalidateView();
+    window->UpdateNow();
+    window->Focus();
+    const auto black = [](Point inWindow) {
+        return host::GetPixel(GetCurrentDrawPort().Device(), ToHost(inWindow)) == ToColorRef(kBlackColor);
+    };
+    EXPECT_TRUE(black({10, 20}) && black({10, 59}) && black({29, 20}) && black({29, 59}));
+    EXPECT_FALSE(black({20, 20}) || black({20, 59}) || black({20, 40}) || black({30, 40}) || black({9, 40}));
 }
 
 }  // namespace

@@ -36,6 +36,32 @@ TEST_F(DesktopTest, KeysStruckWhileTheProgramWasBusyKeepTheirModifiers) {
     EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
+TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
+    SendKey(QEvent::KeyPress, Qt::Key_Meta);
+    const QPointF inside(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, FrameWidget()->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::MetaModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, FrameWidget()->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::MetaModifier);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+    SendKey(QEvent::KeyPress, Qt::Key_S, Qt::MetaModifier);
+    int altWithClick = 0, altWithS = 0;
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_LBUTTONDOWN || message.message == WM_NCLBUTTONDOWN)
+            altWithClick += GetAsyncKeyState(VK_MENU) < 0;
+        if (message.message == WM_SYSKEYDOWN && message.wParam == 'S')
+            altWithS += GetAsyncKeyState(VK_MENU) < 0;
+    };
+    Run();
+    EXPECT_EQ(altWithClick, 1);
+    EXPECT_EQ(altWithS, 1);
+    SendKey(QEvent::KeyRelease, Qt::Key_S, Qt::MetaModifier);
+    SendKey(QEvent::KeyRelease, Qt::Key_Meta, Qt::MetaModifier);
+    Run();
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+}
+
 TEST_F(DesktopTest, ATapOfEscapeIsHeldUntilItsMessageIsTaken) {
     for (const int key : {Qt::Key_A, Qt::Key_Escape})
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) SendKey(type, key);

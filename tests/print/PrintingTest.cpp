@@ -6,6 +6,7 @@
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/shell/MainWindow.h"
 #include "print/Ghostscript.h"
 #include "print/ImagePrintHandler.h"
@@ -387,6 +388,23 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
 
     handler.GetJobRecord()->job.outputFile = folder.Path("missing/job");
     EXPECT_EQ(printWith(""), kErrPathNotFound);
+}
+
+// A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is
+// printed, and the user is told to choose another.
+TEST_F(PrintingTest, WithoutAPrinterTheJobDoesNotStart) {
+    TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {10, 10}, {99})).GetPrintHandler();
+    const std::string path = std::getenv("PATH");
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    WriteWholeFile(folder.Path("lp"), "#!/bin/sh\ntouch " + folder.Path("asked") + "\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    for (const auto& [name, service] : {std::pair{"Office", "/nowhere"}, {"", folder.Path().c_str()}}) {
+        setenv("PATH", service, 1);
+        UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, name));
+        EXPECT_EQ(FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); }), kErrNoPrinter) << name;
+        EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("asked")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "document/ImageDocument.h"
 #include "framework/core/Progress.h"
@@ -159,6 +160,21 @@ TEST_F(RasterizeTest, EscapeStopsEndlessPostScriptAndNoProcessOutlivesItsJob) {
     host::automation::Interrupt();
     EXPECT_EQ(FailureOf([&] { RasterizeEPS(*format, *image, false, std::nullopt); }), kErrSilent);
     EXPECT_FALSE(HasChildren());
+}
+
+// Whether a process of this machine names the path on its command line.
+bool AProcessNames(const std::string& path) {
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc"))
+        if (ReadWholeFile(entry.path() / "cmdline").find(path) != std::string::npos) return true;
+    return false;
+}
+
+TEST(Rasterizing, EscapeStopsEndlessPostScriptAsAPersonPressesIt) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("endless.eps"), kEndless);
+    ASSERT_TRUE(scenario.Run("open endless.eps \n interrupt 300 \n press ok \n commands grayed"));
+    EXPECT_NE(scenario.output.find("grayed 31 "), std::string::npos) << "no image is open to close";
+    EXPECT_FALSE(AProcessNames(scenario.Path("endless.eps")));
 }
 
 }  // namespace

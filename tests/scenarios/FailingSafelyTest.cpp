@@ -94,8 +94,8 @@ TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
     }
 }
 
-// Quitting writes the preferences; on a full disk the old file stays whole, and the next start goes on with
-// it.
+// Quitting writes the preferences; on a full disk the old file stays whole, the user is told that the changes
+// are not kept, and the next start goes on with the old file.
 TEST(FullDiskAtQuit, LeavesThePreferencesAsTheyWere) {
     Scenario scenario;
     const std::vector<std::string> options{"--config", "config"};
@@ -104,9 +104,9 @@ TEST(FullDiskAtQuit, LeavesThePreferencesAsTheyWere) {
     const std::string saved = ReadWholeFile(path);
     for (const size_t room : {size_t(0), size_t(1000), saved.size() / 2, saved.size() - 1}) {
         SCOPED_TRACE(room);
-        EXPECT_TRUE(scenario.Run(
-            "menu Units \n set rule 5 \n press ok \n disk " + std::to_string(room) + "\n menu Quit",
-            options));
+        EXPECT_TRUE(scenario.Run("menu Units \n set rule 5 \n press ok \n disk " + std::to_string(room) +
+                                     "\n menu Quit \n expect alert 'because the disk is full' \n answer ok",
+                                 options));
         EXPECT_TRUE(ReadWholeFile(path) == saved);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scenario.Path("config/kelvandor")), {}),
                   2);

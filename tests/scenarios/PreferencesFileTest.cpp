@@ -1,6 +1,7 @@
 // Whatever has happened to the preferences file, the program says so at most once and then starts.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <random>
 
 #include "support/Scenario.h"
@@ -69,6 +70,30 @@ TEST_F(PreferencesFile, IsReplacedOnlyWhenSomethingKeptHasChanged) {
     EXPECT_NE(identity(), before);
     EXPECT_NE(ReadWholeFile(path), whole);
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));
+}
+
+// Changes that cannot be kept are not lost without a word; the word comes once, where it happens.
+TEST_F(PreferencesFile, WhenItCannotBeWrittenTheUserIsToldOnce) {
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    EXPECT_TRUE(scenario.Run(R"(menu Units
+        set rule 2
+        press ok
+        menu Quit
+        expect alert "config/kelvandor/preferences”, because that is not the name of an ordinary file"
+        answer ok)",
+                             options));
+    ASSERT_EQ(rmdir(path.c_str()), 0);
+
+    const std::string settings = scenario.Path("config/kelvandor/kelvandor.ini");
+    ASSERT_EQ(std::remove(settings.c_str()), 0);
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    EXPECT_TRUE(scenario.Run(R"(expect alert "kelvandor.ini"
+        answer ok
+        menu New
+        press ok
+        menu Quit)",
+                             options));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Which of the commands that reshape, stroke, keep and load the selection can be chosen, as a user finds
 // them.
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -62,6 +63,41 @@ TEST(SelectionCommands, AreGrayedWhereTheyCannotWorkAndOnlyThere) {
     EXPECT_EQ(steps[2], (std::set{kStroke, kBorder, kFeather, kSave}));
     EXPECT_EQ(steps[3], (std::set{kStroke, kBorder, kFeather, kDefringe, kSave}));
     EXPECT_EQ(steps[4], std::set{kLoad});
+}
+
+// Saving into the channel that a float lies over drops the float first: what the float covered of the channel
+// must not come back over the saved selection, nor Undo of the next command give the channel from before.
+TEST(SelectionCommands, SaveIntoTheChannelOfAFloatKeepsWhatItSaved) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 40
+        set rows 30
+        set mode 3
+        press ok
+        menu Add Noise
+        set amt 100
+        press ok
+        tool 0
+        drag 2 2 20 20
+        menu "Save Selection"
+        drag 5 5 30 25
+        key 4 ctrl
+        menu Float
+        menu -6657
+        checksum saved
+        menu Invert
+        checksum inverted
+        menu 101
+        checksum undone
+    )"));
+    std::istringstream lines(scenario.output);
+    std::map<std::string, std::string> sums;
+    for (std::string name, sum; lines >> name >> sum;) sums[name] = sum;
+    EXPECT_NE(sums["inverted"], sums["saved"]);
+    EXPECT_EQ(sums["undone"], sums["saved"]);
 }
 
 }  // namespace

@@ -58,6 +58,21 @@ TEST_F(FileDialogs, SavingNeverReplacesAFileThatTheUserDidNotName) {
     Play();
 }
 
+// Qt would take the quoted part alone, and save over best.kcv.
+TEST_F(FileDialogs, ATypedNameIsOneNameWhateverItHolds) {
+    WriteWholeFile(folder.Path("best.kcv"), "x");
+    WriteWholeFile(folder.Path("a \"b\" c.kcv"), "x");
+    Then([&] { EXPECT_EQ(PutFile(kCurves, "Untitled-1"), folder.Path("my \"best\" picture.kcv")); });
+    ThenAnswerFile("my \"best\" picture.kcv");
+    Then([&] {
+        const std::optional<StandardFileReply> reply = GetFile(std::array{kCurves});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->path, folder.Path("a \"b\" c.kcv"));
+    });
+    ThenAnswerFile("a \"b\" c.kcv");
+    Play();
+}
+
 // Open As lists every file, so its filters say how the chosen one is read; Open names the vector
 // drawings that the EPS reader also takes.
 TEST_F(FileDialogs, EachFilterSaysWhatItOpens) {

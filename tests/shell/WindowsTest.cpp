@@ -1,10 +1,14 @@
+#include <set>
+
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
+#include "framework/views/Modal.h"
 #include "framework/views/Window.h"
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
+#include "platform/shell/MainWindow.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
@@ -58,6 +62,40 @@ TEST_F(Windows, AToolButtonHasItsHintAsATip) {
     Then([] { EXPECT_FALSE(PlainToolHint(0).empty()); });
     Then([] { automation::Hover({800, 600}); });
     Then([] { EXPECT_EQ(automation::PendingToolTip(), ""); });
+    Play();
+}
+
+// Every button of a palette, and a tool's button in a dialog, tells what it does as the tool buttons do.
+TEST_F(Windows, PaletteAndDialogButtonsHaveTips) {
+    static const auto inPalette = [](RecordedPalette palette, FourCC key) {
+        return [=] {
+            return DocWindow::FromHandle(RecordedPaletteWindow(palette))->FrameworkWindow()->FindSubview(key);
+        };
+    };
+    static std::set<std::string> tips;
+    const auto thenExpectTip = [&](std::function<TView*()> find) {
+        Then([=] {
+            TView* view = find();
+            ASSERT_TRUE(view);
+            automation::Hover(ToHost(view->LocalToScreen(view->GetExtent().TopLeft() + Point{3, 3})));
+        });
+        Then([=] {
+            const std::string tip = find()->ToolTipText();
+            EXPECT_FALSE(tip.empty()) << CountedStringFromCode(find()->identifier);
+            EXPECT_EQ(automation::PendingToolTip(), tip);
+            EXPECT_TRUE(tips.insert(tip).second) << tip;
+        });
+    };
+    ThenMakeImage();
+    for (const FourCC key :
+         {"sele"_cc, "mask"_cc, "norm"_cc, "menu"_cc, "full"_cc, "frbk"_cc, "swap"_cc, "rese"_cc})
+        thenExpectTip(inPalette(RecordedPalette::tools, key));
+    ThenChoose(kCmdPathsPalette);
+    for (const FourCC key : {"sltA"_cc, "sltC"_cc, "sltD"_cc, "sltE"_cc})
+        thenExpectTip(inPalette(RecordedPalette::paths, key));
+    ThenChoose(kCmdLevels);
+    thenExpectTip([] { return CurrentModalWindow()->FindSubview("sltA"_cc); });
+    ThenPress("escape");
     Play();
 }
 

@@ -1,8 +1,13 @@
 #include "transform/SizeCommands.h"
 
 #include "document/FloatCommands.h"
+#include "framework/application/Application.h"
 #include "framework/core/Progress.h"
+#include "framework/core/Streams.h"
 #include "host/Automation.h"
+#include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Menus.h"
 #include "support/Failures.h"
 #include "support/PlainImage.h"
 #include "support/ProgressWatch.h"
@@ -10,6 +15,7 @@
 #include "support/TestImages.h"
 #include "support/TileStore.h"
 #include "transform/Resample.h"
+#include "transform/UResize.h"
 
 namespace kv {
 namespace {
@@ -66,6 +72,82 @@ TEST_F(SizeCommands, CanvasSizePlacesTheOldPixelsOnTheBackground) {
             ExpectUndoable(view.Document(), MakeCanvasSizeCommand(view, record));
             EXPECT_EQ(PlainImage::Of(*view.Document().GetDocumentPlane(0)), expected);
         }
+    }
+}
+
+Bytes StoredResizeSettings() {
+    return WriteToBlock([](TWriteStream& stream) {
+        stream.SetByteOrder(ByteOrder::littleEndian);
+        ResizeModule().WriteSettings(stream);
+    });
+}
+
+void RestoreResizeSettings(const Bytes& record) {
+    const Owned<TReadStream> stream = MakeHandleReadStream(record);
+    stream->SetByteOrder(ByteOrder::littleEndian);
+    ResizeModule().ReadSettings(stream.get());
+}
+
+// The fixed file size, then the screen frequency (16.16 lines per inch), its unit and the quality.
+TEST_F(SizeCommands, TheUnitStoresItsSettingsInNineBytes) {
+    CResizeModule& module = ResizeModule();
+    const OnExit restore([] { ResizeModule().ReadSettings(nullptr); });
+    module.ReadSettings(nullptr);
+    EXPECT_EQ(StoredResizeSettings(), (Bytes{1, 0, 0, 133, 0, 1, 0, 1, 0}));
+
+    const Bytes chosen{0, 0, 0x80, 150, 0, 2, 0, 2, 0};
+    RestoreResizeSettings(chosen);
+    EXPECT_FALSE(module.fixedFileSize);
+    EXPECT_EQ(module.autoResolution.frequency, 150 * kFixedOne + kFixedOne / 2);
+    EXPECT_EQ(module.autoResolution.unit, kPerCentimetre);
+    EXPECT_EQ(module.autoResolution.quality, AutoResolutionRecord::kBest);
+    EXPECT_EQ(StoredResizeSettings(), chosen);
+
+    // Any byte but 0 is true; what lies outside the ranges is put right.
+    RestoreResizeSettings({7, 0, 0, 0, 0x80, 9, 0, 0xFF, 0xFF});
+    EXPECT_EQ(StoredResizeSettings(), (Bytes{1, 0, 0, 1, 0, 1, 0, 0, 0}));
+}
+
+// The Auto Resolution settings are kept even when Image Size is then cancelled; the file size box only by OK.
+TEST(SizeDialogs, KeepTheirSettingsFromOneRunToTheNext) {
+    Scenario scenario;
+    const std::vector<std::string> options{"--config", "config"};
+    const std::string open = "menu New \n press ok \n menu Image Size \n";
+    ASSERT_TRUE(scenario.Run(open + R"(
+        expect item fsiz 1
+        press auto
+        expect item sfrq 133
+        expect item qual Good (1.5 times the screen)
+        set sfrq 150
+        set qual 3
+        press ok
+        set fsiz 0
+        press cncl
+        menu 36)",
+                             options));
+    ASSERT_TRUE(scenario.Run(open + R"(
+        expect item fsiz 1
+        press auto
+        expect item sfrq 150
+        expect item qual Best (twice the screen)
+        press cncl
+        set fsiz 0
+        press ok
+        menu 36)",
+                             options));
+    EXPECT_TRUE(scenario.Run(open + "expect item fsiz 0", options));
+}
+
+TEST_F(SizeCommands, ImagesOfSixteenBitsCannotChangeSize) {
+    for (const auto& [mode, depth] : {std::pair(kModeBitmap, 1), std::pair(kModeRGB, 8),
+                                      std::pair(kModeRGB, 16), std::pair(kModeGrayscale, 16)}) {
+        Owned<TImageDocument> image = MakeImageDocument();
+        image->InitNewImage(
+            {.size = {10, 10}, .mode = mode, .depth = depth, .channelCount = mode == kModeRGB ? 3 : 1});
+        OpenImage(std::move(image));
+        Application().SetUpMenus();
+        EXPECT_EQ(IsCommandEnabled(kCmdImageSize), depth != 16) << mode << " " << depth;
+        EXPECT_EQ(IsCommandEnabled(kCmdCanvasSize), depth != 16) << mode << " " << depth;
     }
 }
 

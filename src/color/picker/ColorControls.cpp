@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "document/ImageView.h"
+#include "platform/base/Resources.h"
 #include "platform/toolbox/DrawPort.h"
+#include "resources/color.h"
 
 namespace kv {
 namespace {
@@ -50,6 +52,18 @@ void TFBSelector::MouseDownInView(VPoint where, TToolboxEvent& event) {
     if (!activeSquare || activeSquare == square) return PickForeOrBackColor(*square);
     SetActiveSquare(*square);
     DeliverNotice(kNoticeActiveSquareChanged, this, &event);
+}
+
+std::string TFBSelector::ToolTipText() const {
+    return GetIndexedString(activeSquare ? kStrTipMarkedColorSquare : kStrTipColorSquares);
+}
+
+std::string TFBSwapper::ToolTipText() const {
+    return GetIndexedString(kStrTipSwapColors);
+}
+
+std::string TFBReset::ToolTipText() const {
+    return GetIndexedString(kStrTipDefaultColors);
 }
 
 std::optional<ColorRole> TFBSelector::SquareAtPoint(VPoint where) const {

@@ -24,6 +24,7 @@ public:
     void CompleteSetup() override;
     void Draw(const VRect& area) override;
     void MouseDownInView(VPoint where, TToolboxEvent& event) override;
+    std::string ToolTipText() const override;
 
     std::optional<ColorRole> SquareAtPoint(VPoint where) const;
 
@@ -44,11 +45,13 @@ void RefreshColorSelectors(Redraw redraw);
 class TFBSwapper : public TPicture {
 public:
     void MouseDownInView(VPoint, TToolboxEvent&) override { SwapColors(); }
+    std::string ToolTipText() const override;
 };
 
 class TFBReset : public TPicture {
 public:
     void MouseDownInView(VPoint, TToolboxEvent&) override { ResetDefaultColors(); }
+    std::string ToolTipText() const override;
 };
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "framework/core/Upcalls.h"
 #include "host/Files.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "resources/platform.h"
 
 namespace kv {
@@ -225,10 +226,10 @@ std::vector<CPrefsObject*> StoredSettingsRecords() {
 void SavePreferences() {
     if (!preferencesLoaded) return;
     const CancelBlock uncancellable;
-    CatchFailure([] {
+    const std::string path = PreferencesPath();
+    const std::optional<Failure> failure = CatchFailure([&] {
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
-        const std::string path = PreferencesPath();
         const Bytes contents = WriteToBlock(PreferencesFile::Write);
         std::string old;
         if (host::ReadFileContents(path, old) == host::FileError::none &&
@@ -236,6 +237,7 @@ void SavePreferences() {
             return;
         WriteStreamFile(path, [&](TWriteStream& stream) { stream.WriteBlock(contents); });
     });
+    if (failure && !failure->IsSilent()) TellSettingsNotKept(path, failure->code);
 }
 
 void TerminateModules() {

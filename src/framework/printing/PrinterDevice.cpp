@@ -19,6 +19,7 @@ host::HDC openJob = nullptr;
 
 void FailOnPrintError(host::HDC job) {
     const host::PrintStatus status = host::GetPrintStatus(job);
+    if (status.noPrinter) RaiseFailure(kErrNoPrinter);
     FailOnError(status.refused ? kErrPrintJobRefused : MapFileError(status.fileError));
 }
 

@@ -9,8 +9,35 @@ void TAdorner::InvalidateView(TView& view) {
     view.InvalidateView();
 }
 
+namespace {
+
+// They serve until the program ends, and are never destroyed.
+template <class T>
+T& Shared() {
+    static T* const adorner = New<T>().release();
+    return *adorner;
+}
+
+}  // namespace
+
+TDrawAdorner& SharedDrawAdorner() {
+    return Shared<TDrawAdorner>();
+}
+
+TEraseAdorner& SharedEraseAdorner() {
+    return Shared<TEraseAdorner>();
+}
+
+TPrintAdorner& SharedPrintAdorner() {
+    return Shared<TPrintAdorner>();
+}
+
 void TDrawAdorner::DrawAdornment(TView& view, const VRect& area) {
     ResetPen();
+    view.Draw(area);
+}
+
+void TEraseAdorner::DrawAdornment(TView& view, const VRect& area) {
     view.Draw(area);
 }
 

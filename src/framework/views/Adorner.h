@@ -1,5 +1,8 @@
 // Adorners take part in the drawing of a view. A view that has any is drawn by them alone, in the order in
 // which they were added; the first is the draw adorner, which calls the view's Draw.
+//
+// Most adorners belong to the view they adorn, which ends them with itself. The four shared ones (draw,
+// erase, selection and print) serve every view, last the whole run, and are never freed with a view.
 #pragma once
 
 #include "framework/core/Object.h"
@@ -14,13 +17,18 @@ enum Highlight { kHighlightOff = 1, kHighlightDim = 2, kHighlightOn = 4 };
 constexpr FourCC kDrawAdornerCode = "draw"_cc;
 constexpr FourCC kFrameAdornerCode = "fram"_cc;
 constexpr FourCC kEraseAdornerCode = "eras"_cc;
+constexpr FourCC kSelectionAdornerCode = "sele"_cc;
+constexpr FourCC kPrintAdornerCode = "prnt"_cc;
 
-// Owned by the view that it adorns. The pen is put back after each step.
+// The pen is put back after each step.
 class TAdorner : public TObject {
 public:
-    explicit TAdorner(FourCC identifier) : identifier(identifier) {}
+    explicit TAdorner(FourCC identifier, bool freeWithView = true)
+        : identifier(identifier), freeWithView(freeWithView) {}
 
     FourCC KindCode() const override { return identifier; }
+    // False for the shared ones.
+    bool FreedWithView() const { return freeWithView; }
 
     virtual bool AppliesTo(const TView& /*view*/) const { return true; }
     // Before the subviews are drawn.
@@ -32,13 +40,30 @@ public:
 
 private:
     FourCC identifier;
+    bool freeWithView;
 };
 
+// Resets the pen, and calls the view's Draw.
 class TDrawAdorner : public TAdorner {
 public:
-    TDrawAdorner() : TAdorner(kDrawAdornerCode) {}
+    TDrawAdorner() : TAdorner(kDrawAdornerCode, false) {}
 
     void DrawAdornment(TView& view, const VRect& area) override;
+};
+
+// Calls the view's Draw with the pen as the adorners before it left it. Every window has it after its draw
+// adorner; a palette takes it off.
+class TEraseAdorner : public TAdorner {
+public:
+    TEraseAdorner() : TAdorner(kEraseAdornerCode, false) {}
+
+    void DrawAdornment(TView& view, const VRect& area) override;
+};
+
+// Marks a view that has a print handler; it draws nothing.
+class TPrintAdorner : public TAdorner {
+public:
+    TPrintAdorner() : TAdorner(kPrintAdornerCode, false) {}
 };
 
 // A frame just outside the view.
@@ -66,11 +91,17 @@ private:
     unsigned edges;
 };
 
+// Hands the highlight step to the view's DrawAfterSubviews.
 class TSelectionAdorner : public TAdorner {
 public:
-    TSelectionAdorner() : TAdorner("sele"_cc) {}
+    TSelectionAdorner() : TAdorner(kSelectionAdornerCode, false) {}
 
     void HighlightAdornment(TView& view, const VRect& area, Highlight from, Highlight to) override;
 };
+
+// The shared adorners, made on first use.
+TDrawAdorner& SharedDrawAdorner();
+TEraseAdorner& SharedEraseAdorner();
+TPrintAdorner& SharedPrintAdorner();
 
 }  // namespace kv

@@ -46,6 +46,7 @@ void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
 
 void TFloatPalette::CompleteSetup() {
     TFloatWindow::CompleteSetup();
+    RemoveAdornersByCode(kEraseAdornerCode);
     contentSize = Size();
     Palettes().emplace_back(this);
 }

@@ -56,7 +56,8 @@ void TView::InitView(TDocument* owningDocument, VPoint where, VPoint viewSize, S
 void TView::Destroy() {
     if (IsTarget()) Application().SetTarget(nullptr);
     ReleaseListObjects(subviews);
-    ReleaseListObjects(adorners);
+    adorners.clear();
+    ReleaseListObjects(ownAdorners);
     if (superview) TakeFromList(superview->subviews, this);
     if (document) std::erase(document->views, this);
     TCommandHandler::Destroy();
@@ -349,19 +350,35 @@ void TView::UpdateNow() {
     host::UpdateWindow(NativeWindowOf(*this));
 }
 
+void TView::StartAdorners() {
+    if (!std::exchange(adorned, true)) adorners.emplace_back(&SharedDrawAdorner());
+}
+
 void TView::AddAdorner(Owned<TAdorner> adorner, bool redraw) {
-    if (!std::exchange(adorned, true)) adorners.push_back(New<TDrawAdorner>());
-    if (redraw) adorner->InvalidateView(*this);
-    adorners.push_back(std::move(adorner));
+    AddAdorner(*adorner, redraw);
+    ownAdorners.push_back(std::move(adorner));
+}
+
+void TView::AddAdorner(TAdorner& adorner, bool redraw) {
+    StartAdorners();
+    adorners.emplace_back(&adorner);
+    if (redraw) adorner.InvalidateView(*this);
+}
+
+Owned<TAdorner> TView::RemoveAdorner(TAdorner& adorner, bool erase) {
+    const auto found = std::ranges::find(adorners, &adorner, &Ref<TAdorner>::get);
+    if (found == adorners.end()) return nullptr;
+    if (erase) adorner.InvalidateView(*this);
+    adorners.erase(found);
+    return TakeFromList(ownAdorners, &adorner);
 }
 
 void TView::RemoveAdornersByCode(FourCC code, bool erase) {
-    while (const Owned<TAdorner> removed = TakeFromList(adorners, FindAdorner(code)))
-        if (erase) removed->InvalidateView(*this);
+    while (TAdorner* const adorner = FindAdorner(code)) RemoveAdorner(*adorner, erase);
 }
 
 TAdorner* TView::FindAdorner(FourCC code) const {
-    for (const Owned<TAdorner>& adorner : adorners)
+    for (const Ref<TAdorner>& adorner : adorners)
         if (adorner && adorner->KindCode() == code) return adorner.get();
     return nullptr;
 }
@@ -434,11 +451,13 @@ TPrintHandler* TView::GetPrintHandler() const {
 }
 
 void TView::AttachPrintHandler(Owned<TPrintHandler> handler) {
+    AddAdorner(SharedPrintAdorner());
     AddBehavior(std::move(handler));
     RecomputePages();
 }
 
 Owned<TPrintHandler> TView::DetachPrintHandler() {
+    RemoveAdorner(SharedPrintAdorner());
     return OwnedCast<TPrintHandler>(RemoveBehavior(GetPrintHandler()));
 }
 

@@ -139,9 +139,16 @@ public:
     // Draws all that is invalid in the window.
     virtual void UpdateNow();
 
+    // The first adorner of a view comes after the shared draw adorner. The view ends this one with itself.
     void AddAdorner(Owned<TAdorner> adorner, bool redraw = false);
+    // One of the shared adorners.
+    void AddAdorner(TAdorner& shared, bool redraw = false);
+    // Takes the adorner out of the list, letting it invalidate the view first if `erase`. Answers it when the
+    // view owned it, and null for a shared one.
+    Owned<TAdorner> RemoveAdorner(TAdorner& adorner, bool erase = false);
     void RemoveAdornersByCode(FourCC code, bool erase = false);
     TAdorner* FindAdorner(FourCC code) const;
+    TList<TAdorner> Adorners() const { return adorners; }  // in the order in which they take part
 
     // The mouse
 
@@ -204,8 +211,11 @@ private:
     Ref<TView> superview;
     TOwningList<TView> subviews;
     Ref<TDocument> document;
-    TOwningList<TAdorner> adorners;
-    bool adorned = false;  // drawn by its adorners, even if none is left
+    void StartAdorners();
+
+    TList<TAdorner> adorners;
+    TOwningList<TAdorner> ownAdorners;  // those of the list that are not shared
+    bool adorned = false;               // drawn by its adorners, even if none is left
 
     VPoint location;
     VPoint size;

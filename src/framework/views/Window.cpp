@@ -31,6 +31,7 @@ void TWindow::InitWindow(TDocument* owningDocument, Owned<DocWindow> nativeWindo
     (owningDocument ? owningDocument->windows : Application().windows).emplace_back(this);
     target = this;
     viewWindow.view = this;
+    AddAdorner(SharedEraseAdorner());
     SetResizeLimits(kSmallestContent, {});
 }
 

@@ -1,5 +1,6 @@
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "host/System.h"
 #include "host/graphics/DeviceContext.h"
@@ -18,6 +19,7 @@ constexpr int kRasterDotsPerInch = 300;
 constexpr int kMarginPoints = 18;
 
 constexpr int kPrintServiceMilliseconds = 60'000;
+constexpr char kPrintService[] = "lp";
 
 PrintJob& JobOf(HDC dc) {
     return dynamic_cast<PrintJob&>(*dc);
@@ -60,22 +62,24 @@ PrintJob::PrintJob(const DEVMODE& mode, const DOCINFO& document)
     : mode(mode), document(document), metrics(GetPageMetrics(mode)) {
     if (!document.outputFile.empty())
         status.fileError = replacement.Begin(document.outputFile, file);
-    else if (mode.printer.kind == PrinterKind::system)
-        status.fileError = file.CreateScratch(DefaultScratchFolder());
-    else
+    else if (mode.printer.kind != PrinterKind::system)
         status.fileError = FileError::badRequest;
+    else if (mode.printer.name.empty() || QStandardPaths::findExecutable(kPrintService).isEmpty())
+        status.noPrinter = true;
+    else
+        status.fileError = file.CreateScratch(DefaultScratchFolder());
 }
 
 bool PrintJob::Write(std::string_view bytes) {
-    if (status.fileError == FileError::none)
+    if (status.fileError == FileError::none && !status.noPrinter)
         status.fileError = file.WriteAt(length, bytes.data(), std::ssize(bytes));
     length += std::ssize(bytes);
-    return status.fileError == FileError::none;
+    return status.fileError == FileError::none && !status.noPrinter;
 }
 
 void PrintJob::EndDoc() {
     WriteTrailer();
-    if (status.fileError != FileError::none) return;
+    if (status.fileError != FileError::none || status.noPrinter) return;
     if (document.outputFile.empty())
         status.refused = !HandToPrintService();
     else
@@ -87,9 +91,9 @@ bool PrintJob::HandToPrintService() const {
     QProcess spooler;
     spooler.setStandardOutputFile(QProcess::nullDevice());
     spooler.setStandardErrorFile(QProcess::nullDevice());
-    spooler.start(
-        "lp", {"-d", QString::fromStdString(mode.printer.name), "-t", QString::fromStdString(document.title),
-               "-o", "media=" + QString::fromUtf8(FindPaper(mode.paper).name.data())});
+    spooler.start(kPrintService, {"-d", QString::fromStdString(mode.printer.name), "-t",
+                                  QString::fromStdString(document.title), "-o",
+                                  "media=" + QString::fromUtf8(FindPaper(mode.paper).name.data())});
     if (!spooler.waitForStarted()) return false;
 
     QByteArray chunk;

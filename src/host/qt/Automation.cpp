@@ -116,6 +116,15 @@ void SearchMenuOf(HWND window, const Wanted& wanted, MenuMatch& match) {
     if (match.id) PostMessage(owner, WM_COMMAND, WPARAM(*match.id));
 }
 
+void ListItemsOf(HWND owner, HMENU menu, bool reachable, std::vector<MenuEntry>& entries) {
+    for (const MenuItem& item : ItemsOf(menu)) {
+        if (item.submenu != HMENU{})
+            ListItemsOf(owner, item.submenu, reachable && item.IsEnabled(), entries);
+        else if (!(item.state & MF_SEPARATOR))
+            entries.push_back({owner, item.id, item.text, reachable && item.IsEnabled()});
+    }
+}
+
 // Boxes first, and menus over them.
 QList<QWidget*> WindowsOverFrame() {
     QList<QWidget*> windows = QApplication::topLevelWidgets();
@@ -198,6 +207,14 @@ void Interrupt() {
         AddInput({.kind = kind, .qtKey = Qt::Key_Escape});
 }
 
+void InterruptAfter(int milliseconds) {
+    ScheduleInput(MessageClock() + uint32_t(std::max(milliseconds, 0)), Interrupt);
+}
+
+bool InterruptPending() {
+    return !AddScheduledInput();
+}
+
 void Type(std::string_view text) {
     const Hand hand(0);
     for (const char32_t character : ToQt(text).toUcs4())
@@ -224,6 +241,26 @@ Obstacle ChooseMenuItem(const Wanted& wanted) {
         for (const HWND palette : WindowsInZOrder({})) SearchMenuOf(palette, wanted, match);
     }
     return match.id ? "" : match.grayed ? "the menu item is grayed" : "there is no such menu item";
+}
+
+std::vector<MenuEntry> ListMenuItems() {
+    std::vector<MenuEntry> entries;
+    std::vector<HWND> windows{GetFrameWindow()};
+    for (const HWND palette : WindowsInZOrder({}))
+        if (palette != windows.front()) windows.push_back(palette);
+    for (const HWND window : windows) {
+        const HMENU menu = GetMenu(window);
+        if (menu == HMENU{} || !IsWindowVisible(window)) continue;
+        const bool bar = window == GetFrameWindow();
+        if (IsWindowEnabled(window)) SendMessage(bar ? window : GetParent(window), WM_INITMENU, WPARAM(menu));
+        if (bar) {
+            for (const MenuItem& title : ItemsOf(menu))
+                ListItemsOf(window, title.submenu, IsWindowEnabled(window), entries);
+        } else {
+            ListItemsOf(window, menu, IsWindowEnabled(window), entries);
+        }
+    }
+    return entries;
 }
 
 bool IsMenuOpen() {

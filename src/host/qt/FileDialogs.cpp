@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeView>
+#include <optional>
 
 #include "host/qt/Desktop.h"
 #include "host/qt/ModalBox.h"
@@ -51,9 +52,11 @@ public:
         emit FilterBox().activated(index);
     }
 
+    QString ChosenName() const { return typedPath ? *typedPath : selectedFiles().value(0); }
+
     // With the filter's first extension, when a name to save under has none.
     QString ChosenPath() const {
-        const QString path = QDir::cleanPath(selectedFiles().value(0));
+        const QString path = QDir::cleanPath(ChosenName());
         if (acceptMode() != AcceptSave || request.filters.empty() || QFileInfo(path).fileName().contains('.'))
             return path;
         const QString extension = PatternsOf(request.filters[FilterIndex()]).value(0).mid(1);
@@ -80,6 +83,28 @@ public:
 
 private:
     QComboBox& FilterBox() const { return *findChild<QComboBox*>("fileTypeCombo"); }
+
+    // Qt reads a typed name that holds double quotes as a list of the quoted names, so that
+    // my "best" picture.tif would be best.tif. Only one name is asked for here, and it is the whole text.
+    void accept() override {
+        typedPath.reset();
+        const QString text = findChild<QLineEdit*>("fileNameEdit")->text();
+        if (!text.contains('"')) return QFileDialog::accept();
+        const QFileInfo file(directory(), text);
+        if (file.isDir() && fileMode() != Directory) {
+            setDirectory(file.absoluteFilePath());
+            findChild<QLineEdit*>("fileNameEdit")->clear();
+            return;
+        }
+        const bool usable = fileMode() == Directory      ? file.isDir()
+                            : acceptMode() == AcceptSave ? file.dir().exists()
+                                                         : file.isFile();
+        if (!usable) return;
+        typedPath = file.absoluteFilePath();
+        QDialog::accept();
+    }
+
+    std::optional<QString> typedPath;
 
     // Qt's own widths cut every size and date short, and leave the rest of the list empty.
     void FitColumns() {
@@ -111,7 +136,7 @@ bool AskForPath(OPENFILENAME& request, QFileDialog::AcceptMode accept, QFileDial
     StartQt();
     FileDialog dialog(request, accept, mode);
     do {
-        if (RunModalBox(dialog) != QDialog::Accepted || dialog.selectedFiles().empty()) return false;
+        if (RunModalBox(dialog) != QDialog::Accepted || dialog.ChosenName().isEmpty()) return false;
     } while (accept == QFileDialog::AcceptSave && !MayWrite(dialog, request.title));
     request.file = dialog.ChosenPath().toStdString();
     if (!request.filters.empty()) request.filterIndex = dialog.FilterIndex();

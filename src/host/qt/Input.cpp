@@ -33,6 +33,8 @@ struct State {
     POINT pointer;
     int pressure = -1;
     std::function<void(const PointerSample&)> hook;
+    std::function<void()> scheduled;  // by a script, for this time
+    uint32_t scheduledTime = 0;
 
     int buttonLooks = 0;  // since the state last changed
     int polls = 0;
@@ -171,6 +173,7 @@ void PumpNowAndThen() {
 
 void Poll(bool forPointer) {
     State& state = TheState();
+    AddScheduledInput();
     PumpWhenDue(state, forPointer);
     ++state.polls;
     if (!state.arrivals.empty() && IsReadyFor(state, state.arrivals.front())) AdmitNextInput();
@@ -197,6 +200,19 @@ POINT PointerPosition() {
 
 void ForgetEscape() {
     TheState().escapeLatched = false;
+}
+
+void ScheduleInput(uint32_t time, std::function<void()> add) {
+    TheState().scheduled = std::move(add);
+    TheState().scheduledTime = time;
+}
+
+bool AddScheduledInput() {
+    State& state = TheState();
+    if (!state.scheduled) return true;
+    if (int32_t(MessageClock() - state.scheduledTime) < 0) return false;
+    std::exchange(state.scheduled, {})();
+    return true;
 }
 
 int GetKeyState(int virtualKey) {

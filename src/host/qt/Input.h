@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 
 #include "host/Messages.h"
 #include "host/System.h"
@@ -57,6 +58,9 @@ UINT ArrivedKinds();
 bool IsButtonDown();
 POINT PointerPosition();
 void ForgetEscape();
+// Input that a script gives at a time of its choosing: `add` runs at the first poll from `time` on.
+void ScheduleInput(uint32_t time, std::function<void()> add);
+bool AddScheduledInput();  // true when nothing is left to add
 
 // Messages.cpp
 const Input& LastTaken();  // what the latest key or mouse message was made from

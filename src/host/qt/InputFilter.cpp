@@ -23,6 +23,12 @@ Qt::KeyboardModifier ModifierOfKey(int key) {
     }
 }
 
+// The logo key is a second Alt, for the desktops that keep Alt and a click or a drag to themselves.
+Qt::KeyboardModifiers WithSecondAlt(Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::MetaModifier) modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
 class InputFilter : public QObject {
 public:
     using QObject::QObject;
@@ -75,7 +81,7 @@ private:
     }
 
     bool Mouse(const QMouseEvent& event, bool ours) {
-        Input input{.modifiers = event.modifiers(),
+        Input input{.modifiers = WithSecondAlt(event.modifiers()),
                     .time = TimeOf(event),
                     .where = OnScreen(event),
                     .pressure = pressure,
@@ -107,7 +113,7 @@ private:
     static bool Key(const QKeyEvent& event, bool ours) {
         const bool down = event.type() == QEvent::KeyPress;
         if (!down && event.isAutoRepeat()) return ours;
-        Qt::KeyboardModifiers modifiers = event.modifiers();
+        Qt::KeyboardModifiers modifiers = WithSecondAlt(event.modifiers());
         if (const auto modifier = ModifierOfKey(event.key())) modifiers.setFlag(modifier, down);
         AddInput({.kind = down ? Input::kKeyDown : Input::kKeyUp,
                   .modifiers = modifiers,

@@ -2,6 +2,8 @@
 #include "host/qt/Menu.h"
 #include "host/qt/Window.h"
 
+#include <memory>
+
 namespace host {
 namespace {
 
@@ -9,14 +11,16 @@ constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBRE
 
 using Items = std::vector<MenuItem>;
 
-std::map<HMENU, Items>& Menus() {
-    static auto* menus = new std::map<HMENU, Items>;
+// By handle, which is a small table index; an empty place names no menu. Enabling the menus looks items up
+// by position all the time.
+std::vector<std::unique_ptr<Items>>& Menus() {
+    static auto* menus = new std::vector<std::unique_ptr<Items>>;
     return *menus;
 }
 
 Items* Find(HMENU menu) {
-    const auto found = Menus().find(menu);
-    return found != Menus().end() ? &found->second : nullptr;
+    const size_t index = size_t(menu);
+    return index < Menus().size() ? Menus()[index].get() : nullptr;
 }
 
 struct Place {
@@ -27,19 +31,39 @@ struct Place {
     MenuItem& Item() const { return (*items)[position]; }
 };
 
-Place Locate(HMENU menu, int item, UINT flags) {
+Place Search(HMENU menu, int item) {
     Items* items = Find(menu);
     if (!items) return {};
-    if (flags & MF_BYPOSITION) return size_t(item) < items->size() ? Place{items, item} : Place{};
     for (int position = 0; position < int(items->size()); ++position) {
         const MenuItem& candidate = (*items)[position];
         if (candidate.submenu != HMENU{}) {
-            if (const Place place = Locate(candidate.submenu, item, flags)) return place;
+            if (const Place place = Search(candidate.submenu, item)) return place;
         } else if (candidate.id == item && !(candidate.state & MF_SEPARATOR)) {
             return {items, position};
         }
     }
     return {};
+}
+
+// Where each command was found, until menus are made, changed or taken apart. Enabling the menus asks for
+// every command after every event, and a search walks the whole menu bar.
+std::map<std::pair<HMENU, int>, Place>& Found() {
+    static auto* found = new std::map<std::pair<HMENU, int>, Place>;
+    return *found;
+}
+
+void Restructured() {
+    Found().clear();
+}
+
+Place Locate(HMENU menu, int item, UINT flags) {
+    if (flags & MF_BYPOSITION) {
+        Items* items = Find(menu);
+        return items && size_t(item) < items->size() ? Place{items, item} : Place{};
+    }
+    const auto [place, added] = Found().try_emplace({menu, item});
+    if (added) place->second = Search(menu, item);
+    return place->second;
 }
 
 MenuItem MakeItem(UINT flags, int id, std::string_view text) {
@@ -72,7 +96,9 @@ HMENU CreateMenu() {
     static uint16_t last = 0;
     do ++last;
     while (last == 0 || IsMenu(HMENU(last)));
-    Menus()[HMENU(last)];
+    if (Menus().size() <= last) Menus().resize(size_t(last) + 1);
+    Menus()[last] = std::make_unique<Items>();
+    Restructured();
     return HMENU(last);
 }
 
@@ -81,8 +107,10 @@ HMENU CreatePopupMenu() {
 }
 
 void DestroyMenu(HMENU menu) {
-    if (const auto entry = Menus().extract(menu))
-        for (const MenuItem& item : entry.mapped()) DestroyMenu(item.submenu);
+    Restructured();
+    if (!Find(menu)) return;
+    const std::unique_ptr<Items> items = std::move(Menus()[size_t(menu)]);
+    for (const MenuItem& item : *items) DestroyMenu(item.submenu);
 }
 
 bool IsMenu(HMENU menu) {
@@ -92,6 +120,7 @@ bool IsMenu(HMENU menu) {
 bool AppendMenu(HMENU menu, UINT flags, int id, std::string_view text) {
     Items* items = Find(menu);
     if (items) items->push_back(MakeItem(flags, id, text));
+    Restructured();
     return items;
 }
 
@@ -99,18 +128,21 @@ bool InsertMenu(HMENU menu, int before, UINT flags, int id, std::string_view tex
     const Place place = Locate(menu, before, flags);
     if (!place) return flags & MF_BYPOSITION && AppendMenu(menu, flags, id, text);
     place.items->insert(place.items->begin() + place.position, MakeItem(flags, id, text));
+    Restructured();
     return true;
 }
 
 bool ModifyMenu(HMENU menu, int item, UINT flags, int id, std::string_view text) {
     const Place place = Locate(menu, item, flags);
     if (place) place.Item() = MakeItem(flags, id, text);
+    Restructured();
     return bool(place);
 }
 
 bool RemoveMenu(HMENU menu, int item, UINT flags) {
     const Place place = Locate(menu, item, flags);
     if (place) place.items->erase(place.items->begin() + place.position);
+    Restructured();
     return bool(place);
 }
 

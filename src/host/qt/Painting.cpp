@@ -33,12 +33,13 @@ bool LiesInDocument(const Window& window) {
     return parent && (parent->mdiChild || LiesInDocument(*parent));
 }
 
-// A surface as large as the screen is touched page by page as it is first filled: in pages of 2 MB the kernel
-// takes a few faults for it instead of thousands.
+// A surface is touched page by page as it is first filled: in pages of 2 MB the kernel takes a few faults for
+// it instead of thousands, and supplying small pages costs several times as much a byte. From the size of a
+// huge page on, what is rounded up costs less than what is saved.
 QImage NewPixels(QSize size) {
     constexpr size_t kHugePage = size_t{2} << 20;
     const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
-    if (bytes < 2 * kHugePage) return QImage(size, QImage::Format_RGB32);
+    if (bytes < kHugePage) return QImage(size, QImage::Format_RGB32);
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = std::aligned_alloc(kHugePage, rounded);
     if (!memory) return {};

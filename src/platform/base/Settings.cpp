@@ -1,8 +1,11 @@
 #include "platform/base/Settings.h"
 
+#include <utility>
 #include <vector>
 
 #include "host/Profile.h"
+#include "platform/base/Alerts.h"
+#include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "resources/platform.h"
@@ -29,9 +32,14 @@ host::ProfileEntry* FindDeferred(std::string_view key) {
     return nullptr;
 }
 
+void Check(host::FileError error) {
+    if (error != host::FileError::none)
+        TellSettingsNotKept(host::ProfilePath(LoadString(kStrSettingsFileName)), MapFileError(error));
+}
+
 void Write(std::string_view key, std::optional<std::string_view> value) {
     if (!TheDeferral().on) {
-        host::WritePrivateProfileString(kSection, key, value, LoadString(kStrSettingsFileName));
+        Check(host::WritePrivateProfileString(kSection, key, value, LoadString(kStrSettingsFileName)));
         return;
     }
     std::optional<std::string> copy = value ? std::optional<std::string>(*value) : std::nullopt;
@@ -75,8 +83,17 @@ void FlushSettingWrites() {
     Deferral& deferral = TheDeferral();
     deferral.on = false;
     if (deferral.entries.empty()) return;
-    host::WritePrivateProfileStrings(kSection, deferral.entries, LoadString(kStrSettingsFileName));
+    const host::FileError error =
+        host::WritePrivateProfileStrings(kSection, deferral.entries, LoadString(kStrSettingsFileName));
     deferral.entries.clear();
+    Check(error);
+}
+
+void TellSettingsNotKept(const std::string& path, int code) {
+    static bool told = false;
+    if (std::exchange(told, true)) return;
+    SetAlertParams(path, GetErrorExplanation(code, Explanation::reason));
+    ShowAlert(kAlertSettingsNotKept);
 }
 
 }  // namespace kv

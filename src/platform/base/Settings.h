@@ -15,6 +15,10 @@ void DeleteSetting(std::string_view key);
 int64_t GetSettingInt(std::string_view key, int64_t fallback);
 void SetSettingInt(std::string_view key, int64_t value);
 
+// Tells the user, once in a run, that a file of settings cannot be written, so that changes are not lost
+// without a word.
+void TellSettingsNotKept(const std::string& path, int code);
+
 // From here until the flush, writes are held in memory, where reads find them, and then reach the file in one
 // rewrite: the program's start writes several keys, and each rewrite waits for the disk.
 void DeferSettingWrites();

@@ -11,6 +11,7 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
+#include "platform/toolbox/Utilities.h"
 #include "print/eps/EPSFormat.h"
 #include "print/postscript/Image.h"
 #include "print/postscript/Writer.h"
@@ -50,8 +51,7 @@ std::string CommentText(std::string text) {
 
 void WriteCreationDate() {
     const std::time_t now = std::time(nullptr);
-    const std::string text = std::ctime(&now);  // "Mon Dec 21 18:30:00 2026"
-    WritePostScriptLine("%%CreationDate: ", text.substr(0, 11), text.substr(20, 4), " ", text.substr(11, 8));
+    WritePostScriptLine("%%CreationDate: ", DateText(now), " ", TimeText(now));
 }
 
 void WriteDuotoneColors(const DuotoneRecord& duotone) {

@@ -3,6 +3,7 @@
 
 #include "color/model/ActiveColors.h"
 #include "document/Channels.h"
+#include "document/FloatCommands.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Masks.h"
@@ -83,6 +84,9 @@ public:
                 RaiseSilentFailure();
             channel = target;
             invert = MarksSelected(Document().GetChannelColorKind(target));
+            // The layer keeps what a float covers of the channel, and would put it back over the new plane.
+            if (Document().FloatHasChannels(ChannelSetOf(target)))
+                ChainImageCommand(MakeDefloatCommand(view));
         }
     }
 

@@ -2,6 +2,7 @@
 // whole run.
 #include "select/PathTools.h"
 #include "select/paths/tools/PathTool.h"
+#include "select/paths/tools/PenTool.h"
 
 namespace kv {
 namespace {
@@ -9,6 +10,9 @@ namespace {
 class CPathToolsModule : public CModule {
 public:
     CPathToolsModule() : CModule("patt"_cc, 8, 0) { MakePathTools(); }
+
+    void DeclareSettings(SettingsFields& fields) override { DeclarePenSettings(fields); }
+    void InitializeModule() override { StartPenTool(); }
 
     std::unique_ptr<TPathTool> addDeleteKnot;
     std::unique_ptr<TPathTool> arrow;
@@ -20,6 +24,7 @@ private:
     // In this order, which is also the order of their records in the preferences file.
     void MakePathTools() {
         addDeleteKnot = NewAddDeleteKnotTool();
+        GetPenTool();
         arrow = NewPathArrowTool();
         addKnot = NewAddKnotTool();
         deleteKnot = NewDeleteKnotTool();
@@ -65,10 +70,11 @@ TTool* PathArrowTool() {
 TTool* PathToolOfNumber(int number) {
     switch (number - kFirstPathToolNumber) {
         case 0: return &GetPathArrowTool();
+        case 1: return &GetPenTool();
         case 2: return &GetAddKnotTool();
         case 3: return &GetDeleteKnotTool();
         case 4: return &GetConvertKnotTool();
-        default: return PenToolOfNumber(number);
+        default: return nullptr;
     }
 }
 

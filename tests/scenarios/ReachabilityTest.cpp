@@ -1,0 +1,134 @@
+// Every item of the menu bar and of the palettes' menus, and every tool, can be chosen in one of the states
+// that enable them: an image, a stroke to undo, a selection, something copied, a float, a filter to repeat, a
+// saved selection, paths, the mask, every mode and depth, and channels split apart.
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "scenarios/NoiseTIFF.h"
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// What has a menu item or a button, but nothing behind it yet.
+const std::set<std::string> kWaiting{};
+
+// The brushes palette is the one shown at first; the others are shown once there is an image.
+constexpr char kStates[] = R"(
+    choices
+    menu New
+    set colU 1
+    set rowU 1
+    set cols 60
+    set rows 40
+    press ok
+    press list 10 10
+    choices
+    menu 1046
+    menu 1021
+    menu 1055
+    menu 1065
+    choices
+    tool 5
+    drag 5 5 30 20
+    choices
+    tool 0
+    drag 2 2 40 30
+    choices
+    menu Copy
+    choices
+    menu Paste
+    choices
+    menu 101
+    choices
+    menu Gaussian Blur
+    press ok
+    choices
+    menu "Save Selection"
+    key 4 ctrl
+    choices
+    key 1 ctrl
+    tool 0
+    drag 45 5 55 15 shift
+    menu "Make Work Path"
+    press ok
+    choices
+    menu "Save Path"
+    press ok
+    tool 22
+    click 2 15
+    choices
+    press mask
+    choices
+    press sele
+    menu "Save As"
+    file a.kvd
+    menu Invert
+    choices
+    menu Grayscale
+    answer ok
+    choices
+    menu Duotone
+    press ok
+    choices
+    menu Grayscale
+    answer ok
+    menu Bitmap
+    press ok
+    choices
+    menu Grayscale
+    press ok
+    menu "RGB Color"
+    menu "Indexed Color"
+    press ok
+    choices
+    menu "RGB Color"
+    menu "CMYK Color"
+    choices
+    menu "Lab Color"
+    choices
+    menu Multichannel
+    choices
+    open deep.tif
+    choices
+    menu New
+    press ok
+    menu "Split Channels"
+    choices
+)";
+
+TEST(Reachability, EveryItemAndToolCanBeChosenInSomeState) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(40, 30, 1, 16));
+    ASSERT_TRUE(scenario.Run(kStates));
+
+    // By "menu WINDOW ID" or "tool NUMBER": whether it could be chosen in some state, and its text.
+    std::map<std::string, std::pair<bool, std::string>> items;
+    std::istringstream lines(scenario.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, window, id, state, text;
+        words >> kind;
+        if (kind == "menu") words >> window;
+        words >> id >> state;
+        std::getline(words >> std::ws, text);
+        ASSERT_TRUE((kind == "menu" || kind == "tool") && (state == "on" || state == "off")) << line;
+        auto& [chosen, name] = items[kind + (window.empty() ? "" : " " + window) + " " + id];
+        chosen = chosen || state == "on";
+        name = text;
+    }
+    EXPECT_GT(items.size(), 150u);
+
+    std::set<std::string> grayed;
+    for (const auto& [item, entry] : items)
+        if (!entry.first) grayed.insert(item);
+    for (const std::string& item : grayed)
+        EXPECT_TRUE(kWaiting.contains(item))
+            << item << " " << items.at(item).second << " is grayed in every state";
+    for (const std::string& item : kWaiting)
+        EXPECT_TRUE(grayed.contains(item)) << item << " can be chosen now: take it off the waiting list";
+}
+
+}  // namespace
+}  // namespace kv
