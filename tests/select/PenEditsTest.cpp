@@ -124,6 +124,17 @@ TEST_F(PenEditsTest, ANewSubpathGoesToTheFrontAndBecomesThePensSubpath) {
     EXPECT_EQ(CurrentSubPath().subPath, added);
 }
 
+TEST_F(PenEditsTest, ThePenLetsGoOfASubpathWhosePathEnds) {
+    Owned<TPath> saved = NewPath("Saved");
+    Owned<TSubPath> subPath = KnotRun(2, 5);
+    TSubPath* const drawn = subPath.get();
+    saved->InsertSubPath(std::move(subPath));
+    Perform(NewSetCurrentSubPathCommand(*view, saved.get(), drawn));
+    ASSERT_EQ(CurrentSubPath().subPath, drawn);
+    saved.reset();
+    EXPECT_EQ(CurrentSubPath().subPath, nullptr);
+}
+
 TEST_F(PenEditsTest, AnAppendedKnotIsLinkedAndSelectedAndShowsTheHandleBeforeIt) {
     TSubPath& subPath = AddSubPath(KnotRun(2, 5));
     Perform(NewSetCurrentSubPathCommand(*view, &Path(), &subPath));

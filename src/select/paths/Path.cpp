@@ -94,7 +94,7 @@ Owned<TPath> NewPath(std::string name) {
 }
 
 void TPath::Destroy() {
-    subPaths.clear();
+    RemoveAllSubPaths();  // the pen lets go of them
     transformed.clear();
     InvalidatePathHitCache();
     TPolygon::Destroy();
