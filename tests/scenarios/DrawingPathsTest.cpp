@@ -107,5 +107,13 @@ TEST(DrawingPaths, UndoingAKnotKeepsThePenOnItsSubpath) {
     EXPECT_TRUE(AnyBlackInColumn(redrawn, 100, 99, 101));  // on the diagonal from (160, 40) to (40, 160)
 }
 
+TEST(DrawingPaths, ThePenRefusesTheScratchPad) {
+    Scenario scenario;
+    // The colours palette's scratch pad, in its place at the right of the screen.
+    ASSERT_TRUE(
+        scenario.Run(std::string(kWithPen) +
+                     "menu \"Show Colors\"\n screen 1480 696\n expect alert \"scratch pad\"\n answer ok\n"));
+}
+
 }  // namespace
 }  // namespace kv
