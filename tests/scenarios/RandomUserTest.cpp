@@ -15,9 +15,14 @@ constexpr const char* kImages = R"(
     menu New \n set cols 41 \n set rows 29 \n set mode 2 \n press ok
     drag 3 3 30 20
     menu "Save As" \n file gray.kvd
+    menu Duotone \n press ok
+    menu "Save As" \n file duotone.kvd
     menu New \n set cols 45 \n set rows 31 \n set mode 3 \n press ok
     drag 2 5 40 25
     menu "Save As" \n file rgb.kvd
+    menu "Indexed Color" \n press ok
+    menu "Save As" \n file indexed.kvd
+    menu Close \n open rgb.kvd
     menu Multichannel
     menu "Save As" \n file multi.kvd
     menu New \n set cols 33 \n set rows 27 \n set mode 4 \n press ok
