@@ -43,11 +43,10 @@ TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
     Scenario scenario;
     // Sixteen bits come only from files.
     ASSERT_EQ(
-        std::system(
-            ("cd '" + scenario.Path("") + "' && vips gaussnoise n.v 35 25 && " +
-             "vips cast n.v g16.tif ushort --shift && vips bandjoin 'g16.tif g16.tif g16.tif' rgb16.tif" +
-             " && rm n.v")
-                .c_str()),
+        std::system(("cd '" + scenario.Path("") + "' && vips gaussnoise n.v 35 25 && " +
+                     "vips cast n.v g16.tif ushort --shift && vips bandjoin 'g16.tif g16.tif g16.tif' j.v" +
+                     " && vips copy j.v rgb16.tif --interpretation rgb16 && rm n.v j.v")
+                        .c_str()),
         0);
     ASSERT_TRUE(scenario.Run(Lines(kImages)));
     for (const int seed : {1, 2, 3}) {
