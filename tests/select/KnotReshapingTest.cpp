@@ -83,6 +83,37 @@ protected:
     TImageView& view;
 };
 
+TEST_F(KnotReshapingTest, EachToolHandsThePointerToTheToolThatActsThere) {
+    Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(20, 120), P(20, 120), P(20, 120))}));
+    const VPoint anchor = view.MapImagePointToView({20, 20});
+    const VPoint segment = view.MapImagePointToView({20, 70});
+    TPathTool& arrow = GetPathArrowTool();
+    for (TPathTool* tool : {&arrow, &GetAddKnotTool(), &GetDeleteKnotTool(), &GetConvertKnotTool()})
+        tool->ToolForModifiers({});
+    EXPECT_EQ(&GetAddKnotTool().ToolAtPoint(view, anchor), &arrow);
+    EXPECT_EQ(&GetAddKnotTool().ToolAtPoint(view, segment), &GetAddKnotTool());
+    EXPECT_EQ(&GetDeleteKnotTool().ToolAtPoint(view, anchor), &GetDeleteKnotTool());
+    EXPECT_EQ(&GetDeleteKnotTool().ToolAtPoint(view, segment), &arrow);
+    EXPECT_EQ(&GetConvertKnotTool().ToolAtPoint(view, segment), &arrow);
+    EXPECT_EQ(&GetAddDeleteKnotTool().ToolAtPoint(view, anchor), &GetDeleteKnotTool());
+    EXPECT_EQ(&GetAddDeleteKnotTool().ToolAtPoint(view, segment), &GetAddKnotTool());
+
+    EXPECT_EQ(&arrow.ToolForModifiers({.alt = true, .control = true}), &GetAddDeleteKnotTool());
+    EXPECT_EQ(&arrow.ToolForModifiers({.control = true}), &arrow);
+    EXPECT_EQ(&GetAddKnotTool().ToolForModifiers({.alt = true}), &GetDeleteKnotTool());
+    EXPECT_EQ(&GetDeleteKnotTool().ToolForModifiers({.alt = true}), &GetAddKnotTool());
+    EXPECT_EQ(&GetConvertKnotTool().ToolForModifiers({.control = true}), &arrow);
+    EXPECT_TRUE(GetConvertKnotTool().IsPathTool());
+    EXPECT_FALSE(GetAddDeleteKnotTool().IsPathTool());
+
+    // Without a path, over the selection: the move tool.
+    view.workPath->RemoveAllSubPaths();
+    InvalidatePathHitCache();
+    SelectRectangle(view.Document(), {50, 50, 150, 150});
+    GetAddKnotTool().ToolForModifiers({});
+    EXPECT_EQ(&GetAddKnotTool().ToolAtPoint(view, view.MapImagePointToView({100, 100})), &MoveTool());
+}
+
 TEST_F(KnotReshapingTest, AHandleOfASmoothKnotTurnsTheOtherOneAndACornerKeepsIt) {
     for (const bool linked : {true, false}) {
         view.workPath->RemoveAllSubPaths();
