@@ -247,6 +247,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InitFramework();
     New<TKelvandorApplication>().release()->InitKelvandorApplication();
     SetWorkerCount(1);
+    // As the program does when it quits, before the modules' own destructors run.
+    std::atexit([] { TerminateModules(); });
     return 0;
 }
 

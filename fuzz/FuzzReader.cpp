@@ -10,6 +10,7 @@
 #include "document/KelvandorApplication.h"
 #include "engine/Workers.h"
 #include "formats/FormatList.h"
+#include "framework/core/Module.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Upcalls.h"
 #include "platform/shell/MainWindow.h"
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InitFramework();
     New<TKelvandorApplication>().release()->InitKelvandorApplication();
     SetWorkerCount(1);
+    // As the program does when it quits, before the modules' own destructors run.
+    std::atexit([] { TerminateModules(); });
     return 0;
 }
 

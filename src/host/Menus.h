@@ -43,6 +43,9 @@ int GetMenuState(HMENU menu, int item, UINT flags);
 int GetMenuItemID(HMENU menu, int position);  // -1 also for a submenu, 0 for a separator
 
 int GetMenuItemCount(HMENU menu);
+// Grows whenever a menu is made, taken apart, or gains, loses or changes an item; states do not count. What
+// was found in the menus holds while it stays the same.
+uint32_t GetMenuChangeCount();
 HMENU GetSubMenu(HMENU menu, int position);
 std::string GetMenuString(HMENU menu, int item, UINT flags);
 

@@ -115,7 +115,8 @@ struct MINMAXINFO {
     POINT maxTrackSize;
 };
 
-RECT GetWindowRect(HWND window);  // on the screen
+RECT GetWindowRect(HWND window);               // on the screen
+RECT GetCaptionBoxRect(HWND window, int hit);  // on the screen; empty when the caption has no such box
 RECT GetClientRect(HWND window);
 POINT ClientToScreen(HWND window, POINT point);
 POINT ScreenToClient(HWND window, POINT point);

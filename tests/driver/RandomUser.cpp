@@ -3,6 +3,7 @@
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "document/Tool.h"
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "framework/application/Application.h"
@@ -76,6 +77,12 @@ RandomUser::RandomUser(unsigned seed, int actions) : random(seed), actionsLeft(a
 }
 
 std::optional<std::string> RandomUser::NextLine() {
+    std::optional<std::string> line = MakeUpLine();
+    lastLine = line.value_or("");
+    return line;
+}
+
+std::optional<std::string> RandomUser::MakeUpLine() {
     --actionsLeft;
     switch (automation::FrontBox()) {
         case automation::Box::kMessage: return AnswerMessage();
@@ -244,15 +251,22 @@ std::optional<std::string> RandomUser::CheckUndo() {
     }
 
     const Pixels before = std::exchange(seen, now);
-    if (!command || command->Serial() == lastCommand) return std::nullopt;
+    const bool effectShown = CurrentTool() && CurrentTool()->IsEffectTool();
+    if (!command || command->Serial() == lastCommand) {
+        if (!effectShown) beforeEffect = now;
+        return std::nullopt;
+    }
     lastCommand = command->Serial();
     // A move or a stroke may carry on the one before it, and is then undone with it.
     if (std::exchange(lastCommandNumber, command->CommandNumber()) != command->CommandNumber())
         undoneTo.clear();
     undoneTo.push_back(before);
-    // Since the last command, a preview may have shown on the image, as an effect's does while its corners
-    // are dragged; this one then takes it away first.
-    undoneTo.push_back(std::exchange(afterLastCommand, now));
+    // While an effect is under way its preview shows on the image, and the command that ends it takes the
+    // preview away first.
+    undoneTo.push_back(std::exchange(beforeEffect, now));
+    // Alt on a button of a palette may also change what no command undoes, as it turns the colours of the
+    // mask about before it leaves the mask.
+    if (lastLine.starts_with("press") && lastLine.find(" alt") != lastLine.npos) return std::nullopt;
     if (!command->canUndo || !command->done || before.size() != now.size() || !OneIn(3)) return std::nullopt;
     check = UndoCheck::undone;
     return "menu 101";

@@ -57,6 +57,7 @@ private:
         bool cancelled = false;  // by the last line the user gave it
     };
 
+    std::optional<std::string> MakeUpLine();
     std::string AnswerMessage();
     void NoteDialog(TWindow& dialog);
     void CheckCancelledDialog();
@@ -80,11 +81,12 @@ private:
     int lastCommandNumber = 0;
     Pixels seen;                   // when the program last waited without a dialog
     std::vector<Pixels> undoneTo;  // what Undo may bring back
-    Pixels afterLastCommand;
+    Pixels beforeEffect;           // when the program last waited with no effect under way
     std::optional<DialogStart> dialogStart;
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
     int lastMenuCommand = 0;
+    std::string lastLine;  // that the user gave
     struct {
         uint64_t serial = 0;
         bool done = false;

@@ -192,7 +192,7 @@ TEST_F(PrintDialogsTest, ASpotFunctionMayOnlyCompute) {
         set shap 1
         set text "{pop pop (%pipe%lpr) (w) file}"
         press ok
-        expect alert "“(” cannot be used"
+        expect alert "“(%pipe%lpr)” cannot be used"
         answer ok
         expect item text "{pop pop (%pipe%lpr) (w) file}"
         set text "{pop pop 0}"

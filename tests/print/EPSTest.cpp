@@ -236,7 +236,7 @@ TEST_F(EPSTest, ASpotFunctionThatReachesBeyondItsDotIsLeftOut) {
         [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image, CollectImageResources(*image)); });
     WriteWholeFile(scenario.Path("received.tif"), std::string(tiff.begin(), tiff.end()));
     ASSERT_TRUE(scenario.Run(R"(open received.tif
-        expect alert "holds “(”"
+        expect alert "holds “(%pipe%touch owned)”"
         answer ok
         menu "Save As"
         file a.eps

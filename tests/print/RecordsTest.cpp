@@ -93,24 +93,24 @@ TEST(Screens, ASpotFunctionFromAFileOnlyComputes) {
         EXPECT_EQ(RefusedPartOfSpotFunction(sound), std::nullopt) << sound;
 
     for (const auto& [text, refused] : std::initializer_list<std::pair<std::string_view, std::string>>{
-             {"{(%pipe%lpr) (w) file pop pop}", "("},
+             {"{(%pipe%lpr) (w) file pop pop}", "(%pipe%lpr)"},
              {"{pop pop 0", "{"},
              {"{pop pop 0}}", "}"},
              {"{pop} {pop}", "{"},
              {"{pop} bind exec", "exec"},
              {"{pop} bind bind", "bind"},
              {"{currentfile deletefile}", "currentfile"},
-             {"{pop pop (x) run}", "("},
+             {"{pop pop (x run}", "(x run}"},
              {"{pop pop 1 file}", "file"},
-             {"{pop pop <</PageSize [9 9]>> setpagedevice 0}", "<"},
+             {"{pop pop <</PageSize [9 9]>> setpagedevice 0}", "<</PageSize [9 9]>"},
              {"{pop pop currentdevice 0}", "currentdevice"},
              {"{pop pop systemdict pop 0}", "systemdict"},
-             {"{pop pop <66696C65> cvn cvx exec 0}", "<"},
-             {"{pop pop /file load exec}", "/"},
+             {"{pop pop <66696C65> cvn cvx exec 0}", "<66696C65>"},
+             {"{pop pop /file load exec}", "/file"},
              {"{pop pop 16#FF}", "16#FF"},
              {"{pop pop {} loop}", "loop"},
              {"{pop pop 0 \x92}", "<92>"},  // a binary token
-             {"{pop pop 0}\n%%EOF", "%"},
+             {"{pop pop 0}\n%%EOF\r\n", "%%EOF"},
              {"", ""},
              {" \r\n", ""}})
         EXPECT_EQ(RefusedPartOfSpotFunction(text), refused) << text;

@@ -49,6 +49,19 @@ TEST(DrawingPaths, AClickOnTheFirstKnotClosesOnlyWithAlt) {
     EXPECT_EQ(after.At(100, 180), 0);
 }
 
+TEST(DrawingPaths, ADragFromTheFirstKnotClosesTheSubpath) {
+    Scenario scenario;
+    // Upward from the first knot: its before handle goes down, along the closing segment, which stays
+    // straight.
+    ASSERT_TRUE(scenario.Run(std::string(kWithPen) +
+                             "click 40 40\n click 160 40\n click 160 120\n click 40 120\n" +
+                             "drag 40 40 40 20\n click 100 180\n" + Stroked("closed.pam")));
+    const PamImage closed = scenario.Dump("closed.pam");
+    EXPECT_EQ(closed.At(40, 80), 0);
+    EXPECT_EQ(closed.At(100, 40), 0);
+    EXPECT_EQ(closed.At(70, 150), 255);
+}
+
 TEST(DrawingPaths, ADragPullsOutACurveAndShiftKeepsAClickLevel) {
     Scenario scenario;
     // The second knot's before handle, mirrored through its anchor, bends the segment down below the line.
@@ -92,6 +105,14 @@ TEST(DrawingPaths, UndoingAKnotKeepsThePenOnItsSubpath) {
     EXPECT_EQ(redrawn.At(160, 100), 255);
     EXPECT_EQ(redrawn.At(100, 40), 0);
     EXPECT_TRUE(AnyBlackInColumn(redrawn, 100, 99, 101));  // on the diagonal from (160, 40) to (40, 160)
+}
+
+TEST(DrawingPaths, ThePenRefusesTheScratchPad) {
+    Scenario scenario;
+    // The colours palette's scratch pad, in its place at the right of the screen.
+    ASSERT_TRUE(
+        scenario.Run(std::string(kWithPen) +
+                     "menu \"Show Colors\"\n screen 1480 696\n expect alert \"scratch pad\"\n answer ok\n"));
 }
 
 }  // namespace

@@ -68,5 +68,33 @@ TEST(PathEditing, ARectangleDragSelectsTheKnotsInsideIt) {
     EXPECT_EQ(narrowed.At(20, 60), 0);
 }
 
+TEST(PathEditing, TheKnotToolsAddAndDeleteKnots) {
+    Scenario scenario;
+    // A knot added to the top side and pulled up; or the top right corner deleted.
+    const std::string shown = std::string(kRectanglePath) + "click 70 30\n";
+    ASSERT_TRUE(scenario.Run(shown + "tool 24\n click 70 30\n tool 22\n drag 70 30 70 10\n" +
+                             kStrokeWithPencil + "dump peak.pam\n"));
+    ASSERT_TRUE(scenario.Run(shown + "tool 25\n click 121 30\n" + kStrokeWithPencil + "dump cut.pam\n"));
+    const PamImage peak = scenario.Dump("peak.pam");
+    EXPECT_EQ(peak.At(70, 10), 0);
+    EXPECT_EQ(peak.At(70, 30), 255);
+    EXPECT_EQ(peak.At(20, 60), 0);
+    // The corner's segments become one, straight because the knots have no handles.
+    const PamImage cut = scenario.Dump("cut.pam");
+    EXPECT_EQ(cut.At(120, 30), 255);
+    EXPECT_EQ(cut.At(70, 30), 255);
+    EXPECT_EQ(std::min({cut.At(69, 60), cut.At(70, 60), cut.At(71, 60)}), 0);
+    EXPECT_EQ(cut.At(20, 60), 0);
+}
+
+TEST(PathEditing, ControlAndAltGiveThePathArrowTheAddAndDeleteKnotTools) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kRectanglePath) + "click 70 90\n click 70 90 ctrl alt\n" +
+                             "drag 70 90 70 110\n" + kStrokeWithPencil + "dump added.pam\n"));
+    const PamImage added = scenario.Dump("added.pam");
+    EXPECT_EQ(added.At(70, 110), 0);
+    EXPECT_EQ(added.At(70, 90), 255);
+}
+
 }  // namespace
 }  // namespace kv

@@ -231,6 +231,31 @@ TEST_F(KnotReshapingTest, ACurvedSegmentBendsThroughTheMouseAndAStraightOneMoves
     EXPECT_EQ(straight.At(1).anchor, P(50, 120));
 }
 
+TEST_F(KnotReshapingTest, DragsOfTheSameSelectionAreUndoneTogether) {
+    TSubPath& subPath =
+        Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(20, 60), P(20, 60), P(20, 60)),
+                        Corner(P(20, 100), P(20, 100), P(20, 100))}));
+    subPath.SelectKnot(0, false);
+    subPath.SelectKnot(1, false);
+    const std::vector<Knot> before = KnotsOf(subPath);
+    Drag(GetPathArrowTool(), {{20, 60}, {30, 60}, {40, 60}});
+    Drag(GetPathArrowTool(), {{40, 60}, {50, 60}, {60, 65}});
+    EXPECT_EQ(subPath.At(0).anchor, P(60, 25));
+    EXPECT_EQ(subPath.At(1).anchor, P(60, 65));
+    UndoOrRedo();
+    EXPECT_TRUE(SamePoints(KnotsOf(subPath), before));
+    UndoOrRedo();
+    EXPECT_EQ(subPath.At(1).anchor, P(60, 65));
+
+    // With one more knot selected, the next drag is an edit of its own.
+    subPath.SelectKnot(2, false);
+    const std::vector<Knot> moved = KnotsOf(subPath);
+    Drag(GetPathArrowTool(), {{60, 65}, {70, 65}, {80, 65}});
+    EXPECT_EQ(subPath.At(2).anchor, P(40, 100));
+    UndoOrRedo();
+    EXPECT_TRUE(SamePoints(KnotsOf(subPath), moved));
+}
+
 TEST_F(KnotReshapingTest, EscapeDuringADragLeavesThePathAsItWas) {
     TSubPath& subPath =
         Show(SubPathOf({Corner(P(100, 20), P(100, 20), P(60, 40)), Smooth(P(50, 80), P(50, 100), P(50, 120)),

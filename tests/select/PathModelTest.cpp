@@ -383,6 +383,19 @@ TEST(PathRecords, KnotsFarOutsideTheImageStillFill) {
     EXPECT_LE(SelectedCount(*mask), 100);
 }
 
+TEST(PathRecords, KnotsAtTheEndOfTheRangeStayOnTheirSide) {
+    // The largest fraction of a frame 65,536 pixels a side: its product with the side is the largest int, and
+    // rounding it must not wrap to the other side of the image.
+    const Bytes records = Join(
+        {Record(0, {}, 1), Record(1, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX})});
+    Owned<TPath> path = NewPath({});
+    ReadPathRecords(records, {0, 0, 1 << 16, 1 << 16}, *path);
+    ASSERT_FALSE(path->IsEmpty());
+    const VPoint anchor = path->SubPaths()[0]->At(0).anchor;
+    EXPECT_GT(anchor.v, 0);
+    EXPECT_GT(anchor.h, 0);
+}
+
 // The list and the files
 
 TEST(PathList, KeepsPathsByNameWithoutCase) {

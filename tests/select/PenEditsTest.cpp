@@ -124,6 +124,17 @@ TEST_F(PenEditsTest, ANewSubpathGoesToTheFrontAndBecomesThePensSubpath) {
     EXPECT_EQ(CurrentSubPath().subPath, added);
 }
 
+TEST_F(PenEditsTest, ThePenLetsGoOfASubpathWhosePathEnds) {
+    Owned<TPath> saved = NewPath("Saved");
+    Owned<TSubPath> subPath = KnotRun(2, 5);
+    TSubPath* const drawn = subPath.get();
+    saved->InsertSubPath(std::move(subPath));
+    Perform(NewSetCurrentSubPathCommand(*view, saved.get(), drawn));
+    ASSERT_EQ(CurrentSubPath().subPath, drawn);
+    saved.reset();
+    EXPECT_EQ(CurrentSubPath().subPath, nullptr);
+}
+
 TEST_F(PenEditsTest, AnAppendedKnotIsLinkedAndSelectedAndShowsTheHandleBeforeIt) {
     TSubPath& subPath = AddSubPath(KnotRun(2, 5));
     Perform(NewSetCurrentSubPathCommand(*view, &Path(), &subPath));
@@ -198,6 +209,7 @@ TEST_F(PenEditsTest, AWeldReplacesBothSubpathsWithOne) {
         TSubPath& other = AddSubPath(KnotRun(3, 20, true));
         TSubPath& current = AddSubPath(KnotRun(2, 5));
         Perform(NewSetCurrentSubPathCommand(*view, &Path(), &current));
+        const std::vector<TSubPath*> order = Path().NonEmptySubPaths();
         Owned<TWeldSubPathsCommand> command =
             NewWeldSubPathsCommand(*view, Path(), current, other, fromLast, false);
         const int join = command->JoinIndex();
@@ -218,7 +230,8 @@ TEST_F(PenEditsTest, AWeldReplacesBothSubpathsWithOne) {
         EXPECT_EQ(CurrentSubPath().subPath, nullptr);
         UndoOrRedo();
         EXPECT_EQ(CurrentSubPath().subPath, &current);
-        EXPECT_EQ(Path().NonEmptySubPaths().size(), 2U);
+        // In the order they had, so that the stored path is again the same.
+        EXPECT_EQ(Path().NonEmptySubPaths(), order);
     }
 }
 

@@ -65,7 +65,8 @@ TEST_F(Windows, AToolButtonHasItsHintAsATip) {
     Play();
 }
 
-// Every button of a palette, and a tool's button in a dialog, tells what it does as the tool buttons do.
+// Every button of a palette, those of its title too, and a tool's button in a dialog tell what they do as
+// the tool buttons do.
 TEST_F(Windows, PaletteAndDialogButtonsHaveTips) {
     static const auto inPalette = [](RecordedPalette palette, FourCC key) {
         return [=] {
@@ -93,6 +94,16 @@ TEST_F(Windows, PaletteAndDialogButtonsHaveTips) {
     ThenChoose(kCmdPathsPalette);
     for (const FourCC key : {"sltA"_cc, "sltC"_cc, "sltD"_cc, "sltE"_cc})
         thenExpectTip(inPalette(RecordedPalette::paths, key));
+    for (const int box : {HTCLOSE, HTMAXBUTTON, HTSYSMENU}) {
+        Then([=] {
+            automation::Hover(
+                PlaceOfPart(*DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::paths)), box));
+        });
+        Then([] {
+            EXPECT_FALSE(automation::PendingToolTip().empty());
+            EXPECT_TRUE(tips.insert(automation::PendingToolTip()).second);
+        });
+    }
     ThenChoose(kCmdLevels);
     thenExpectTip([] { return CurrentModalWindow()->FindSubview("sltA"_cc); });
     ThenPress("escape");

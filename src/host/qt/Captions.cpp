@@ -110,6 +110,13 @@ QRect CaptionBox(const Window& window, int hit) {
     return {};
 }
 
+RECT GetCaptionBoxRect(HWND handle, int hit) {
+    const WindowRef window = Lookup(handle);
+    if (!window) return {};
+    const QRect box = CaptionBox(*window, hit);
+    return box.isEmpty() ? RECT{} : FromQt(box.translated(ToQt(GetWindowRect(handle)).topLeft()));
+}
+
 int HitTest(const Window& window, QPoint onScreen) {
     if (window.IsFrame()) return onScreen.y() < 0 ? HTMENU : HTCLIENT;
     const QPoint point = onScreen - ToQt(GetWindowRect(window.handle)).topLeft();

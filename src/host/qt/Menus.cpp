@@ -52,8 +52,11 @@ std::map<std::pair<HMENU, int>, Place>& Found() {
     return *found;
 }
 
+uint32_t changes = 0;
+
 void Restructured() {
     Found().clear();
+    ++changes;
 }
 
 Place Locate(HMENU menu, int item, UINT flags) {
@@ -167,6 +170,10 @@ int GetMenuState(HMENU menu, int item, UINT flags) {
 int GetMenuItemID(HMENU menu, int position) {
     const Place place = Locate(menu, position, MF_BYPOSITION);
     return place ? place.Item().id : -1;
+}
+
+uint32_t GetMenuChangeCount() {
+    return changes;
 }
 
 int GetMenuItemCount(HMENU menu) {

@@ -7,6 +7,7 @@
 #include "host/Controls.h"
 #include "host/Menus.h"
 #include "platform/base/Commands.h"
+#include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/MessageLoop.h"
@@ -16,6 +17,7 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
+#include "resources/platform.h"
 
 namespace kv {
 
@@ -464,6 +466,7 @@ LRESULT DocWindow::FloatingMessage(const WindowMessage& message) {
             const TWindow* window = FrameworkWindow();
             return window ? window->PartAtPoint(FromHost(MAKEPOINT(message.lParam)), int(hit)) : hit;
         }
+        case WM_NCMOUSEMOVE: ShowCaptionBoxTip(int(message.wParam), MAKEPOINT(message.lParam)); break;
         case WM_NCLBUTTONDBLCLK:
             // The caption is the palette's title: a double click zooms it, and only the box folds it.
             if (message.wParam != HTCAPTION || kind != Kind::palette) break;
@@ -478,6 +481,15 @@ LRESULT DocWindow::FloatingMessage(const WindowMessage& message) {
             break;
     }
     return DefaultMessage(message);
+}
+
+void DocWindow::ShowCaptionBoxTip(int hit, POINT onScreen) const {
+    static constexpr std::pair<int, IndexedString> kTips[] = {
+        {HTCLOSE, kStrTipPaletteClose}, {HTMAXBUTTON, kStrTipPaletteFold}, {HTSYSMENU, kStrTipPaletteMenu}};
+    for (const auto& [box, tip] : kTips)
+        if (kind == Kind::palette && box == hit)
+            return SetToolTip(GetIndexedString(tip), GetCaptionBoxRect(Handle(), hit), onScreen);
+    SetToolTip({}, {}, onScreen);
 }
 
 void DocWindow::CloseFloating() {

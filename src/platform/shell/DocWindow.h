@@ -119,6 +119,7 @@ private:
     void Minimize();
     void PaintThumbnail();
     void CloseFloating();
+    void ShowCaptionBoxTip(int hit, host::POINT onScreen) const;
     void NoteGeometry();
     void RestoreIfNeeded();
     void ControlCommand(const CommandMessage& command);

@@ -50,6 +50,7 @@ public:
     std::string message;
     std::string hint;
     int percent = 0;
+    int hintKeys = 0;  // those held when the tool's hint was chosen, as an index of its hints
     int64_t messageTime = 0;
     bool shownForMessage = false;
 
@@ -216,6 +217,12 @@ void ShowProgressPercent(int percent) {
 
 void ShowToolHint() {
     ShowInfoBoxHint(ToolHint(CurrentToolHintSource()));
+    if (InfoBox* box = TheInfoBox().get()) box->hintKeys = HintIndexForModifiers();
+}
+
+void KeepToolHintWithKeys() {
+    const InfoBox* box = TheInfoBox().get();
+    if (box && box->hintKeys != HintIndexForModifiers()) ShowToolHint();
 }
 
 // The cursor's hint comes first, so that a tool without a number of its own, such as that of an effect,

@@ -67,6 +67,7 @@ bool IsInputWaiting() {
 }
 
 void RunIdleCycles() {
+    KeepToolHintWithKeys();
     for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
         const auto start = std::chrono::steady_clock::now();
         FinishBusyPeriod();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "host/Menus.h"
 #include "host/Windows.h"
@@ -39,6 +40,10 @@ struct MenuTable {
     std::vector<std::unique_ptr<MenuInfoRecord>> menus;  // in the order in which commands are looked for
     std::vector<SubmenuHolder> holders;
     bool dirty = true;
+    // Where commands were found, while the host's menus stay as they were: every change to this table goes
+    // with one to them. Enabling the menus looks up every command after every event.
+    std::unordered_map<int, std::optional<MenuItemPlace>> found;
+    uint32_t foundAt = 0;
 };
 
 MenuTable& Table() {
@@ -84,9 +89,16 @@ std::optional<MenuItemPlace> LookUpCommand(int command) {
         return MenuItemPlace{code >> 8 & 0xFFFF, code >> 24 << 8 | (code & 0xFF)};
     }
     if (command == 0) return std::nullopt;
-    for (const auto& menu : Table().menus)
+    MenuTable& table = Table();
+    if (const uint32_t changes = GetMenuChangeCount(); table.foundAt != changes) {
+        table.found.clear();
+        table.foundAt = changes;
+    }
+    const auto [found, added] = table.found.try_emplace(command);
+    if (!added) return found->second;
+    for (const auto& menu : table.menus)
         for (int item = 1, count = CountItemsInMenu(*menu); item <= count; ++item)
-            if (CommandOfItem(*menu, item) == command) return MenuItemPlace{menu->id, item};
+            if (CommandOfItem(*menu, item) == command) return found->second = MenuItemPlace{menu->id, item};
     return std::nullopt;
 }
 

@@ -1,10 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/base/Alerts.h"
-
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
+#include "platform/base/Alerts.h"
 #include "print/Screens.h"
 #include "print/SettingsFiles.h"
 #include "resources/print.h"
@@ -111,6 +111,26 @@ std::string Printable(char c) {
     return {'<', kHex[uint8_t(c) >> 4], kHex[uint8_t(c) & 15], '>'};
 }
 
+// A string, a name or a comment that starts the text, as far as the user needs to see to know it: up to its
+// end, or the end of its line, and at most a few words.
+std::string Quoted(std::string_view text) {
+    constexpr size_t kMost = 40;
+    const char first = text.front();
+    const std::string_view ends = first == '(' ? ")" : first == '<' ? ">" : first == '%' ? "\r\n" : "";
+    size_t end = ends.empty() ? 1 : text.find_first_of(ends, 1);
+    if (first == '/') {
+        while (end < text.size() && !IsSpotWhiteSpace(text[end]) && !IsSpotDelimiter(text[end])) ++end;
+    } else if (first == '%') {
+        end = std::min(end, text.size());
+    } else if (!ends.empty()) {
+        end = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    std::string part(text.substr(0, std::min(end, kMost)));
+    std::ranges::replace_if(
+        part, [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) > 0x7E; }, ' ');
+    return end > kMost ? part + "..." : part;
+}
+
 // A custom text that came from a file. One that is refused gives way to the default shape.
 std::optional<std::string> refusedSpotWord;
 
@@ -161,7 +181,7 @@ std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text) {
             ++at;
             continue;
         }
-        if (IsSpotDelimiter(c)) return std::string(1, c);
+        if (IsSpotDelimiter(c)) return Quoted(text.substr(at));
         size_t end = at;
         while (end < text.size() && !IsSpotWhiteSpace(text[end]) && !IsSpotDelimiter(text[end]) &&
                uint8_t(text[end]) > 0x20 && uint8_t(text[end]) <= 0x7E)

@@ -94,7 +94,7 @@ Owned<TPath> NewPath(std::string name) {
 }
 
 void TPath::Destroy() {
-    subPaths.clear();
+    RemoveAllSubPaths();  // the pen lets go of them
     transformed.clear();
     InvalidatePathHitCache();
     TPolygon::Destroy();
@@ -118,6 +118,15 @@ std::vector<TSubPath*> TPath::WorkingSubPaths() const {
 
 void TPath::InsertSubPath(Owned<TSubPath> subPath) {
     subPaths.insert(subPaths.begin(), std::move(subPath));
+}
+
+void TPath::InsertSubPathAt(Owned<TSubPath> subPath, size_t place) {
+    subPaths.insert(subPaths.begin() + std::ptrdiff_t(std::min(place, subPaths.size())), std::move(subPath));
+}
+
+int TPath::PlaceOfSubPath(const TSubPath& subPath) const {
+    const auto place = std::find(subPaths.begin(), subPaths.end(), &subPath);
+    return place == subPaths.end() ? -1 : int(place - subPaths.begin());
 }
 
 Owned<TSubPath> TPath::UnlinkSubPath(TSubPath& subPath) {

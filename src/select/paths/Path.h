@@ -165,6 +165,9 @@ public:
     // Those whose handles are shown when there are any, else all; none empty.
     std::vector<TSubPath*> WorkingSubPaths() const;
     void InsertSubPath(Owned<TSubPath> subPath);  // at the front of the chain
+    void InsertSubPathAt(Owned<TSubPath> subPath, size_t place);
+    // Its place in the chain, from the front; -1 when the path does not hold it.
+    int PlaceOfSubPath(const TSubPath& subPath) const;
     Owned<TSubPath> UnlinkSubPath(TSubPath& subPath);
     bool Holds(const TSubPath& subPath) const;
     void RemoveAllSubPaths();

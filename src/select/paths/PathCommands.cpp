@@ -1,5 +1,8 @@
 #include "select/paths/PathCommands.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
@@ -114,15 +117,25 @@ void TSubPathListCommand::Exchange() {
     for (const Owned<TSubPath>& subPath : installList) touched.push_back(subPath.get());
     bool any = false;
     const VRect bounds = BoundsOf(touched, any);
+    // Undone, each subpath goes back to its place in the chain, so that the path is again what it was.
     const auto apply = [&] {
+        std::vector<int> places;
+        for (const TSubPath* subPath : removeList) places.push_back(target.PlaceOfSubPath(*subPath));
         std::vector<Owned<TSubPath>> removed;
         for (TSubPath* subPath : removeList) removed.push_back(target.UnlinkSubPath(*subPath));
         std::vector<TSubPath*> installed;
-        for (Owned<TSubPath>& subPath : installList) {
-            installed.push_back(subPath.get());
-            target.InsertSubPath(std::move(subPath));
+        for (const Owned<TSubPath>& subPath : installList) installed.push_back(subPath.get());
+        if (installPlaces.size() != installList.size()) {
+            for (Owned<TSubPath>& subPath : installList) target.InsertSubPath(std::move(subPath));
+        } else {
+            std::vector<size_t> order(installList.size());
+            std::iota(order.begin(), order.end(), size_t{0});
+            std::ranges::sort(order, {}, [&](size_t i) { return installPlaces[i]; });
+            for (const size_t i : order)
+                target.InsertSubPathAt(std::move(installList[i]), size_t(installPlaces[i]));
         }
         installList = std::move(removed);
+        installPlaces = std::move(places);
         removeList = std::move(installed);
     };
     View().overlay->ShapeChanged(CShapeChange{&target, bounds, apply, any});

@@ -37,7 +37,10 @@ private:
     void Exchange() override;
 
     std::vector<Owned<TSubPath>> installList;  // out of the path
-    std::vector<TSubPath*> removeList;         // in it
+    // Where each of the install list stood before it was taken out; empty for new subpaths, which go in at
+    // the front.
+    std::vector<int> installPlaces;
+    std::vector<TSubPath*> removeList;  // in it
 };
 
 Owned<TSubPathListCommand> NewSubPathListCommand(int number, TImageView& view, TPath& path);

@@ -43,7 +43,7 @@ struct Scale {
     static int Decode(Fixed value, int64_t origin, int extent) {
         constexpr int64_t kFarthest = INT32_MAX / 32;
         return int(
-            std::clamp<int64_t>(int64_t{(FIXMUL(value, extent) + 4) >> 3} + origin, -kFarthest, kFarthest));
+            std::clamp<int64_t>(((int64_t{FIXMUL(value, extent)} + 4) >> 3) + origin, -kFarthest, kFarthest));
     }
     std::array<Fixed, 2> Write(VPoint p) const {
         return {Encode(p.v, top, height), Encode(p.h, left, width)};

@@ -69,6 +69,14 @@ public:
     void InitKnotChangeListCommand(TImageView& view, TPath& path);
     KnotChangeList changes;
 
+    // For a drag that shows its edit in the document's path before the command is done, or that continues
+    // a command which is done: applies the new points again, or puts the old ones back.
+    void ApplyAgain() {
+        applied = false;
+        SwapKnotChanges(true);
+    }
+    void TakeBack() { SwapKnotChanges(false); }
+
 protected:
     void DoChange() override { SwapKnotChanges(true); }
     void UndoChange() override { SwapKnotChanges(false); }

@@ -32,17 +32,62 @@ VPoint DragOffset(const TrackingPoint& first, const TrackingPoint& current) {
     return current.imagePoint - first.imagePoint;
 }
 
-// Moves a list of knots of the document's path by the pointer's offset from the press, with Shift at
-// multiples of 45 degrees, and leaves the move as a command. Escape puts them back.
-class TKnotDragTracker : public TStandardPinTracker {
+// Moves the selected knots by an offset from where they stood when it was made. A drag or a nudge of the same
+// selection in the same view continues it while it is the last command, so that one undo takes back the run.
+class TDragAnchorsCommand : public TKnotChangeListCommand {
 public:
-    void Start(TImageView& view, const TToolboxEvent& press, TPath& target) {
+    void InitDragAnchorsCommand(TImageView& view, TPath& path) {
+        InitKnotChangeListCommand(view, path);
+        AccumulateSelectedKnots(path, changes);
+        for (KnotChange& change : changes) change.SetAllNewPoints(change.oldPoints);
+    }
+
+    void SetDragOffset(VPoint offset) {
+        for (KnotChange& change : changes)
+            change.newPoints = ClampedKnot(MovedKnot(change.oldPoints, offset));
+        dragOffset = offset;
+    }
+
+    // Whether the selected knots of the path are exactly the knots it moves.
+    bool ChangesMatchSelection(const TImageView& view, TPath& path) const {
+        if (&View() != &view || &Path() != &path) return false;
+        path.ClearKnotMarks();
+        for (const KnotChange& change : changes) {
+            if (!path.Holds(*change.subPath) || change.knotIndex >= change.subPath->Count()) return false;
+            change.subPath->Change(change.knotIndex).flags |= kKnotMarks;
+        }
+        for (const TSubPath* subPath : path.NonEmptySubPaths())
+            for (const Knot& knot : subPath->Knots())
+                if (knot.Has(kKnotMarks) != knot.Has(kKnotSelected)) return false;
+        return true;
+    }
+
+    bool InEffect() const { return ChangeIsInEffect(); }
+
+    VPoint dragOffset;
+};
+
+// The last command when it can go on with this selection, else a new one.
+TDragAnchorsCommand* GetDragAnchorsCommand(TImageView& view, TPath& path, Owned<TDragAnchorsCommand>& made) {
+    if (auto* last = dynamic_cast<TDragAnchorsCommand*>(GetLastCommand());
+        last && last->InEffect() && last->ChangesMatchSelection(view, path))
+        return last;
+    made = New<TDragAnchorsCommand>();
+    made->InitDragAnchorsCommand(view, path);
+    return made.get();
+}
+
+// Moves the selected knots of the document's path by the pointer's offset from the press, with Shift at
+// multiples of 45 degrees. Escape puts them back.
+class TDragAnchorsTracker : public TStandardPinTracker {
+public:
+    void InitDragAnchorsTracker(TImageView& view, const TToolboxEvent& press, TPath& target) {
         InitImageTrackerAt(view, press, true);
         path = &target;
         SetKnotBoxFromDocument(Document());
+        command = GetDragAnchorsCommand(view, target, ownedCommand);
+        startOffset = command->dragOffset;
     }
-
-    KnotChangeList changes;
 
     TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
         SetCursorById(kCursorDragKnots);
@@ -56,15 +101,18 @@ public:
             PutBack();
             return nullptr;
         }
-        if (moved) MoveTo(DragOffset(anchor, current), current);
+        if (moved) {
+            const VPoint offset = DragOffset(anchor, current);
+            command->SetDragOffset(startOffset + offset);
+            command->ApplyAgain();
+            ShowDragInfo(View(), current.imagePoint, offset, InfoSpace::imageFine);
+            dragged = true;
+        }
         return this;
     }
 
     TImageTracker* TrackRelease(const TrackingPoint&, const TrackingPoint&) override {
-        if (!path || !dragged) return nullptr;
-        Owned<TKnotChangeListCommand> command = NewKnotChangeListCommand(View(), *path);
-        command->changes = changes;
-        View().PostCommand(std::move(command));
+        if (path && dragged && ownedCommand) View().PostCommand(std::move(ownedCommand));
         return nullptr;
     }
 
@@ -81,19 +129,17 @@ public:
     }
 
 private:
-    void MoveTo(VPoint offset, const TrackingPoint& current) {
-        for (KnotChange& change : changes)
-            change.SetAllNewPoints(ClampedKnot(MovedKnot(change.oldPoints, offset)));
-        ShowPathChanges(View(), {NewSwapKnots(*path, changes, true)});
-        ShowDragInfo(View(), current.imagePoint, offset, InfoSpace::imageFine);
-        dragged = true;
-    }
-
     void PutBack() {
-        if (std::exchange(dragged, false)) ShowPathChanges(View(), {NewSwapKnots(*path, changes, false)});
+        if (!std::exchange(dragged, false)) return;
+        if (ownedCommand) return command->TakeBack();
+        command->SetDragOffset(startOffset);
+        command->ApplyAgain();
     }
 
     Ref<TPath> path;
+    TDragAnchorsCommand* command = nullptr;
+    Owned<TDragAnchorsCommand> ownedCommand;  // unless it continues the last command
+    VPoint startOffset;
     bool dragged = false;
     bool hidden = false;
 };
@@ -268,10 +314,7 @@ public:
                              NewShowHandles(path, hit.subPath), DropUnless(path, keys.shift || selected)});
         }
         if (keys.alt) return DuplicateDrag(view, event, path);
-        Owned<TKnotDragTracker> tracker = New<TKnotDragTracker>();
-        tracker->Start(view, event, path);
-        AccumulateSelectedKnots(path, tracker->changes);
-        view.PostCommand(std::move(tracker));
+        PostTracker(view, &TDragAnchorsTracker::InitDragAnchorsTracker, view, event, path);
     }
 
     void PressOnHandle(TImageView& view, TToolboxEvent& event, const PathHit& hit) override {
@@ -294,10 +337,7 @@ public:
             return DuplicateDrag(view, event, path);
         }
         if (group) {
-            Owned<TKnotDragTracker> tracker = New<TKnotDragTracker>();
-            tracker->Start(view, event, path);
-            AccumulateSelectedKnots(path, tracker->changes);
-            return view.PostCommand(std::move(tracker));
+            return PostTracker(view, &TDragAnchorsTracker::InitDragAnchorsTracker, view, event, path);
         }
         ShowPathChanges(view, {NewSelectSegmentAtHit(hit), DropUnless(path, keys.shift || segmentSelected)});
         if (SegmentIsStraight(subPath, hit.knotIndex))
@@ -336,13 +376,16 @@ bool NudgeSelectedKnots(TImageView& view, TPath& path, TToolboxEvent& key) {
         case kDownArrowKey: by = {step, 0}; break;
         default: return false;
     }
-    Owned<TKnotChangeListCommand> command = NewKnotChangeListCommand(view, path);
-    AccumulateSelectedKnots(path, command->changes);
-    if (command->changes.empty()) return false;
+    if (path.CountSelectedKnots() == 0) return false;
     SetKnotBoxFromDocument(view.Document());
-    for (KnotChange& change : command->changes)
-        change.SetAllNewPoints(ClampedKnot(MovedKnot(change.oldPoints, by)));
-    PostImageCommand(std::move(command));
+    Owned<TDragAnchorsCommand> made;
+    TDragAnchorsCommand* const command = GetDragAnchorsCommand(view, path, made);
+    if (command->changes.empty()) return false;
+    command->SetDragOffset(command->dragOffset + by);
+    if (made)
+        PostImageCommand(std::move(made));
+    else
+        command->ApplyAgain();
     return true;
 }
 
