@@ -95,7 +95,7 @@ TEST_F(DCSTest, TheCompositeIsClippedAsThePlatesAre) {
         SCOPED_TRACE(testing::Message() << "choice " << choice);
         const std::string set = "clipped" + std::to_string(choice);
         SaveSet(*image, folder.Path(set + ".eps"), choice);
-        for (const std::string name : {set + ".eps", set + "_K.eps"}) {
+        for (const std::string& name : {set + ".eps", set + "_K.eps"}) {
             const PamImage page = RenderPages(folder.Path(name), kGrayDevice).at(0);
             ASSERT_EQ(page.width, 60) << name;
             EXPECT_LT(page.At(30, 20), 255) << name;
