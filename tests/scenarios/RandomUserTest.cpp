@@ -15,9 +15,14 @@ constexpr const char* kImages = R"(
     menu New \n set cols 41 \n set rows 29 \n set mode 2 \n press ok
     drag 3 3 30 20
     menu "Save As" \n file gray.kvd
+    menu Duotone \n press ok
+    menu "Save As" \n file duotone.kvd
     menu New \n set cols 45 \n set rows 31 \n set mode 3 \n press ok
     drag 2 5 40 25
     menu "Save As" \n file rgb.kvd
+    menu "Indexed Color" \n press ok
+    menu "Save As" \n file indexed.kvd
+    menu Close \n open rgb.kvd
     menu Multichannel
     menu "Save As" \n file multi.kvd
     menu New \n set cols 33 \n set rows 27 \n set mode 4 \n press ok
@@ -38,11 +43,10 @@ TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
     Scenario scenario;
     // Sixteen bits come only from files.
     ASSERT_EQ(
-        std::system(
-            ("cd '" + scenario.Path("") + "' && vips gaussnoise n.v 35 25 && " +
-             "vips cast n.v g16.tif ushort --shift && vips bandjoin 'g16.tif g16.tif g16.tif' rgb16.tif" +
-             " && rm n.v")
-                .c_str()),
+        std::system(("cd '" + scenario.Path("") + "' && vips gaussnoise n.v 35 25 && " +
+                     "vips cast n.v g16.tif ushort --shift && vips bandjoin 'g16.tif g16.tif g16.tif' j.v" +
+                     " && vips copy j.v rgb16.tif --interpretation rgb16 && rm n.v j.v")
+                        .c_str()),
         0);
     ASSERT_TRUE(scenario.Run(Lines(kImages)));
     for (const int seed : {1, 2, 3}) {

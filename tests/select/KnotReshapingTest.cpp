@@ -256,6 +256,28 @@ TEST_F(KnotReshapingTest, DragsOfTheSameSelectionAreUndoneTogether) {
     EXPECT_TRUE(SamePoints(KnotsOf(subPath), moved));
 }
 
+TEST_F(KnotReshapingTest, AnAltDragCopiesTheSubpathAndUndoTakesTheCopyAway) {
+    Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(20, 80), P(20, 80), P(20, 80))}));
+    // A click moves nothing, and copies nothing.
+    Drag(GetPathArrowTool(), {{20, 50}}, host::FALT);
+    ASSERT_EQ(view.workPath->NonEmptySubPaths().size(), 1u);
+
+    Drag(GetPathArrowTool(), {{20, 50}, {30, 50}, {50, 60}}, host::FALT);
+    const std::vector<TSubPath*> subPaths = view.workPath->NonEmptySubPaths();
+    ASSERT_EQ(subPaths.size(), 2u);
+    // The copy goes in front, where it was dropped, selected; the original stays.
+    EXPECT_EQ(subPaths[0]->At(0).anchor, P(50, 30));
+    EXPECT_EQ(subPaths[0]->At(1).anchor, P(50, 90));
+    EXPECT_TRUE(subPaths[0]->AllKnotsSelected());
+    EXPECT_EQ(subPaths[1]->At(0).anchor, P(20, 20));
+    EXPECT_FALSE(subPaths[1]->HasSelection());
+    UndoOrRedo();
+    EXPECT_EQ(view.workPath->NonEmptySubPaths().size(), 1u);
+    UndoOrRedo();
+    ASSERT_EQ(view.workPath->NonEmptySubPaths().size(), 2u);
+    EXPECT_EQ(view.workPath->NonEmptySubPaths()[0]->At(1).anchor, P(50, 90));
+}
+
 TEST_F(KnotReshapingTest, EscapeDuringADragLeavesThePathAsItWas) {
     TSubPath& subPath =
         Show(SubPathOf({Corner(P(100, 20), P(100, 20), P(60, 40)), Smooth(P(50, 80), P(50, 100), P(50, 120)),
