@@ -132,79 +132,73 @@ private:
     TAppendKnotCommand* appendCommand = nullptr;  // the tracker's command
 };
 
-// A drag from the first knot of the pen's subpath closes it; its before handle moves against the mouse.
-class TCloseSubPathTracker : public TControlDragTracker {
+// The pen's drags from an end knot of an open subpath. The pen's cursor stays while they drag, and the
+// handle follows the mouse only once it has moved.
+class TPenEndTracker : public TControlDragTracker {
 public:
-    // The pen's cursor stays while it drags.
     TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
         return TImageTracker::TrackFirstMove(press, current);
-    }
-
-    void InitCloseSubPathTracker(TImageView& view, const TToolboxEvent& press, const PathHit& pressed) {
-        PathHit onBefore = pressed;
-        onBefore.part = PathHit::kBeforeHandle;
-        TSubPath& subPath = *pressed.subPath;
-        const bool corner = ModifierStateFromEvent(press).alt;
-        const bool linked = !corner && subPath.At(0).Has(kKnotLinked);
-        {
-            // Closed meanwhile, so that the copy has the last knot before the first.
-            const OnExit reopen([&] { subPath.closed = false; });
-            subPath.closed = true;
-            InitControlDragTracker(view, press, onBefore, false, linked);
-        }
-        failureMessage = kStrDrawPath;
-        reverseDrag = true;
-        originalKnot.before = originalKnot.anchor;
-        if (corner) {
-            currentKnot = originalKnot;
-            postWithoutMove = true;
-        }
     }
 
 protected:
-    void ComputeKnot(const TrackingPoint& first, const TrackingPoint& current) override {
-        if (hasMoved) TControlDragTracker::ComputeKnot(first, current);
-    }
-
-    void MakeKnotCommand() override {
-        PathHit onAnchor = hit;
-        onAnchor.part = PathHit::kAnchor;
-        TakeCommand(NewCloseSubPathCommand(View(), onAnchor));
-    }
-};
-
-// A press on an end of an open subpath makes it the pen's subpath, that end last. A drag pulls the end's
-// outgoing handle out under the mouse.
-class TPickUpSubPathTracker : public TControlDragTracker {
-public:
-    // The pen's cursor stays while it drags.
-    TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
-        return TImageTracker::TrackFirstMove(press, current);
-    }
-
-    void InitPickUpSubPathTracker(TImageView& view, const TToolboxEvent& press, const PathHit& pressed) {
-        reverse = !pressed.isLast;
+    // Pulls the handle `part` out of the pressed knot's anchor; with Alt the knot stays a corner, which a
+    // press alone makes. Answers whether the knot's handles stay linked.
+    bool InitPenEndTracker(TImageView& view, const TToolboxEvent& press, const PathHit& pressed,
+                           PathHit::Part part, bool reversed) {
         PathHit onHandle = pressed;
-        onHandle.part = reverse ? PathHit::kBeforeHandle : PathHit::kAfterHandle;
+        onHandle.part = part;
         const bool corner = ModifierStateFromEvent(press).alt;
         const bool linked = !corner && pressed.subPath->At(pressed.knotIndex).Has(kKnotLinked);
         InitControlDragTracker(view, press, onHandle, false, linked);
         failureMessage = kStrDrawPath;
-        PointOfPart(originalKnot, onHandle.part) = originalKnot.anchor;
-        if (corner) currentKnot = originalKnot;
-        postWithoutMove = true;
+        reverseDrag = reversed;
+        PointOfPart(originalKnot, part) = originalKnot.anchor;
+        if (corner) {
+            currentKnot = originalKnot;
+            postWithoutMove = true;
+        }
+        return linked;
     }
 
-protected:
     void ComputeKnot(const TrackingPoint& first, const TrackingPoint& current) override {
         if (hasMoved) TControlDragTracker::ComputeKnot(first, current);
     }
 
-    void MakeKnotCommand() override {
+    PathHit AnchorHit() const {
         PathHit onAnchor = hit;
         onAnchor.part = PathHit::kAnchor;
-        TakeCommand(NewPickUpSubPathCommand(View(), onAnchor, reverse));
+        return onAnchor;
     }
+};
+
+// A drag from the first knot of the pen's subpath closes it; its before handle moves against the mouse.
+class TCloseSubPathTracker : public TPenEndTracker {
+public:
+    void InitCloseSubPathTracker(TImageView& view, const TToolboxEvent& press, const PathHit& pressed) {
+        TSubPath& subPath = *pressed.subPath;
+        // Closed meanwhile, so that the copy has the last knot before the first.
+        const OnExit reopen([&] { subPath.closed = false; });
+        subPath.closed = true;
+        InitPenEndTracker(view, press, pressed, PathHit::kBeforeHandle, true);
+    }
+
+protected:
+    void MakeKnotCommand() override { TakeCommand(NewCloseSubPathCommand(View(), AnchorHit())); }
+};
+
+// A press on an end of an open subpath makes it the pen's subpath, that end last. A drag pulls the end's
+// outgoing handle out under the mouse.
+class TPickUpSubPathTracker : public TPenEndTracker {
+public:
+    void InitPickUpSubPathTracker(TImageView& view, const TToolboxEvent& press, const PathHit& pressed) {
+        reverse = !pressed.isLast;
+        InitPenEndTracker(view, press, pressed, reverse ? PathHit::kBeforeHandle : PathHit::kAfterHandle,
+                          false);
+        postWithoutMove = true;
+    }
+
+protected:
+    void MakeKnotCommand() override { TakeCommand(NewPickUpSubPathCommand(View(), AnchorHit(), reverse)); }
 
 private:
     bool reverse = false;  // the first knot was hit, so the subpath turns round
@@ -212,28 +206,12 @@ private:
 
 // A drag, or an Alt press, on an end of another open subpath welds the pen's subpath to it. The copy is the
 // knot where they meet, in the welded subpath, with its neighbours.
-class TWeldSubPathsTracker : public TControlDragTracker {
+class TWeldSubPathsTracker : public TPenEndTracker {
 public:
-    // The pen's cursor stays while it drags.
-    TImageTracker* TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) override {
-        return TImageTracker::TrackFirstMove(press, current);
-    }
-
     void InitWeldSubPathsTracker(TImageView& view, const TToolboxEvent& press, TSubPath& current,
                                  const PathHit& pressed) {
         currentSubPath = &current;
-        PathHit onBefore = pressed;
-        onBefore.part = PathHit::kBeforeHandle;
-        const bool corner = ModifierStateFromEvent(press).alt;
-        linked = !corner && pressed.subPath->At(pressed.knotIndex).Has(kKnotLinked);
-        InitControlDragTracker(view, press, onBefore, false, linked);
-        failureMessage = kStrDrawPath;
-        reverseDrag = true;
-        originalKnot.before = originalKnot.anchor;
-        if (corner) {
-            currentKnot = originalKnot;
-            postWithoutMove = true;
-        }
+        linked = InitPenEndTracker(view, press, pressed, PathHit::kBeforeHandle, true);
     }
 
     TImageTracker* TrackRelease(const TrackingPoint&, const TrackingPoint&) override {
@@ -243,10 +221,6 @@ public:
     }
 
 protected:
-    void ComputeKnot(const TrackingPoint& first, const TrackingPoint& current) override {
-        if (hasMoved) TControlDragTracker::ComputeKnot(first, current);
-    }
-
     void MakeKnotCommand() override {
         weldCommand =
             NewWeldSubPathsCommand(View(), *hit.path, *currentSubPath, *hit.subPath, !hit.isFirst, linked);
