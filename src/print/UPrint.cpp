@@ -151,7 +151,7 @@ CPrintModule& Module() {
 std::optional<std::string> AskForOutputFile(const TImagePrintHandler& handler) {
     const FileFilter filter =
         FilterForFileType(handler.IsPostScriptPrinter() ? kPostScriptFileType : kPdfFileType);
-    return PutFile(filter, StripExtension(handler.GetJobTitle()) + "." + filter.extensions.front());
+    return PutPrintFile(filter, StripExtension(handler.GetJobTitle()) + "." + filter.extensions.front());
 }
 
 }  // namespace

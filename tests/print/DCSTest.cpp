@@ -1,12 +1,14 @@
 // Sets of separations: a main file and four plate files beside it.
 #include <filesystem>
 
+#include "engine/geometry/SubPixel.h"
 #include "formats/FormatList.h"
 #include "formats/ImageResources.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Strings.h"
 #include "print/Ghostscript.h"
 #include "print/eps/EPSFormat.h"
+#include "select/paths/PathList.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
 
@@ -73,6 +75,33 @@ TEST_F(DCSTest, EachPlateRendersAsItsChannelAndTheSetReopensAsCMYK) {
         EXPECT_EQ(PictureOf(*again), PictureOf(*image));
         EXPECT_EQ(options.dcsChoice, choice);
         EXPECT_EQ(options.binaryEncoding, binary);
+    }
+}
+
+// A page that places the set shows its composite: that must be cut out as the plates are.
+TEST_F(DCSTest, TheCompositeIsClippedAsThePlatesAre) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeCMYK, {40, 60}, {100, 100, 100, 100});
+    Owned<TSubPath> corners = New<TSubPath>(true);
+    for (const VPoint corner : {VPoint{10, 20}, VPoint{10, 40}, VPoint{30, 40}, VPoint{30, 20}})
+        corners->AppendKnot(
+            MakeKnot(PixelToSubPixel(corner), PixelToSubPixel(corner), PixelToSubPixel(corner)));
+    Owned<TPath> frame = NewPath("frame");
+    frame->InsertSubPath(std::move(corners));
+    TPathList& list = PathListOf(*image);
+    list.Add(std::move(frame));
+    list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+    for (const int choice : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "choice " << choice);
+        const std::string set = "clipped" + std::to_string(choice);
+        SaveSet(*image, folder.Path(set + ".eps"), choice);
+        for (const std::string& name : {set + ".eps", set + "_K.eps"}) {
+            const PamImage page = RenderPages(folder.Path(name), kGrayDevice).at(0);
+            ASSERT_EQ(page.width, 60) << name;
+            EXPECT_LT(page.At(30, 20), 255) << name;
+            EXPECT_EQ(page.At(10, 5), 255) << name;
+            EXPECT_EQ(page.At(50, 35), 255) << name;
+        }
     }
 }
 

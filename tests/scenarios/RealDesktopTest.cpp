@@ -69,6 +69,24 @@ TEST(RealDesktop, AStrokeIsPaintedAndSaved) {
     EXPECT_FALSE(std::ranges::search_n(pixels, kPencilLine, 0).empty());
 }
 
+// A job for a PostScript file asks where to write it, under a title that says so.
+TEST(RealDesktop, PrintingToAFileAsksUnderItsOwnTitle) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu \"Save As\" \n file picture.tif \n press ok",
+                             {"--config", "settings", "--set", "PRINTERKIND=1"}));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool key ctrl+p
+        sleep 1
+        xdotool key Return
+        timeout 20 xdotool search --sync --onlyvisible --name "Print to File" >found.txt
+        xdotool key Escape
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "picture.tif"));
+    EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
+}
+
 // A double click on the title of the maximised frame restores it.
 TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
     Scenario scenario;

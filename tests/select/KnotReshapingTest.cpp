@@ -83,6 +83,37 @@ protected:
     TImageView& view;
 };
 
+TEST_F(KnotReshapingTest, EachToolHandsThePointerToTheToolThatActsThere) {
+    Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(20, 120), P(20, 120), P(20, 120))}));
+    const VPoint anchor = view.MapImagePointToView({20, 20});
+    const VPoint segment = view.MapImagePointToView({20, 70});
+    TPathTool& arrow = GetPathArrowTool();
+    for (TPathTool* tool : {&arrow, &GetAddKnotTool(), &GetDeleteKnotTool(), &GetConvertKnotTool()})
+        tool->ToolForModifiers({});
+    EXPECT_EQ(&GetAddKnotTool().ToolAtPoint(view, anchor), &arrow);
+    EXPECT_EQ(&GetAddKnotTool().ToolAtPoint(view, segment), &GetAddKnotTool());
+    EXPECT_EQ(&GetDeleteKnotTool().ToolAtPoint(view, anchor), &GetDeleteKnotTool());
+    EXPECT_EQ(&GetDeleteKnotTool().ToolAtPoint(view, segment), &arrow);
+    EXPECT_EQ(&GetConvertKnotTool().ToolAtPoint(view, segment), &arrow);
+    EXPECT_EQ(&GetAddDeleteKnotTool().ToolAtPoint(view, anchor), &GetDeleteKnotTool());
+    EXPECT_EQ(&GetAddDeleteKnotTool().ToolAtPoint(view, segment), &GetAddKnotTool());
+
+    EXPECT_EQ(&arrow.ToolForModifiers({.alt = true, .control = true}), &GetAddDeleteKnotTool());
+    EXPECT_EQ(&arrow.ToolForModifiers({.control = true}), &arrow);
+    EXPECT_EQ(&GetAddKnotTool().ToolForModifiers({.alt = true}), &GetDeleteKnotTool());
+    EXPECT_EQ(&GetDeleteKnotTool().ToolForModifiers({.alt = true}), &GetAddKnotTool());
+    EXPECT_EQ(&GetConvertKnotTool().ToolForModifiers({.control = true}), &arrow);
+    EXPECT_TRUE(GetConvertKnotTool().IsPathTool());
+    EXPECT_FALSE(GetAddDeleteKnotTool().IsPathTool());
+
+    // Without a path, over the selection: the move tool.
+    view.workPath->RemoveAllSubPaths();
+    InvalidatePathHitCache();
+    SelectRectangle(view.Document(), {50, 50, 150, 150});
+    GetAddKnotTool().ToolForModifiers({});
+    EXPECT_EQ(&GetAddKnotTool().ToolAtPoint(view, view.MapImagePointToView({100, 100})), &MoveTool());
+}
+
 TEST_F(KnotReshapingTest, AHandleOfASmoothKnotTurnsTheOtherOneAndACornerKeepsIt) {
     for (const bool linked : {true, false}) {
         view.workPath->RemoveAllSubPaths();
@@ -254,6 +285,28 @@ TEST_F(KnotReshapingTest, DragsOfTheSameSelectionAreUndoneTogether) {
     EXPECT_EQ(subPath.At(2).anchor, P(40, 100));
     UndoOrRedo();
     EXPECT_TRUE(SamePoints(KnotsOf(subPath), moved));
+}
+
+TEST_F(KnotReshapingTest, AnAltDragCopiesTheSubpathAndUndoTakesTheCopyAway) {
+    Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(20, 80), P(20, 80), P(20, 80))}));
+    // A click moves nothing, and copies nothing.
+    Drag(GetPathArrowTool(), {{20, 50}}, host::FALT);
+    ASSERT_EQ(view.workPath->NonEmptySubPaths().size(), 1u);
+
+    Drag(GetPathArrowTool(), {{20, 50}, {30, 50}, {50, 60}}, host::FALT);
+    const std::vector<TSubPath*> subPaths = view.workPath->NonEmptySubPaths();
+    ASSERT_EQ(subPaths.size(), 2u);
+    // The copy goes in front, where it was dropped, selected; the original stays.
+    EXPECT_EQ(subPaths[0]->At(0).anchor, P(50, 30));
+    EXPECT_EQ(subPaths[0]->At(1).anchor, P(50, 90));
+    EXPECT_TRUE(subPaths[0]->AllKnotsSelected());
+    EXPECT_EQ(subPaths[1]->At(0).anchor, P(20, 20));
+    EXPECT_FALSE(subPaths[1]->HasSelection());
+    UndoOrRedo();
+    EXPECT_EQ(view.workPath->NonEmptySubPaths().size(), 1u);
+    UndoOrRedo();
+    ASSERT_EQ(view.workPath->NonEmptySubPaths().size(), 2u);
+    EXPECT_EQ(view.workPath->NonEmptySubPaths()[0]->At(1).anchor, P(50, 90));
 }
 
 TEST_F(KnotReshapingTest, EscapeDuringADragLeavesThePathAsItWas) {

@@ -19,6 +19,7 @@ enum HelpPage {
     kOpenAsPage = 50187,
     kPlacePage = 50188,
     kSaveAsPage = 50191,
+    kPrintPage = 50196,
     kLoadSettingsPage = 50334,
     kSaveSettingsPage = 50335
 };
@@ -189,6 +190,16 @@ bool AcceptsSettingsName(FileRequest& request) {
     return RunAlert(kAlertChangeExtension) == kAlertYes && !host::GetFileStatus(request.Path());
 }
 
+std::optional<std::string> PutFileOfOneKind(StringId title, HelpPage page, const FileFilter& filter,
+                                            std::string_view defaultName) {
+    FileRequest request(title, page);
+    request.Add(filter, 0);
+    request.Suggest(std::string(defaultName));
+    while (request.AskToSave())
+        if (AcceptsSettingsName(request)) return request.Path();
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool FileFilter::Holds(std::string_view extension) const {
@@ -283,12 +294,11 @@ std::optional<std::string> PutFile(FourCC type, std::string_view defaultName) {
 }
 
 std::optional<std::string> PutFile(const FileFilter& filter, std::string_view defaultName) {
-    FileRequest request(kStrSaveTitle, kSaveSettingsPage);
-    request.Add(filter, 0);
-    request.Suggest(std::string(defaultName));
-    while (request.AskToSave())
-        if (AcceptsSettingsName(request)) return request.Path();
-    return std::nullopt;
+    return PutFileOfOneKind(kStrSaveTitle, kSaveSettingsPage, filter, defaultName);
+}
+
+std::optional<std::string> PutPrintFile(const FileFilter& filter, std::string_view defaultName) {
+    return PutFileOfOneKind(kStrPrintToFileTitle, kPrintPage, filter, defaultName);
 }
 
 std::optional<std::string> GetFolder(std::string_view prompt, const std::string& start) {

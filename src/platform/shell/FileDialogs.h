@@ -63,6 +63,8 @@ std::optional<StandardFileReply> GetFile(std::span<const FourCC> types);
 std::optional<std::string> PutFile(FourCC type, std::string_view defaultName = {});
 // For a file that has no type of its own.
 std::optional<std::string> PutFile(const FileFilter& filter, std::string_view defaultName = {});
+// Where a print job goes when the printer is a file.
+std::optional<std::string> PutPrintFile(const FileFilter& filter, std::string_view defaultName);
 std::optional<std::string> GetFolder(std::string_view prompt, const std::string& start);
 
 }  // namespace kv

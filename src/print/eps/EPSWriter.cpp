@@ -128,7 +128,8 @@ void WriteDataBlock(const Bytes& resources) {
     WritePostScriptLine("%EndKelvandor");
 }
 
-// The composite of a set of separations fills the same box as the image, at 72 pixels an inch at most.
+// The composite of a set of separations fills the same box as the image, at 72 pixels an inch at most, and is
+// clipped as its plates are.
 void WriteDCSComposite(const TImageDocument& document, bool inColor, bool binary) {
     const ProgressPart part(0.5);
     const EPSBoundingBox box = ComputeEPSBoundingBox(document);
@@ -136,7 +137,11 @@ void WriteDCSComposite(const TImageDocument& document, bool inColor, bool binary
     const VRect bounds = composite->GetImageBounds();
     composite->pageSetup.resolution = Fixed(std::lround(bounds.Width() * 72 / box.width * kFixedOne));
     WritePostScriptImage(*composite, composite->GetCompositeChannelCode(), bounds,
-                         {.binaryData = binary, .transferFunctions = false, .halftoneScreens = false});
+                         {.binaryData = binary,
+                          .transferFunctions = false,
+                          .halftoneScreens = false,
+                          .clippingPath = true,
+                          .clippingPathOf = &document});
 }
 
 // Each plate is a file of its own, of one channel as it is stored: no ink is white.

@@ -343,7 +343,8 @@ void WriteProlog(const PostScriptImage& image) {
     WriteInkRangeSection(image);
     if (!image.direct && (image.IsDuotone() || image.plate == kChannelCMYK)) WritePlateForcingMarks(image);
     WriteGeometry(image);
-    if (image.clippingPath) WriteClippingPathPostScript(image.document);
+    if (image.clippingPath)
+        WriteClippingPathPostScript(image.clippingPathOf ? *image.clippingPathOf : image.document);
     WriteColorSpace(image);
     WriteImageProcedures(image);
     WriteBeginImage(image);

@@ -17,6 +17,8 @@ struct PostScriptImageOptions {
     bool halftoneScreens = true;
     bool imageMask = false;  // the white pixels of a bitmap stay transparent
     bool clippingPath = false;
+    // Whose clipping path that is, when not the image's own: a reduced copy of a document has no paths.
+    const TImageDocument* clippingPathOf = nullptr;
 
     // On a page of the program's own, whose y axis points down. Otherwise the image saves and restores the
     // graphics state itself, and finds out on the device which duotone ink is wanted.

@@ -17,7 +17,8 @@ VPoint& PointOfPart(KnotPoints& points, int part) {
 }
 
 VPoint PointOfPart(const KnotPoints& points, int part) {
-    return PointOfPart(const_cast<KnotPoints&>(points), part);
+    KnotPoints copy = points;
+    return PointOfPart(copy, part);
 }
 
 // TPathTracker
