@@ -232,6 +232,18 @@ TEST_F(KnotReshapingTest, DeletingKnotsKeepsTheCurveNearWhereTheyStood) {
     UndoOrRedo();
     EXPECT_TRUE(SamePoints(KnotsOf(subPath), before));
 
+    // Of a closed subpath of two knots, one is left, and its loop passes where the other stood.
+    view.workPath->RemoveAllSubPaths();
+    TSubPath& pair = Show(SubPathOf(
+        {Smooth(P(60, 20), P(40, 40), P(60, 60)), Corner(P(100, 60), P(100, 40), P(100, 20))}, true));
+    const std::vector<Knot> both = KnotsOf(pair);
+    Drag(GetDeleteKnotTool(), {{100, 40}});
+    ASSERT_EQ(pair.Count(), 1);
+    EXPECT_TRUE(pair.closed);
+    ExpectNear(SegmentMiddle(PointsOf(pair.At(0)), PointsOf(pair.At(0))), P(100, 40));
+    UndoOrRedo();
+    EXPECT_TRUE(SamePoints(KnotsOf(pair), both));
+
     // The only knot of a subpath takes the subpath with it.
     view.workPath->RemoveAllSubPaths();
     Show(SubPathOf({Corner(P(30, 30), P(30, 30), P(30, 30))}));
