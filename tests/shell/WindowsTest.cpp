@@ -65,6 +65,22 @@ TEST_F(Windows, AToolButtonHasItsHintAsATip) {
     Play();
 }
 
+// A dialog that opens while the pointer rests on a button, as a double-click opens a tool's options, takes
+// the button's tip with it.
+TEST_F(Windows, ATipGoesWhenADialogTakesTheFrame) {
+    Then([] {
+        TToolSlot& slot = *ToolsPalette()->SlotOfTool(0);
+        automation::Hover(ToHost(slot.LocalToScreen(slot.GetExtent().TopLeft() + Point{3, 3})));
+    });
+    Then([] { EXPECT_NE(automation::PendingToolTip(), ""); });
+    Then([] { EnableWindow(FrameWindow(), false); });
+    Then([] {
+        EXPECT_EQ(automation::PendingToolTip(), "");
+        EnableWindow(FrameWindow(), true);
+    });
+    Play();
+}
+
 // Every button of a palette, those of its title too, and a tool's button in a dialog tell what they do as
 // the tool buttons do.
 TEST_F(Windows, PaletteAndDialogButtonsHaveTips) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/qt/Desktop.h"
+#include "host/qt/ToolTips.h"
 
 namespace host {
 namespace {
@@ -233,7 +234,10 @@ bool EnableWindow(HWND handle, bool enable) {
     if (!enable && GetCapture() == handle) ReleaseCapture();
     if (!enable && window->Has(WS_CHILD)) GiveUpFocus(*window);
     if (window->IsControl()) window->widget->setEnabled(enable);
-    if (window->IsFrame()) MenuBarWidget()->setEnabled(enable);
+    if (window->IsFrame()) {
+        MenuBarWidget()->setEnabled(enable);
+        if (!enable) DropToolTip();
+    }
     SendMessage(handle, WM_ENABLE, enable);
     return wasDisabled;
 }

@@ -58,6 +58,11 @@ void SetToolTip(std::string_view text, const RECT& area, POINT pointer) {
 void ToolTipPointerMoved(POINT where) {
     PendingTip& tip = Tip();
     if (tip.text.isEmpty() || tip.area.contains(QPoint(where.x, where.y))) return;
+    DropToolTip();
+}
+
+void DropToolTip() {
+    PendingTip& tip = Tip();
     tip.text.clear();
     tip.area = {};
     if (tip.timer) tip.timer->stop();

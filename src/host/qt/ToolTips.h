@@ -7,5 +7,7 @@ namespace host {
 
 // A pointer that leaves the tip's area takes it away, whether or not the program follows the move.
 void ToolTipPointerMoved(POINT where);
+// A dialog that takes the frame's input takes the tip away too.
+void DropToolTip();
 
 }  // namespace host
