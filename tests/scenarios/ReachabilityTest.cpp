@@ -1,6 +1,7 @@
 // Every item of the menu bar and of the palettes' menus, and every tool, can be chosen in one of the states
 // that enable them: an image, a stroke to undo, a selection, something copied, a float, a filter to repeat, a
 // saved selection, paths, the mask, every mode and depth, and channels split apart.
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -92,6 +93,8 @@ constexpr char kStates[] = R"(
     choices
     open deep.tif
     choices
+    open deep-rgb.tif
+    choices
     menu New
     press ok
     menu "Split Channels"
@@ -101,6 +104,11 @@ constexpr char kStates[] = R"(
 TEST(Reachability, EveryItemAndToolCanBeChosenInSomeState) {
     Scenario scenario;
     WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(40, 30, 1, 16));
+    ASSERT_EQ(std::system(("cd '" + scenario.Path("") +
+                           "' && vips bandjoin 'deep.tif deep.tif deep.tif' joined.v && vips copy joined.v " +
+                           "deep-rgb.tif --interpretation rgb16 && rm joined.v")
+                              .c_str()),
+              0);
     ASSERT_TRUE(scenario.Run(kStates));
 
     // By "menu WINDOW ID" or "tool NUMBER": whether it could be chosen in some state, and its text.
