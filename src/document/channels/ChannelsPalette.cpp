@@ -153,22 +153,6 @@ void TChannelListView::DrawRow(const TImageView& view, int code, const VRect& bo
     DrawLabel(name, text);
 }
 
-// True when the button comes up inside the row.
-bool TChannelListView::TrackRow(int row) {
-    const MouseCapture capture(this);
-    const auto show = [&](std::optional<int> pressed) {
-        if (std::exchange(pressedRow, pressed) != pressed) DrawAll(RowRect(row));
-    };
-    const OnExit release([&] {
-        pressedRow.reset();
-        InvalidateViewRect(RowRect(row));
-    });
-    show(row);
-    while (IsMouseButtonStillDown() && Focus())
-        show(RowRect(row).Contains(GetMouseInPort()) ? std::optional(row) : std::nullopt);
-    return pressedRow.has_value();
-}
-
 void TChannelListView::MouseDownInView(VPoint point, TToolboxEvent& event) {
     const std::vector<int> codes = ListChannelRows();
     const int row = point.v / kRowHeight;

@@ -22,10 +22,8 @@ public:
 private:
     int RowCount() const override;
     void DrawRow(const TImageView& view, int code, const VRect& bounds, bool pressed);
-    bool TrackRow(int row);
 
     std::optional<int> lastClickedRow;  // a double click needs both on one row
-    std::optional<int> pressedRow;
 };
 
 class TChannelsPalette : public TFloatPalette {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/ViewEvents.h"
+#include "platform/toolbox/Input.h"
+
 namespace kv {
 
 void TRowListView::Refresh() {
@@ -25,6 +29,24 @@ void TRowListView::SuperviewResized(const VRect&, const VRect&, bool) {
 
 VRect TRowListView::RowRect(int row) const {
     return VRect::At({row * kRowHeight, 0}, {kRowHeight, Size().h});
+}
+
+bool TRowListView::TrackRow(int row, VPoint* released) {
+    const MouseCapture capture(this);
+    const auto show = [&](std::optional<int> pressed) {
+        if (std::exchange(pressedRow, pressed) != pressed) DrawAll(RowRect(row));
+    };
+    const OnExit release([&] {
+        pressedRow.reset();
+        InvalidateViewRect(RowRect(row));
+    });
+    show(row);
+    while (IsMouseButtonStillDown() && Focus()) {
+        const VPoint mouse = GetMouseInPort();
+        if (released) *released = mouse;
+        show(RowRect(row).Contains(mouse) ? std::optional(row) : std::nullopt);
+    }
+    return pressedRow.has_value();
 }
 
 }  // namespace kv

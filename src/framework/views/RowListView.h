@@ -2,6 +2,8 @@
 // as wide as the superview. A subclass says how many rows there are and draws them.
 #pragma once
 
+#include <optional>
+
 #include "framework/views/BufferedView.h"
 
 namespace kv {
@@ -20,6 +22,11 @@ public:
 protected:
     virtual int RowCount() const = 0;
     VRect RowRect(int row) const;
+    // Shows the row pressed while the button is down and the mouse is on it. True when the button comes up
+    // inside the row; `released` is where.
+    bool TrackRow(int row, VPoint* released = nullptr);
+
+    std::optional<int> pressedRow;  // drawn as pressed
 };
 
 }  // namespace kv

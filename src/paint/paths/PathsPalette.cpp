@@ -73,31 +73,13 @@ void TPathsListView::Draw(const VRect& area) {
     }
 }
 
-// True when the button comes up inside the row, and where.
-bool TPathsListView::TrackRow(int row, VPoint& released) {
-    const MouseCapture capture(this);
-    const auto show = [&](std::optional<int> pressed) {
-        if (std::exchange(pressedRow, pressed) != pressed) DrawAll(RowRect(row));
-    };
-    const OnExit release([&] {
-        pressedRow.reset();
-        InvalidateViewRect(RowRect(row));
-    });
-    show(row);
-    while (IsMouseButtonStillDown() && Focus()) {
-        released = GetMouseInPort();
-        show(RowRect(row).Contains(released) ? std::optional(row) : std::nullopt);
-    }
-    return pressedRow.has_value();
-}
-
 void TPathsListView::MouseDownInView(VPoint point, TToolboxEvent&) {
     const Ref<TImageView> view = CurrentImageView();
     if (!view) return;
     const TPathList& list = PathListOf(view->Document());
     const int row = point.v / kRowHeight;
     VPoint released = point;
-    if (row < list.Count() && !TrackRow(row, released)) return;
+    if (row < list.Count() && !TrackRow(row, &released)) return;
     if (!view) return;
 
     TPath* const clicked = row < list.Count() ? &list.At(row) : nullptr;

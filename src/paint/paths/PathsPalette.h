@@ -20,9 +20,6 @@ public:
 
 private:
     int RowCount() const override;
-    bool TrackRow(int row, VPoint& released);
-
-    std::optional<int> pressedRow;
 };
 
 // The strip of tool buttons, which keeps itself in the middle.
