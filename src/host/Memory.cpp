@@ -40,4 +40,8 @@ void KeepHeapLean() {
     mallopt(M_TRIM_THRESHOLD, kLargeBlock);
 }
 
+void ReturnFreedHeap() {
+    malloc_trim(0);
+}
+
 }  // namespace host

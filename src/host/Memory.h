@@ -21,5 +21,7 @@ void DepopulateMemory(uint8_t* memory, int64_t size);
 // keeps, beyond the tile store's budget, what a long job freed: by default a freed large block makes later
 // ones of its size come from the heap, which seldom gives them back.
 void KeepHeapLean();
+// Gives the system the pages of the heap that hold only freed blocks, after many small ones went.
+void ReturnFreedHeap();
 
 }  // namespace host
