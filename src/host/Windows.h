@@ -115,7 +115,10 @@ struct MINMAXINFO {
     POINT maxTrackSize;
 };
 
-RECT GetWindowRect(HWND window);               // on the screen
+RECT GetWindowRect(HWND window);  // on the screen
+// On the screen, where the user left it: a popup that a smaller screen pulled into view is where it was
+// pulled from, which it goes back to when the screen grows.
+RECT GetWindowPlacement(HWND window);
 RECT GetCaptionBoxRect(HWND window, int hit);  // on the screen; empty when the caption has no such box
 RECT GetClientRect(HWND window);
 POINT ClientToScreen(HWND window, POINT point);

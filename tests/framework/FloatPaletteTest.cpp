@@ -4,11 +4,13 @@
 #include "framework/application/Preferences.h"
 #include "framework/core/Streams.h"
 #include "framework/printing/StdPrintHandler.h"
+#include "host/Automation.h"
 #include "host/Graphics.h"
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Input.h"
 
 namespace kv {
 namespace {
@@ -179,6 +181,32 @@ TEST_F(Palettes, PlaceAndFoldSurviveARestartIfTheUserWantsThat) {
         EXPECT_EQ(restored->PlatformWindow()->IsFolded(), keep);
         EXPECT_EQ(restored->GetViewFrame() == palette->GetViewFrame(), keep);
     }
+}
+
+// A palette that a small screen pulled into view is stored at the user's place, which it takes again when the
+// screen grows.
+TEST_F(Palettes, AScreenThatShrankForAWhileLeavesTheStoredPlaceAlone) {
+    const host::RECT screen = host::GetClientRect(FrameWindow());
+    const auto resize = [](int width, int height) {
+        host::automation::ResizeFrame(width, height);
+        for (int pump = 0; pump < 50; ++pump) FlushInputMessages();
+    };
+    const OnExit restore([&] { resize(screen.Width(), screen.Height()); });
+    ToggleFloatPalette(*palette);
+    const VPoint size = palette->GetViewFrame().Size();
+    palette->SetFrame(VRect::At(VPoint{screen.Height(), screen.Width()} - size - VPoint{40, 40}, size), true);
+    const Rect own = palette->PlatformWindow()->ScreenBounds();
+    const Bytes state = StateOf(*palette);
+
+    resize(screen.Width() / 2, screen.Height() / 2);
+    ASSERT_NE(palette->PlatformWindow()->ScreenBounds(), own);
+    EXPECT_EQ(StateOf(*palette), state);
+    palette->PlatformWindow()->ToggleFolded();
+    EXPECT_EQ(palette->PlatformWindow()->UnfoldedBounds().TopLeft(), own.TopLeft());
+    palette->PlatformWindow()->ToggleFolded();
+
+    resize(screen.Width(), screen.Height());
+    EXPECT_EQ(palette->PlatformWindow()->ScreenBounds(), own);
 }
 
 // A shrunk palette comes back shrunk and a folded one folded, and each unshrinks or unfolds as it would have.

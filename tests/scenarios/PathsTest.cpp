@@ -1,6 +1,10 @@
 // The paths palette and its commands, as a user goes about them.
 #include <algorithm>
+#include <map>
+#include <sstream>
+#include <vector>
 
+#include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -111,6 +115,35 @@ TEST(Paths, AClosingWindowAsksForItsWorkPath) {
         answer cancel
         expect title Untitled
     )"));
+}
+
+// What a path enabled in one image stays grayed in a 16-bit one, which takes no selection, fill or stroke.
+TEST(Paths, ASixteenBitImageOffersNoCommandThatChangesPixels) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(40, 30, 1, 16));
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        choices
+        open deep.tif
+        choices
+    )"));
+    // Each item of the palette's menu, as it was with the path, then in the 16-bit image.
+    std::map<int, std::vector<std::string>> states;
+    std::istringstream lines(scenario.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, window, state;
+        int id = 0;
+        if (words >> kind >> window >> id >> state && kind == "menu" && window == "Paths")
+            states[id].push_back(state);
+    }
+    for (const int command : {1069, 1070, 1071}) {
+        ASSERT_EQ(states[command].size(), 2u) << command;
+        EXPECT_EQ(states[command][0], "on") << command;
+        EXPECT_EQ(states[command][1], "off") << command;
+    }
 }
 
 }  // namespace

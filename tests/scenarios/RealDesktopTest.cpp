@@ -87,6 +87,24 @@ TEST(RealDesktop, PrintingToAFileAsksUnderItsOwnTitle) {
     EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
 }
 
+// F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
+TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool key ctrl+o
+        timeout 20 xdotool search --sync --onlyvisible --name "^Open$"
+        xdotool key F1
+        timeout 20 xdotool search --sync --onlyvisible --name "Kelvandor Help" >found.txt
+        xdotool key Escape
+        sleep 1
+        xdotool key Escape
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
+}
+
 // A double click on the title of the maximised frame restores it.
 TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
     Scenario scenario;

@@ -2,8 +2,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTreeView>
 #include <optional>
 
@@ -28,6 +28,11 @@ public:
         setOption(ShowDirsOnly, mode == Directory);
         resize(760, 480);
         FitColumns();
+        // The field and the lists that hold the focus keep F1 from the dialog's own key handling.
+        auto* help = new QShortcut(Qt::Key_F1, this, [this] {
+            if (this->request.helpContext) WinHelp(HELP_CONTEXT, this->request.helpContext);
+        });
+        help->setContext(Qt::WidgetWithChildrenShortcut);
 
         QStringList filters;
         for (const FileFilter& filter : request.filters)
@@ -115,11 +120,6 @@ private:
         header.resizeSection(kSize, 90);
         header.resizeSection(kType, 150);
         header.resizeSection(kDate, 160);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() != Qt::Key_F1) return QFileDialog::keyPressEvent(event);
-        if (request.helpContext) WinHelp(HELP_CONTEXT, request.helpContext);
     }
 
     const OPENFILENAME& request;

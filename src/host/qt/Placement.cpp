@@ -148,6 +148,13 @@ RECT GetWindowRect(HWND handle) {
     return window ? FromQt(QRect(CornerOnScreen(*window), window->bounds.size())) : RECT{};
 }
 
+RECT GetWindowPlacement(HWND handle) {
+    const WindowRef window = Lookup(handle);
+    const RECT bounds = GetWindowRect(handle);
+    if (!window || !window->placeBeforePull) return bounds;
+    return FromQt(QRect(*window->placeBeforePull, ToQt(bounds).size()));
+}
+
 RECT GetClientRect(HWND handle) {
     const WindowRef window = Lookup(handle);
     return window ? FromQt(QRect({0, 0}, window->ClientArea().size())) : RECT{};

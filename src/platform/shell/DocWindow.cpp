@@ -339,8 +339,10 @@ void DocWindow::SetPaletteMenu(HMENU menu) {
     SetMenu(Handle(), menu);
 }
 
+// Not where a smaller screen may have pulled it for the while.
 Rect DocWindow::UnfoldedBounds() const {
-    return IsFolded() ? Rect::At(GetPosition(), savedPlacement.Size()) : ScreenBounds();
+    const Rect placed = FromHost(GetWindowPlacement(Handle()));
+    return IsFolded() ? Rect::At(placed.TopLeft(), savedPlacement.Size()) : placed;
 }
 
 // The views keep their size, and are only out of sight.

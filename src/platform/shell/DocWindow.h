@@ -88,7 +88,7 @@ public:
     void SetPaletteMenu(host::HMENU menu);  // the window does not own it
     bool IsFolded() const { return IsFloating() && !savedPlacement.IsEmpty(); }
     void ToggleFolded();
-    Rect UnfoldedBounds() const;  // of the whole window, on the screen
+    Rect UnfoldedBounds() const;  // of the whole window, on the screen, where the user left it
 
     // Document windows. A maximised window counts as fullWithMenuBar.
     ScreenMode screenMode = ScreenMode::standard;
