@@ -121,7 +121,10 @@ private:
             nothingLeft = !MakeMask(floating);
         }
         if (nothingLeft) {
-            Owned<TImageCommand> clear = MakeClearCommand(View());
+            // A float lifted for this command lies outside the image, which shows the selection cleared
+            // already: it only has to go. Clearing it would lay it back on the image when undone, where the
+            // lifting's undo does not expect it, and a redo would then leave its pixels in place.
+            Owned<TImageCommand> clear = lifts ? NewDeselectCommand(View(), true) : MakeClearCommand(View());
             clear->DoFirstTime();
             return ChainImageCommand(std::move(clear));
         }

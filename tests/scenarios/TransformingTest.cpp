@@ -1,4 +1,7 @@
 // Flipping, rotating and cropping, as a user goes about them.
+#include <map>
+#include <sstream>
+
 #include "support/Scenario.h"
 
 namespace kv {
@@ -148,6 +151,40 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
     EXPECT_EQ(scenario.Dump("cancelled.pam"), scenario.Dump("before.pam"));
     EXPECT_NE(scenario.Dump("scaled.pam"), scenario.Dump("before.pam"));
     EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
+}
+
+// A selection whose turn would leave nothing of it on the image is cleared, and Redo clears it again.
+TEST(Transforming, ASelectionTurnedOffTheImageIsClearedAgainOnRedo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set cols 200
+        set rowU 1
+        set rows 150
+        set mode 4
+        press ok
+        drag 9 8 -14 14 -9 -15 20 43 alt
+        press mask
+        menu 180°
+        drag 6 16 -14 47 -11 14 9 35 shift alt
+        menu Invert
+        press sele
+        menu Invert
+        checksum before
+        menu "90° Counterclockwise"
+        checksum turned
+        menu 101
+        checksum undone
+        menu 101
+        checksum redone
+    )"));
+    std::map<std::string, std::string> sums;
+    std::istringstream lines(scenario.output);
+    for (std::string name, sum; lines >> name >> sum;) sums[name] = sum;
+    EXPECT_NE(sums["turned"], sums["before"]);
+    EXPECT_EQ(sums["undone"], sums["before"]);
+    EXPECT_EQ(sums["redone"], sums["turned"]);
 }
 
 }  // namespace
