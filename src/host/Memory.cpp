@@ -35,9 +35,11 @@ void DepopulateMemory(uint8_t* memory, int64_t size) {
 
 void KeepHeapLean() {
     // Fixing the thresholds also stops the allocator from raising them each time a large block is freed.
-    constexpr int kLargeBlock = 128 << 10;
+    // Blocks of work areas and strips stay below the first, so that walks reuse them without faults.
+    constexpr int kLargeBlock = 1 << 20;
+    constexpr int kTrimmedTop = 128 << 10;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kTrimmedTop);
 }
 
 void ReturnFreedHeap() {
