@@ -35,9 +35,11 @@ void DepopulateMemory(uint8_t* memory, int64_t size) {
 
 void KeepHeapLean() {
     // Fixing the thresholds also stops the allocator from raising them each time a large block is freed.
-    // Blocks of work areas and strips stay below the first, so that walks reuse them without faults.
-    constexpr int kLargeBlock = 1 << 20;
-    constexpr int kTrimmedTop = 128 << 10;
+    // Work areas, strips and the buffers of turns and filters stay below the first, so that walks reuse them
+    // without faults; the heap keeps at most the second free at its top, a bound that does not grow with the
+    // picture.
+    constexpr int kLargeBlock = 4 << 20;
+    constexpr int kTrimmedTop = 32 << 20;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     mallopt(M_TRIM_THRESHOLD, kTrimmedTop);
 }
