@@ -5,6 +5,7 @@
 #include "engine/store/PageCache.h"
 #include "engine/suites/VMSuite.h"
 #include "framework/core/Module.h"
+#include "host/Memory.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/MemoryBudget.h"
 #include "platform/toolbox/Utilities.h"
@@ -20,6 +21,7 @@ alignas(64) uint8_t workBuffers[2][kLargestWorkBuffer];
 class CVMemoryModule : public CModule {
 public:
     void InitializeModule() override {
+        host::KeepHeapLean();
         StartVM(ComputeMemoryBudget(), PreferredScratchFolders());
         AttachIdleVMBehavior();
     }

@@ -10,6 +10,7 @@
 #include "engine/suites/CoreSuite.h"
 #include "engine/suites/MemorySuite.h"
 #include "engine/suites/VMSuite.h"
+#include "host/Memory.h"
 
 namespace kv {
 namespace {
@@ -49,7 +50,11 @@ void TPageList::InitPageList(int64_t pageCount, int interleave, bool single) {
 }
 
 void TPageList::Destroy() {
+    // The records are small blocks among others in the heap, which keeps their memory unless told.
+    constexpr size_t kManyRecords = 4096;
+    const bool many = pages.size() >= kManyRecords;
     pages = {};
+    if (many) host::ReturnFreedHeap();
     TObject::Destroy();
 }
 

@@ -49,6 +49,7 @@ void SetVMChangeObserver(std::function<void()> observer);
 struct VMFigures {
     int64_t pages = 0;             // of all arrays
     int64_t memoryBytes = 0;       // that hold pages now
+    int64_t recordBytes = 0;       // that the records of all pages take, in memory or not
     int64_t scratchBytes[2] = {};  // in the primary and the secondary file
 };
 VMFigures GetVMFigures();

@@ -53,12 +53,25 @@ int RowsPerTransfer(int64_t rowBytes) {
 void WritePackedAreas(TWriteStream& stream, const std::vector<Rect>& areas, const std::vector<ArrayUse>& uses,
                       const std::function<ByteSpan(AreaJob& job)>& pack) {
     std::vector<Bytes> packed(areas.size());
+    // Buffers that were written go to the jobs of the next batch: a file of many strips would otherwise
+    // leave the heap full of freed ones that the system does not get back.
+    std::vector<Bytes> written;
     ForEachArea(areas, uses,
                 [&](AreaJob& job) {
                     const ByteSpan bytes = pack(job);
                     packed[job.index].assign(bytes.begin(), bytes.end());
                 },
-                {.after = [&](int index) { stream.WriteBlock(std::exchange(packed[index], {})); }});
+                {.before =
+                     [&](int index) {
+                         if (written.empty()) return;
+                         packed[index] = std::move(written.back());
+                         written.pop_back();
+                     },
+                 .after =
+                     [&](int index) {
+                         stream.WriteBlock(packed[index]);
+                         written.push_back(std::exchange(packed[index], {}));
+                     }});
 }
 
 }  // namespace kv

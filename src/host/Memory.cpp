@@ -1,5 +1,6 @@
 #include "host/Memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstring>
@@ -30,6 +31,19 @@ void PopulateMemory(uint8_t* memory, int64_t size) {
 
 void DepopulateMemory(uint8_t* memory, int64_t size) {
     if (madvise(memory, size, MADV_DONTNEED) != 0) std::memset(memory, 0, size);
+}
+
+void KeepHeapLean() {
+    // Fixing the thresholds also stops the allocator from raising them each time a large block is freed.
+    // Blocks of work areas and strips stay below the first, so that walks reuse them without faults.
+    constexpr int kLargeBlock = 1 << 20;
+    constexpr int kTrimmedTop = 128 << 10;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kTrimmedTop);
+}
+
+void ReturnFreedHeap() {
+    malloc_trim(0);
 }
 
 }  // namespace host

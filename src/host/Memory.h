@@ -17,4 +17,12 @@ void PopulateMemory(uint8_t* memory, int64_t size);
 // Gives the memory back but keeps the addresses, which read as zeros again.
 void DepopulateMemory(uint8_t* memory, int64_t size);
 
+// Large blocks of the heap come from the system and go back to it when they are freed, and the heap gives
+// back what is free at its top. Otherwise it keeps, beyond the tile store's budget, what a long job freed: by
+// default a freed window surface makes every later block up to its size come from the heap, and the heap
+// then keeps twice that size free at its top.
+void KeepHeapLean();
+// Gives the system the pages of the heap that hold only freed blocks, after many small ones went.
+void ReturnFreedHeap();
+
 }  // namespace host

@@ -115,10 +115,7 @@ struct MINMAXINFO {
     POINT maxTrackSize;
 };
 
-RECT GetWindowRect(HWND window);  // on the screen
-// On the screen, where the user left it: a popup that a smaller screen pulled into view is where it was
-// pulled from, which it goes back to when the screen grows.
-RECT GetWindowPlacement(HWND window);
+RECT GetWindowRect(HWND window);               // on the screen
 RECT GetCaptionBoxRect(HWND window, int hit);  // on the screen; empty when the caption has no such box
 RECT GetClientRect(HWND window);
 POINT ClientToScreen(HWND window, POINT point);
@@ -127,6 +124,10 @@ RECT AdjustWindowRect(const RECT& client, uint32_t style);  // grown by the bord
 void SetWindowPos(HWND window, int x, int y, int width, int height, UINT flags);
 void MoveWindow(HWND window, const RECT& bounds);
 void BringWindowToTop(HWND window);
+
+// On the screen, where the user left it: a popup that a smaller screen pulled into view is where it was
+// pulled from, which it goes back to when the screen grows.
+RECT GetWindowPlacement(HWND window);
 
 enum class FrameMode { kNormal, kFullScreen, kFullScreenWithoutMenu };
 void SetFrameMode(FrameMode mode);  // WM_SIZE follows when the desktop has done it

@@ -233,6 +233,34 @@ TEST(TileStore, PagesGiveWayToBudgetedMemory) {
     EXPECT_EQ(BytesOfArray(*array), RandomBytes(1000 * 1000, 3));
 }
 
+TEST(TileStore, RecordsOfPagesComeOutOfTheBudget) {
+    constexpr int64_t kBudget = 2 << 20;
+    const TestTileStore store(kBudget);
+    // The records of its pages take about half of the budget, and its noise twice what is left.
+    const Owned<TVMArray> array = NewVMArray({0, 0, 10000, 10000}, 8);
+    const Rect painted{0, 0, 1000, 2000};
+    const Bytes noise = RandomBytes(painted.Area(), 5);
+    for (const Rect& band : {Rect{0, 0, 500, 2000}, Rect{500, 0, 1000, 2000}}) {
+        StoreBlock(*array, band, PackedBlock(&noise[band.top * 2000], band.Size(), 8));
+        const VMFigures figures = GetVMFigures();
+        EXPECT_GT(figures.recordBytes, kBudget / 3);
+        EXPECT_LE(figures.memoryBytes + figures.recordBytes, kBudget);
+    }
+    Bytes read(noise.size());
+    LoadBlock(*array, painted, PackedBlock(read.data(), painted.Size(), 8));
+    EXPECT_EQ(read, noise);
+
+    // Records beyond the budget overdraw it, and the pages still work.
+    const Owned<TVMArray> larger = NewVMArray({0, 0, 30000, 30000}, 8);
+    EXPECT_GT(GetVMFigures().recordBytes, kBudget);
+    EXPECT_EQ(FreeVMMemory(), 0);
+    FillArrayRect(*larger, {29000, 100, 29900, 2900}, 7);
+    StoreBlock(*larger, painted, PackedBlock(noise.data(), painted.Size(), 8));
+    EXPECT_EQ(larger->GetArrayPixel({29899, 2899}), 7);
+    LoadBlock(*larger, painted, PackedBlock(read.data(), painted.Size(), 8));
+    EXPECT_EQ(read, noise);
+}
+
 TEST(TileStore, ByteStoresCrossPages) {
     const TestTileStore store(kTinyBudget);
     const Bytes bytes = RandomBytes(700001, 4);

@@ -1,5 +1,8 @@
+#include <QPushButton>
+
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
+#include "host/qt/Window.h"
 #include "support/TemporaryFolder.h"
 
 namespace host {
@@ -62,6 +65,43 @@ TEST_F(Dialog, TheKeyboardReachesEverything) {
     Key("enter");
     Key("escape");
     EXPECT_EQ(Took(WM_COMMAND), (Ints{15, IDCANCEL}));
+}
+
+// Return presses the button that is drawn as the default. A click or a mnemonic presses a button without
+// taking the focus, so that Return stays OK after a button has opened its own dialog; Tab to a button makes
+// it the default while it has the focus.
+TEST_F(Dialog, ReturnPressesTheButtonDrawnAsTheDefault) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND setup = Add("button", "&Setup...", WS_TABSTOP, 20);
+    const HWND ok = Add("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 15);
+    const auto drawnAsDefault = [](HWND button) {
+        return static_cast<QPushButton*>(Lookup(button)->widget)->isDefault();
+    };
+    Ints pressed;
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_COMMAND && HIWORD(message.lParam) == BN_CLICKED)
+            pressed.push_back(int(message.wParam));
+    };
+    Click(field);
+    Click(setup);
+    Key("s", FALT);
+    EXPECT_EQ(GetFocus(), field);
+    EXPECT_TRUE(drawnAsDefault(ok));
+    EXPECT_FALSE(drawnAsDefault(setup));
+    Key("enter");
+    EXPECT_EQ(pressed, (Ints{20, 20, 15}));
+
+    pressed.clear();
+    Key("tab");
+    EXPECT_EQ(GetFocus(), setup);
+    EXPECT_TRUE(drawnAsDefault(setup));
+    EXPECT_FALSE(drawnAsDefault(ok));
+    Key("enter");
+    Key("tab");
+    EXPECT_TRUE(drawnAsDefault(ok));
+    EXPECT_FALSE(drawnAsDefault(setup));
+    Key("enter");
+    EXPECT_EQ(pressed, (Ints{20, 15}));
 }
 
 class Menus : public DesktopTest {

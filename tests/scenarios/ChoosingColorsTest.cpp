@@ -109,6 +109,18 @@ TEST(ChoosingColors, ThePickerFollowsFieldsSquareAndStrip) {
     )" + ExpectSliders(200, 30, 60)));
 }
 
+// The squares of the tools palette, as the page set-up's background, offer the colour books.
+TEST(ChoosingColors, TheForegroundAndBackgroundPickersBothOfferTheBooks) {
+    for (const char* square : {"8 8", "36 36"}) {
+        SCOPED_TRACE(square);
+        EXPECT_TRUE(Scenario().Run("press frbk " + std::string(square) + R"(
+            press cust
+            expect title "Color Books"
+            press cncl
+        )"));
+    }
+}
+
 TEST(ChoosingColors, TheGamutWarningOffersAPrintableColor) {
     const std::string green = kShowPalette + SetRGB(0, 255, 0);
     ExpectRefused(green + "press gwrn \n", "press gswt");

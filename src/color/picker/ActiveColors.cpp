@@ -76,7 +76,8 @@ ColorValue GetActiveColor() {
 void PickForeOrBackColor(ColorRole role) {
     ColorValue color = StoredColor(role);
     const IndexedString prompt = role == ColorRole::foreground ? kStrPickForeground : kStrBackgroundPrompt;
-    if (PickColor(GetIndexedString(prompt), color)) SetActiveColor(role, color);
+    // Either may be a colour of a book already, taken from a swatch.
+    if (PickColor(GetIndexedString(prompt), color, {.allowBooks = true})) SetActiveColor(role, color);
 }
 
 void RefreshColorControls() {

@@ -12,6 +12,11 @@ namespace {
 
 constexpr int64_t kFixedOverhead = 196608;  // bytes of the budget, for the work buffers
 constexpr int kOverheadOfPage = 64;
+// What the record of a page costs besides its buffer, whether it is in memory or not: the record and its
+// shared count in one block, the list's pointer to it and its entries in the slot tables, which grow by
+// doubling. It is taken from the budget, so that a picture many times larger than memory does not take
+// memory beyond the budget in records alone.
+constexpr int64_t kBytesOfRecord = sizeof(Page) + 72;
 constexpr int64_t kLargestEviction = 128;  // pages
 constexpr int64_t kLargestBatch = 2048;
 constexpr int64_t kIdleBatch = 16;
@@ -93,8 +98,10 @@ void PageCache::Stop() {
     if (pageCount == 0 && PageSize() != kLargestPageSize) arena.SetPageSize(kLargestPageSize);
 }
 
-int64_t PageCache::CapacityWith(int64_t reserved) const {
-    return (limit - std::max(reserved, minimumReserve)) / PageSize();
+int64_t PageCache::CapacityWith(int64_t reserved, int64_t pages) const {
+    const int64_t room = limit - std::max(reserved, minimumReserve) - pages * kBytesOfRecord;
+    // Records that outgrow the budget overdraw it rather than leave no room to work in.
+    return std::max<int64_t>(room / PageSize(), minimumPages);
 }
 
 int64_t PageCache::BatchLimit() const {
@@ -102,26 +109,36 @@ int64_t PageCache::BatchLimit() const {
 }
 
 VMFigures PageCache::Figures() const {
-    return {pageCount, residentCount * PageSize(), {scratch.FileBytes(0), scratch.FileBytes(1)}};
+    return {pageCount,
+            residentCount * PageSize(),
+            pageCount * kBytesOfRecord,
+            {scratch.FileBytes(0), scratch.FileBytes(1)}};
 }
 
 int64_t PageCache::FreeBytes() const {
-    return std::max<int64_t>(limit - int64_t{minimumPages} * PageSize() - reservation, 0);
+    return std::max<int64_t>(
+        limit - int64_t{minimumPages} * PageSize() - reservation - pageCount * kBytesOfRecord, 0);
 }
 
 void PageCache::ReserveBytes(int64_t count) {
     if (count > 0) {
         if (count > FreeBytes()) RaiseFailure(kErrMemoryFull);
-        const int64_t capacity = CapacityWith(reservation + count);
+        const int64_t capacity = CapacityWith(reservation + count, pageCount);
         if (pageCount > capacity) scratch.GrowScratch(pageCount);
-        EvictDownTo(capacity);
-        arena.Trim(std::max<int64_t>(capacity - residentCount, 0));
+        ShrinkTo(capacity);
     }
     reservation = std::max<int64_t>(reservation + count, 0);
 }
 
 void PageCache::ReservePages(int64_t count) {
-    if (pageCount + count > Capacity()) scratch.GrowScratch(pageCount + count);
+    const int64_t capacity = CapacityWith(reservation, pageCount + count);
+    if (pageCount + count > capacity) scratch.GrowScratch(pageCount + count);
+    if (residentCount + arena.SpareCount() > capacity) ShrinkTo(capacity);
+}
+
+void PageCache::ShrinkTo(int64_t capacity) {
+    EvictDownTo(capacity);
+    arena.Trim(std::max<int64_t>(capacity - residentCount, 0));
 }
 
 void PageCache::Reset(bool compact) {

@@ -4,7 +4,7 @@
 // used when room is needed. As soon as there are more pages than buffers, every page is given room in the
 // scratch files. So a full disk shows when an array is made or memory is reserved, and never halfway
 // through a change. Locked pages cannot give way; if they alone exceed the budget, it is overdrawn until
-// they are released.
+// they are released. The records of all pages, in memory or not, are paid for from the budget too.
 #pragma once
 
 #include <array>
@@ -62,12 +62,15 @@ private:
 
     class Unlisted;
 
-    int64_t Capacity() const { return CapacityWith(reservation); }
-    int64_t CapacityWith(int64_t reserved) const;
+    // In buffers, for what is reserved and the records of that many pages
+    int64_t Capacity() const { return CapacityWith(reservation, pageCount); }
+    int64_t CapacityWith(int64_t reserved, int64_t pages) const;
     void List(Page& page) noexcept;
     void Unlist(Page& page) noexcept;
     void ReleaseMemory(Page& page) noexcept;
     void EvictDownTo(int64_t count);
+    // Gives up buffers until no more than `capacity` of them hold memory.
+    void ShrinkTo(int64_t capacity);
     void WriteOut(std::vector<Page*> pages);
     void LoadAwaitedPages();
     uint8_t* UniformPage(int value);

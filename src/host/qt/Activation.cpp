@@ -1,4 +1,5 @@
 // The active window and the keyboard focus.
+#include "host/Controls.h"
 #include "host/qt/Desktop.h"
 
 namespace host {
@@ -27,6 +28,9 @@ bool ClickTakesFocus(const Window& control) {
         case ControlKind::kEdit:
         case ControlKind::kTextBox: return true;
         case ControlKind::kButton:
+            // A push button leaves the focus where it was, so that Return still means the default after it.
+            if ((GetWindowStyle(control.handle) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON) return false;
+            [[fallthrough]];
         case ControlKind::kCombo:
         case ControlKind::kList: return !(GetWindowStyle(TopLevelOf(control.handle)) & WS_PALETTE);
         default: return false;

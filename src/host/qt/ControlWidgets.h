@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -26,6 +27,21 @@ public:
 private:
     void nextCheckState() override {}
     bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
+};
+
+// A push button. A click presses it without taking the focus, so that Return goes on meaning the dialog's
+// default after the button's own dialog has closed; reached with Tab, it is drawn as the default while it has
+// the focus, since Return then presses it.
+class PushButton : public QPushButton {
+public:
+    PushButton(bool dialogDefault, QWidget* parent);
+
+private:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void DrawAsDefault(const PushButton* focused);
+
+    const bool dialogDefault;
 };
 
 // Reports what the user asks for, and leaves the position to the program.

@@ -98,6 +98,32 @@ void Clicked(HWND control) {
     Notify(control, BN_CLICKED);
 }
 
+}  // namespace
+
+PushButton::PushButton(bool dialogDefault, QWidget* parent)
+    : QPushButton(parent), dialogDefault(dialogDefault) {
+    setDefault(dialogDefault);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void PushButton::focusInEvent(QFocusEvent* event) {
+    DrawAsDefault(this);
+    QPushButton::focusInEvent(event);
+}
+
+void PushButton::focusOutEvent(QFocusEvent* event) {
+    DrawAsDefault(nullptr);
+    QPushButton::focusOutEvent(event);
+}
+
+// With no button focused, the dialog's own default is drawn as such.
+void PushButton::DrawAsDefault(const PushButton* focused) {
+    for (PushButton* sibling : parentWidget()->findChildren<PushButton*>(Qt::FindDirectChildrenOnly))
+        sibling->setDefault(focused ? sibling == focused : sibling->dialogDefault);
+}
+
+namespace {
+
 QAbstractButton* NewButton(uint32_t style, QWidget* parent) {
     const uint32_t type = style & BS_TYPEMASK;
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) return new MarkButton<QCheckBox>(parent);
@@ -106,9 +132,7 @@ QAbstractButton* NewButton(uint32_t style, QWidget* parent) {
         radio->setAutoExclusive(false);
         return radio;
     }
-    auto* button = new QPushButton(parent);
-    button->setDefault(type == BS_DEFPUSHBUTTON);
-    return button;
+    return new PushButton(type == BS_DEFPUSHBUTTON, parent);
 }
 
 QWidget* NewEdit(const Window& window, QWidget* parent) {

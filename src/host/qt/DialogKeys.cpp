@@ -89,7 +89,7 @@ bool GoToMnemonic(HWND dialog, HWND focus, char32_t character) {
     if (KindOf(found) != ControlKind::kButton) {
         GoTo(GetNextDlgTabItem(dialog, found));
     } else {
-        GoTo(found);
+        if (!IsPushButton(found)) GoTo(found);  // as a click, a push button's mnemonic leaves the focus
         SendMessage(found, BM_CLICK);
     }
     return true;
