@@ -19,6 +19,8 @@ void TModalViewBehavior::InitModalViewBehavior(TImageView& imageView) {
 
 // Every command has been grayed before the chain is asked, and this one does not pass the question on.
 void TModalViewBehavior::HandleMenuSetup() {
+    // The clipboard is asked first, and would offer Paste over a preview that no command holds.
+    EnableCommand(kCmdPaste, false);
     EnableCommand(kCmdZoomIn);
     EnableCommand(kCmdZoomOut, View().MinMagnification() < View().Magnification());
     View().SetupSelectionMenus();

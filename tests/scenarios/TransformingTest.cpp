@@ -187,5 +187,19 @@ TEST(Transforming, ASelectionTurnedOffTheImageIsClearedAgainOnRedo) {
     EXPECT_EQ(sums["redone"], sums["turned"]);
 }
 
+// While an effect is under way only its own keys, zooming and the selection menus are at hand.
+TEST(Transforming, NothingCanBePastedOverAnEffectInProgress) {
+    Scenario scenario;
+    scenario.Run(kNewImage + R"(
+        drag 10 10 60 60
+        menu Copy
+        menu Perspective
+        menu Paste
+    )");
+    EXPECT_EQ(scenario.status, 1);
+    EXPECT_NE(scenario.errors.find("the menu item is grayed\n    menu Paste"), std::string::npos)
+        << scenario.errors;
+}
+
 }  // namespace
 }  // namespace kv
