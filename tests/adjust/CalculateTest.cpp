@@ -1,4 +1,6 @@
 // Image > Calculate as a user works it.
+#include <filesystem>
+
 #include "support/Scenario.h"
 #include "support/TileStore.h"
 
@@ -57,6 +59,36 @@ TEST_F(Calculate, SubtractsTheSecondSourceAtEveryScaleIntoANewChannelAndUndoesIt
             EXPECT_EQ(scenario.Dump("undone"), before);
             EXPECT_EQ(scenario.Dump("redone"), after);
         }
+    }
+}
+
+// A new channel of an image behind the one the command is chosen in goes to that image.
+TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
+    std::filesystem::copy_file(scenario.Path("color.tif"), scenario.Path("other.tif"));
+    ASSERT_TRUE(scenario.Run(R"(
+        open other.tif
+        open color.tif
+        dump before
+        menu 1911
+        set pop2 2
+        set pop4 3
+        set pop5 1
+        expect item pop5 other.tif
+        set pop6 5
+        expect item pop6 New
+        set scal 1.000
+        set offs 0
+        press ok
+        dump front
+        menu Close
+        answer no
+        dump other)"));
+    const PamImage before = scenario.Dump("before"), other = scenario.Dump("other");
+    EXPECT_EQ(scenario.Dump("front"), before);
+    ASSERT_EQ(other.depth, 4);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(200, 150), std::pair(319, 199)}) {
+        EXPECT_EQ(other.At(x, y, 3), std::clamp(before.At(x, y, 0) - before.At(x, y, 1), 0, 255)) << x;
+        EXPECT_EQ(other.At(x, y, 0), before.At(x, y, 0));
     }
 }
 

@@ -246,8 +246,14 @@ TImageView& FindResultView(TImageDocument& destination, int code, TImageView& vi
         if (!found && candidate.TargetChannels() == ChannelSetOf(code)) found = &candidate;
     });
     if (found) return *found;
-    if (&destination == &view.Document() || !destination.CurrentView()) return view;
-    return *destination.CurrentView();
+    if (&destination == &view.Document()) return view;
+    if (TImageView* current = destination.CurrentView()) return *current;
+    // Only the front image has a current view. The result view must show the destination, since what the
+    // command chains (a new channel, a defloat) goes to the result view's image.
+    ForEachElement(destination.imageViews, [&](TImageView& candidate) {
+        if (!found) found = &candidate;
+    });
+    return found ? *found : view;
 }
 
 CalculationOperands RecallCalculation(int command) {
