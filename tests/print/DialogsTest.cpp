@@ -52,6 +52,28 @@ TEST_F(PrintDialogsTest, PageSetupIsCancelledUndoneAndSavedAsAWhole) {
         EXPECT_TRUE(scenario.Run("open " + name + expect(true)));
 }
 
+// A copy in another format, a page set-up left as it was and a print change nothing that closing must save;
+// a page set-up that changes does.
+TEST_F(PrintDialogsTest, OnlyARealChangeToThePageSetUpAsksToSaveAtClosing) {
+    const std::string copyAndPrint = R"(
+        menu "Save As"
+        file copy.eps
+        press ok
+        menu "Page Setup"
+        press ok
+        menu Print
+        press ok
+        file out.ps
+    )";
+    EXPECT_TRUE(Scenario().Run(kNewImage + "menu 'Save As' \n file a.tif \n press ok" + copyAndPrint +
+                                   "menu Close \n menu New \n press ok",
+                               kPostScriptFile));
+    EXPECT_TRUE(Scenario().Run(kNewImage + "menu 'Save As' \n file a.tif \n press ok" + copyAndPrint +
+                                   "menu 'Page Setup' \n set crop 1 \n press ok \n menu Close \n"
+                                   "expect alert copy.eps \n answer cancel",
+                               kPostScriptFile));
+}
+
 TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
     Scenario scenario;
     WriteWholeFile(scenario.Path("a.eps"),
