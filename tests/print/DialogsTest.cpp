@@ -212,6 +212,10 @@ TEST_F(PrintDialogsTest, ASpotFunctionMayOnlyCompute) {
     EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
         press scrn
         set shap 1
+        set text "   "
+        press ok
+        expect item shap Elliptical
+        set shap 1
         set text "{pop pop (%pipe%lpr) (w) file}"
         press ok
         expect alert "“(%pipe%lpr)” cannot be used"

@@ -296,7 +296,9 @@ bool EditCustomSpotFunction(std::string& text) {
     field.SetText(text);
     // What is typed here is saved with the image and read again, so it keeps to the rule for files.
     for (;;) {
-        if (PoseDialog(*dialog, Module().spotPoser) != kOKKey || field.GetText().empty()) return false;
+        if (PoseDialog(*dialog, Module().spotPoser) != kOKKey) return false;
+        if (field.GetText().find_first_not_of(" \t\r\n\f") == std::string::npos)
+            return false;  // nothing typed
         const std::optional<std::string> refused = RefusedPartOfSpotFunction(field.GetText());
         if (!refused) break;
         SetAlertParams(*refused);
