@@ -262,8 +262,10 @@ std::optional<std::string> RandomUser::CheckUndo() {
         undoneTo.clear();
     undoneTo.push_back(before);
     // While an effect is under way its preview shows on the image, and the command that ends it takes the
-    // preview away first.
-    undoneTo.push_back(std::exchange(beforeEffect, now));
+    // preview away first. A command that comes meanwhile, as a page set-up does, leaves the effect under way,
+    // and the pixels before it are still those that its command will undo to.
+    undoneTo.push_back(beforeEffect);
+    if (!effectShown) beforeEffect = now;
     // Alt on a button of a palette may also change what no command undoes, as it turns the colours of the
     // mask about before it leaves the mask.
     if (lastLine.starts_with("press") && lastLine.find(" alt") != lastLine.npos) return std::nullopt;

@@ -187,6 +187,31 @@ TEST(Transforming, ASelectionTurnedOffTheImageIsClearedAgainOnRedo) {
     EXPECT_EQ(sums["redone"], sums["turned"]);
 }
 
+// The print commands stay at hand during an effect. A page set-up made meanwhile becomes the last command but
+// leaves the effect under way, and the effect's own command, when it comes, undoes to the pixels before it.
+TEST(Transforming, APageSetUpMadeDuringAnEffectLeavesItUnderWay) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        dump before.pam
+        menu Scale
+        hover 160 140
+        drag 160 140 220 200
+        menu "Page Setup"
+        set regi 1
+        press ok
+        expect pixel 200 180 0 0 0
+        hover 220 200
+        drag 220 200 230 210
+        expect pixel 225 205 0 0 0
+        key enter
+        dump scaled.pam
+        key z ctrl
+        dump undone.pam
+    )")) << scenario.errors;
+    EXPECT_NE(scenario.Dump("scaled.pam"), scenario.Dump("before.pam"));
+    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
+}
+
 // While an effect is under way only its own keys, zooming and the selection menus are at hand.
 TEST(Transforming, NothingCanBePastedOverAnEffectInProgress) {
     Scenario scenario;
