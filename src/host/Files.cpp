@@ -146,6 +146,7 @@ File::File(File&& other) noexcept {
 File& File::operator=(File&& other) noexcept {
     std::swap(descriptor, other.descriptor);
     std::swap(willBeFlushed, other.willBeFlushed);
+    std::swap(writtenEarly, other.writtenEarly);
     return *this;
 }
 
@@ -175,7 +176,7 @@ FileError File::CreateScratch(const std::string& folder) {
 }
 
 FileError File::Close() {
-    willBeFlushed = false;
+    willBeFlushed = writtenEarly = false;
     return IsOpen() ? Check(close(std::exchange(descriptor, -1))) : FileError::none;
 }
 
@@ -203,9 +204,9 @@ FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const
         done += std::max<ssize_t>(put, 0);
     }
     if (lock.owns_lock()) lock.unlock();
-    // Letting the disk start now leaves little for the flush to wait for.
+    // Letting the disk start now leaves little for the flush, or the rename, to wait for.
     constexpr int64_t kWorthStarting = 256 * 1024;
-    if (willBeFlushed && count >= kWorthStarting)
+    if (writtenEarly && count >= kWorthStarting)
         sync_file_range(descriptor, offset, count, SYNC_FILE_RANGE_WRITE);
     return FileError::none;
 }
@@ -298,6 +299,9 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     // The flush is there for the old file's sake: a new name had nothing to lose, and some file systems order
     // the writes of a replacement by themselves.
     successor.willBeFlushed = exists && ReplacementNeedsFlush(old.st_dev);
+    // A replacement's data goes to the disk before the old file is let go, by the flush or by the rename, and
+    // freeing the old file's blocks waits behind that writing: better to start it early.
+    successor.writtenEarly = exists;
     if (exists) {
         // Only root may give a file away, but the group can often be kept.
         [[maybe_unused]] const bool kept = fchown(successor.descriptor, old.st_uid, old.st_gid) == 0 ||

@@ -61,6 +61,7 @@ private:
 
     int descriptor = -1;
     bool willBeFlushed = false;
+    bool writtenEarly = false;  // the disk is set writing each large piece as soon as it is written
 };
 
 // Writes the successor of a file beside it. The old file stays as it is until Commit, and without a Commit
