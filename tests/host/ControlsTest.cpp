@@ -1,4 +1,7 @@
 #include <QPushButton>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
@@ -167,6 +170,33 @@ TEST_F(Boxes, SaveDialogGivesTheFilterOfTheExtensionOrItsOwnExtension) {
         EXPECT_EQ(request.file, folder.Path(chosen));
         EXPECT_EQ(request.filterIndex, filter);
     }
+}
+
+int FolderWatchers() {
+    namespace fs = std::filesystem;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        count += fs::read_symlink(entry.path(), gone) == "anon_inode:inotify";
+    }
+    return count;
+}
+
+// The dialog's folder watcher is closed after the dialog, on the side: all the same it must go.
+TEST_F(Boxes, FileDialogsLeaveNoFolderWatcherBehind) {
+    const kv::TemporaryFolder folder;
+    const int before = FolderWatchers();
+    for (int dialog = 0; dialog < 3; ++dialog) {
+        OPENFILENAME request{.initialDir = folder.Path()};
+        automation::OnWaiting([&] {
+            EXPECT_GT(FolderWatchers(), before);
+            ASSERT_EQ(automation::AnswerFileDialog(folder.Path("a.tif")), "");
+        });
+        ASSERT_TRUE(GetSaveFileName(request));
+    }
+    for (int wait = 0; wait < 200 && FolderWatchers() > before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(FolderWatchers(), before);
 }
 
 TEST_F(Boxes, MessageBoxAnswersWithItsButtonAndDropsWhatWasTypedBefore) {

@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWindow>
 
 #include "host/Clipboard.h"
@@ -156,6 +159,35 @@ TEST(Help, EachPageOfTheProgramHasATitleOfItsOwn) {
                 titles.insert(page.title);
             }
     EXPECT_GT(titles.size(), 100);
+}
+
+// The style reads its standard icons' larger pictures only when one is wanted; what they draw must not
+// change by that, at any size and in any mode.
+TEST_F(DesktopTest, StandardIconsDrawAsTheBaseStylesOwn) {
+    const std::unique_ptr<QStyle> base(QStyleFactory::create("Fusion"));
+    const auto drawn = [](const QIcon& icon, int side, QIcon::Mode mode) {
+        QImage image(side + 4, side + 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(2, 2, side, side), Qt::AlignCenter, mode);
+        return image;
+    };
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ArrowBack, QStyle::SP_FileDialogToParent, QStyle::SP_FileDialogNewFolder,
+          QStyle::SP_FileDialogDetailedView, QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_DriveHDIcon,
+          QStyle::SP_TrashIcon, QStyle::SP_MessageBoxWarning}) {
+        const QIcon ours = QApplication::style()->standardIcon(which), theirs = base->standardIcon(which);
+        EXPECT_EQ(ours.availableSizes(), theirs.availableSizes()) << which;
+        for (const int side : {12, 16, 24, 32, 48})
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                EXPECT_EQ(ours.actualSize(QSize(side, side), mode),
+                          theirs.actualSize(QSize(side, side), mode))
+                    << which << " at " << side;
+                EXPECT_EQ(ours.pixmap(side, mode).toImage(), theirs.pixmap(side, mode).toImage())
+                    << which << " at " << side;
+                EXPECT_EQ(drawn(ours, side, mode), drawn(theirs, side, mode)) << which << " at " << side;
+            }
+    }
 }
 
 // The frame's corner is placed, so its title bar starts on the screen; borders of up to a sixteenth of the

@@ -1,11 +1,20 @@
 // The dialogs that ask for a file or a folder.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTreeView>
+
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "host/qt/Desktop.h"
 #include "host/qt/ModalBox.h"
@@ -18,10 +27,58 @@ QStringList PatternsOf(const FileFilter& filter) {
     return patterns.replaceInStrings("*.*", "*");
 }
 
+// The dialog keeps its list up to date through a folder watcher of the kernel's. Closing one makes the kernel
+// wait until nobody can be reading its marks, some 15 ms, and the dialog closes its watcher as it goes, just
+// when the work that the user asked for begins. A second reference to each watcher, taken before the dialog
+// goes and dropped on a thread of its own, moves that wait out of the way. The dialog's watchers are those
+// that were made while it was up.
+class WatchersClosedAside {
+public:
+    WatchersClosedAside() : before(Watchers()) {}
+    WatchersClosedAside(const WatchersClosedAside&) = delete;
+    WatchersClosedAside& operator=(const WatchersClosedAside&) = delete;
+
+    ~WatchersClosedAside() {
+        if (held.empty()) return;
+        try {
+            std::thread([held = std::move(held)] {
+                for (const int descriptor : held) close(descriptor);
+            }).detach();
+        } catch (const std::system_error&) {
+            for (const int descriptor : held) close(descriptor);
+        }
+    }
+
+    // Takes the second references, while the dialog still holds its own.
+    void Hold() {
+        for (const int descriptor : Watchers())
+            if (!before.contains(descriptor))
+                if (const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0); copy >= 0) held.push_back(copy);
+        before.clear();
+    }
+
+private:
+    static std::set<int> Watchers() {
+        namespace fs = std::filesystem;
+        std::set<int> found;
+        std::error_code error;
+        for (fs::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::error_code unreadable;
+            if (fs::read_symlink(entry->path(), unreadable) == "anon_inode:inotify")
+                found.insert(std::atoi(entry->path().filename().c_str()));
+        }
+        return found;
+    }
+
+    std::set<int> before;
+    std::vector<int> held;
+};
+
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(const OPENFILENAME& request, AcceptMode accept, FileMode mode)
-        : QFileDialog(FrameWidget(), ToQt(request.title)), request(request) {
+    FileDialog(const OPENFILENAME& request, AcceptMode accept, FileMode mode, WatchersClosedAside& watchers)
+        : QFileDialog(FrameWidget(), ToQt(request.title)), request(request), watchers(watchers) {
         setOptions(DontUseNativeDialog | HideNameFilterDetails | DontConfirmOverwrite);
         setAcceptMode(accept);
         setFileMode(mode);
@@ -47,6 +104,8 @@ public:
         setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
         if (!request.file.empty()) selectFile(offered.fileName());
     }
+
+    ~FileDialog() override { watchers.Hold(); }
 
     int FilterIndex() const { return FilterBox().currentIndex(); }
     int FilterCount() const { return FilterBox().count(); }
@@ -123,6 +182,7 @@ private:
     }
 
     const OPENFILENAME& request;
+    WatchersClosedAside& watchers;
 };
 
 bool MayWrite(const FileDialog& dialog, const std::string& caption) {
@@ -134,7 +194,8 @@ bool MayWrite(const FileDialog& dialog, const std::string& caption) {
 
 bool AskForPath(OPENFILENAME& request, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
     StartQt();
-    FileDialog dialog(request, accept, mode);
+    WatchersClosedAside watchers;  // made first, so that it goes last
+    FileDialog dialog(request, accept, mode, watchers);
     do {
         if (RunModalBox(dialog) != QDialog::Accepted || dialog.ChosenName().isEmpty()) return false;
     } while (accept == QFileDialog::AcceptSave && !MayWrite(dialog, request.title));

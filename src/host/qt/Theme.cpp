@@ -1,9 +1,14 @@
 // One neutral gray look, so that nothing around an image tints the eye.
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QWidget>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "host/qt/Desktop.h"
 
@@ -21,6 +26,71 @@ constexpr int kScrollThumbLevel = 196;
 constexpr COLORREF Gray(int level) {
     return RGB(level, level, level);
 }
+
+// A standard icon that reads only its smallest picture until a larger one is wanted. The style's own icon
+// decodes its pictures at every size as it is made, and a file dialog draws a dozen icons, all at the
+// smallest size. Copies share what has been read.
+class StandardIconEngine : public QIconEngine {
+public:
+    StandardIconEngine(QProxyStyle& style, QStyle::StandardPixmap which)
+        : pictures(std::make_shared<Pictures>(&style, which)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size() * painter->device()->devicePixelRatioF(), mode, state));
+    }
+
+    // Sizes here are in device pixels.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return For(size).pixmap(size, 1.0, mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return pixmap(size, mode, state).size();
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return pictures->All().availableSizes(mode, state);
+    }
+
+    bool isNull() override { return pictures->Smallest().isNull() && pictures->All().isNull(); }
+    QIconEngine* clone() const override { return new StandardIconEngine(*this); }
+
+private:
+    struct Pictures {
+        Pictures(QProxyStyle* style, QStyle::StandardPixmap which) : style(style), which(which) {}
+
+        // The style's smallest picture of the icon, as an icon of its own.
+        const QIcon& Smallest() {
+            std::call_once(smallestRead, [this] {
+                if (style) smallest = QIcon(style->QProxyStyle::standardPixmap(which, nullptr, nullptr));
+                smallestSize = smallest.availableSizes().value(0);
+            });
+            return smallest;
+        }
+
+        const QIcon& All() {
+            std::call_once(allRead, [this] {
+                if (style) all = style->QProxyStyle::standardIcon(which, nullptr, nullptr);
+            });
+            return all;
+        }
+
+        QPointer<QProxyStyle> style;
+        const QStyle::StandardPixmap which;
+        std::once_flag smallestRead, allRead;
+        QIcon smallest, all;
+        QSize smallestSize;
+    };
+
+    const QIcon& For(const QSize& size) const {
+        const QIcon& smallest = pictures->Smallest();
+        const QSize& fits = pictures->smallestSize;
+        const bool small = !fits.isEmpty() && size.width() <= fits.width() && size.height() <= fits.height();
+        return small ? smallest : pictures->All();
+    }
+
+    std::shared_ptr<Pictures> pictures;
+};
 
 class Style : public QProxyStyle {
 public:
@@ -51,19 +121,25 @@ public:
         return size;
     }
 
-    // The standard icons are read from their pictures at every size each time one is asked for, and every
-    // file dialog asks for a dozen: they depend on nothing but the direction of writing, so they are kept.
+    // Every file dialog asks for a dozen standard icons, and they depend on nothing but the direction of
+    // writing, so they are kept. The file dialog's list asks for them from a thread of its own.
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (option) return QProxyStyle::standardIcon(which, option, widget);
         const Qt::LayoutDirection direction =
             widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+        const std::lock_guard lock(iconsInUse);
         auto [icon, added] = icons.try_emplace({which, direction});
-        if (added) icon->second = QProxyStyle::standardIcon(which, option, widget);
+        // The pictures are read later without the widget, so only where nothing is written from the right.
+        if (added && direction == Qt::LeftToRight && !QGuiApplication::isRightToLeft())
+            icon->second = QIcon(new StandardIconEngine(const_cast<Style&>(*this), which));
+        else if (added)
+            icon->second = QProxyStyle::standardIcon(which, option, widget);
         return icon->second;
     }
 
 private:
+    mutable std::mutex iconsInUse;
     mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons;
 };
 
