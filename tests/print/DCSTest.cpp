@@ -154,6 +154,24 @@ TEST_F(DCSTest, PlatesAreLookedUpOnlyBesideTheMainFile) {
     EXPECT_TRUE(std::ranges::all_of(withoutMagenta.samples, [](uint16_t s) { return s == 255; }));
 }
 
+// The user opened the main file, so an alert about a plate names the plate.
+TEST_F(DCSTest, AnUnreadablePlateIsNamed) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {200, 300});
+    Scenario s;
+    SaveSet(*image, s.Path("set.eps"), 1);
+    const std::string cyan = ReadWholeFile(s.Path("set_C.eps"));
+    WriteWholeFile(s.Path("set_C.eps"), cyan.substr(0, cyan.size() / 2));
+    std::filesystem::remove(s.Path("set_M.eps"));
+    ASSERT_TRUE(s.Run(R"(open set.eps
+        expect alert "Could not read “set_C.eps”, a plate of this set of separations, because the file ends too soon"
+        answer ok)"));
+    WriteWholeFile(s.Path("set_C.eps"), cyan);
+    ASSERT_TRUE(s.Run(R"(open set.eps
+        expect alert "“set_M.eps”, a plate of this set of separations, because the file does not exist"
+        answer ok)"));
+    EXPECT_EQ(s.errors, "");
+}
+
 // The old set stays whole until the new one is: a save that fails or is refused changes no file.
 TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {200, 300});

@@ -65,6 +65,23 @@ TEST_F(Windows, AToolButtonHasItsHintAsATip) {
     Play();
 }
 
+// A click on a button puts its tip away, so that it does not come up later over the menu or the list that the
+// click opened; the pointer has to leave the button to bring it back.
+TEST_F(Windows, AClickPutsTheTipAway) {
+    static const auto onButton = [] {
+        TToolSlot& slot = *ToolsPalette()->SlotOfTool(0);
+        return ToHost(slot.LocalToScreen(slot.GetExtent().TopLeft() + Point{3, 3}));
+    };
+    Then([] { automation::Hover(onButton()); });
+    Then([] { EXPECT_NE(automation::PendingToolTip(), ""); });
+    Then([] { automation::Drag({.path = {onButton()}}); });
+    Then([] { EXPECT_EQ(automation::PendingToolTip(), ""); });
+    Then([] { automation::Hover({800, 600}); });
+    Then([] { automation::Hover(onButton()); });
+    Then([] { EXPECT_EQ(automation::PendingToolTip(), PlainToolHint(0)); });
+    Play();
+}
+
 // A dialog that opens while the pointer rests on a button, as a double-click opens a tool's options, takes
 // the button's tip with it.
 TEST_F(Windows, ATipGoesWhenADialogTakesTheFrame) {

@@ -124,6 +124,7 @@ void AddInput(Input input) {
     State& state = TheState();
     if (input.time == 0) input.time = MessageClock();
     if (input.kind == Input::kMove) ToolTipPointerMoved(input.where);
+    if (input.kind == Input::kPress) ToolTipButtonPressed();
     if (input.kind == Input::kKeyDown && input.qtKey == Qt::Key_Escape && !input.silent && !input.scripted)
         state.escapeLatched = true;
     state.arrivals.push_back(std::move(input));

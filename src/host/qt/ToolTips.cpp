@@ -1,5 +1,7 @@
 // The tip beside the pointer: the program names the text and the area it belongs to, and the tip shows
-// once the pointer has rested in that area a moment, as the desktop's own tips do.
+// once the pointer has rested in that area a moment, as the desktop's own tips do. A click puts the tip away
+// until the pointer leaves the area, and no tip covers an open menu.
+#include <QApplication>
 #include <QTimer>
 #include <QToolTip>
 
@@ -15,8 +17,9 @@ constexpr int kRestBeforeTip = 700;  // milliseconds
 
 struct PendingTip {
     QString text;
-    QRect area;    // in the frame's client area, as the program's screen points are
-    QPoint where;  // where the pointer was last seen in it
+    QRect area;              // in the frame's client area, as the program's screen points are
+    QPoint where;            // where the pointer was last seen in it
+    bool dismissed = false;  // by a click in the area
     QTimer* timer = nullptr;
 };
 
@@ -27,7 +30,8 @@ PendingTip& Tip() {
 
 void ShowPendingTip() {
     PendingTip& tip = Tip();
-    if (!ScreenWidget() || tip.text.isEmpty() || !tip.area.contains(tip.where)) return;
+    if (!ScreenWidget() || tip.text.isEmpty() || tip.dismissed || !tip.area.contains(tip.where)) return;
+    if (QApplication::activePopupWidget()) return;
     const QRect global(ScreenWidget()->mapToGlobal(tip.area.topLeft()), tip.area.size());
     QToolTip::showText(ScreenWidget()->mapToGlobal(tip.where) + QPoint(0, 20), tip.text, ScreenWidget(),
                        global);
@@ -43,6 +47,7 @@ void SetToolTip(std::string_view text, const RECT& area, POINT pointer) {
     if (newText == tip.text && newArea == tip.area) return;
     tip.text = newText;
     tip.area = newArea;
+    tip.dismissed = false;
     if (!tip.timer) {
         tip.timer = new QTimer(ScreenWidget());
         tip.timer->setSingleShot(true);
@@ -61,16 +66,26 @@ void ToolTipPointerMoved(POINT where) {
     DropToolTip();
 }
 
+void ToolTipButtonPressed() {
+    PendingTip& tip = Tip();
+    if (tip.text.isEmpty()) return;
+    tip.dismissed = true;
+    if (tip.timer) tip.timer->stop();
+    QToolTip::hideText();
+}
+
 void DropToolTip() {
     PendingTip& tip = Tip();
     tip.text.clear();
     tip.area = {};
+    tip.dismissed = false;
     if (tip.timer) tip.timer->stop();
     QToolTip::hideText();
 }
 
 std::string PendingToolTip() {
-    return Tip().text.toStdString();
+    const PendingTip& tip = Tip();
+    return tip.dismissed ? std::string() : tip.text.toStdString();
 }
 
 }  // namespace host

@@ -7,6 +7,8 @@ namespace host {
 
 // A pointer that leaves the tip's area takes it away, whether or not the program follows the move.
 void ToolTipPointerMoved(POINT where);
+// A click puts the tip away until the pointer leaves its area, as the desktop's tips go.
+void ToolTipButtonPressed();
 // A dialog that takes the frame's input takes the tip away too.
 void DropToolTip();
 

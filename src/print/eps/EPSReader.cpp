@@ -177,15 +177,33 @@ void FindImageData(DSCReader& reader, const ImageData& data) {
 
 // A plate comment names a file beside the main file, whatever folders it mentions; the name's case may differ
 // on the disk.
-std::string FindPlateFile(const std::string& folder, std::string_view comment) {
+std::string PlateFileName(std::string_view comment) {
     const size_t slash = comment.find_last_of("/\\:");
-    const std::string name(slash == std::string_view::npos ? comment : comment.substr(slash + 1));
+    return std::string(slash == std::string_view::npos ? comment : comment.substr(slash + 1));
+}
+
+std::string FindPlateFile(const std::string& folder, std::string_view comment) {
+    const std::string name = PlateFileName(comment);
     if (name.empty() || name == "." || name == "..") RaiseFailure(kErrFileNotFound);
     const std::string path = folder + "/" + name;
     if (host::GetFileStatus(path)) return path;
     for (const std::string& other : host::ListFolder(folder))
         if (Uppercase(other) == Uppercase(name)) return folder + "/" + other;
     return path;
+}
+
+// A failure that does not say what went wrong names the plate, since the user opened the main file.
+template <class Work>
+void NamingPlateOnFailure(const std::string& plateName, Work&& work) {
+    try {
+        std::forward<Work>(work)();
+    } catch (...) {
+        const Failure failure = CurrentFailure();
+        if (failure.IsSilent() || !failure.message.IsEmpty()) throw;
+        SetAlertParams(GetErrorExplanation(failure.code, Explanation::reason),
+                       GetErrorExplanation(failure.code, Explanation::remedy), plateName);
+        RaiseFailure(failure.code, kAlertPlateUnread);
+    }
 }
 
 // The plates of a set of separations, each a gray image of one ink as it is stored. A channel whose plate is
@@ -200,7 +218,7 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
     for (int plate = 0, done = 0; plate < 4; ++plate) {
         if (plates[plate].empty()) continue;
         const ProgressPart part(done++, named);
-        WithFailureMessage(kStrReadPlates, [&] {
+        NamingPlateOnFailure(PlateFileName(plates[plate]), [&] {
             ReadStreamFile(FindPlateFile(folder, plates[plate]), [&](TReadStream& stream) {
                 DSCReader reader(stream, stream.GetLength());
                 Comments comments = ParseDSCComments(reader, stream);
