@@ -10,6 +10,7 @@
 #include "framework/utilities/FileChoosing.h"
 #include "platform/base/Alerts.h"
 #include "platform/toolbox/Shapes.h"
+#include "platform/toolbox/Theme.h"
 #include "print/Transfers.h"
 #include "resources/color.h"
 
@@ -47,7 +48,8 @@ public:
         const VRect extent = GetViewExtent();
         OutlineRect(extent);
         FillRectWithColor(extent.Inset(1), {0xFFFF, 0xFFFF, 0xFFFF});
-        if (IsInactive()) return;
+        // An ink that the type does not use is dimmed as its swatch is, so that it does not look at hand.
+        if (IsInactive() || !IsViewOperable(*this)) return DimRect(extent);
         for (size_t node = 0; node < preview.size(); ++node) {
             const int h = extent.left + 1 + int(node), v = extent.bottom - 2 - (preview[node] + 12) / 25;
             MovePenTo(h, v);
