@@ -128,14 +128,18 @@ public:
         if (option) return QProxyStyle::standardIcon(which, option, widget);
         const Qt::LayoutDirection direction =
             widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
-        const std::lock_guard lock(iconsInUse);
-        auto [icon, added] = icons.try_emplace({which, direction});
+        const std::pair key(which, direction);
+        {
+            const std::lock_guard lock(iconsInUse);
+            if (const auto kept = icons.find(key); kept != icons.end()) return kept->second;
+        }
         // The pictures are read later without the widget, so only where nothing is written from the right.
-        if (added && direction == Qt::LeftToRight && !QGuiApplication::isRightToLeft())
-            icon->second = QIcon(new StandardIconEngine(const_cast<Style&>(*this), which));
-        else if (added)
-            icon->second = QProxyStyle::standardIcon(which, option, widget);
-        return icon->second;
+        // The style may ask for other icons while it makes this one.
+        const QIcon made = direction == Qt::LeftToRight && !QGuiApplication::isRightToLeft()
+                               ? QIcon(new StandardIconEngine(const_cast<Style&>(*this), which))
+                               : QProxyStyle::standardIcon(which, option, widget);
+        const std::lock_guard lock(iconsInUse);
+        return icons.try_emplace(key, made).first->second;
     }
 
 private:
