@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -26,6 +28,64 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Sets the disk writing pieces of files as they are written. Starting the disk allocates the blocks, which
+// the writers would otherwise wait for in turn; here one thread does it beside them.
+class DiskStarter {
+public:
+    static DiskStarter& The() {
+        static DiskStarter* const starter = new DiskStarter;  // its thread lives as long as the process
+        return *starter;
+    }
+
+    void Start(int descriptor, int64_t offset, int64_t count) {
+        {
+            const std::lock_guard lock(guard);
+            waiting.push_back({descriptor, offset, count});
+        }
+        wake.notify_one();
+    }
+
+    // Before the descriptor is closed, and may be reused for another file.
+    void Finish(int descriptor) {
+        std::unique_lock lock(guard);
+        finished.wait(lock, [&] {
+            return starting != descriptor && std::ranges::none_of(waiting, [&](const Piece& piece) {
+                       return piece.descriptor == descriptor;
+                   });
+        });
+    }
+
+private:
+    struct Piece {
+        int descriptor;
+        int64_t offset, count;
+    };
+
+    DiskStarter() {
+        std::thread([this] { Run(); }).detach();
+    }
+
+    [[noreturn]] void Run() {
+        std::unique_lock lock(guard);
+        for (;;) {
+            wake.wait(lock, [&] { return !waiting.empty(); });
+            const Piece piece = waiting.front();
+            waiting.pop_front();
+            starting = piece.descriptor;
+            lock.unlock();
+            sync_file_range(piece.descriptor, piece.offset, piece.count, SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+            starting = -1;
+            finished.notify_all();
+        }
+    }
+
+    std::mutex guard;
+    std::condition_variable wake, finished;
+    std::deque<Piece> waiting;
+    int starting = -1;
+};
 
 FileError FromErrno(int number = errno) {
     switch (number) {
@@ -176,6 +236,7 @@ FileError File::CreateScratch(const std::string& folder) {
 }
 
 FileError File::Close() {
+    if (writtenEarly && IsOpen()) DiskStarter::The().Finish(descriptor);
     willBeFlushed = writtenEarly = false;
     return IsOpen() ? Check(close(std::exchange(descriptor, -1))) : FileError::none;
 }
@@ -206,8 +267,7 @@ FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const
     if (lock.owns_lock()) lock.unlock();
     // Letting the disk start now leaves little for the flush, or the rename, to wait for.
     constexpr int64_t kWorthStarting = 256 * 1024;
-    if (writtenEarly && count >= kWorthStarting)
-        sync_file_range(descriptor, offset, count, SYNC_FILE_RANGE_WRITE);
+    if (writtenEarly && count >= kWorthStarting) DiskStarter::The().Start(descriptor, offset, count);
     return FileError::none;
 }
 

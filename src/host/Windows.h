@@ -17,6 +17,8 @@ namespace host {
 
 // False when there is no desktop to connect to; starting the host would then end the process.
 bool IsDisplayAvailable();
+// Begins to read what the desktop needs, beside the program's own start. The first window waits for it.
+void PrepareDesktop();
 
 enum : uint32_t {
     WS_POPUP = 0x80000000,  // floats over the frame's children; the parent given is its owner

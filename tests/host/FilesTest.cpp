@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Files.h"
@@ -160,6 +162,51 @@ TEST(Files, ASetOfFilesIsRenamedOnlyWhenAllAreWhole) {
         EXPECT_EQ(contents, "new") << path;
     }
     EXPECT_EQ(ListFolder(folder.path).size(), 3u);
+}
+
+// Large pieces of a replacement go to the disk as they are written, from whichever thread writes them; each
+// file is whole once the set is committed, though two were written at once.
+TEST(Files, ReplacementsWrittenInLargePiecesFromSeveralThreadsAreWhole) {
+    constexpr int64_t kPiece = 300 * 1024;
+    constexpr int kPieces = 24;
+    constexpr int kThreads = 4;
+    const auto fill = [](int piece, size_t file) { return char('a' + (piece * 3 + file) % 26); };
+    TestFolder folder;
+    const std::vector<std::string> paths = {folder / "page.tif", folder / "page.M"};
+    for (const std::string& path : paths) ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+
+    FileReplacementSet set;
+    std::vector<File*> successors;
+    for (const std::string& path : paths) {
+        File* successor = nullptr;
+        ASSERT_EQ(set.Begin(path, successor), FileError::none);
+        successors.push_back(successor);
+    }
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> writers;
+    for (int first = 0; first < kThreads; ++first)
+        writers.emplace_back([&, first] {
+            std::string bytes(kPiece, ' ');
+            for (int piece = first; piece < kPieces; piece += kThreads)
+                for (size_t file = 0; file < successors.size(); ++file) {
+                    bytes.assign(kPiece, fill(piece, file));
+                    if (successors[file]->WriteAt(piece * kPiece, bytes.data(), kPiece) != FileError::none)
+                        ++failures;
+                }
+        });
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failures, 0);
+    ASSERT_EQ(set.Commit(), FileError::none);
+
+    for (size_t file = 0; file < paths.size(); ++file) {
+        std::string contents;
+        ASSERT_EQ(ReadFileContents(paths[file], contents), FileError::none);
+        ASSERT_EQ(std::ssize(contents), kPiece * kPieces) << paths[file];
+        for (int piece = 0; piece < kPieces; ++piece)
+            EXPECT_EQ(contents.substr(piece * kPiece, kPiece), std::string(kPiece, fill(piece, file)))
+                << paths[file] << ", piece " << piece;
+    }
+    EXPECT_EQ(ListFolder(folder.path).size(), 2u);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <QImage>
+#include <filesystem>
 #include <set>
 
 #include "document/ImageView.h"
@@ -9,6 +11,7 @@
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/MainWindow.h"
+#include "platform/shell/Splash.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
@@ -49,6 +52,41 @@ protected:
 
     Rect before;
 };
+
+// Start-up shows each new status on the splash, and the rest of the box stays drawn.
+TEST_F(Windows, TheSplashShowsEachStatusAndKeepsTheRest) {
+    static const auto shot = [] {
+        const std::string path = (std::filesystem::temp_directory_path() / "kelvandor-splash.png").string();
+        EXPECT_TRUE(automation::SaveWindowShot(SplashWindow(), path));
+        QImage image(QString::fromStdString(path));
+        std::filesystem::remove(path);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    static QImage first;
+    Then([] {
+        ShowSplash(true);
+        SetSplashStatus("Reading the settings");
+        first = shot();
+    });
+    Then([] {
+        SetSplashStatus("Ready");
+        const QImage second = shot();
+        CloseSplash();
+        ASSERT_EQ(first.size(), second.size());
+        const int band = second.height() - 40;
+        const auto inks = [](const QImage& image, int top, int bottom) {
+            std::set<QRgb> colors;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < image.width(); ++x) colors.insert(image.pixel(x, y));
+            return colors.size();
+        };
+        EXPECT_GT(inks(second, 0, band), 20u) << "the name and the icon are drawn";
+        EXPECT_EQ(first.copy(0, 0, first.width(), band), second.copy(0, 0, second.width(), band));
+        EXPECT_NE(first.copy(0, band, first.width(), 40), second.copy(0, band, second.width(), 40));
+        EXPECT_GT(inks(second, band, second.height()), 2u) << "the status is drawn";
+    });
+    Play();
+}
 
 // A tool's button tells what the tool does once the pointer rests on it, and the tip goes when the pointer
 // leaves the button.

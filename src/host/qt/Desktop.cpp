@@ -1,5 +1,6 @@
 #include "host/qt/Desktop.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,8 +11,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
+
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "host/qt/Input.h"
 #include "host/qt/Menu.h"
@@ -112,12 +115,28 @@ void ApplicationStateChanged(Qt::ApplicationState state) {
     PostMessage(GetFrameWindow(), WM_ACTIVATEAPP, active);
 }
 
+// The font configuration takes a good part of starting up to read, and needs nothing else.
+std::thread& FontConfigurationReader() {
+    static struct Reader {
+        ~Reader() {
+            if (thread.joinable()) thread.join();
+        }
+        std::thread thread;
+    } reader;
+    return reader.thread;
+}
+
 }  // namespace
 
 bool IsDisplayAvailable() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* value = std::getenv(name); value && *value) return true;
     return false;
+}
+
+void PrepareDesktop() {
+    std::thread& reader = FontConfigurationReader();
+    if (!qApp && !reader.joinable()) reader = std::thread([] { FcInit(); });
 }
 
 void StartQt() {
@@ -138,6 +157,8 @@ void StartQt() {
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);
     QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged,
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
+    // Qt reads the configuration itself at its first text, unless it is there by then.
+    if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 
 QRect RestoredFramePlace(const QRect& screen) {

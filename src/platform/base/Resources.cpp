@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <future>
 #include <map>
 
 #include "host/EmbeddedFiles.h"
@@ -44,8 +45,20 @@ void DropIdName(std::string& word) {
 class Library {
 public:
     Library() {
+        std::vector<const host::EmbeddedFile*> texts;
         for (const host::EmbeddedFile& file : host::EmbeddedFiles())
-            if (file.path.ends_with(".res")) files.push_back(ParseResourceText(file.text, file.path));
+            if (file.path.ends_with(".res")) texts.push_back(&file);
+        // The program waits for the library as it starts, so the texts are read side by side.
+        files.resize(texts.size());
+        const auto read = [&](size_t first) {
+            for (size_t i = first; i < texts.size(); i += kReaders)
+                files[i] = ParseResourceText(texts[i]->text, texts[i]->path);
+        };
+        std::vector<std::future<void>> others;
+        for (size_t first = 1; first < kReaders; ++first)
+            others.push_back(std::async(std::launch::async, read, first));
+        read(0);
+        for (std::future<void>& other : others) other.get();
         for (const std::vector<ResourceNode>& file : files)
             for (const ResourceNode& node : file) byType[node.Word(0)].push_back(&node);
         for (auto& [type, nodes] : byType) std::ranges::stable_sort(nodes, {}, &ResourceNode::Id);
@@ -63,6 +76,8 @@ public:
     }
 
 private:
+    static constexpr size_t kReaders = 4;
+
     std::vector<std::vector<ResourceNode>> files;
     std::map<std::string_view, std::vector<const ResourceNode*>> byType;
 };

@@ -45,6 +45,7 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", LoadString(kStrNoDisplay).c_str());
         return kExitFailure;
     }
+    host::PrepareDesktop();
     TheCommandLine() = ParseCommandLine(arguments);
     TabletMode = GetCommandLine().tabletMode;
 

@@ -35,7 +35,8 @@ protected:
     LRESULT WindowProc(const WindowMessage& message) override;
 
 private:
-    void Draw(HDC dc) const;
+    RECT StatusBand() const;
+    void Draw(HDC dc, const RECT& area) const;
 
     std::string status;
 };
@@ -57,6 +58,7 @@ void SplashBox::InitSplashBox(std::string firstStatus) {
                  CreationParameter());
     CenterOnScreen(Handle());
     ShowWindow(Handle(), SW_SHOW);
+    InvalidateRect(Handle());
     SetStatus(std::move(firstStatus));
 }
 
@@ -65,24 +67,37 @@ void SplashBox::SetStatus(std::string text) {
     // Palettes come up during start-up, and the desktop may still be sizing the frame.
     CenterOnScreen(Handle());
     BringWindowToTop(Handle());
-    InvalidateRect(Handle());
+    const RECT band = StatusBand();
+    InvalidateRect(Handle(), &band);
     UpdateWindow(Handle());
     GetQueueStatus(QS_PAINT);  // lets the desktop show it
 }
 
 LRESULT SplashBox::WindowProc(const WindowMessage& message) {
     if (message.id != WM_PAINT) return Window::WindowProc(message);
-    Draw(BeginPaint(Handle()).hdc);
+    const PAINTSTRUCT paint = BeginPaint(Handle());
+    Draw(paint.hdc, paint.rcPaint);
     return 0;
 }
 
-void SplashBox::Draw(HDC dc) const {
-    constexpr COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-    constexpr COLORREF faint = GetSysColor(COLOR_WINDOWFRAME);
+RECT SplashBox::StatusBand() const {
     const RECT box = GetClientRect(Handle());
-    const int statusTop = box.bottom - kStatusHeight;
-    FillRect(dc, box, GetSysColor(COLOR_WINDOW));
-    FillRect(dc, {0, statusTop, box.right, box.bottom}, GetSysColor(COLOR_BTNFACE));
+    return {0, box.bottom - kStatusHeight, box.right, box.bottom};
+}
+
+void SplashBox::Draw(HDC dc, const RECT& area) const {
+    constexpr COLORREF faint = GetSysColor(COLOR_WINDOWFRAME);
+    const RECT band = StatusBand();
+    FillRect(dc, band, GetSysColor(COLOR_BTNFACE));
+    DrawText(dc, status, {kMargin, band.top, band.right - kMargin, band.bottom}, DT_VCENTER | DT_END_ELLIPSIS,
+             GetDialogFont(), faint);
+    // A new status leaves the rest as it was.
+    if (area.top >= band.top) return;
+
+    constexpr COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    const RECT box = GetClientRect(Handle());
+    const int statusTop = band.top;
+    FillRect(dc, {0, 0, box.right, statusTop}, GetSysColor(COLOR_WINDOW));
 
     const int inks = int(std::size(kInks));
     for (int i = 0; i < inks; ++i)
@@ -95,8 +110,6 @@ void SplashBox::Draw(HDC dc) const {
     TextOut(dc, {left, kMargin + 50}, LoadString(kStrProgramName), FontOfSize(40, true), ink);
     TextOut(dc, {left + 2, kMargin + 78}, LoadString(kStrPurpose), FontOfSize(15), ink);
     TextOut(dc, {left + 2, kMargin + 102}, LoadString(kStrVersion), GetDialogFont(), faint);
-    DrawText(dc, status, {kMargin, statusTop, box.right - kMargin, box.bottom}, DT_VCENTER | DT_END_ELLIPSIS,
-             GetDialogFont(), faint);
 }
 
 // A click anywhere or any key ends it, and does nothing else.
@@ -130,6 +143,10 @@ void ShowStartupSplash() {
 
 void CloseSplash() {
     TheSplashBox().reset();
+}
+
+HWND SplashWindow() {
+    return TheSplashBox() ? TheSplashBox()->Handle() : HWND{};
 }
 
 void SetSplashStatus(std::string_view text) {

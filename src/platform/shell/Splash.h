@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "host/Types.h"
 #include "platform/base/ResourceIds.h"
 
 namespace kv {
@@ -11,6 +12,7 @@ namespace kv {
 void ShowSplash(bool modeless);
 void ShowStartupSplash();
 void CloseSplash();
+host::HWND SplashWindow();  // none while it is not shown
 
 void SetSplashStatus(std::string_view text);
 void ShowStartupStatus(IndexedString text, std::string_view detail = {});
