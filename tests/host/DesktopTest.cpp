@@ -8,11 +8,13 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QWindow>
 
 #include "host/Clipboard.h"
 #include "host/DesktopFixture.h"
 #include "host/EmbeddedFiles.h"
+#include "host/Graphics.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
 
@@ -192,6 +194,20 @@ TEST_F(DesktopTest, StandardIconsDrawAsTheBaseStylesOwn) {
 
 // The frame's corner is placed, so its title bar starts on the screen; borders of up to a sixteenth of the
 // screen fit too, on any screen that has room for the smallest frame.
+// An icon's size is read from its first line, and is the size that the whole picture has.
+TEST_F(DesktopTest, EveryIconHasTheSizeOfItsPicture) {
+    int icons = 0;
+    for (const EmbeddedFile& file : EmbeddedFiles()) {
+        if (!file.path.ends_with(".svg")) continue;
+        const QSize drawn =
+            QSvgRenderer(QByteArray(file.text.data(), qsizetype(file.text.size()))).defaultSize();
+        EXPECT_EQ(GetIconSize(file.path), (POINT{drawn.width(), drawn.height()})) << file.path;
+        ++icons;
+    }
+    EXPECT_GT(icons, 50);
+    EXPECT_EQ(GetIconSize("no/such/icon.svg"), POINT{});
+}
+
 TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
     for (const QRect& screen : {QRect(0, 0, 1280, 800), QRect(0, 32, 1920, 1048), QRect(1920, 0, 1024, 768),
                                 QRect(0, 0, 500, 380)}) {

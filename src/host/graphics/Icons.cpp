@@ -44,6 +44,16 @@ QPoint HotSpot(const QByteArray& svg, QPoint byDefault) {
     return numbers.size() == 2 ? QPoint(numbers[0].toInt(), numbers[1].toInt()) : byDefault;
 }
 
+// The width and height of the picture when they are whole pixels; empty otherwise.
+QSize StatedSize(const QByteArray& svg) {
+    QXmlStreamReader reader(svg);
+    if (!reader.readNextStartElement() || reader.name() != u"svg") return {};
+    bool wide = false, high = false;
+    const QSize size(reader.attributes().value("width").toInt(&wide),
+                     reader.attributes().value("height").toInt(&high));
+    return wide && high ? size : QSize();
+}
+
 Qt::CursorShape ShapeOf(StockCursor cursor) {
     switch (cursor) {
         case IDC_ARROW: break;
@@ -78,7 +88,9 @@ QImage RenderIcon(std::string_view path, QSize size, COLORREF ink) {
 POINT GetIconSize(std::string_view path) {
     return Cached<std::string, POINT>(std::string(path), [&] {
         const QByteArray svg = SvgText(path);
-        const QSize size = svg.isEmpty() ? QSize() : QSvgRenderer(svg).defaultSize();
+        QSize size = svg.isEmpty() ? QSize() : StatedSize(svg);
+        // The whole picture is read only for a size in other units, or none.
+        if (!svg.isEmpty() && size.isEmpty()) size = QSvgRenderer(svg).defaultSize();
         return size.isEmpty() ? POINT{} : POINT{size.width(), size.height()};
     });
 }
