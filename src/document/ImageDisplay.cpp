@@ -30,12 +30,6 @@ Block GaplessScratch(Point size, int depth) {
     return ScratchBlock(memory, size, depth, BytesForPixels(size.h, depth));
 }
 
-Block OutputScratch(Point size, int depth) {
-    static Bytes memory;
-    const int rowBytes = depth == 4 ? (size.h + 15) / 16 * 8 : (size.h * depth + 31) / 32 * 4;
-    return ScratchBlock(memory, size, depth, rowBytes);
-}
-
 // Blocks of 4-byte pixels have no gaps.
 int64_t CountOf(Block pixels) {
     return int64_t{pixels.rows} * pixels.columns;
@@ -80,8 +74,19 @@ public:
           area(area),
           reduction(reduction) {}
 
-    // Valid for as long as the piece lives. Of a 16-bit sample, the step reaches only the high byte.
+    // Valid for as long as the piece lives. Of a 16-bit sample, the step reaches only the high byte. The
+    // first call for a channel locks its tile, which only one thread at a time may do; later ones may come
+    // from any.
     ConstBlock Samples(int channel) const {
+        if (!samples[channel]) samples[channel] = Lock(channel);
+        return *samples[channel];
+    }
+
+    const Point size;
+    const int step;
+
+private:
+    ConstBlock Lock(int channel) const {
         const TVMArray& plane = *layer.planes[channel];
         ConstBlock block{.depth = plane.Depth()};
         if (const int level = plane.PageConstantAtPoint(area.TopLeft()); level >= 0) {
@@ -95,15 +100,20 @@ public:
                 block.bitOffset};
     }
 
-    const Point size;
-    const int step;
-
-private:
     const TLayer& layer;
     VRect area;
     int reduction;
     mutable std::array<ReadLock, kMaxChannels> locks;
     mutable std::array<Bytes, kMaxChannels> constantRows;  // a constant tile need not be brought in
+    mutable std::array<std::optional<ConstBlock>, kMaxChannels> samples;
+};
+
+// A piece on its way to the map.
+struct ImageDisplay::PieceWork {
+    VRect viewRect;
+    std::optional<Piece> piece;
+    Block output;
+    DitherPlace place;
 };
 
 // Settling
@@ -242,23 +252,55 @@ void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int mag
     const ChannelSet needed = visible | ChannelSetOf(extra);
     const ChannelSet present = ChannelSetOfPlanes(layer.planes);
     if (viewRect.IsEmpty() || present == 0 || (needed & ~present) != 0) return;
-    for (const VRect& piece : TilePieces(*layer.FirstLayerPlane(), ViewToImageRect(viewRect, magnification)))
-        DrawPiece(layer, piece, magnification, target);
+    const std::vector<VRect> pieces =
+        TilePieces(*layer.FirstLayerPlane(), ViewToImageRect(viewRect, magnification));
+
+    // Converting is most of drawing a reduced view, and no piece depends on another, so the workers share it
+    // where it makes pixels and nothing else. The tile store and the desktop take one thread at a time: the
+    // tiles are locked, and the pieces put on the map, here.
+    constexpr size_t kPiecesAtOnce = 32;
+    static std::array<Bytes, kPiecesAtOnce> memories;  // kept from one drawing to the next
+    const bool shared = method == pixels && pieces.size() > 1;
+    std::vector<PieceWork> batch(shared ? std::min(kPiecesAtOnce, pieces.size()) : 1);
+    for (size_t first = 0; first < pieces.size(); first += batch.size()) {
+        const int count = int(std::min(batch.size(), pieces.size() - first));
+        for (int i = 0; i < count; ++i)
+            PreparePiece(layer, pieces[first + i], magnification, shared ? needed : 0, memories[i], batch[i]);
+        const auto convert = [&](int i) {
+            if (batch[i].piece) Convert(*batch[i].piece, batch[i].output, batch[i].place);
+        };
+        if (shared)
+            RunOnWorkers(count, convert);
+        else
+            convert(0);
+        for (int i = 0; i < count; ++i) PutPiece(batch[i], target);
+    }
 }
 
-void ImageDisplay::DrawPiece(const TLayer& layer, const VRect& imageRect, int magnification,
-                             const Target& target) const {
-    const VRect viewRect = ImageToViewRect(imageRect, magnification);
-    if (viewRect.IsEmpty()) return;
-    const Piece piece(layer, ViewToImageRect(viewRect, magnification), std::max(1, -magnification));
+void ImageDisplay::PreparePiece(const TLayer& layer, const VRect& imageRect, int magnification,
+                                ChannelSet locked, Bytes& memory, PieceWork& work) const {
+    work.piece.reset();
+    work.viewRect = ImageToViewRect(imageRect, magnification);
+    if (work.viewRect.IsEmpty()) return;
+    const Piece& piece =
+        work.piece.emplace(layer, ViewToImageRect(work.viewRect, magnification), std::max(1, -magnification));
+    for (int channel = 0; channel < kMaxChannels; ++channel)
+        if (ChannelSetHolds(channel, locked)) piece.Samples(channel);
 
     const int zoom = TransferEnlarges() ? 1 : std::max(1, magnification);
-    const Block output = OutputScratch(ImageToViewPoint(piece.size, zoom), OutputDepth());
-    Convert(piece, output, {viewRect.TopLeft(), zoom});
+    const Point size = ImageToViewPoint(piece.size, zoom);
+    const int depth = OutputDepth();
+    const int rowBytes = depth == 4 ? (size.h + 15) / 16 * 8 : (size.h * depth + 31) / 32 * 4;
+    work.output = ScratchBlock(memory, size, depth, rowBytes);
+    work.place = {work.viewRect.TopLeft(), zoom};
+}
 
+void ImageDisplay::PutPiece(const PieceWork& work, const Target& target) const {
+    if (!work.piece) return;
+    const Block& output = work.output;
     PixelMap map{output.data, output.rowBytes, Rect::At({}, output.Size()), output.depth, colorTable};
     if (target.sharedCube && (method == pixelsToCube || method == pixelsDiffused)) AttachCubeColorTable(map);
-    DisplaySuite::TransferBitmap(map, target.map, map.bounds, viewRect - target.origin,
+    DisplaySuite::TransferBitmap(map, target.map, map.bounds, work.viewRect - target.origin,
                                  method == pixels ? kTransferDither : kTransferCopy, nullptr);
 }
 

@@ -65,8 +65,10 @@ private:
     bool MakeOwnColorTable();
     void MakeColorTable();
 
-    void DrawPiece(const TLayer& layer, const VRect& imageRect, int magnification,
-                   const Target& target) const;
+    struct PieceWork;
+    void PreparePiece(const TLayer& layer, const VRect& imageRect, int magnification, ChannelSet locked,
+                      Bytes& memory, PieceWork& work) const;
+    void PutPiece(const PieceWork& work, const Target& target) const;
     void Convert(const Piece& piece, Block output, DitherPlace place) const;
     void ConvertChannel(const Piece& piece, Block output, DitherPlace place) const;
     void BuildPixels(const Piece& piece, Block pixels) const;
