@@ -5,6 +5,7 @@
 #include "document/ImageView.h"
 #include "engine/TileIterator.h"
 #include "engine/TileLock.h"
+#include "engine/VMemory.h"
 #include "engine/Workers.h"
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/MemorySuite.h"
@@ -261,7 +262,12 @@ void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int mag
     constexpr size_t kPiecesAtOnce = 32;
     static std::array<Bytes, kPiecesAtOnce> memories;  // kept from one drawing to the next
     const bool shared = method == pixels && pieces.size() > 1;
-    std::vector<PieceWork> batch(shared ? std::min(kPiecesAtOnce, pieces.size()) : 1);
+    // The tiles of a batch stay locked until it is on the map. A command's work may be holding a batch of its
+    // own while the view is drawn, so drawing takes at most half as many.
+    const int64_t room = VMBatchPages() / 2 / std::max(CountChannelsInSet(needed), 1);
+    const size_t batchSize =
+        shared ? size_t(std::clamp<int64_t>(room, 1, int64_t(std::min(kPiecesAtOnce, pieces.size())))) : 1;
+    std::vector<PieceWork> batch(batchSize);
     for (size_t first = 0; first < pieces.size(); first += batch.size()) {
         const int count = int(std::min(batch.size(), pieces.size() - first));
         for (int i = 0; i < count; ++i)

@@ -61,6 +61,10 @@ int64_t FreeVMMemory() {
     return budget;
 }
 
+int64_t VMBatchPages() {
+    return ThePageCache().BatchLimit();
+}
+
 int64_t VMMemoryLimit() {
     return FreeVMMemory();
 }

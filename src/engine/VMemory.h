@@ -32,6 +32,8 @@ void ReserveVMBytes(int64_t count);
 int64_t FreeVMMemory();
 // The most that one work area should take.
 int64_t VMMemoryLimit();
+// How many pages one batch of work may hold locked at once.
+int64_t VMBatchPages();
 // Around a plug-in: lets it have half of the few pages that the store otherwise keeps for itself.
 void LowerVMMinimum();
 void RestoreVMMinimum();

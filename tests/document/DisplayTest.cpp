@@ -10,6 +10,7 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Input.h"
 #include "support/TestImages.h"
+#include "support/TileStore.h"
 
 namespace kv {
 namespace {
@@ -95,6 +96,17 @@ TEST_F(DisplayTest, ShowsTheRightPixelAtEveryMagnificationAndAfterScrolling) {
             view.GetScroller()->ScrollBy({37, -53}, true);
             EXPECT_EQ(CountWrongPixels(view), 0);
         }
+    }
+}
+
+// The workers share the drawing of a reduced view. Here few tiles fit in the memory, so the tiles of each
+// batch come in from the scratch file as it is drawn.
+TEST_F(DisplayTest, AReducedViewOfAPictureLargerThanTheMemoryShowsTheRightPixels) {
+    const TestTileStore store(4 << 20, 8);
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 1900}));
+    for (const int magnification : {-2, -5}) {
+        SetMagnificationKeepingCenter(view, magnification, false);
+        EXPECT_EQ(CountWrongPixels(view), 0) << "at " << magnification;
     }
 }
 
