@@ -266,6 +266,11 @@ std::optional<std::string> RandomUser::CheckUndo() {
     // and the pixels before it are still those that its command will undo to.
     undoneTo.push_back(beforeEffect);
     if (!effectShown) beforeEffect = now;
+    // A command that changes the picture while an effect is under way, as a duplicating drag does, changes it
+    // under the preview, where it is never seen: the effect's command undoes to a picture that was never
+    // shown.
+    if (effectShown && before != now) changedUnderEffect = true;
+    if (!effectShown && std::exchange(changedUnderEffect, false)) return std::nullopt;
     // Alt on a button of a palette may also change what no command undoes, as it turns the colours of the
     // mask about before it leaves the mask.
     if (lastLine.starts_with("press") && lastLine.find(" alt") != lastLine.npos) return std::nullopt;

@@ -79,9 +79,10 @@ private:
     UndoCheck check = UndoCheck::none;
     uint64_t lastCommand = 0;  // its serial
     int lastCommandNumber = 0;
-    Pixels seen;                   // when the program last waited without a dialog
-    std::vector<Pixels> undoneTo;  // what Undo may bring back
-    Pixels beforeEffect;           // when the program last waited with no effect under way
+    Pixels seen;                      // when the program last waited without a dialog
+    std::vector<Pixels> undoneTo;     // what Undo may bring back
+    Pixels beforeEffect;              // when the program last waited with no effect under way
+    bool changedUnderEffect = false;  // by a command while an effect was under way, where no one saw it
     std::optional<DialogStart> dialogStart;
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
