@@ -286,6 +286,12 @@ FileError File::Allocate(int64_t offset, int64_t count) const {
     return count > 0 ? FromErrno(posix_fallocate(descriptor, offset, count)) : FileError::none;
 }
 
+FileError File::Prepare(int64_t offset, int64_t count) const {
+    if (count <= 0 || fallocate(descriptor, 0, offset, count) == 0) return FileError::none;
+    const FileError error = FromErrno();
+    return error == FileError::diskFull ? error : FileError::none;
+}
+
 FileError File::Flush() const {
     // Some file systems cannot flush, and say so with EINVAL.
     return fdatasync(descriptor) < 0 && errno != EINVAL ? FromErrno() : FileError::none;

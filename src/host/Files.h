@@ -53,6 +53,9 @@ public:
     FileError SetLength(int64_t length) const;
     // Claims the disk space for a range, so that writing there cannot find the disk full.
     FileError Allocate(int64_t offset, int64_t count) const;
+    // Has the file system place a range that is about to be written, which makes the writing quicker. Only a
+    // full disk is an error: a file system that cannot do it places the bytes as they come.
+    FileError Prepare(int64_t offset, int64_t count) const;
     // Waits until what was written is on the disk.
     FileError Flush() const;
 

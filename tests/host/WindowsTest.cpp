@@ -1,5 +1,6 @@
 #include "host/DesktopFixture.h"
 #include "host/Graphics.h"
+#include "host/qt/Window.h"
 
 namespace host {
 namespace {
@@ -126,6 +127,25 @@ TEST_F(Windows, VideoTablesReachDocumentsOnly) {
     EXPECT_EQ(automation::ScreenPixel({350, 60}), RGB(10, 20, 30));
     SetDeviceGammaRamp(saved);
     EXPECT_EQ(automation::ScreenPixel({50, 60}), RGB(10, 20, 30));
+}
+
+// Pixels of its own would cost a window that leaves its painting to the system as much memory as its area.
+TEST_F(Windows, AWindowThatOnlyShowsItsBackgroundHasPixelsOnceDrawnIn) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(10, 20, 30)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100},
+                                    NewPopup(WS_PALETTE, {300, 0, 500, 200}));
+    Run();
+    const POINT drawn = ClientToScreen(paper, {15, 15}), left = ClientToScreen(paper, {50, 50});
+    EXPECT_EQ(automation::ScreenPixel(drawn), RGB(10, 20, 30));
+    EXPECT_TRUE(Lookup(paper)->surface.pixels.isNull());
+
+    FillRect(GetDC(paper).get(), {10, 10, 20, 20}, Brush(RGB(200, 0, 0)));
+    Run();
+    EXPECT_EQ(automation::ScreenPixel(drawn), RGB(200, 0, 0));
+    EXPECT_EQ(automation::ScreenPixel(left), RGB(10, 20, 30));
+    InvalidateRect(paper);
+    Run();
+    EXPECT_EQ(automation::ScreenPixel(drawn), RGB(10, 20, 30)) << "the kept pixels are painted over";
 }
 
 using Input = DesktopTest;

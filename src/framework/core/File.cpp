@@ -59,6 +59,10 @@ ErrorCode TFile::WriteData(int64_t offset, const void* buffer, int64_t count) co
     return MapFileError(data.WriteAt(offset, buffer, count));
 }
 
+ErrorCode TFile::PrepareData(int64_t offset, int64_t count) const {
+    return MapFileError(data.Prepare(offset, count));
+}
+
 ErrorCode TFile::SetLength(int64_t length) {
     int64_t current = 0;
     if (length < 0) return kErrDiskFull;

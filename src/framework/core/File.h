@@ -41,6 +41,8 @@ public:
     [[nodiscard]] ErrorCode ReadData(int64_t offset, void* buffer, int64_t count) const;
     [[nodiscard]] ErrorCode WriteData(int64_t offset, const void* buffer, int64_t count) const;
     [[nodiscard]] ErrorCode SetLength(int64_t length);
+    // For a range that is about to be written: only a full disk is an error. Workers may call it.
+    [[nodiscard]] ErrorCode PrepareData(int64_t offset, int64_t count) const;
 
     // In bytes.
     [[nodiscard]] ErrorCode GetDataLength(int64_t& length) const;  // open or not

@@ -27,6 +27,7 @@ public:
     void Write(int64_t position, ByteSpan bytes) override {
         FailOnError(file.WriteData(position, bytes.data(), std::ssize(bytes)));
     }
+    void Prepare(int64_t position, int64_t count) override { FailOnError(file.PrepareData(position, count)); }
 
 private:
     TFile& file;
@@ -88,6 +89,8 @@ void TStream::Read(int64_t, std::span<uint8_t>) {
 void TStream::Write(int64_t, ByteSpan) {
     RaiseNotImplemented();
 }
+
+void TStream::Prepare(int64_t, int64_t) {}
 
 void TReadStream::InitReadStream(Owned<TStream> source, int64_t bufferSize) {
     stream = std::move(source);
@@ -252,6 +255,8 @@ void TWriteStream::WriteZeros(int64_t count) {
 
 int64_t TWriteStream::SetAside(int64_t count) {
     const int64_t start = position;
+    // A file places the bytes at once, which the workers would otherwise wait for in turn.
+    if (count > 0) stream->Prepare(start, count);
     // With its last byte written, a block in memory does not move under the workers.
     if (count > 0) {
         position += count - 1;

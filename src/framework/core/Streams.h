@@ -20,6 +20,8 @@ public:
     virtual int64_t GetSize() const;
     virtual void Read(int64_t position, std::span<uint8_t> bytes);
     virtual void Write(int64_t position, ByteSpan bytes);
+    // Readies the room for bytes about to be written there, if the stream can.
+    virtual void Prepare(int64_t position, int64_t count);
 };
 
 enum class ByteOrder { bigEndian, littleEndian };

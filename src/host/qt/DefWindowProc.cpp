@@ -149,7 +149,7 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     const WindowRef window = Lookup(handle);
     if (!window) return 0;
     switch (message) {
-        case WM_PAINT: BeginUpdate(handle); return 0;
+        case WM_PAINT: PaintBackground(handle); return 0;
         case WM_CLOSE: DestroyWindow(handle); return 0;
         case WM_NCHITTEST: return HitTest(*window, ToQt(MAKEPOINT(lParam)));
         case WM_SETCURSOR: return SetDefaultCursor(*window, wParam, int(lParam));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QShortcut>
@@ -75,6 +76,37 @@ private:
     std::vector<int> held;
 };
 
+// Files get the style's icons, and a type named after their extension. The system's own types would have
+// the dialog read a database of them first, which takes longer than the rest of the dialog.
+class FileIcons : public QFileIconProvider {
+public:
+    FileIcons()
+        : drive(QFileIconProvider::icon(Drive)),
+          folder(QFileIconProvider::icon(Folder)),
+          file(QFileIconProvider::icon(File)) {}
+
+    QIcon icon(IconType type) const override {
+        switch (type) {
+            case Drive: return drive;
+            case Folder: return folder;
+            case File: return file;
+            default: return QFileIconProvider::icon(type);
+        }
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isRoot() ? drive : info.isDir() ? folder : file;
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return "Folder";
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? "File" : suffix.toUpper() + " File";
+    }
+
+private:
+    const QIcon drive, folder, file;  // the list asks from a thread of its own
+};
+
 class FileDialog : public QFileDialog {
 public:
     FileDialog(const OPENFILENAME& request, AcceptMode accept, FileMode mode, WatchersClosedAside& watchers)
@@ -83,6 +115,9 @@ public:
         setAcceptMode(accept);
         setFileMode(mode);
         setOption(ShowDirsOnly, mode == Directory);
+        // The list's thread may still ask for icons while the dialog goes.
+        static FileIcons& icons = *new FileIcons;
+        setIconProvider(&icons);
         resize(760, 480);
         FitColumns();
         // The field and the lists that hold the focus keep F1 from the dialog's own key handling.

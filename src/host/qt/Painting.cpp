@@ -148,6 +148,21 @@ QRegion BeginUpdate(HWND handle) {
     return update;
 }
 
+void PaintBackground(HWND handle) {
+    const WindowRef window = Lookup(handle);
+    if (!window || window->IsControl()) return;
+    Surface& surface = window->surface;
+    // A document's pixels pass through the gamma ramp, its background too.
+    if (!surface.pixels.isNull() || LiesInDocument(*window)) {
+        BeginUpdate(handle);
+        return;
+    }
+    // The client widget fills what has no pixels with the background, as the pixels would be filled.
+    window->paintAnswered = true;
+    surface.erase = false;
+    surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
+}
+
 void InvalidateRect(HWND handle, const RECT* area, bool erase) {
     const WindowRef window = Lookup(handle);
     if (!window || window->IsControl() || (area && ToQt(*area).isEmpty())) return;

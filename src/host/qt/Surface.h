@@ -14,7 +14,7 @@ void StartQt();
 
 // The client area of a window of one of the program's classes. Children lie over it, not in it.
 struct Surface {
-    QImage pixels;       // Format_RGB32, never null; replaced when the window changes size
+    QImage pixels;       // Format_RGB32; replaced when the window changes size, null until drawn in
     QRegion update;      // still to be painted: WM_PAINT comes while this is not empty
     bool erase = false;  // the class's background is wanted under the next paint
     QRect drawn;         // changed since the screen last showed it
@@ -27,6 +27,9 @@ Surface* SurfaceOf(HWND window);
 
 // For BeginPaint: empties the update region, erases it when that was asked for, and answers it.
 QRegion BeginUpdate(HWND window);
+// For a window that leaves its painting to the system. Until something is drawn in it, it shows its
+// background without pixels of its own.
+void PaintBackground(HWND window);
 
 // Shows the cursor until it is set again or the pointer moves over a window that has its own.
 void ShowCursorShape(const QCursor& cursor);
