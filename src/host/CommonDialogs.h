@@ -52,6 +52,10 @@ bool GetOpenFileName(OPENFILENAME& request);
 // has agreed to replace a file of the resulting name.
 bool GetSaveFileName(OPENFILENAME& request);
 std::optional<std::string> BrowseForFolder(std::string_view title, std::string_view initialDir);
+// The file dialogs' pictures take a good part of showing the first one to read. A program that will show one
+// has them read on a thread of their own from the start, and lets that end before it goes.
+void PrepareFileDialogs();
+void EndFileDialogPreparation();
 
 bool ChooseColor(COLORREF& color, std::array<COLORREF, 16>& customColors);
 

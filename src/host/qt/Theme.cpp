@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
+#include "host/CommonDialogs.h"
 #include "host/qt/Desktop.h"
 
 namespace host {
@@ -169,7 +172,43 @@ QSize ScreenSize() {
     return frame ? frame->bounds.size() : QSize(1600, 1000);
 }
 
+// The thread that reads the file dialogs' pictures. The program lets it end before it quits; by then it has
+// long ended.
+struct Preparation {
+    ~Preparation() { End(); }
+    void End() {
+        if (thread.joinable()) thread.join();
+    }
+    std::thread thread;
+} fileDialogPreparation;
+
 }  // namespace
+
+void PrepareFileDialogs() {
+    StartQt();
+    if (fileDialogPreparation.thread.joinable()) return;
+    QStyle& style = *QApplication::style();
+    try {
+        fileDialogPreparation.thread = std::thread([&style] {
+            // The places and the folders are drawn larger than their smallest pictures, the tools are not.
+            for (const QStyle::StandardPixmap large :
+                 {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_DirHomeIcon})
+                style.standardIcon(large).availableSizes();
+            for (const QStyle::StandardPixmap which :
+                 {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_DirHomeIcon, QStyle::SP_FileIcon,
+                  QStyle::SP_FileDialogToParent, QStyle::SP_FileDialogNewFolder,
+                  QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView, QStyle::SP_ArrowBack,
+                  QStyle::SP_ArrowForward})
+                style.standardIcon(which).actualSize({16, 16});
+        });
+    } catch (const std::system_error&) {
+        // The first dialog reads them itself.
+    }
+}
+
+void EndFileDialogPreparation() {
+    fileDialogPreparation.End();
+}
 
 void ApplyTheme() {
     QApplication::setStyle(new Style);

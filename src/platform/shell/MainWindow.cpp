@@ -207,6 +207,7 @@ void CreateMainWindow() {
 }
 
 void DestroyMainWindow() {
+    host::EndFileDialogPreparation();
     WinHelp(HELP_QUIT);
     CloseSplash();
     DestroyInfoBox();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/core/EntryGuard.h"
+#include "host/CommonDialogs.h"
 #include "host/Windows.h"
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/Resources.h"
@@ -56,6 +57,7 @@ int WinMain(std::vector<std::string> arguments) {
         CreateMainWindow();
         ready = true;
     });
+    if (ready) host::PrepareFileDialogs();
     // Not inside an entry guard, which would keep the memory of every ended object until the program quits.
     const std::optional<Failure> failure = ready ? CatchFailure(StartApplication) : std::nullopt;
     FlushSettingWrites();
