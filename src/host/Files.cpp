@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -155,6 +156,21 @@ std::string UserFolder(const char* variable, const char* underHome) {
     return folder;
 }
 
+// Whether the ext file system on the device keeps a journal. The kernel lists each journal that it keeps
+// under the name of its device and the number of the journal's inode, as in "sda1-8".
+bool KeepsJournal(const std::string& number) {
+    std::error_code error;
+    const std::string device = fs::read_symlink("/sys/dev/block/" + number, error).filename();
+    if (error || device.empty()) return false;
+    for (const std::string& name : ListFolder("/proc/fs/jbd2")) {
+        const std::string_view rest = std::string_view(name).substr(std::min(name.size(), device.size() + 1));
+        if (name.starts_with(device + "-") && !rest.empty() &&
+            std::ranges::all_of(rest, [](unsigned char c) { return std::isdigit(c) != 0; }))
+            return true;
+    }
+    return false;
+}
+
 // Whether replacing a file on the device can leave neither the old file nor the new one whole after a crash,
 // unless the new one is flushed before it takes the name. A device that cannot be found is taken to need it.
 bool ReplacementNeedsFlush(dev_t device) {
@@ -168,23 +184,32 @@ bool ReplacementNeedsFlush(dev_t device) {
         const size_t separator = line.find(" - ");
         if (number != wanted || separator == line.npos) continue;
         std::istringstream(line.substr(separator + 3)) >> type >> source >> superOptions;
-        return !FileSystemOrdersReplacement(type, options + "," + superOptions);
+        const bool ext = type == "ext3" || type == "ext4";
+        return !FileSystemOrdersReplacement(type, options + "," + superOptions, !ext || KeepsJournal(wanted));
     }
     return true;
 }
 
-// Closes a descriptor whose closing may take a while, without waiting for it.
-void CloseLater(int descriptor) {
-    try {
-        std::thread([descriptor] { close(descriptor); }).detach();
-    } catch (const std::system_error&) {
+// Closes a descriptor whose closing may take a while, without waiting for it; first, when one is given, waits
+// until the folder's entries are on the disk.
+void CloseLater(int descriptor, int folder = -1) {
+    const auto finish = [descriptor, folder] {
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
         close(descriptor);
+    };
+    try {
+        std::thread(finish).detach();
+    } catch (const std::system_error&) {
+        finish();
     }
 }
 
 }  // namespace
 
-bool FileSystemOrdersReplacement(std::string_view type, std::string_view options) {
+bool FileSystemOrdersReplacement(std::string_view type, std::string_view options, bool journalled) {
     const auto has = [&](std::string_view option) {
         for (size_t start = 0; start <= options.size();) {
             const size_t end = std::min(options.find(',', start), options.size());
@@ -194,8 +219,10 @@ bool FileSystemOrdersReplacement(std::string_view type, std::string_view options
         return false;
     };
     // The journalled ext file systems write a replacement's data before they record the rename, unless they
-    // are told to write data in no order or to leave replacements alone; btrfs always does.
-    if (type == "ext3" || type == "ext4") return !has("data=writeback") && !has("noauto_da_alloc");
+    // are told to write data in no order or to leave replacements alone; btrfs always does. Without its
+    // journal an ext file system writes its records in no order at all.
+    if (type == "ext3" || type == "ext4")
+        return journalled && !has("data=writeback") && !has("noauto_da_alloc");
     return type == "btrfs";
 }
 
@@ -364,7 +391,7 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     if (!successor.IsOpen()) return CheckCreation(successor.descriptor);
     // The flush is there for the old file's sake: a new name had nothing to lose, and some file systems order
     // the writes of a replacement by themselves.
-    successor.willBeFlushed = exists && ReplacementNeedsFlush(old.st_dev);
+    successor.willBeFlushed = unordered = exists && ReplacementNeedsFlush(old.st_dev);
     // A replacement's data goes to the disk before the old file is let go, by the flush or by the rename, and
     // freeing the old file's blocks waits behind that writing: better to start it early.
     successor.writtenEarly = exists;
@@ -397,8 +424,13 @@ FileError FileReplacement::Rename() {
     const int predecessor = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     const FileError error = Check(rename(temporary.c_str(), target.c_str()));
     if (error == FileError::none) temporary.clear();
+    // A file system that writes its records in no order could free the old file's blocks on the disk while
+    // the name on the disk still leads to them: the new name goes to the disk first.
+    const int folder = unordered && predecessor >= 0 && error == FileError::none
+                           ? open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : -1;
     if (predecessor >= 0 && error == FileError::none)
-        CloseLater(predecessor);
+        CloseLater(predecessor, folder);
     else if (predecessor >= 0)
         close(predecessor);
     Abandon();

@@ -91,6 +91,8 @@ private:
 
     std::string target;
     std::string temporary;
+    bool unordered =
+        false;  // the file system may write the rename before the new data, or after freeing the old
 };
 
 // The successors of several files that belong together (a main file and its plates): none takes its name
@@ -115,8 +117,8 @@ private:
 };
 
 // Whether a file system of the type, mounted with the options (comma-separated), writes a file's data to the
-// disk before the rename that makes it replace another.
-bool FileSystemOrdersReplacement(std::string_view type, std::string_view options);
+// disk before the rename that makes it replace another. Whether it keeps a journal matters to some types.
+bool FileSystemOrdersReplacement(std::string_view type, std::string_view options, bool journalled);
 
 FileError ReadFileContents(const std::string& path, std::string& contents);
 FileError ReplaceFileContents(const std::string& path, std::string_view contents);

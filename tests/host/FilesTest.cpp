@@ -21,9 +21,13 @@ TEST(Files, OnlyFileSystemsThatOrderAReplacementGoWithoutAFlush) {
         const char* type;
         const char* options;
         bool orders;
+        bool journalled = true;
     };
     const Case cases[] = {
         {"ext4", "rw,relatime,rw,discard", true},
+        {"ext4", "rw,relatime,rw,discard", false, false},
+        {"ext3", "rw,rw,data=ordered", false, false},
+        {"btrfs", "rw,rw", true, false},
         {"ext4", "rw,relatime,rw,data=journal", true},
         {"ext3", "rw,rw,data=ordered", true},
         {"ext4", "rw,rw,data=writeback", false},
@@ -37,7 +41,8 @@ TEST(Files, OnlyFileSystemsThatOrderAReplacementGoWithoutAFlush) {
         {"fuse.sshfs", "rw,rw", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FileSystemOrdersReplacement(c.type, c.options), c.orders) << c.type << " " << c.options;
+        EXPECT_EQ(FileSystemOrdersReplacement(c.type, c.options, c.journalled), c.orders)
+            << c.type << " " << c.options << (c.journalled ? "" : " without a journal");
 }
 
 // A folder of its own for each test, removed at its end.
