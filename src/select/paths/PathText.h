@@ -1,4 +1,4 @@
-// Paths as PostScript: moveto and curveto operators, for the clipping path of printed and placed images, and
+// Paths as PostScript: moveto and curveto operators, for the clipping path of placed images, and
 // for the text that vector-drawing programs paste.
 #pragma once
 
