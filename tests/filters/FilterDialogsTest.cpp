@@ -92,6 +92,10 @@ TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLe
         {-7, 13, 1,
          [&](int x, int y) { return x < 13 || y >= before.height - 7 ? 255 : source(x - 13, y + 7); }},
         {-7, 13, 2, [&](int x, int y) { return source(x - 13, y + 7); }},
+        // Moved right off the image, or up off it: nothing of the picture is left.
+        {0, 60, 1, [](int, int) { return 255; }},
+        {-40, -1, 1, [](int, int) { return 255; }},
+        {30000, 0, 1, [](int, int) { return 255; }},
         {0, -30000, 2, [&](int, int y) { return source(before.width - 1, y); }},
         {45, 70, 3, [&](int x, int y) { return before.At((x + 50) % 60, (y + 35) % 40); }},
         {-1, -61, 3, [&](int x, int y) { return before.At((x + 1) % 60, (y + 1) % 40); }},
@@ -109,6 +113,32 @@ TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLe
     EXPECT_FALSE(
         scenario.Run("open gray.tif \n menu Offset \n set horz 0 \n set vert 0 \n press ok \n menu 101"));
     EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+}
+
+// An image tall enough to be worked in several pieces: those that the moved picture misses are background
+// too.
+TEST_F(FilterDialogs, OffsetFillsEveryRowThatItUncoversOfATallImage) {
+    constexpr int kWidth = 200, kHeight = 1000, kDown = 700;
+    const Bytes pixels = RandomBytes(kWidth * kHeight, 9);
+    WriteWholeFile(scenario.Path("tall.pgm"),
+                   "P5 200 1000 255\n" + std::string(pixels.begin(), pixels.end()));
+    ASSERT_EQ(
+        std::system(("ppm2tiff " + scenario.Path("tall.pgm") + " " + scenario.Path("tall.tif")).c_str()), 0);
+    ASSERT_TRUE(
+        scenario.Run("open tall.tif \n menu Offset \n set horz 0 \n set vert 700 \n set mode 1 \n"
+                     " press ok \n dump after"));
+    const PamImage moved = scenario.Dump("after");
+    std::vector<int> wrongRows;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int expected = y < kDown ? 255 : pixels[size_t(y - kDown) * kWidth + x];
+            if (moved.At(x, y) != expected) {
+                wrongRows.push_back(y);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(wrongRows, std::vector<int>{});
 }
 
 TEST_F(FilterDialogs, MosaicCellsStartAtTheAreaAndNoiseStaysWithinItsAmount) {

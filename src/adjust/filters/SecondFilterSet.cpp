@@ -234,10 +234,19 @@ private:
         const Point offset = parameters.offset;
         switch (OffsetMode(parameters.mode)) {
             case OffsetMode::background:
-                return CopyShifted(source, result, area, -offset, view->GetBackgroundLevel(channel));
+                return OffsetWithBackground(source, result, area, offset, view->GetBackgroundLevel(channel));
             case OffsetMode::repeatEdges: return CopyShifted(source, result, area, -offset, kRepeatEdges);
             case OffsetMode::wrapAround: return WrapAround(source, result, area, offset);
         }
+    }
+
+    // Only the part of the area that the moved picture covers is copied: a piece that it misses altogether
+    // would be loaded with its nearest pixels, not with the level.
+    static void OffsetWithBackground(const TVMArray& source, TVMArray& result, const Rect& area, Point offset,
+                                     int level) {
+        const Rect covered = Overlap(area, source.Bounds() + offset);
+        FillArrayRect(result, area, level);
+        CopyShifted(source, result, covered, -offset, level);
     }
 
     // Each pixel takes the one at its place less the offset, counted round the source's bounds. At most two
