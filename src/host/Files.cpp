@@ -509,6 +509,10 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
+std::string ResolveLinks(const std::string& path) {
+    return FollowLinks(AbsolutePath(path)).string();
+}
+
 Tampering WhoElseMayChange(const std::string& path) {
     std::error_code error;
     fs::path at = fs::canonical(path, error);

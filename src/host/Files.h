@@ -134,6 +134,8 @@ struct FileStatus {
 std::optional<FileStatus> GetFileStatus(const std::string& path);
 FileError RemoveFile(const std::string& path);
 std::string AbsolutePath(const std::string& path);
+// The absolute path of the file at the end of a chain of links, which need not exist.
+std::string ResolveLinks(const std::string& path);
 
 // Whether someone besides the user and the system could change what the path holds, the path's own folder or
 // a folder above it: one of them belongs to another user, or others may write in it. A folder above the last

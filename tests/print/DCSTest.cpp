@@ -197,5 +197,44 @@ TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
     EXPECT_EQ(s.errors, "");
 }
 
+// Through a link the main file is written where the link points, and the plates belong beside it there: a set
+// split between two folders would pair a new main file with old plates.
+TEST_F(DCSTest, ASetReachedThroughALinkStaysTogether) {
+    namespace fs = std::filesystem;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {20, 30});
+    Scenario s;
+    fs::create_directory(s.Path("real"));
+    SaveSet(*image, s.Path("real/set.eps"), 1);
+    fs::create_symlink("real/set.eps", s.Path("link.eps"));
+    fs::create_symlink("real/set.eps", s.Path("other.eps"));
+    ASSERT_TRUE(s.Run(R"(open link.eps
+        menu Invert
+        menu Save
+        expect alert "set_C.eps"
+        answer ok
+        menu Close
+        open real/set.eps
+        dump saved.pam
+        menu Close
+        open other.eps
+        menu Invert
+        menu "Save As"
+        file other.eps
+        set dcs 2
+        press ok
+        answer ok
+        dump again.pam)"));
+    EXPECT_EQ(s.errors, "");
+    EXPECT_TRUE(fs::is_symlink(s.Path("link.eps")));
+    EXPECT_TRUE(fs::is_symlink(s.Path("other.eps")));
+    for (const char* letter : kLetters) {
+        EXPECT_FALSE(fs::exists(s.Path(std::string("link_") + letter + ".eps"))) << letter;
+        EXPECT_FALSE(fs::exists(s.Path(std::string("other_") + letter + ".eps"))) << letter;
+    }
+    EXPECT_NE(s.Dump("saved.pam").samples, s.Dump("again.pam").samples);
+    EXPECT_EQ(PictureOf(*OpenSet(s.Path("real/set.eps"))), PictureOf(*image));
+    EXPECT_EQ(PictureOf(*OpenSet(s.Path("link.eps"))), PictureOf(*image));
+}
+
 }  // namespace
 }  // namespace kv

@@ -213,7 +213,8 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
     const int named =
         int(std::ranges::count_if(plates, [](const std::string& name) { return !name.empty(); }));
     const bool blackOnly = named == 1 && !plates[3].empty();  // the fourth is black
-    const std::string folder = FolderOfPath(mainPath);
+    // Plates lie beside the main file itself, not beside a link to it.
+    const std::string folder = FolderOfPath(host::ResolveLinks(mainPath));
     bool first = true;
     for (int plate = 0, done = 0; plate < 4; ++plate) {
         if (plates[plate].empty()) continue;

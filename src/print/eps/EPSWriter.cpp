@@ -161,7 +161,7 @@ void WriteEPSBody(const TEPSFormat& format, const TImageDocument& document, TWri
     const PostScriptOutput output(stream);
     const EPSOptions& options = format.options;
     if (const int choice = document.Mode() == kModeCMYK ? options.dcsChoice : 0) {
-        const std::array<std::string, 4> plates = PlateFileNames(format.filePath);
+        const std::array<std::string, 4> plates = PlateFileNames(host::ResolveLinks(format.filePath));
         WriteEPSHeader(document, format.filePath, true, &plates);
         WriteDataBlock(EncodeImageResources(format.resources));
         if (choice >= 2) WriteDCSComposite(document, choice == 3, options.binaryEncoding);
@@ -259,10 +259,12 @@ bool TEPSFormat::HasRoomForPreview(const TImageDocument& document) const {
 }
 
 // All five files are whole before any of them has its name: the plates wait beside their old selves until the
-// main file has replaced its own, and are given up with it.
+// main file has replaced its own, and are given up with it. A main file saved through a link is written where
+// the link points, so its plates go there too, named after it.
 void TEPSFormat::WritePlates(const TImageDocument& document) {
-    const std::string folder = FolderOfPath(filePath);
-    const std::array<std::string, 4> names = PlateFileNames(filePath);
+    const std::string mainPath = host::ResolveLinks(filePath);
+    const std::string folder = FolderOfPath(mainPath);
+    const std::array<std::string, 4> names = PlateFileNames(mainPath);
     for (const std::string& name : names) {
         if (!host::GetFileStatus(folder + "/" + name)) continue;
         SetAlertParams(name);
