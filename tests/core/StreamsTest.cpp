@@ -71,6 +71,17 @@ TEST(Files, ReplacingFollowsALinkAndKeepsThePermissions) {
     EXPECT_TRUE(IsSamePath(folder.Path("link"), folder.Path("file")));
 }
 
+// The room that counts is on the disk of the file that the link points to: here one that never has any.
+TEST(Files, TheFreeSpaceForALinkIsWhereItPoints) {
+    const TemporaryFolder folder;
+    fs::create_symlink("/proc/version", folder.Path("link"));
+    int64_t beside = 0, pointed = -1;
+    EXPECT_EQ(NewFileObject(folder.Path("file"))->GetFreeSpace(beside), kNoError);
+    EXPECT_EQ(NewFileObject(folder.Path("link"))->GetFreeSpace(pointed), kNoError);
+    EXPECT_GT(beside, 0);
+    EXPECT_EQ(pointed, 0);
+}
+
 TEST(Files, AShortWriteIsAFullDiskAndLeavesTheOldFileAlone) {
     const TemporaryFolder folder;
     WriteWholeFile(folder.Path("file"), "old");

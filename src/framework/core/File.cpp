@@ -81,7 +81,8 @@ ErrorCode TFile::GetDataLength(int64_t& length) const {
 }
 
 ErrorCode TFile::GetFreeSpace(int64_t& bytes) const {
-    return MapFileError(host::GetFreeBytes(FolderOfPath(path), bytes));
+    // A replacement is written beside the file that a link points to, which may be on another disk.
+    return MapFileError(host::GetFreeBytes(FolderOfPath(host::ResolveLinks(path)), bytes));
 }
 
 void TFile::RecordModificationTime() {
