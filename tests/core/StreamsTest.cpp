@@ -71,6 +71,17 @@ TEST(Files, ReplacingFollowsALinkAndKeepsThePermissions) {
     EXPECT_TRUE(IsSamePath(folder.Path("link"), folder.Path("file")));
 }
 
+// A save written in place through a link that fails takes away what it wrote, not the user's link.
+TEST(Files, DeletingThroughALinkRemovesTheFileItPointsTo) {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("file"), "half");
+    fs::create_symlink("file", folder.Path("link"));
+    EXPECT_EQ(NewFileObject(folder.Path("link"))->DeleteFile(), kNoError);
+    EXPECT_TRUE(fs::is_symlink(folder.Path("link")));
+    EXPECT_FALSE(fs::exists(folder.Path("file")));
+    EXPECT_EQ(NewFileObject(folder.Path("link"))->DeleteFile(), kNoError);
+}
+
 // The room that counts is on the disk of the file that the link points to: here one that never has any.
 TEST(Files, TheFreeSpaceForALinkIsWhereItPoints) {
     const TemporaryFolder folder;

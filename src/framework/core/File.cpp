@@ -47,7 +47,8 @@ ErrorCode TFile::CloseFile() {
 
 ErrorCode TFile::DeleteFile() {
     modificationTime = 0;
-    const ErrorCode error = MapFileError(host::RemoveFile(path));
+    // What goes is what was written: through a link that is the file it points to, and the link stays.
+    const ErrorCode error = MapFileError(host::RemoveFile(host::ResolveLinks(path)));
     return error == kErrFileNotFound ? kNoError : error;
 }
 

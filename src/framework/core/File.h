@@ -34,7 +34,7 @@ public:
     [[nodiscard]] ErrorCode CreateOnDisk();
 
     ErrorCode CloseFile();
-    ErrorCode DeleteFile();  // a missing file is no error
+    ErrorCode DeleteFile();  // a missing file is no error; a link stays, and the file it points to goes
     bool IsDataOpen() const { return data.IsOpen(); }
 
     // All of the bytes, or an error. Workers may call these two.
