@@ -23,7 +23,7 @@ constexpr char kNewImage[] = R"(
 )";
 
 // The first row of the paths palette, on the screen.
-constexpr char kFirstPath[] = "screen 1400 536\n";
+constexpr char kFirstPath[] = "screen 1400 438\n";
 
 int CountBlack(const PamImage& image) {
     return int(std::ranges::count(image.samples, 0)) / image.depth;
