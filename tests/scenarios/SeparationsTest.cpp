@@ -71,6 +71,33 @@ TEST(Separations, TheSetupDecidesTheBlackAndIsSavedLoadedAndUndone) {
     EXPECT_EQ(s.GrayInks("ucr.pam")[3], 255) << "a middle gray is no shadow, and UCR gives it no black";
 }
 
+TEST(Separations, UCRAndBackKeepsTheUndercolorAddition) {
+    SeparationScenario s;
+    ASSERT_TRUE(s.Run(std::string(kToCMYK) + R"(
+        dump gcr.pam
+        menu 101
+        menu "Separation Setup"
+        set uca 20
+        set type 2
+        expect item uca ""
+        set type 1
+        expect item uca 20
+        set uca 0
+        press ok
+        menu 1011
+        dump again.pam
+        menu 101
+        menu "Separation Setup"
+        set type 2
+        press ok
+        menu "Separation Setup"
+        set type 1
+        expect item uca 0
+        press ok
+    )")) << s.errors;
+    EXPECT_EQ(s.Dump("again.pam"), s.Dump("gcr.pam"));
+}
+
 TEST(Separations, ADamagedSetupFileIsRefusedAndChangesNothing) {
     SeparationScenario s;
     for (const auto& [name, bytes] : {std::pair{"old.ksp", std::string("\x01\x2b\x01", 3)},

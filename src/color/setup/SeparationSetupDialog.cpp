@@ -14,6 +14,7 @@
 #include "framework/views/BufferedView.h"
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/base/Strings.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Input.h"
@@ -177,7 +178,7 @@ private:
         if (!IsGCR()) {
             keptAddition = addition->GetText();
             addition->SetBlank();
-        } else if (addition->IsBlank()) {
+        } else if (TrimBlanks(addition->GetText()).empty()) {  // a required field is never IsBlank
             addition->SetText(keptAddition.empty() ? "0" : keptAddition);
         }
         EnableItems();
@@ -209,7 +210,7 @@ private:
     // Tried again a little later while a field does not hold a number.
     void RefreshPlot() {
         if (!blackLimit->ParseText() || blackLimit->IsBlank() || !totalLimit->ParseText() ||
-            !addition->ParseText()) {
+            (IsGCR() && !addition->ParseText())) {
             editTick = GetTicks();
             return;
         }
