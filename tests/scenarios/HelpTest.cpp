@@ -220,6 +220,55 @@ TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
         ExpectAPageOfItsOwn(shown.at(std::to_string(index)), dialogs[index]);
 }
 
+// What Is This? on an item of a palette's menu shows its page, as it does for the menu bar. Every palette is
+// shown, with a selection, an alpha channel and a saved path of two subpaths, one of them selected, so that
+// most items can be chosen.
+TEST(Help, EveryItemOfAPalettesMenuThatCanBeChosenHasAPage) {
+    const std::string state = R"(
+        menu New
+        press ok
+        menu "Show Colors"
+        menu "Show Channels"
+        menu "Show Info"
+        menu "Show Paths"
+        tool 23
+        click 10 10
+        click 60 10
+        click 60 60
+        click 10 10 alt
+        tool 23
+        click 100 100
+        click 150 100
+        click 150 150
+        click 100 100 alt
+        menu "Save Path"
+        press ok
+        tool 22
+        click 150 150 alt
+        menu All
+        menu "Save Selection"
+    )";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(state + "choices \n"));
+    std::vector<std::pair<std::string, int>> items;  // palette and command
+    std::istringstream lines(scenario.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, window, on;
+        int id = 0;
+        if (words >> kind >> window >> id >> on && kind == "menu" && window != "bar" && on == "on")
+            items.emplace_back(window, id);
+    }
+    EXPECT_GE(items.size(), 15u);
+    std::string script = state;
+    for (const auto& [window, id] : items)
+        script += "menu What Is This? \n menu " + std::to_string(id) + "\n help " + std::to_string(id) + "\n";
+    ASSERT_TRUE(scenario.Run(script));
+    std::map<std::string, Shown> shown = ShownHelp(scenario.output);
+    for (const auto& [window, id] : items)
+        ExpectAPageOfItsOwn(shown[std::to_string(id)], window + " " + std::to_string(id));
+}
+
 TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
     Scenario scenario;
     int tools = 0;
