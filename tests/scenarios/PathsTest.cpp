@@ -104,6 +104,44 @@ TEST(Paths, SavingDeletingAndUndoKeepTheListInStep) {
     )"));
 }
 
+// A curved path, saved with the image in each format that keeps paths, strokes the same pixels once the file
+// is opened again.
+TEST(Paths, ACurvedPathComesBackFromEachFormatThatKeepsIt) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        tool 23
+        click 40 20
+        drag 160 20 190 60
+        click 100 140
+        click 40 20 alt
+        menu "Save Path"
+        press ok
+        tool 22
+        click 199 149
+        menu 1071
+        set tool 1
+        press ok
+        dump stroked.pam
+        menu 101
+        menu "Save As"
+        file p.kvd
+        menu "Save As"
+        file p.tif
+        press ok
+        menu "Save As"
+        file p.eps
+        press ok
+    )"));
+    const PamImage stroked = scenario.Dump("stroked.pam");
+    EXPECT_GT(CountBlack(stroked), 300);
+    for (const std::string name : {"p.kvd", "p.tif", "p.eps"}) {
+        ASSERT_TRUE(scenario.Run("open " + name + "\n menu \"Show Paths\" \n" + kFirstPath +
+                                 "menu 1071 \n set tool 1 \n press ok \n dump reopened.pam \n"))
+            << name;
+        EXPECT_EQ(scenario.Dump("reopened.pam").samples, stroked.samples) << name;
+    }
+}
+
 TEST(Paths, AClosingWindowAsksForItsWorkPath) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
