@@ -142,6 +142,43 @@ TEST(Paths, ACurvedPathComesBackFromEachFormatThatKeepsIt) {
     }
 }
 
+// A whole saved path pasted where a path of its name exists: the question is answered yes or no, for either
+// way changes the image, and no Cancel may stand for replacing the saved path.
+TEST(Paths, PastingOverASavedNameAsksWhichOfTwoThingsToDo) {
+    const std::string pasted = std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu Copy
+        screen 1450 522
+        menu Paste
+        expect alert "already exists"
+    )";
+    Scenario scenario;
+    // Yes: into the work path, which can then be saved beside the first.
+    ASSERT_TRUE(scenario.Run(pasted + R"(
+        answer yes
+        menu "Save Path"
+        press ok
+        menu "Clipping Path"
+        set path 3
+        press cncl
+    )"));
+    // No: the pasted path takes the saved one's place, and is shown.
+    ASSERT_TRUE(scenario.Run(pasted + R"(
+        answer no
+        menu "Delete Path"
+        menu 101
+        menu "Clipping Path"
+        set path 2
+        press cncl
+    )"));
+    // Still only the one saved path.
+    EXPECT_FALSE(scenario.Run(pasted + "answer no \n menu \"Clipping Path\" \n set path 3 \n"));
+}
+
 TEST(Paths, AClosingWindowAsksForItsWorkPath) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(

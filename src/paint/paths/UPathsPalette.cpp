@@ -311,7 +311,7 @@ void PastePath(TImageView& view) {
         existing = PathListOf(view.Document()).FindByName(name);
         if (existing) {
             SetAlertParams(existing->Name());
-            named = ShowAlert(kAlertPasteOverName) != kAlertOK;
+            named = ShowAlert(kAlertPasteOverName) != kAlertYes;
         } else {
             named = true;
         }
