@@ -179,6 +179,37 @@ TEST(Paths, PastingOverASavedNameAsksWhichOfTwoThingsToDo) {
     EXPECT_FALSE(scenario.Run(pasted + "answer no \n menu \"Clipping Path\" \n set path 3 \n"));
 }
 
+// The clipping path's flatness and fill rule come back into its dialog, so that a look at them and OK keeps
+// them for the EPS file; without a path they are cleared, and come back with it.
+TEST(Paths, TheClippingDialogShowsTheFlatnessItKeeps) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu "Clipping Path"
+        set path 2
+        set flat 3
+        set clip 2
+        press ok
+        menu "Clipping Path"
+        expect item flat 3.0
+        set path 1
+        expect item flat ""
+        set path 2
+        expect item flat 3.0
+        press ok
+        menu "Save As"
+        file clipped.eps
+        press ok
+    )"));
+    const std::string eps = ReadWholeFile(scenario.Path("clipped.eps"));
+    EXPECT_NE(eps.find("3 setflat"), std::string::npos);
+    EXPECT_NE(eps.find("flattenpath clip"), std::string::npos);
+}
+
 TEST(Paths, AClosingWindowAsksForItsWorkPath) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(

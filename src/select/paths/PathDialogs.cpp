@@ -31,7 +31,6 @@ public:
         savedRule = list.ClipFillRule();
         for (int index = 0; index < list.Count(); ++index) path->AppendItem(list.At(index).Name());
         path->SetCurrentItem(list.IndexOf(list.ClippingPath()) + 2);
-        enabled = true;
         EnableClipControls(path->GetCurrentItem() == kNoClippingPath);
     }
 
