@@ -272,9 +272,10 @@ TEST(Help, EveryItemOfAPalettesMenuThatCanBeChosenHasAPage) {
 TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
     Scenario scenario;
     int tools = 0;
-    for (int tool = 1; tool <= 22; ++tool) {
-        const std::string script = "menu New \n press ok \n menu Contents \n menu What Is This? \n tool " +
-                                   std::to_string(tool) + "\n help tool";
+    for (int tool = 1; tool <= 26; ++tool) {
+        const std::string script =
+            "menu New \n press ok \n menu \"Show Paths\" \n menu Contents \n menu What Is This? \n tool " +
+            std::to_string(tool) + "\n help tool";
         if (!scenario.Run(script)) {
             EXPECT_TRUE(scenario.errors.find("grayed") != std::string::npos ||
                         scenario.errors.find("not shown") != std::string::npos)
@@ -284,7 +285,7 @@ TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
         ++tools;
         ExpectAPageOfItsOwn(ShownHelp(scenario.output)["tool"], "tool " + std::to_string(tool));
     }
-    EXPECT_GE(tools, 15);
+    EXPECT_GE(tools, 20);
 }
 
 }  // namespace
