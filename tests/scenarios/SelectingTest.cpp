@@ -158,6 +158,33 @@ TEST(Selecting, FloatCompositeAndDefloatCanEachBeUndone) {
     )"));
 }
 
+// Alt on the mask button turns what the mask's colour marks. A float of the mask has pixels of its own and
+// keeps those it covers: they turn too, so that moving it, a filter on it and undo show the same mask.
+TEST(Selecting, TurningTheMaskColorsAboutTurnsAFloatOfTheMaskToo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage() + R"(
+        drag 10 10 59 59
+        press mask
+        drag 20 20 79 39
+        menu Float
+        expect pixel 30 30 255 255
+        expect pixel 70 30 255 0
+        press mask alt
+        expect pixel 30 30 255 0
+        expect pixel 70 30 255 255
+        key right
+        key left
+        expect pixel 30 30 255 0
+        expect pixel 70 30 255 255
+        menu Invert
+        expect pixel 30 30 255 255
+        expect pixel 70 30 255 0
+        menu 101
+        expect pixel 30 30 255 0
+        expect pixel 70 30 255 255
+    )"));
+}
+
 TEST(Selecting, OnlyTheEyedropperLeavesAWindowInactive) {
     const std::string twoWindows =
         NewImage() + "drag 0 0 199 149 \n" + kFill + "press swap \n" + NewImage() + "screen 200 20 420 20 \n";

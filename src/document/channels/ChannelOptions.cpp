@@ -186,6 +186,17 @@ ChannelRecord* SelectionChannelOf(TImageView* view) {
     return &view->Document().channelRecords[view->Document().ChannelCount() - 1];
 }
 
+// A float of the channel keeps its own pixels and those it covers: they turn with the rest, or the next
+// recomposite would bring the old meaning back under and in the float.
+void InvertUnderAndInFloat(TLayer& layer, int channel) {
+    if (layer.backups[channel]) layer.backups[channel]->InvertPages();
+    TFloatLayer* const floating = layer.floatLayer.get();
+    if (!floating || !floating->planes[channel]) return;
+    floating->MakePlanesWritable(ChannelSetOf(channel));
+    floating->planes[channel]->InvertPages();
+    layer.RecompositeLayerArea(floating->bounds);
+}
+
 void SetSelectionChannelOptions(TImageDocument& document, const ChannelRecord& record) {
     CommitLastCommand();
     const int channel = document.ChannelCount() - 1;
@@ -195,7 +206,10 @@ void SetSelectionChannelOptions(TImageDocument& document, const ChannelRecord& r
 
     // A mask that began with no selection stays clear of colour until something is painted into it.
     const bool blank = document.selectionEditOption && ArrayBoundsOfNonBackground(plane, true).IsEmpty();
-    if (record.kind != before && !blank) plane.InvertPages();
+    if (record.kind != before && !blank) {
+        plane.InvertPages();
+        InvertUnderAndInFloat(*document.layer, channel);
+    }
     ShowChangedOptions(document, channel);
 }
 
