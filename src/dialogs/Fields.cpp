@@ -97,6 +97,12 @@ std::optional<int> TFixedPoint::Number() const {
     return int(*value);
 }
 
+void TFixedPoint::ControlNotified(int code, TToolboxEvent* event) {
+    if (code == host::EN_KILLFOCUS && showsSliderWhenLeft && linkedSlider && !Number())
+        static_cast<TSlider&>(*linkedSlider).ShowValueText();
+    TEditText::ControlNotified(code, event);
+}
+
 void TFixedPoint::TextEdited() {
     const std::optional<int> value = Number();
     if (value && linkedSlider) static_cast<TSlider&>(*linkedSlider).FollowField(*value);

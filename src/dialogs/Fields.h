@@ -63,6 +63,11 @@ public:
 
     // Typing moves this slider. A slider that is given the field as its text links it by itself.
     void LinkSlider(TSlider* slider);
+    // For a palette, where no OK button checks the entry: a field left blank or holding a number that the
+    // slider cannot take shows the slider's value again, which is the one in use.
+    void SetShowsSliderWhenLeft(bool flag) { showsSliderWhenLeft = flag; }
+
+    void ControlNotified(int code, TToolboxEvent* event) override;
 
     TView* FindInvalidEntry() override;
     void ReportInvalidEntry(TView& entry) override;
@@ -75,6 +80,7 @@ private:
     int minimum = -std::numeric_limits<int>::max();
     int maximum = std::numeric_limits<int>::max();
     bool required = false;
+    bool showsSliderWhenLeft = false;
     NumberStyle style;
     Ref<TEventHandler> linkedSlider;
 };

@@ -109,6 +109,24 @@ TEST(ChoosingColors, ThePickerFollowsFieldsSquareAndStrip) {
     )" + ExpectSliders(200, 30, 60)));
 }
 
+// Typing goes digit by digit, so a number beyond the slider leaves the colour at the digits before it. Once
+// the field is left it shows that colour again, as it does when left blank.
+TEST(ChoosingColors, AFieldLeftWithANumberItsSliderRefusesShowsTheColorInUse) {
+    struct Case {
+        const char *model, *field, *typed, *shown, *other;  // a field to click, so as to leave the first
+    };
+    for (const Case& c :
+         {Case{"RGB", "ramt", "300", "30", "bamt"}, Case{"RGB", "gamt", "abc", "0", "ramt"},
+          Case{"RGB", "gamt", "''", "0", "ramt"}, Case{"HSB", "ramt", "400", "40", "bamt"},
+          Case{"CMYK", "kamt", "250", "25", "camt"}, Case{"Lab", "gamt", "-300", "-30", "ramt"},
+          Case{"RGB", "ramt", "200", "200", "bamt"}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_TRUE(Scenario().Run(kShowPalette + "menu '" + c.model + " Sliders' \n set " + c.field + " " +
+                                   c.typed + "\n press " + c.other + "\n expect item " + c.field + " " +
+                                   c.shown));
+    }
+}
+
 // The squares of the tools palette, as the page set-up's background, offer the colour books.
 TEST(ChoosingColors, TheForegroundAndBackgroundPickersBothOfferTheBooks) {
     for (const char* square : {"8 8", "36 36"}) {

@@ -44,6 +44,7 @@ void TColorsPalette::CompleteSetup() {
     selector = &Item<TFBSelector>(*this, "frbk"_cc);
     selector->SetActiveSquare(ColorRole::foreground);
     Item<TGamutSwatch>(*this, "gswt"_cc).followsView = true;
+    for (TFixedPoint* field : ItemsOfClass<TFixedPoint>(*this)) field->SetShowsSliderWhenLeft(true);
     SetResizeLimits(Size(), {0, Size().h});
 }
 
