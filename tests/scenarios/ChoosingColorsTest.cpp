@@ -139,6 +139,19 @@ TEST(ChoosingColors, TheForegroundAndBackgroundPickersBothOfferTheBooks) {
     }
 }
 
+// Seven colours to a page; the book ends with its grays, 400 to 406.
+TEST(ChoosingColors, TheArrowKeysStepThroughABookAndOKKeepsTheColorReached) {
+    const std::pair<const char*, const char*> cases[] = {{"up", "184"},       {"down", "186"},
+                                                         {"up shift", "175"}, {"down shift", "195"},
+                                                         {"up alt", "100"},   {"down alt", "406"}};
+    for (const auto& [keys, reached] : cases) {
+        SCOPED_TRACE(keys);
+        EXPECT_TRUE(Scenario().Run(kOpenPicker + "press cust \n set book 1 \n set 'key ' 185 \n key " + keys +
+                                   "\n expect item 'key ' " + reached + "\n press ok \n" + kOpenPicker +
+                                   "expect item 'key ' " + reached));
+    }
+}
+
 TEST(ChoosingColors, TheGamutWarningOffersAPrintableColor) {
     const std::string green = kShowPalette + SetRGB(0, 255, 0);
     ExpectRefused(green + "press gwrn \n", "press gswt");

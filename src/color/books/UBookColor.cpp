@@ -253,10 +253,19 @@ public:
         TKVDialog::RespondToNotice(notice, source, event);
     }
 
+    // The arrow keys step through the book, with or without Control.
+    void ProcessKey(TToolboxEvent& event) override {
+        if (!StepThroughBook(event)) TKVDialog::ProcessKey(event);
+    }
+
     void HandleCharacter(TToolboxEvent& event) override {
+        if (!StepThroughBook(event)) TKVDialog::HandleCharacter(event);
+    }
+
+private:
+    bool StepThroughBook(const TToolboxEvent& event) {
         const LoadedBook* book = TheLoadedBook();
-        if (!book || (event.character != kUpArrowKey && event.character != kDownArrowKey))
-            return TKVDialog::HandleCharacter(event);
+        if (!book || (event.character != kUpArrowKey && event.character != kDownArrowKey)) return false;
         const int last = int(book->entries.size()) - 1;
         const int step = event.character == kDownArrowKey ? 1 : -1;
         int index = page->selected;
@@ -265,12 +274,12 @@ public:
         else
             index += step * (event.record.modifiers & kShiftModifier ? book->header.entriesPerPage : 1);
         index = std::clamp(index, 0, last);
-        if (index == page->selected) return;
+        if (index == page->selected) return true;
         SelectBookEntry(index, false);
         ShowEntryPage();
+        return true;
     }
 
-private:
     void LoadBookIntoDialog(int bookId) {
         if (bookId == shownBook) return;
         shownBook = bookId;
