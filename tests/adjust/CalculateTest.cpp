@@ -92,6 +92,32 @@ TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
     }
 }
 
+// The selection of an image behind the one the command is chosen in is that image's, not the front one's.
+TEST_F(Calculate, TheSelectionOfAnotherImageIsMadeInThatImage) {
+    std::filesystem::copy_file(scenario.Path("color.tif"), scenario.Path("other.tif"));
+    ASSERT_TRUE(scenario.Run(R"(
+        open other.tif
+        open color.tif
+        dump before
+        menu 1906
+        set pop2 2
+        set pop4 3
+        set pop5 1
+        expect item pop5 other.tif
+        set pop6 6
+        expect item pop6 Selection
+        press ok
+        commands
+        menu Close
+        menu Save Selection
+        dump other)"));
+    EXPECT_EQ(scenario.output.find("command 1300 "), std::string::npos) << "the front image has a selection";
+    const PamImage before = scenario.Dump("before"), other = scenario.Dump("other");
+    ASSERT_EQ(other.depth, 4);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(200, 150), std::pair(319, 199)})
+        EXPECT_EQ(other.At(x, y, 3), std::abs(before.At(x, y, 0) - before.At(x, y, 1))) << x;
+}
+
 TEST_F(Calculate, TheCompositesOfOneImageMakeANewImageAndMismatchedOnesAreRefused) {
     ASSERT_TRUE(scenario.Run("open color.tif \n dump before \n menu 1909 \n press ok \n dump product"));
     const PamImage before = scenario.Dump("before"), product = scenario.Dump("product");
