@@ -62,7 +62,8 @@ TEST_F(Calculate, SubtractsTheSecondSourceAtEveryScaleIntoANewChannelAndUndoesIt
     }
 }
 
-// A new channel of an image behind the one the command is chosen in goes to that image.
+// A new channel of an image behind the one the command is chosen in goes to that image, which then has a
+// change to save, and the front one none.
 TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
     std::filesystem::copy_file(scenario.Path("color.tif"), scenario.Path("other.tif"));
     ASSERT_TRUE(scenario.Run(R"(
@@ -81,8 +82,10 @@ TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
         press ok
         dump front
         menu Close
-        answer no
-        dump other)"));
+        dump other
+        menu Close
+        expect alert other.tif
+        answer no)"));
     const PamImage before = scenario.Dump("before"), other = scenario.Dump("other");
     EXPECT_EQ(scenario.Dump("front"), before);
     ASSERT_EQ(other.depth, 4);

@@ -84,6 +84,7 @@ public:
         InitImageCommand(number, view, installs ? CommandEffect::undoableChange : CommandEffect::none);
         if (destination) result = &resultView;
         if (!installs) return;
+        objectToNotify = destination;  // the image that changes, which need not be the view's
         if (destination->GetFloat()) ChainImageCommand(MakeDefloatCommand(resultView));
         if (code >= destination->ChannelCount()) {
             const int added = NewChannelIndex(*destination);
