@@ -136,6 +136,61 @@ TEST_F(Calculate, TheCompositesOfOneImageMakeANewImageAndMismatchedOnesAreRefuse
                      "set pop6 1 \n press ok \n expect alert 'Only an RGB' \n answer ok \n press cncl"));
 }
 
+// Every operation of two sources, and the composite through a mask, on small images of levels picked by hand.
+TEST_F(Calculate, EachOperationGivesItsLevelsInANewImage) {
+    const std::vector<std::vector<int>> images = {
+        {0, 10, 50, 100, 128, 200, 250, 255, 1, 2, 3, 4, 60, 70, 80, 90},
+        {255, 20, 50, 30, 127, 100, 255, 0, 0, 0, 0, 0, 255, 128, 64, 32},
+        {200, 40, 0, 255, 128, 64, 10, 90, 255, 250, 100, 5, 30, 200, 180, 1},
+    };
+    std::string script;
+    for (size_t image = 0; image < images.size(); ++image) {
+        const std::string name = "level" + std::to_string(image);
+        WriteWholeFile(scenario.Path(name + ".pgm"),
+                       "P5 4 4 255\n" + std::string(images[image].begin(), images[image].end()));
+        ASSERT_EQ(
+            std::system(
+                ("ppm2tiff " + scenario.Path(name + ".pgm") + " " + scenario.Path(name + ".tif")).c_str()),
+            0);
+        script += "open " + name + ".tif \n";
+    }
+    // The images are offered in the order they were opened: source 1 is the first, source 2 the second.
+    const std::string sources = "set pop1 1 \n expect item pop1 level0.tif \n set pop3 2 \n";
+    const struct {
+        std::string lines;
+        int (*result)(int s1, int s2, int s3);
+    } operations[] = {
+        {"menu 1901 \n" + sources + "set scal 1.000 \n set offs 0",
+         [](int a, int b, int) { return std::min(a + b, 255); }},
+        {"menu 1901 \n" + sources + "set scal 2.000 \n set offs 10",
+         [](int a, int b, int) { return std::min((a + b) / 2 + 10, 255); }},
+        {"menu 1911 \n" + sources + "set scal 1.000 \n set offs 128",
+         [](int a, int b, int) { return std::clamp(a - b + 128, 0, 255); }},
+        {"menu 1902 \n" + sources + "set pct 30",
+         [](int a, int b, int) { return Product(77, b) + Product(178, a); }},
+        {"menu 1905 \n" + sources, [](int a, int b, int) { return std::min(a, b); }},
+        {"menu 1906 \n" + sources, [](int a, int b, int) { return std::abs(a - b); }},
+        {"menu 1908 \n" + sources, [](int a, int b, int) { return std::max(a, b); }},
+        {"menu 1909 \n" + sources, [](int a, int b, int) { return Product(a, b); }},
+        {"menu 1910 \n" + sources, [](int a, int b, int) { return 255 - Product(255 - a, 255 - b); }},
+        // The first image over the third through the second.
+        {"menu 1903 \n set pop1 1 \n set pop7 2 \n set pop3 3 \n expect item pop3 level2.tif",
+         [](int a, int mask, int under) {
+             if (mask == 255) return a;
+             return a >= under ? under + Product(mask, a - under) : under - Product(mask, under - a);
+         }},
+    };
+    for (const auto& operation : operations) {
+        ASSERT_TRUE(scenario.Run(script + operation.lines + "\n press ok \n dump result")) << operation.lines;
+        const PamImage result = scenario.Dump("result");
+        ASSERT_EQ(result.depth, 1);
+        for (int pixel = 0; pixel < 16; ++pixel)
+            EXPECT_EQ(result.At(pixel % 4, pixel / 4),
+                      operation.result(images[0][pixel], images[1][pixel], images[2][pixel]))
+                << operation.lines << ", pixel " << pixel;
+    }
+}
+
 TEST_F(Calculate, ConstantAndDuplicateWriteTheSelectionAndTheNextDialogStartsFromTheLastValues) {
     ASSERT_TRUE(scenario.Run(R"(
         open color.tif
