@@ -134,6 +134,35 @@ TEST_F(Calculate, TheCompositesOfOneImageMakeANewImageAndMismatchedOnesAreRefuse
         scenario.Run("open color.tif \n menu 1905 \n set pop5 1 \n set pop6 2 \n press ok \n "
                      "expect alert 'must go to an RGB' \n answer ok \n set pop2 3 \n set pop4 3 \n "
                      "set pop6 1 \n press ok \n expect alert 'Only an RGB' \n answer ok \n press cncl"));
+
+    // The RGB and the Lab composite into a new image, refused; then one channel of each is accepted.
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 320
+        set rows 200
+        set mode 5
+        press ok
+        open color.tif
+        menu 1909
+        set pop1 2
+        set pop2 1
+        expect item pop2 RGB
+        set pop3 1
+        set pop4 1
+        expect item pop4 Lab
+        press ok
+        expect alert 'Lab composite'
+        answer ok
+        set pop2 2
+        set pop4 2
+        press ok
+        dump product)"));
+    const PamImage red = scenario.Dump("product");
+    ASSERT_EQ(red.depth, 1);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(200, 150), std::pair(319, 199)})
+        EXPECT_EQ(red.At(x, y), before.At(x, y, 0));
 }
 
 // Every operation of two sources, and the composite through a mask, on small images of levels picked by hand.
