@@ -62,7 +62,8 @@ TEST_F(Calculate, SubtractsTheSecondSourceAtEveryScaleIntoANewChannelAndUndoesIt
     }
 }
 
-// A new channel of an image behind the one the command is chosen in goes to that image.
+// A new channel of an image behind the one the command is chosen in goes to that image, which then has a
+// change to save, and the front one none.
 TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
     std::filesystem::copy_file(scenario.Path("color.tif"), scenario.Path("other.tif"));
     ASSERT_TRUE(scenario.Run(R"(
@@ -81,8 +82,10 @@ TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
         press ok
         dump front
         menu Close
-        answer no
-        dump other)"));
+        dump other
+        menu Close
+        expect alert other.tif
+        answer no)"));
     const PamImage before = scenario.Dump("before"), other = scenario.Dump("other");
     EXPECT_EQ(scenario.Dump("front"), before);
     ASSERT_EQ(other.depth, 4);
@@ -90,6 +93,32 @@ TEST_F(Calculate, ANewChannelOfAnotherImageIsAddedToThatImage) {
         EXPECT_EQ(other.At(x, y, 3), std::clamp(before.At(x, y, 0) - before.At(x, y, 1), 0, 255)) << x;
         EXPECT_EQ(other.At(x, y, 0), before.At(x, y, 0));
     }
+}
+
+// The selection of an image behind the one the command is chosen in is that image's, not the front one's.
+TEST_F(Calculate, TheSelectionOfAnotherImageIsMadeInThatImage) {
+    std::filesystem::copy_file(scenario.Path("color.tif"), scenario.Path("other.tif"));
+    ASSERT_TRUE(scenario.Run(R"(
+        open other.tif
+        open color.tif
+        dump before
+        menu 1906
+        set pop2 2
+        set pop4 3
+        set pop5 1
+        expect item pop5 other.tif
+        set pop6 6
+        expect item pop6 Selection
+        press ok
+        commands
+        menu Close
+        menu Save Selection
+        dump other)"));
+    EXPECT_EQ(scenario.output.find("command 1300 "), std::string::npos) << "the front image has a selection";
+    const PamImage before = scenario.Dump("before"), other = scenario.Dump("other");
+    ASSERT_EQ(other.depth, 4);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(200, 150), std::pair(319, 199)})
+        EXPECT_EQ(other.At(x, y, 3), std::abs(before.At(x, y, 0) - before.At(x, y, 1))) << x;
 }
 
 TEST_F(Calculate, TheCompositesOfOneImageMakeANewImageAndMismatchedOnesAreRefused) {
@@ -105,6 +134,90 @@ TEST_F(Calculate, TheCompositesOfOneImageMakeANewImageAndMismatchedOnesAreRefuse
         scenario.Run("open color.tif \n menu 1905 \n set pop5 1 \n set pop6 2 \n press ok \n "
                      "expect alert 'must go to an RGB' \n answer ok \n set pop2 3 \n set pop4 3 \n "
                      "set pop6 1 \n press ok \n expect alert 'Only an RGB' \n answer ok \n press cncl"));
+
+    // The RGB and the Lab composite into a new image, refused; then one channel of each is accepted.
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 320
+        set rows 200
+        set mode 5
+        press ok
+        open color.tif
+        menu 1909
+        set pop1 2
+        set pop2 1
+        expect item pop2 RGB
+        set pop3 1
+        set pop4 1
+        expect item pop4 Lab
+        press ok
+        expect alert 'Lab composite'
+        answer ok
+        set pop2 2
+        set pop4 2
+        press ok
+        dump product)"));
+    const PamImage red = scenario.Dump("product");
+    ASSERT_EQ(red.depth, 1);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(200, 150), std::pair(319, 199)})
+        EXPECT_EQ(red.At(x, y), before.At(x, y, 0));
+}
+
+// Every operation of two sources, and the composite through a mask, on small images of levels picked by hand.
+TEST_F(Calculate, EachOperationGivesItsLevelsInANewImage) {
+    const std::vector<std::vector<int>> images = {
+        {0, 10, 50, 100, 128, 200, 250, 255, 1, 2, 3, 4, 60, 70, 80, 90},
+        {255, 20, 50, 30, 127, 100, 255, 0, 0, 0, 0, 0, 255, 128, 64, 32},
+        {200, 40, 0, 255, 128, 64, 10, 90, 255, 250, 100, 5, 30, 200, 180, 1},
+    };
+    std::string script;
+    for (size_t image = 0; image < images.size(); ++image) {
+        const std::string name = "level" + std::to_string(image);
+        WriteWholeFile(scenario.Path(name + ".pgm"),
+                       "P5 4 4 255\n" + std::string(images[image].begin(), images[image].end()));
+        ASSERT_EQ(
+            std::system(
+                ("ppm2tiff " + scenario.Path(name + ".pgm") + " " + scenario.Path(name + ".tif")).c_str()),
+            0);
+        script += "open " + name + ".tif \n";
+    }
+    // The images are offered in the order they were opened: source 1 is the first, source 2 the second.
+    const std::string sources = "set pop1 1 \n expect item pop1 level0.tif \n set pop3 2 \n";
+    const struct {
+        std::string lines;
+        int (*result)(int s1, int s2, int s3);
+    } operations[] = {
+        {"menu 1901 \n" + sources + "set scal 1.000 \n set offs 0",
+         [](int a, int b, int) { return std::min(a + b, 255); }},
+        {"menu 1901 \n" + sources + "set scal 2.000 \n set offs 10",
+         [](int a, int b, int) { return std::min((a + b) / 2 + 10, 255); }},
+        {"menu 1911 \n" + sources + "set scal 1.000 \n set offs 128",
+         [](int a, int b, int) { return std::clamp(a - b + 128, 0, 255); }},
+        {"menu 1902 \n" + sources + "set pct 30",
+         [](int a, int b, int) { return Product(77, b) + Product(178, a); }},
+        {"menu 1905 \n" + sources, [](int a, int b, int) { return std::min(a, b); }},
+        {"menu 1906 \n" + sources, [](int a, int b, int) { return std::abs(a - b); }},
+        {"menu 1908 \n" + sources, [](int a, int b, int) { return std::max(a, b); }},
+        {"menu 1909 \n" + sources, [](int a, int b, int) { return Product(a, b); }},
+        {"menu 1910 \n" + sources, [](int a, int b, int) { return 255 - Product(255 - a, 255 - b); }},
+        // The first image over the third through the second.
+        {"menu 1903 \n set pop1 1 \n set pop7 2 \n set pop3 3 \n expect item pop3 level2.tif",
+         [](int a, int mask, int under) {
+             if (mask == 255) return a;
+             return a >= under ? under + Product(mask, a - under) : under - Product(mask, under - a);
+         }},
+    };
+    for (const auto& operation : operations) {
+        ASSERT_TRUE(scenario.Run(script + operation.lines + "\n press ok \n dump result")) << operation.lines;
+        const PamImage result = scenario.Dump("result");
+        ASSERT_EQ(result.depth, 1);
+        for (int pixel = 0; pixel < 16; ++pixel)
+            EXPECT_EQ(result.At(pixel % 4, pixel / 4),
+                      operation.result(images[0][pixel], images[1][pixel], images[2][pixel]))
+                << operation.lines << ", pixel " << pixel;
+    }
 }
 
 TEST_F(Calculate, ConstantAndDuplicateWriteTheSelectionAndTheNextDialogStartsFromTheLastValues) {

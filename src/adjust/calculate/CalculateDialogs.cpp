@@ -254,6 +254,9 @@ private:
         };
         const bool rgb = any(kChannelRGB), cmyk = any(kChannelCMYK), lab = any(kChannelLab);
         CalculationOperand& destination = operands[CalculationOperands::kDestination];
+        // Its one channel, until the sources give it a composite below: an OK that was refused may have left
+        // one here.
+        if (!destination.document) destination.code = 0;
         if ((rgb && cmyk) || (destination.code == kChannelRGB && cmyk) ||
             (destination.code == kChannelCMYK && rgb))
             return kAlertRGBWithCMYK;

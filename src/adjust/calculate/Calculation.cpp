@@ -82,8 +82,9 @@ public:
         const int code = operands[CalculationOperands::kDestination].code;
         const bool installs = destination && code != kChannelSelection;
         InitImageCommand(number, view, installs ? CommandEffect::undoableChange : CommandEffect::none);
+        if (destination) result = &resultView;
         if (!installs) return;
-        result = &resultView;
+        objectToNotify = destination;  // the image that changes, which need not be the view's
         if (destination->GetFloat()) ChainImageCommand(MakeDefloatCommand(resultView));
         if (code >= destination->ChannelCount()) {
             const int added = NewChannelIndex(*destination);
@@ -115,8 +116,9 @@ private:
         selections = {};
         RememberLastCalculation(Number(), operands);
         if (!Destination().document) return OpenResultImage(count);
+        // The selection of the destination, which need not be the view's image.
         if (Destination().code == kChannelSelection)
-            return PostCalculatedSelection(View(), std::move(planes[0]));
+            return PostCalculatedSelection(result ? *result : View(), std::move(planes[0]));
         Exchange();
     }
 
