@@ -43,7 +43,6 @@ QString MimeType(UINT format) {
 
 // Qt reads a packed bitmap once it has a file header, in which only the mark matters to it.
 QImage ImageOfDib(const QByteArray& dib) {
-    QImageReader::setAllocationLimit(0);
     return QImage::fromData(QByteArray("BM").leftJustified(kBitmapFileHeader, '\0') + dib, "bmp");
 }
 
@@ -88,8 +87,12 @@ void Changed() {
 
 QClipboard& Clipboard() {
     StartQt();
-    static const auto watching =
-        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
+    static const auto watching = [] {
+        // Qt's own ceiling on decoded pictures would turn a large picture from another program away without
+        // a word; what we take is held to the memory there is.
+        QImageReader::setAllocationLimit(0);
+        return QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
+    }();
     return *QApplication::clipboard();
 }
 
