@@ -55,6 +55,36 @@ TEST_F(DesktopClipboard, PicturesPassBothWays) {
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(5, 4, expected));
 }
 
+// A picture of more pixels than Qt decodes by default is pasted all the same: it covers the whole of ours.
+TEST_F(DesktopClipboard, LargePictureFromAnotherProgramIsPasted) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {4, 5}, {40, 20, 30});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
+        xdotool mousemove 640 700
+        QT_QPA_PLATFORM=xcb "$2" fill 6000 6000 0a6e32 &
+        peer=$!
+        sleep 1
+        xdotool key ctrl+v ctrl+d ctrl+a ctrl+c
+        QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
+        kill $peer $program
+    )");
+    const std::string command =
+        "cd '" + folder.Path() + "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
+        BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+
+    Bytes expected;
+    for (int pixel = 0; pixel < 4 * 5; ++pixel) expected.insert(expected.end(), {10, 110, 50});
+    EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(5, 4, expected));
+}
+
 // A clipboard manager that copies only when asked to, as a program quits: without one, quitting waits for
 // none; with one, what was copied can still be pasted once the program is gone.
 TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {
@@ -99,6 +129,45 @@ TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {
         for (int column = 0; column < 6; ++column)
             for (const int level : PixelAt(*image, {row, column})) expected.push_back(uint8_t(level));
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(6, 5, expected));
+}
+
+// A manager keeps every format offered, so each must be quick to make from a photograph, which takes no
+// longer to hand over than to read in another program.
+TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographQuickly) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, {1500, 1500});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        QT_QPA_PLATFORM=xcb "$3" "$PWD" &
+        manager=$!
+        for tries in $(seq 100); do [ -e ready ] || sleep 0.1; done
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
+        xdotool key ctrl+a ctrl+c
+        sleep 1
+        start=$(date +%s%N)
+        xdotool key ctrl+q
+        wait $program
+        echo $(( ($(date +%s%N) - start) / 1000000 )) >quit.ms
+        QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 1500 || status=$?
+        kill $manager
+        exit ${status:-0}
+    )");
+    const std::string command = "cd '" + folder.Path() +
+                                "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
+                                BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' '" +
+                                BuiltProgram("clipboard-manager") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+    EXPECT_LT(std::stoi(ReadWholeFile(folder.Path("quit.ms"))), 2000);
+    EXPECT_NE(ReadWholeFile(folder.Path("kept")).find("image/png"), std::string::npos);
+    const std::string copied = ReadWholeFile(folder.Path("copied.ppm"));
+    const std::vector<int> corner = PixelAt(*image, {1499, 1499});
+    ASSERT_EQ(copied.size(), PPM(1500, 1500, {}).size() + 1500 * 1500 * 3);
+    EXPECT_EQ(Bytes(copied.end() - 3, copied.end()), Bytes(corner.begin(), corner.end()));
 }
 
 }  // namespace

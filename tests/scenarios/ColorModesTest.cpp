@@ -138,5 +138,37 @@ TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     )"));
 }
 
+// The calibration shows at once, only when it is kept, and again at the next start. A dithered screen has no
+// grays to match.
+TEST(ColorModes, TheCalibrationChangesTheScreenWhenKept) {
+    ColorScenario s;
+    const std::vector<std::string> kept = {"--config", "settings"};
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        menu Monitor Setup
+        press cali
+        set gray 50
+        press appl
+        key escape
+        press ok
+        expect screen 0 0 128 128 128
+        menu Monitor Setup
+        press cali
+        set gray 50
+        press ok
+        expect alert
+        answer ok
+        press ok
+        expect screen 0 0 161 161 161
+        menu 36
+    )",
+                      kept));
+    EXPECT_TRUE(s.Run("open rgb.tif \n expect screen 0 0 161 161 161", kept));
+    for (const char* depth : {"1", "4"}) {
+        EXPECT_FALSE(s.Run("menu Monitor Setup \n press cali", {"--depth", depth}));
+        EXPECT_NE(s.errors.find("grayed"), std::string::npos) << depth;
+    }
+}
+
 }  // namespace
 }  // namespace kv

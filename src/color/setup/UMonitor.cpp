@@ -12,6 +12,7 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
+#include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Upcalls.h"
 #include "resources/color.h"
 
@@ -105,6 +106,8 @@ public:
         SetUpPresets({"name"_cc, kMonitorPresets, kMonitorFileType, kStrLoadMonitor, kStrSaveMonitor});
         if (!Module().videoMonitorName.empty()) namePopup->SetItemText(kOwnItem, Module().videoMonitorName);
         gamma = &Item<TFixedPoint>(*this, "gama"_cc);
+        // Its grays could only be matched against a dither.
+        GetItem("cali"_cc).SetEnabled(ScreenDepth() >= 8);
         for (const ChromaticityChoice& choice : choices)
             for (const ResourceNode& preset : choice.Presets())
                 Popup(choice.popupKey).AppendItem(preset.Word(0));

@@ -43,7 +43,6 @@ QString MimeType(UINT format) {
 
 // Qt reads a packed bitmap once it has a file header, in which only the mark matters to it.
 QImage ImageOfDib(const QByteArray& dib) {
-    QImageReader::setAllocationLimit(0);
     return QImage::fromData(QByteArray("BM").leftJustified(kBitmapFileHeader, '\0') + dib, "bmp");
 }
 
@@ -59,19 +58,40 @@ QByteArray DibOfImage(const QImage& image) {
     return file.data().mid(kBitmapFileHeader);
 }
 
-// A picture is converted only when another program asks for it.
+// A picture is converted only when another program asks for it, and only to the lossless formats that
+// programs take pictures in. Offered as Qt's own image type, it would be offered in every format Qt can
+// write, and a clipboard manager that keeps them all as we quit would wait the better part of a minute for
+// the text of an XPM file of a photograph.
+constexpr const char* kPictureTypes[] = {"image/png", "image/bmp"};
+
 class Offer : public QMimeData {
 public:
     explicit Offer(const std::map<UINT, QByteArray>& contents) {
         for (const auto& [format, bytes] : contents) data[MimeType(format)] = bytes;
     }
 
-    QStringList formats() const override { return data.keys(); }
+    QStringList formats() const override {
+        QStringList types;
+        for (const QString& type : data.keys()) {
+            if (type != kImageType)
+                types << type;
+            else
+                for (const char* pictureType : kPictureTypes) types << pictureType;
+        }
+        return types;
+    }
 
 private:
     QVariant retrieveData(const QString& type, QMetaType) const override {
-        if (!data.contains(type)) return {};
-        return type == kImageType ? QVariant(ImageOfDib(data[type])) : QVariant(data[type]);
+        const bool picture =
+            type == kImageType || std::ranges::find(kPictureTypes, type) != std::end(kPictureTypes);
+        if (!data.contains(picture ? kImageType : type)) return {};
+        if (!picture) return data[type];
+        const QImage image = ImageOfDib(data[kImageType]);
+        if (type == kImageType) return image;  // a reader in this process takes the image itself
+        QBuffer file;
+        image.save(&file, type.mid(int(std::strlen("image/"))).toLatin1().constData());
+        return file.data();
     }
 
     QMap<QString, QByteArray> data;
@@ -88,8 +108,12 @@ void Changed() {
 
 QClipboard& Clipboard() {
     StartQt();
-    static const auto watching =
-        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
+    static const auto watching = [] {
+        // Qt's own ceiling on decoded pictures would turn a large picture from another program away without
+        // a word; what we take is held to the memory there is.
+        QImageReader::setAllocationLimit(0);
+        return QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
+    }();
     return *QApplication::clipboard();
 }
 
