@@ -1,5 +1,9 @@
 // The clipboard between the real executable and another program, on a real X server.
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "formats/FormatFixture.h"
 #include "formats/tiff/TIFFFormat.h"
@@ -131,9 +135,10 @@ TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(6, 5, expected));
 }
 
-// A manager keeps every format offered, so each must be quick to make from a photograph, which takes no
-// longer to hand over than to read in another program.
-TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographQuickly) {
+// A manager keeps every format offered, so a photograph is offered only in the lossless types that are quick
+// to make (as every type Qt can write, the text of an XPM file alone took most of a minute), and what it
+// keeps can be pasted once the program is gone.
+TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographInTheLosslessTypes) {
     const TemporaryFolder folder;
     const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, {1500, 1500});
     WriteStreamFile(folder.Path("ours.tif"),
@@ -149,10 +154,8 @@ TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographQuickly) {
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
         xdotool key ctrl+a ctrl+c
         sleep 1
-        start=$(date +%s%N)
         xdotool key ctrl+q
         wait $program
-        echo $(( ($(date +%s%N) - start) / 1000000 )) >quit.ms
         QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 1500 || status=$?
         kill $manager
         exit ${status:-0}
@@ -162,8 +165,12 @@ TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographQuickly) {
                                 BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' '" +
                                 BuiltProgram("clipboard-manager") + "' >session.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
-    EXPECT_LT(std::stoi(ReadWholeFile(folder.Path("quit.ms"))), 2000);
-    EXPECT_NE(ReadWholeFile(folder.Path("kept")).find("image/png"), std::string::npos);
+    std::vector<std::string> pictureTypes;
+    std::istringstream kept(ReadWholeFile(folder.Path("kept")));
+    for (std::string type; std::getline(kept, type);)
+        if (type.starts_with("image/")) pictureTypes.push_back(type);
+    std::ranges::sort(pictureTypes);
+    EXPECT_EQ(pictureTypes, (std::vector<std::string>{"image/bmp", "image/png"}));
     const std::string copied = ReadWholeFile(folder.Path("copied.ppm"));
     const std::vector<int> corner = PixelAt(*image, {1499, 1499});
     ASSERT_EQ(copied.size(), PPM(1500, 1500, {}).size() + 1500 * 1500 * 3);
