@@ -69,6 +69,26 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// The info palette gives the output's size in the rulers' unit (inches at 72 pixels per inch here), at any
+// magnification and however the outline is turned.
+TEST(Transforming, TheInfoPaletteMeasuresTheCropInTheRulersUnit) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        menu "Show Info"
+        tool 4
+        drag 20 20 120 90
+        hover 60 50
+        expect info W:1.403 H:0.986
+        menu "Zoom In"
+        hover 60 50
+        expect info W:1.403 H:0.986
+        hover 120 90
+        drag 120 90 160 140 alt
+        hover 60 50
+        expect info A:-8.3° W:1.403 H:0.986
+    )")) << scenario.errors;
+}
+
 TEST(Transforming, AltTurnsTheCropOutlineAndTheOutputKeepsItsSize) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(kNewImage + R"(
