@@ -7,6 +7,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageTracker.h"
 #include "document/ImageView.h"
+#include "document/Info.h"
 #include "document/Tool.h"
 #include "engine/AreaBuffer.h"
 #include "engine/ArrayOperations.h"
@@ -162,6 +163,27 @@ private:
     const bool preview;
 };
 
+// The info palette shows a scale's size, in 1/32 pixel, and its scales against the selection in tenths of a
+// percent, and a free rotation's angle in tenths of a degree; the other effects have the ordinary readouts.
+// The point is in 1/32 pixel of the image; a hover rounds the angle half up, a drag half away from zero.
+bool ShowEffectInfo(TImageView& view, VPoint point, EffectKind kind, const EffectShape& shape,
+                    const VRect& source, bool hovering) {
+    if (kind == EffectKind::scale) {
+        const VRect r = BoundsOfCorners(shape.corners);
+        const auto tenths = [](int extent, int of) { return RoundHalfAway(extent * 1000.0 / of); };
+        ShowScaleInfo(view, point, PixelToSubPixel(r.Size()),
+                      {tenths(r.Height(), source.Height()), tenths(r.Width(), source.Width())},
+                      InfoSpace::imageFine);
+        return true;
+    }
+    if (kind == EffectKind::freeRotate) {
+        const int tenths = hovering ? (shape.angle + 5) / 10 : RoundHalfAway(shape.angle / 10.0);
+        ShowAngleInfo(view, point, tenths, InfoSpace::imageFine);
+        return true;
+    }
+    return false;
+}
+
 class TEffectTool;
 TEffectTool& TheEffectTool();
 
@@ -216,6 +238,12 @@ public:
         const QuadHit hit = HitTestQuad(imageView, point, *outline);
         cursor = hit.onCorner ? kCursorEffectCorner : kCursorEffect;
         return *this;
+    }
+
+    void ShowPointInfo(TImageView& imageView, VPoint point) override {
+        if (!active || &imageView != view.get() ||
+            !ShowEffectInfo(imageView, ViewPointToImageFine(imageView, point), kind, shape, source, true))
+            TTool::ShowPointInfo(imageView, point);
     }
 
     void Deactivate() override {
@@ -323,9 +351,11 @@ void TEffectViewBehavior::Cancel() {
 class TEffectTracker : public TImageTracker {
 public:
     void InitEffectTracker(TImageView& view, const TToolboxEvent& event, int grabbed) {
-        InitImageTrackerAt(view, event, true);
-        corner = grabbed;
         const TEffectTool& tool = TheEffectTool();
+        // A scale and a free rotation report the outline as it is dragged, not as it was pressed.
+        const bool reportsItself = tool.kind == EffectKind::scale || tool.kind == EffectKind::freeRotate;
+        InitImageTrackerAt(view, event, !reportsItself);
+        corner = grabbed;
         pressShape = shape = tool.shape;
         pressCorners = CornersToPixels(tool.Outline().Corners());
         source = tool.source;
@@ -339,6 +369,7 @@ public:
         shape = Reshape(drag, point.modifiers);
         TEffectTool& tool = TheEffectTool();
         View().overlay->ShapeChanged(NewQuadSetCorners(tool.Outline(), CornersToSubPixels(OutlineOf(shape))));
+        if (InfoPaletteShown()) ShowEffectInfo(View(), point.imagePoint, tool.kind, shape, source, false);
         return this;
     }
 

@@ -173,6 +173,27 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
     EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
 }
 
+// Scale shows the outline's size and its scales against the selection; a free rotation shows its angle.
+TEST(Transforming, TheInfoPaletteFollowsTheScaleAndTheTurnOfASelection) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu "Show Info"
+        menu Scale
+        hover 100 100
+        expect info W:1.403 H:1.125 W:100.0% H:100.0%
+        hover 160 140
+        drag 160 140 210 180
+        hover 100 100
+        expect info W:2.097 H:1.681 W:149.5% H:149.4%
+        key escape
+        menu Free
+        hover 160 140
+        drag 160 140 200 110
+        hover 100 100
+        expect info A:-32.4°
+    )")) << scenario.errors;
+}
+
 // A selection whose turn would leave nothing of it on the image is cleared, and Redo clears it again.
 TEST(Transforming, ASelectionTurnedOffTheImageIsClearedAgainOnRedo) {
     Scenario scenario;
