@@ -254,6 +254,33 @@ TEST(Transforming, APageSetUpMadeDuringAnEffectLeavesItUnderWay) {
 }
 
 // While an effect is under way only its own keys, zooming and the selection menus are at hand.
+// Delete, like Backspace, clears nothing while an effect or a crop is under way: Escape then leaves the image
+// as it was, and Undo brings back no preview.
+TEST(Transforming, DeleteClearsNothingUnderAnEffectOrACrop) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        dump before.pam
+        menu Distort
+        hover 160 140
+        drag 160 140 240 230
+        dump preview.pam
+        key delete
+        dump deleted.pam
+        key escape
+        key z ctrl
+        dump undone.pam
+        key d ctrl
+        tool 4
+        drag 40 30 300 200
+        key delete
+        key escape
+        dump cropping.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("deleted.pam"), scenario.Dump("preview.pam"));
+    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
+    EXPECT_EQ(scenario.Dump("cropping.pam"), scenario.Dump("before.pam"));
+}
+
 TEST(Transforming, NothingCanBePastedOverAnEffectInProgress) {
     Scenario scenario;
     scenario.Run(kNewImage + R"(
