@@ -221,9 +221,10 @@ public:
     void ShowPointInfo(TImageView& imageView, VPoint point) override {
         if (state == CropState::none) return TTool::ShowPointInfo(imageView, point);
         const CropResult result = ComputeCropResult(geometry, options, documentResolution);
-        ShowCropInfo(imageView, point, PixelToSubPixel(VPoint{result.size.v, result.size.h}),
-                     result.resolution.resolution, RoundHalfAway(-geometry.angle * 1800 / std::numbers::pi),
-                     InfoSpace::viewPixels);
+        // The output's size is in 1/32 pixel of the image, so the point goes there too.
+        ShowCropInfo(imageView, ViewPointToImageFine(imageView, point),
+                     PixelToSubPixel(VPoint{result.size.v, result.size.h}), result.resolution.resolution,
+                     RoundHalfAway(-geometry.angle * 1800 / std::numbers::pi), InfoSpace::imageFine);
     }
 
     void ReselectTool() override { Cancel(); }

@@ -7,6 +7,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageTracker.h"
 #include "document/ImageView.h"
+#include "document/Info.h"
 #include "document/Tool.h"
 #include "engine/AreaBuffer.h"
 #include "engine/ArrayOperations.h"
@@ -162,6 +163,26 @@ private:
     const bool preview;
 };
 
+// While the pointer is over the effect's view, the info palette shows a scale's size, in 1/32 pixel, and its
+// scales against the selection in tenths of a percent, and a free rotation's angle in tenths of a degree; the
+// other effects have the ordinary readouts. The point is in 1/32 pixel of the image.
+bool ShowEffectInfo(TImageView& view, VPoint point, EffectKind kind, const EffectShape& shape,
+                    const VRect& source) {
+    if (kind == EffectKind::scale) {
+        const VRect r = BoundsOfCorners(shape.corners);
+        const auto tenths = [](int extent, int of) { return RoundHalfAway(extent * 1000.0 / of); };
+        ShowScaleInfo(view, point, PixelToSubPixel(r.Size()),
+                      {tenths(r.Height(), source.Height()), tenths(r.Width(), source.Width())},
+                      InfoSpace::imageFine);
+        return true;
+    }
+    if (kind == EffectKind::freeRotate) {
+        ShowAngleInfo(view, point, (shape.angle + 5) / 10, InfoSpace::imageFine);
+        return true;
+    }
+    return false;
+}
+
 class TEffectTool;
 TEffectTool& TheEffectTool();
 
@@ -216,6 +237,12 @@ public:
         const QuadHit hit = HitTestQuad(imageView, point, *outline);
         cursor = hit.onCorner ? kCursorEffectCorner : kCursorEffect;
         return *this;
+    }
+
+    void ShowPointInfo(TImageView& imageView, VPoint point) override {
+        if (!active || &imageView != view.get() ||
+            !ShowEffectInfo(imageView, ViewPointToImageFine(imageView, point), kind, shape, source))
+            TTool::ShowPointInfo(imageView, point);
     }
 
     void Deactivate() override {
@@ -323,9 +350,11 @@ void TEffectViewBehavior::Cancel() {
 class TEffectTracker : public TImageTracker {
 public:
     void InitEffectTracker(TImageView& view, const TToolboxEvent& event, int grabbed) {
-        InitImageTrackerAt(view, event, true);
-        corner = grabbed;
         const TEffectTool& tool = TheEffectTool();
+        // A scale and a free rotation report the outline as it is dragged, not as it was pressed.
+        reportsItself = tool.kind == EffectKind::scale || tool.kind == EffectKind::freeRotate;
+        InitImageTrackerAt(view, event, !reportsItself);
+        corner = grabbed;
         pressShape = shape = tool.shape;
         pressCorners = CornersToPixels(tool.Outline().Corners());
         source = tool.source;
@@ -339,6 +368,7 @@ public:
         shape = Reshape(drag, point.modifiers);
         TEffectTool& tool = TheEffectTool();
         View().overlay->ShapeChanged(NewQuadSetCorners(tool.Outline(), CornersToSubPixels(OutlineOf(shape))));
+        if (reportsItself && InfoPaletteShown()) ShowInfo(point.imagePoint);
         return this;
     }
 
@@ -349,6 +379,8 @@ public:
 
 protected:
     virtual EffectShape Reshape(VPoint drag, const ModifierState& keys) = 0;
+    // The readouts of the shape that the last Reshape made, at a point in 1/32 pixel of the image.
+    virtual void ShowInfo(VPoint /*point*/) {}
 
     // The first move of the effect chooses: vertical when it goes further up or down than across.
     EffectShape WithAxis(VPoint drag) {
@@ -375,6 +407,7 @@ protected:
     QuadCorners pressCorners{};
     VRect source;
     ModifierState lastKeys;
+    bool reportsItself = false;  // rather than through the tool's readouts of the shape at the press
 };
 
 // The opposite corner stays; the outline stays an upright rectangle of at least one pixel, in proportion with
@@ -389,17 +422,25 @@ class TScaleTracker : public TEffectTracker {
         };
         int ev = extent(pressCorners[corner].v - anchor.v, drag.v);
         int eh = extent(pressCorners[corner].h - anchor.h, drag.h);
+        const int64_t hs = source.Height(), ws = source.Width();
+        const auto tenths = [](int extent, int64_t of) {
+            return int((std::abs(extent) * 1000 + of / 2) / of);
+        };
+        percentages = {tenths(ev, hs), tenths(eh, ws)};
         if (keys.shift) {
-            const int64_t hs = source.Height(), ws = source.Width();
             const auto scaled = [](int from, int64_t times, int64_t over, int sign) {
                 return sign *
                        std::max(1, RoundHalfAway(double(std::abs(from)) * double(times) / double(over)));
             };
-            if (int64_t{std::abs(eh)} * hs > int64_t{std::abs(ev)} * ws)
+            if (int64_t{std::abs(eh)} * hs > int64_t{std::abs(ev)} * ws) {
                 eh = scaled(ev, ws, hs, eh < 0 ? -1 : 1);
-            else
+                percentages.h = percentages.v;
+            } else {
                 ev = scaled(eh, hs, ws, ev < 0 ? -1 : 1);
+                percentages.v = percentages.h;
+            }
         }
+        size = PixelToSubPixel(VPoint{std::abs(ev), std::abs(eh)});
         const VPoint far = anchor + VPoint{ev, eh};
         const VRect rect{std::min(anchor.v, far.v), std::min(anchor.h, far.h), std::max(anchor.v, far.v),
                          std::max(anchor.h, far.h)};
@@ -407,6 +448,13 @@ class TScaleTracker : public TEffectTracker {
         result.corners = CornersOf(rect);
         return result;
     }
+
+    void ShowInfo(VPoint point) override {
+        ShowScaleInfo(View(), point, size, percentages, InfoSpace::imageFine);
+    }
+
+    VPoint size;         // 1/32 pixel
+    VPoint percentages;  // tenths
 };
 
 // A whole edge moves along the axis in the first drag, and with Shift; later drags move only the handle.
@@ -526,10 +574,13 @@ class TFreeRotateTracker : public TEffectTracker {
         while (degrees > 180) degrees -= 360;
         while (degrees <= -180) degrees += 360;
         if (keys.shift) degrees = RoundHalfAway(degrees / 15) * 15.0;
+        shownTenths = RoundHalfAway(degrees * 10);
         EffectShape result = pressShape;
         result.angle = RoundHalfAway(degrees * 100);
         return result;
     }
+
+    void ShowInfo(VPoint point) override { ShowAngleInfo(View(), point, shownTenths, InfoSpace::imageFine); }
 
     QuadCorners OutlineOf(const EffectShape& s) const override {
         const double t = s.angle * std::numbers::pi / 18000, c = std::cos(t), n = std::sin(t);
@@ -544,6 +595,7 @@ class TFreeRotateTracker : public TEffectTracker {
     VPoint lastPoint() const { return pressPoint; }
 
     double centreV = 0, centreH = 0, startAngle = 0;
+    int shownTenths = 0;  // of a degree
 
 public:
     VPoint pressPoint;  // 1/32 pixel

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "dialogs/ItemLookup.h"
+#include "document/info/InfoPalette.h"
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "host/Controls.h"
@@ -306,6 +307,14 @@ void ExpectScreen(Arguments arguments, Player&) {
     RequireEqual(Joined(found), Joined(arguments.subspan(2)));
 }
 
+// The info palette's readouts, each label followed by its value and a blank.
+void ExpectInfo(Arguments arguments, Player&) {
+    std::string shown;
+    for (const InfoGroup& group : ShownInfoDisplay())
+        for (const InfoLine& line : group.lines) shown += line.label + line.value + " ";
+    RequireHolds(shown, Joined(arguments));
+}
+
 void Dispatch(std::span<const Word> known, Arguments words, Player& player) {
     const auto word = std::ranges::find(known, words[0], &Word::name);
     if (word == known.end()) throw Refusal("\"" + words[0] + "\" is not a word of the driver");
@@ -322,6 +331,7 @@ constexpr Word kExpectations[] = {
     {"alert", 0, kAny, ExpectAlert},
     {"title", 1, kAny, ExpectTitle},
     {"screen", 5, 5, ExpectScreen},
+    {"info", 1, kAny, ExpectInfo},
     {"help", 1, kAny,
      [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
 };

@@ -69,6 +69,26 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// The info palette gives the output's size in the rulers' unit (inches at 72 pixels per inch here), at any
+// magnification and however the outline is turned.
+TEST(Transforming, TheInfoPaletteMeasuresTheCropInTheRulersUnit) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        menu "Show Info"
+        tool 4
+        drag 20 20 120 90
+        hover 60 50
+        expect info W:1.403 H:0.986
+        menu "Zoom In"
+        hover 60 50
+        expect info W:1.403 H:0.986
+        hover 120 90
+        drag 120 90 160 140 alt
+        hover 60 50
+        expect info A:-8.3° W:1.403 H:0.986
+    )")) << scenario.errors;
+}
+
 TEST(Transforming, AltTurnsTheCropOutlineAndTheOutputKeepsItsSize) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(kNewImage + R"(
@@ -153,6 +173,27 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
     EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
 }
 
+// Scale shows the outline's size and its scales against the selection; a free rotation shows its angle.
+TEST(Transforming, TheInfoPaletteFollowsTheScaleAndTheTurnOfASelection) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu "Show Info"
+        menu Scale
+        hover 100 100
+        expect info W:1.403 H:1.125 W:100.0% H:100.0%
+        hover 160 140
+        drag 160 140 210 180
+        hover 100 100
+        expect info W:2.097 H:1.681 W:149.5% H:149.4%
+        key escape
+        menu Free
+        hover 160 140
+        drag 160 140 200 110
+        hover 100 100
+        expect info A:-32.4°
+    )")) << scenario.errors;
+}
+
 // A selection whose turn would leave nothing of it on the image is cleared, and Redo clears it again.
 TEST(Transforming, ASelectionTurnedOffTheImageIsClearedAgainOnRedo) {
     Scenario scenario;
@@ -213,6 +254,33 @@ TEST(Transforming, APageSetUpMadeDuringAnEffectLeavesItUnderWay) {
 }
 
 // While an effect is under way only its own keys, zooming and the selection menus are at hand.
+// Delete, like Backspace, clears nothing while an effect or a crop is under way: Escape then leaves the image
+// as it was, and Undo brings back no preview.
+TEST(Transforming, DeleteClearsNothingUnderAnEffectOrACrop) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        dump before.pam
+        menu Distort
+        hover 160 140
+        drag 160 140 240 230
+        dump preview.pam
+        key delete
+        dump deleted.pam
+        key escape
+        key z ctrl
+        dump undone.pam
+        key d ctrl
+        tool 4
+        drag 40 30 300 200
+        key delete
+        key escape
+        dump cropping.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("deleted.pam"), scenario.Dump("preview.pam"));
+    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
+    EXPECT_EQ(scenario.Dump("cropping.pam"), scenario.Dump("before.pam"));
+}
+
 TEST(Transforming, NothingCanBePastedOverAnEffectInProgress) {
     Scenario scenario;
     scenario.Run(kNewImage + R"(

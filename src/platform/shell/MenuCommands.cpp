@@ -38,7 +38,9 @@ void PerformCommand(int command) {
     switch (command) {
         case kCmdTogglePalettes: application.HandleKey(KeyStroke(kTabKey)); return ToggleInfoBox(true);
         case kCmdToggleInfoBox: return ToggleInfoBox(false);
-        case kCmdBackspaceKey: return application.GetTarget()->ProcessKey(KeyStroke(kBackspaceKey));
+        // As a Backspace typed is, so that the behaviours see it: an effect or a crop under way keeps Delete
+        // from clearing what its preview shows.
+        case kCmdBackspaceKey: return application.GetTarget()->HandleKey(KeyStroke(kBackspaceKey));
         case kCmdZoomInFullyKey:
             return application.GetTarget()->HandleCharacter(KeyStroke('+', kAltModifier | kControlModifier));
         default:
