@@ -106,6 +106,33 @@ TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
         << "more gain, less magenta";
 }
 
+// Once the selection is no longer edited as a channel, the channels of the new mode are the ones edited; undo
+// gives back those targeted before.
+TEST(ColorModes, AConversionWhileTheSelectionIsEditedAsAChannelTargetsTheNewChannelsAfterwards) {
+    ColorScenario s;
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        press mask
+        menu "CMYK Color"
+        press sele
+        menu All
+        menu Clear
+        expect pixel 1 0 255 255 255 255
+    )"));
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        menu 1021
+        key 2 ctrl
+        press mask
+        menu "Lab Color"
+        menu 101
+        press sele
+        menu All
+        menu Clear
+        expect pixel 1 0 224 255 140
+    )"));
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(

@@ -66,6 +66,7 @@ void TConvertImageMode::DoChange() {
 
 void TConvertImageMode::RedoChange() {
     channelsBefore = View().Channels();
+    savedTargetBefore = View().savedTarget;
     SwapConversionState();
     UpdateViews(true);
 }
@@ -98,7 +99,10 @@ void TConvertImageMode::UpdateViews(bool redo) {
     // No view may draw until all of them show channels that exist.
     ForEachElement(document.imageViews, [&](TImageView& view) {
         UpdateOtherView(view, redo);
-        if (!redo && &view == &View()) view.SetViewChannels(view.NormalizeViewChannels(channelsBefore), true);
+        if (!redo && &view == &View()) {
+            view.savedTarget = savedTargetBefore;
+            view.SetViewChannels(view.NormalizeViewChannels(channelsBefore), true);
+        }
     });
     ForEachElement(document.imageViews, [&](TImageView& view) {
         if (resized || toBitmap)

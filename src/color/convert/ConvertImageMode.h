@@ -76,6 +76,7 @@ private:
 
     std::vector<SharedChannel> sharedChannels;
     ViewChannels channelsBefore;
+    ChannelSet savedTargetBefore = 0;  // of the command's view, for when it edits the selection as a channel
 };
 
 template <class Conversion, class... Arguments>
