@@ -68,11 +68,13 @@ void TConvertImageMode::RedoChange() {
     channelsBefore = View().Channels();
     savedTargetBefore = View().savedTarget;
     SwapConversionState();
+    ExchangeMore(true);
     UpdateViews(true);
 }
 
 void TConvertImageMode::UndoChange() {
     SwapConversionState();
+    ExchangeMore(false);
     UpdateViews(false);
 }
 
