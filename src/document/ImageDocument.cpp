@@ -1,6 +1,8 @@
 // The life of a document, its menu commands and its views.
 #include "document/ImageDocument.h"
 
+#include <algorithm>
+
 #include "document/ImageUpdates.h"
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
@@ -67,6 +69,30 @@ void TImageDocument::FreeContents() {
 void TImageDocument::FreeSnapshot() {
     snapshotPlanes = {};
     snapshotBounds = {};
+}
+
+namespace {
+
+Owned<TVMArray> TakeFromPlanes(ChannelPlanes& planes, int channel) {
+    Owned<TVMArray> taken = std::move(planes[size_t(channel)]);
+    std::move(planes.begin() + channel + 1, planes.end(), planes.begin() + channel);
+    return taken;
+}
+
+void PutIntoPlanes(ChannelPlanes& planes, int channel, Owned<TVMArray> plane) {
+    std::move_backward(planes.begin() + channel, planes.end() - 1, planes.end());
+    planes[size_t(channel)] = std::move(plane);
+}
+
+}  // namespace
+
+TImageDocument::KeptChannel TImageDocument::TakeKeptChannel(int channel) {
+    return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel)};
+}
+
+void TImageDocument::PutKeptChannel(int channel, KeptChannel planes) {
+    PutIntoPlanes(snapshotPlanes, channel, std::move(planes.snapshot));
+    PutIntoPlanes(revertPlanes, channel, std::move(planes.revert));
 }
 
 void TImageDocument::Destroy() {

@@ -163,6 +163,15 @@ public:
 
     void FreeSnapshot();
     void FreeRevertImage() { revertPlanes = {}; }
+    // A channel's planes in the snapshot and the revert image, which follow the channels when one of them is
+    // deleted or comes back, so that no channel takes over another's. Null where they have none.
+    struct KeptChannel {
+        Owned<TVMArray> snapshot, revert;
+    };
+    // Those of the later channels move down.
+    KeptChannel TakeKeptChannel(int channel);
+    // Those from the channel on move up.
+    void PutKeptChannel(int channel, KeptChannel planes);
 
     // The document's own format if that can write it, else the one last chosen, else the native one.
     int FormatIndexForSaving() const;

@@ -220,6 +220,8 @@ ViewChannels TImageView::NormalizeViewChannels(ViewChannels wanted) const {
 }
 
 void TImageView::ResetViewChannels() {
+    // Leaving an edit of the selection as a channel then goes back to the whole image as well.
+    savedTarget = CompositeChannelSet(Document().Mode());
     SetViewChannels(DefaultChannels(), true);
 }
 

@@ -106,6 +106,67 @@ TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
         << "more gain, less magenta";
 }
 
+// Once the selection is no longer edited as a channel, the channels of the new mode are the ones edited; undo
+// gives back those targeted before.
+TEST(ColorModes, AConversionWhileTheSelectionIsEditedAsAChannelTargetsTheNewChannelsAfterwards) {
+    ColorScenario s;
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        press mask
+        menu "CMYK Color"
+        press sele
+        menu All
+        menu Clear
+        expect pixel 1 0 255 255 255 255
+    )"));
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        menu 1021
+        key 2 ctrl
+        press mask
+        menu "Lab Color"
+        menu 101
+        press sele
+        menu All
+        menu Clear
+        expect pixel 1 0 224 255 140
+    )"));
+}
+
+// The snapshot of a channel stays with it when an earlier channel is deleted, and the deleted one's is never
+// taken for that of the channel that moves into its place.
+TEST(ColorModes, TheSnapshotFollowsTheChannelsWhenOneIsDeletedAndUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    // The second mask goes to the item of Save Selection's submenu that makes a new channel.
+    const std::string twoMasks = R"(
+        open gray.tif
+        menu 1021
+        drag 0 0 7 7
+        menu "Save Selection"
+        drag 8 8 15 15
+        menu -6658
+        menu None
+    )";
+    const std::string clearAndFillFromSnapshot = R"(
+        menu All
+        menu Clear
+        menu All
+        menu Fill
+        set src 4
+        press ok
+    )";
+    ASSERT_TRUE(s.Run(twoMasks + "key 3 ctrl \n menu 'Take Snapshot' \n key 2 ctrl \n menu 'Delete Channel'" +
+                      "\n key 2 ctrl" + clearAndFillFromSnapshot +
+                      "expect pixel 2 2 90 0 \n expect pixel 12 12 90 255"));
+    ASSERT_TRUE(s.Run(twoMasks + "key 2 ctrl \n menu 'Take Snapshot' \n menu 'Delete Channel' \n menu 101" +
+                      "\n key 2 ctrl" + clearAndFillFromSnapshot + "expect pixel 2 2 90 255 0"));
+    EXPECT_FALSE(s.Run(twoMasks +
+                       "key 2 ctrl \n menu 'Take Snapshot' \n menu 'Delete Channel' \n key 2 ctrl" +
+                       clearAndFillFromSnapshot));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(

@@ -56,7 +56,21 @@ private:
         redo ? view.DeleteViewChannel(deleted) : view.InsertViewChannel(deleted);
     }
 
+    void ExchangeMore(bool redo) override {
+        if (redo) {
+            kept = Document().TakeKeptChannel(deleted);
+        } else {
+            Document().PutKeptChannel(deleted, std::move(kept));
+        }
+    }
+
+    void Destroy() override {
+        kept = {};
+        TConvertImageMode::Destroy();
+    }
+
     int deleted;
+    TImageDocument::KeptChannel kept;  // the deleted channel's, while it is deleted
 };
 
 }  // namespace

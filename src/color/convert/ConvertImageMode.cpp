@@ -66,12 +66,15 @@ void TConvertImageMode::DoChange() {
 
 void TConvertImageMode::RedoChange() {
     channelsBefore = View().Channels();
+    savedTargetBefore = View().savedTarget;
     SwapConversionState();
+    ExchangeMore(true);
     UpdateViews(true);
 }
 
 void TConvertImageMode::UndoChange() {
     SwapConversionState();
+    ExchangeMore(false);
     UpdateViews(false);
 }
 
@@ -98,7 +101,10 @@ void TConvertImageMode::UpdateViews(bool redo) {
     // No view may draw until all of them show channels that exist.
     ForEachElement(document.imageViews, [&](TImageView& view) {
         UpdateOtherView(view, redo);
-        if (!redo && &view == &View()) view.SetViewChannels(view.NormalizeViewChannels(channelsBefore), true);
+        if (!redo && &view == &View()) {
+            view.savedTarget = savedTargetBefore;
+            view.SetViewChannels(view.NormalizeViewChannels(channelsBefore), true);
+        }
     });
     ForEachElement(document.imageViews, [&](TImageView& view) {
         if (resized || toBitmap)

@@ -25,6 +25,8 @@ protected:
     virtual void ConvertPlanes() {}
     // After undo, the command's own view then gets back the channels that it had.
     virtual void UpdateOtherView(TImageView& view, bool /*redo*/) { view.ResetViewChannels(); }
+    // After the document has taken the other image, before the views are told.
+    virtual void ExchangeMore(bool /*redo*/) {}
 
     // These three add channels to the new image, after those that it has.
     void MakePlanes(int count);
@@ -76,6 +78,7 @@ private:
 
     std::vector<SharedChannel> sharedChannels;
     ViewChannels channelsBefore;
+    ChannelSet savedTargetBefore = 0;  // of the command's view, for when it edits the selection as a channel
 };
 
 template <class Conversion, class... Arguments>
