@@ -1,4 +1,7 @@
 // Zooming, the rulers and the info palette, as a user goes about them.
+#include <string>
+#include <utility>
+
 #include "support/Scenario.h"
 
 namespace kv {
@@ -29,6 +32,52 @@ TEST(ImageWindows, ZoomByMenuKeyAndDialog) {
         menu "New Window"
         expect title "(RGB, 1:1"
     )"));
+}
+
+// A stroke made in one window of a picture shows in the other, at its own magnification, also once the
+// window it was made in is closed.
+TEST(ImageWindows, TwoWindowsOfOnePictureShowEachStroke) {
+    EXPECT_TRUE(Scenario().Run(R"script(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 200
+        set rows 150
+        press ok
+        menu "New Window"
+        menu "Zoom Out"
+        tool 12
+        drag 20 40 120 40
+        menu 8448
+        expect title "(RGB, 1:1)"
+        expect screen 60 40 0 0 0
+        expect screen 60 42 255 255 255
+        drag 20 80 120 80
+        menu 8449
+        expect title "(RGB, 1:2)"
+        expect screen 60 80 0 0 0
+        menu Close
+        expect title "(RGB, 1:1)"
+        expect screen 60 40 0 0 0
+        expect screen 60 80 0 0 0
+    )script"));
+}
+
+// The first and the last pixel of an image one pixel thin show at the largest and the smallest magnification.
+TEST(ImageWindows, ThinImagesShowBothEndsAtEitherLimit) {
+    const auto white = [](const std::string& pixel) { return "expect screen " + pixel + " 255 255 255 \n"; };
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{1, 5000}, std::pair{5000, 1}}) {
+        const std::string last = std::to_string(width - 1) + " " + std::to_string(height - 1);
+        const std::string image = "menu New \n set colU 1 \n set rowU 1 \n set cols " +
+                                  std::to_string(width) + " \n set rows " + std::to_string(height) +
+                                  " \n press ok \n";
+        const std::string largest =
+            "key + ctrl alt \n set fact 16 \n set kind 1 \n press ok \n expect title 16:1 \n";
+        const std::string smallest = "key - ctrl alt \n expect title 1:16 \n";
+        EXPECT_TRUE(Scenario().Run(image + largest + "key home \n" + white("0 0") + "key end \n" +
+                                   white(last) + smallest + white("0 0") + white(last)))
+            << width << " x " << height;
+    }
 }
 
 TEST(ImageWindows, MovingTheRulersOriginCanBeUndone) {
