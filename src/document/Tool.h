@@ -120,6 +120,8 @@ public:
     TTool& ToolForModifiers(const ModifierState& modifiers) override;
 };
 
+// The keys as the last ToolForModifiers saw them, by which the ToolAtPoint overrides go.
+const ModifierState& HeldToolKeys();
 // Null only during start-up.
 TTool* CurrentTool();
 // What the current tool stood for when the keys were last looked at. It may be null.

@@ -82,6 +82,10 @@ TTool& TNonSelectionTool::ToolForModifiers(const ModifierState& modifiers) {
     return pathArrow->ToolForModifiers(others);
 }
 
+const ModifierState& HeldToolKeys() {
+    return heldKeys;
+}
+
 TTool* CurrentTool() {
     return currentTool;
 }

@@ -130,6 +130,25 @@ TEST(Selecting, TheScreenShowsWhatADragLandsUnderTheOldOutline) {
     )"));
 }
 
+// With a selection, Control turns the type tool into a lasso with hard edges, which subtracts from the
+// selection; what it cuts off a float stays in the image.
+TEST(Selecting, ControlLendsTheTypeToolALassoThatDropsWhatItCuts) {
+    Scenario scenario;
+    constexpr char kRightHalf[] = "drag 80 0 199 0 199 149 80 149 80 0 ctrl \n";
+    ASSERT_TRUE(scenario.Run(NewImage() + "drag 10 10 99 59 \n tool 19 \n" + kRightHalf + "tool 0 \n" +
+                             kFill + "dump selection.pam \n menu New \n press ok \n drag 10 10 99 59 \n" +
+                             kFill + "drag 20 20 40 20 \n tool 19 \n" + kRightHalf +
+                             "key backspace \n dump float.pam \n"));
+    const PamImage selection = scenario.Dump("selection.pam");
+    EXPECT_NEAR(CountBlack(selection), 70 * 50, 5 * 50);  // the pointer is smoothed
+    EXPECT_TRUE(std::ranges::all_of(selection.samples, [](int level) { return level % 255 == 0; }));
+    EXPECT_EQ(std::vector({selection.At(20, 30), selection.At(95, 30)}), std::vector({0, 255}));
+    const PamImage floated = scenario.Dump("float.pam");
+    EXPECT_NEAR(CountBlack(floated), 40 * 50, 5 * 50);
+    EXPECT_EQ(std::vector({floated.At(20, 30), floated.At(50, 30), floated.At(110, 30)}),
+              std::vector({255, 255, 0}));
+}
+
 TEST(Selecting, FloatCompositeAndDefloatCanEachBeUndone) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage(3) + R"(

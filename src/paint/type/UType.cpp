@@ -107,7 +107,7 @@ public:
     }
 
     TTool& ToolAtPoint(TImageView& view, VPoint point) override {
-        const ModifierState keys = CurrentModifiers();
+        const ModifierState& keys = HeldToolKeys();
         if (!view.Document().HasSelection()) return keys.alt ? EyedropperTool() : *this;
         if (keys.control && !keys.alt) return DropLassoTool();
         if (IsOverSelection(view, point) && (keys.alt || !keys.shift)) return MoveTool();
