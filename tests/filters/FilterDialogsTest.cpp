@@ -193,6 +193,70 @@ TEST_F(FilterDialogs, MotionBlurAveragesALineOfPixelsThroughEachOne) {
     }
 }
 
+// A float is filtered as the picture that it would be once cropped out: its own edges are repeated, the cells
+// of Mosaic, the wrapping of Offset and the passes of the blurs go by its bounds, and the image around it is
+// left alone.
+TEST_F(FilterDialogs, EveryFilterTreatsAFloatAsAnImageOfItsOwn) {
+    // No run follows one of the same name, which would choose Last Filter instead.
+    const std::vector<std::string> runs{
+        "Blur",
+        "'Blur More'",
+        "Sharpen",
+        "'Sharpen More'",
+        "'Sharpen Edges'",
+        "Despeckle",
+        "'Find Edges'",
+        "Facet",
+        "Fragment",
+        "'Unsharp Mask' \n set rad 3 \n set amt 200 \n set thrs 2 \n press ok",
+        "'High Pass' \n set rad 12 \n press ok",
+        "Median \n set rad 3 \n press ok",
+        "Minimum \n set rad 2 \n press ok",
+        "Maximum \n set rad 2 \n press ok",
+        "'Trace Contour' \n press ok",
+        "Emboss \n set ht 5 \n press ok",
+        "Custom \n press ok",
+        "Mosaic \n set cell 7 \n press ok",
+        "'Gaussian Blur' \n set rad 0.5 \n press ok",
+        "Offset \n set horz -5 \n set vert 9 \n set mode 3 \n press ok",
+        "'Motion Blur' \n set angl 0 \n set dist 12 \n press ok",
+        "'Gaussian Blur' \n set rad 4 \n press ok",
+        "Offset \n set horz 7 \n set vert -3 \n set mode 2 \n press ok",
+        "'Motion Blur' \n set angl 30 \n set dist 12 \n press ok",
+        "'Gaussian Blur' \n set rad 30 \n press ok",
+        "Offset \n set horz 7 \n set vert -3 \n set mode 1 \n press ok",
+        "'Motion Blur' \n set angl -80 \n set dist 9 \n press ok",
+    };
+    const Rect bounds{9, 17, 34, 50};
+    const std::string selected = "open gray.tif \n dump before \n drag 17 9 49 33 \n";
+    std::string floating = selected + "menu Float", cropped = selected + "menu Crop \n dump cropped";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string number = std::to_string(i);
+        floating += "\n menu " + runs[i] + "\n dump float" + number + "\n menu 101";
+        cropped += "\n menu " + runs[i] + "\n dump alone" + number + "\n menu 101";
+    }
+    ASSERT_TRUE(scenario.Run(floating));
+    ASSERT_TRUE(scenario.Run(cropped));
+
+    const PamImage before = scenario.Dump("before"), unfiltered = scenario.Dump("cropped");
+    ASSERT_EQ(unfiltered.width, bounds.Width());
+    ASSERT_EQ(unfiltered.height, bounds.Height());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const PamImage inPlace = scenario.Dump("float" + std::to_string(i)),
+                       alone = scenario.Dump("alone" + std::to_string(i));
+        EXPECT_NE(alone, unfiltered) << runs[i];
+        int wrong = 0;
+        for (int y = 0; y < before.height; ++y) {
+            for (int x = 0; x < before.width; ++x) {
+                const int expected = bounds.Contains(Point{y, x}) ? alone.At(x - bounds.left, y - bounds.top)
+                                                                  : before.At(x, y);
+                wrong += inPlace.At(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << runs[i];
+    }
+}
+
 TEST(MotionBlur, ASlantedBlurDrawsADotOutAlongItsDirection) {
     Scenario scenario;
     std::string pixels(61 * 61, '\0');
