@@ -91,6 +91,19 @@ TEST(Resources, TheCodeNumbersNoTextAlertOrView) {
     EXPECT_GT(errors, 0);
 }
 
+// The alert about a failure shows both texts of its error. Without them the alert cannot be made, and the
+// failure goes unreported.
+TEST(Alerts, EveryErrorHasAReasonAndARemedy) {
+    for (const ResourceNode* error : GetResourcesOfType("error")) {
+        const ErrorCode code = error->Id();
+        const std::optional<Failure> failure = CatchFailure([&] {
+            EXPECT_FALSE(GetErrorExplanation(code, Explanation::reason).empty()) << code;
+            GetErrorExplanation(code, Explanation::remedy);
+        });
+        EXPECT_FALSE(failure) << "error " << code;
+    }
+}
+
 TEST(Alerts, AParameterThatHoldsItsOwnMarkIsNotExpandedAgain) {
     SetAlertParams("a^0^1", "B");
     EXPECT_EQ(SubstituteAlertParams("^0 and ^1"), "a^0^1 and B");
