@@ -52,15 +52,33 @@ void CheckPlaces(const TView& holder) {
     }
 }
 
+// Tab reaches every control, in the order of the description: top to bottom, and the buttons' column last.
 void CheckTabOrder(const TWindow& window) {
-    std::set<host::HWND> reached;
+    std::vector<host::HWND> reached;
     host::HWND stop = host::GetNextDlgTabItem(window.FrameHandle(), {});
-    while (reached.insert(stop).second) stop = host::GetNextDlgTabItem(window.FrameHandle(), stop);
+    while (stop != host::HWND{} && std::ranges::count(reached, stop) == 0) {
+        reached.push_back(stop);
+        stop = host::GetNextDlgTabItem(window.FrameHandle(), stop);
+    }
+    std::vector<const TCtlMgr*> described;
     for (const TCtlMgr* control : ItemsOfClass<TCtlMgr>(window)) {
         const bool decoration = host::GetClassName(control->ControlWindow()) == "static" ||
                                 control->identifier == TCluster::kGroupBoxKey;
         if (decoration || !IsViewVisible(*control) || !IsViewOperable(*control)) continue;
-        EXPECT_TRUE(reached.contains(control->ControlWindow())) << "Tab never reaches " << NameOf(*control);
+        if (std::ranges::count(reached, control->ControlWindow()) == 0)
+            ADD_FAILURE() << "Tab never reaches " << NameOf(*control);
+        else
+            described.push_back(control);
+    }
+    std::erase_if(reached, [&](host::HWND one) {
+        return std::ranges::none_of(described,
+                                    [&](const TCtlMgr* control) { return control->ControlWindow() == one; });
+    });
+    for (size_t at = 0; at < described.size() && at < reached.size(); ++at) {
+        if (described[at]->ControlWindow() == reached[at]) continue;
+        ADD_FAILURE() << "Tab goes to " << host::GetWindowText(reached[at]) << " where the description has "
+                      << NameOf(*described[at]);
+        break;
     }
 }
 

@@ -299,6 +299,14 @@ void ExpectTitle(Arguments arguments, Player&) {
                  Joined(arguments));
 }
 
+// The keyboard focus is in the item: its field, popup, button or check box.
+void ExpectFocus(Arguments arguments, Player&) {
+    const host::HWND focus = host::GetFocus();
+    if (focus == host::HWND{} || focus != FindItem(arguments[0]).control)
+        throw Refusal("the focus is in " +
+                      (focus != host::HWND{} ? "\"" + host::GetWindowText(focus) + "\"" : "nothing"));
+}
+
 void ExpectScreen(Arguments arguments, Player&) {
     const host::COLORREF color =
         automation::ScreenPixel(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
@@ -332,6 +340,7 @@ constexpr Word kExpectations[] = {
     {"title", 1, kAny, ExpectTitle},
     {"screen", 5, 5, ExpectScreen},
     {"info", 1, kAny, ExpectInfo},
+    {"focus", 1, 1, ExpectFocus},
     {"help", 1, kAny,
      [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
 };

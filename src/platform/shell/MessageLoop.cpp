@@ -5,6 +5,7 @@
 #include "framework/application/Application.h"
 #include "framework/core/EntryGuard.h"
 #include "framework/core/Progress.h"
+#include "host/Controls.h"
 #include "host/Windows.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/DocWindow.h"
@@ -142,6 +143,20 @@ bool IsTypingInControl(const MSG& message) {
     return GetClassName(message.hwnd) == "edit";
 }
 
+// Tab goes round the fields of a palette, as in a dialog, with their text selected for typing over.
+void GoToNextField(HWND field, bool previous) {
+    const HWND palette = GetParent(field);
+    HWND next = field;
+    for (size_t tries = ChildWindows(palette).size(); tries > 0; --tries) {
+        next = GetNextDlgTabItem(palette, next, previous);
+        if (next == HWND{} || next == field) return;
+        if (GetClassName(next) == "edit") break;
+    }
+    if (GetClassName(next) != "edit") return;
+    SetFocus(next);
+    Edit_SetSel(next, 0, -1);
+}
+
 void HandleMessage(const MSG& message) {
     if (!FilterMessage(message)) return;
     NoteMessageTime(message);
@@ -149,6 +164,9 @@ void HandleMessage(const MSG& message) {
     TrackQueuedButton(message.message, message.lParam);
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode())
         return SetContextHelpMode(false);
+
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && IsTypingInControl(message))
+        return GoToNextField(message.hwnd, GetKeyState(VK_SHIFT) < 0);
 
     TranslateMessage(message);
     if (IsKeyMessage(message.message) && !IsTypingInControl(message)) {
