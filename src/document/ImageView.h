@@ -26,6 +26,8 @@ class TVMArray;
 struct PixelMap;
 
 constexpr int kMaxMagnification = 16;
+// Of the behaviour that a crop or an effect puts on its view while it lasts.
+constexpr FourCC kModalViewBehaviorCode = "modv"_cc;
 
 struct ViewChannels {
     ChannelSet target = 0;       // those that commands edit

@@ -7,6 +7,7 @@
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
 #include "document/Upcalls.h"
+#include "framework/application/Application.h"
 #include "framework/events/Event.h"
 #include "framework/views/Modal.h"
 #include "paint/ToolSlot.h"
@@ -80,6 +81,8 @@ class TMaskModeCluster : public TModeCluster {
     void ButtonPressed(int which, const TToolboxEvent& event) override {
         if (!CanEditSelectionAsMask() || ModalDepth() > 0) return;
         TImageView* const view = CurrentImageView();
+        // A crop or an effect under way holds a preview of the channels that these would add, delete or turn.
+        if (view && view->FindBehavior(kModalViewBehaviorCode)) return Application().SignalRefusal();
         if (ModifierStateFromEvent(event).alt)
             ToggleSelectionChannelKind(view);
         else if (event.clickCount == 2 && (which == mode || mode == kNoMode))

@@ -13,7 +13,7 @@
 namespace kv {
 
 void TModalViewBehavior::InitModalViewBehavior(TImageView& imageView) {
-    SetIdentifier("modv"_cc);
+    SetIdentifier(kModalViewBehaviorCode);
     view = &imageView;
 }
 

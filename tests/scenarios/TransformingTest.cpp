@@ -281,6 +281,31 @@ TEST(Transforming, DeleteClearsNothingUnderAnEffectOrACrop) {
     EXPECT_EQ(scenario.Dump("cropping.pam"), scenario.Dump("before.pam"));
 }
 
+// The preview of an effect on the mask lies in the mask's channel: the mask buttons, which would delete that
+// channel or turn it, wait until the effect is over.
+TEST(Transforming, TheMaskButtonsWaitForAnEffectOnTheMask) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"script(
+        tool 0
+        drag 60 60 160 140
+        press mask
+        drag 80 80 140 120
+        dump before.pam
+        menu Skew
+        drag 140 120 180 150
+        dump preview.pam
+        press sele
+        press mask alt
+        expect title "Untitled-1 (Mask, 1:1)"
+        drag 80 80 60 60
+        key escape
+        dump cancelled.pam
+    )script"))
+        << scenario.errors;
+    EXPECT_NE(scenario.Dump("preview.pam"), scenario.Dump("before.pam"));
+    EXPECT_EQ(scenario.Dump("cancelled.pam"), scenario.Dump("before.pam"));
+}
+
 TEST(Transforming, NothingCanBePastedOverAnEffectInProgress) {
     Scenario scenario;
     scenario.Run(kNewImage + R"(
