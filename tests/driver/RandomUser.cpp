@@ -1,5 +1,7 @@
 #include "driver/RandomUser.h"
 
+#include <algorithm>
+
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
@@ -119,8 +121,13 @@ std::optional<std::string> RandomUser::MakeUpLine() {
     if (actionsLeft < 0) return std::nullopt;
 
     const TImageView* view = CurrentImageView();
-    if (seen.size() > kMostImages || (view && view->Document().GetImageBounds().Area() > kMostPixels))
-        return "menu Close";
+    if (seen.size() > kMostImages || (view && view->Document().GetImageBounds().Area() > kMostPixels)) {
+        // A crop or an effect under way grays Close: it goes on, or is ended, first.
+        const std::vector<automation::MenuEntry> items = automation::ListMenuItems();
+        if (std::ranges::any_of(items, [](const auto& item) { return item.id == kCmdClose && item.enabled; }))
+            return "menu Close";
+        if (OneIn(2)) return "key escape";
+    }
     if (!images.empty() && OneIn(view ? 60 : 2)) return "open " + OneOf(images);
     return view ? WorkImage() : ChooseFromMenus();
 }
