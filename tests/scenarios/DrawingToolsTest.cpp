@@ -63,5 +63,28 @@ TEST(DrawingTools, GradientLineAndTypeEachPaintOnceAndUndo) {
     EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
 }
 
+TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
+    // The only ink lies after 300 blanks, so a text cut short places nothing at all.
+    const std::string text = std::string(300, ' ') + "I";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 3000
+        set rows 40
+        set mode 2
+        press ok
+        tool 19
+        click 0 30
+        set size 12
+        set sizU 2
+        set text ")" + text + R"("
+        press ok
+        dump type.pam
+    )"));
+    EXPECT_GT(CountDark(scenario.Dump("type.pam")), 10);
+}
+
 }  // namespace
 }  // namespace kv
