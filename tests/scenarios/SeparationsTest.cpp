@@ -1,4 +1,5 @@
 // Separation Setup and Separation Tables, as a user meets them.
+#include <cstdlib>
 #include <fstream>
 
 #include "support/Scenario.h"
@@ -162,6 +163,41 @@ TEST(Separations, TablesFromAFileTakeThePlaceOfTheSetup) {
     )"));
     EXPECT_NE(s.output.find("grayed 1107"), std::string::npos);
     EXPECT_NE(s.output.find("command 1107"), std::string::npos) << "undo gives the setup back";
+}
+
+// The black generation curve shows ink on both axes, so the ramp under it has to run from paper on the
+// left to full black on the right, as the one of Separation Setup does. A ramp is the only long run of
+// pixels on the screen that keeps changing in one direction.
+TEST(Separations, TheRampUnderTheBlackGenerationCurveRunsFromPaperToBlack) {
+    Scenario s;
+    ASSERT_TRUE(s.Run(R"(
+        menu "Separation Setup"
+        set kgen 1
+        shot curve.png
+        press cncl
+        press cncl
+    )"));
+    ASSERT_EQ(std::system(("cd '" + s.Path("") +
+                           "' && vips extract_band curve.png red.v 0 && vips rawsave red.v red.raw")
+                              .c_str()),
+              0);
+    const std::string red = ReadWholeFile(s.Path("red.raw"));
+    constexpr int kWidth = 1600, kLeastSteps = 200;
+    ASSERT_EQ(std::ssize(red) % kWidth, 0);
+    int darkening = 0, lightening = 0;  // ramps found
+    for (int row = 0; row < std::ssize(red) / kWidth; ++row) {
+        const auto level = [&](int column) { return uint8_t(red[size_t(row) * kWidth + column]); };
+        int down = 0, up = 0;  // steps of the runs that end here
+        for (int column = 1; column < kWidth; ++column) {
+            const int step = level(column) - level(column - 1);
+            down = step > 0 ? 0 : down + (step < 0);
+            up = step < 0 ? 0 : up + (step > 0);
+            if (down == kLeastSteps) ++darkening;
+            if (up == kLeastSteps) ++lightening;
+        }
+    }
+    EXPECT_GT(darkening, 0) << "the ramp is there";
+    EXPECT_EQ(lightening, 0) << "and none runs from black to paper";
 }
 
 }  // namespace

@@ -203,6 +203,8 @@ private:
         const ScopedDialog<> dialog(kViewBlackGeneration);
         auto& curvePlot = dialog.Item<TSplineCurvePlot>(kPlotKey);
         curvePlot.SetCurve(working.blackGeneration);
+        // The plot shows ink on both axes, so the ramp under it runs from paper to full black.
+        dialog.Item<TBandRamp>(kRampKey).SetRampAscending(false);
         PoseDialogOrFail(*dialog, SeparationDialogPosers().curve);
         working.blackGeneration = curvePlot.GetCurve();
     }
