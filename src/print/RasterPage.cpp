@@ -7,6 +7,7 @@
 #include "color/model/ColorValue.h"
 #include "document/ImageDocument.h"
 #include "engine/AreaBuffer.h"
+#include "engine/ArrayOperations.h"
 #include "engine/TileIterator.h"
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/MemorySuite.h"
@@ -143,6 +144,14 @@ struct PlateGrays {
     LookUpTable levels;
 };
 
+// The kernels and the halftoning take 8 bits, so a channel of 16 is copied down first.
+const TVMArray* EightBitPlane(const TVMArray& plane, Owned<TVMArray>& copy) {
+    if (plane.Depth() == 8) return &plane;
+    copy = NewVMArray(plane.Bounds(), 8);
+    CopyVMArray(*copy, false, plane);
+    return copy.get();
+}
+
 PlateGrays GraysOfPlate(const PrintedPage& page) {
     const TImageDocument& document = page.document;
     const Plate plate = page.plate;
@@ -152,8 +161,11 @@ PlateGrays GraysOfPlate(const PrintedPage& page) {
     const VRect bounds = document.GetImageBounds();
     const auto plane = [&](int channel) { return document.GetDocumentPlane(channel); };
     if (plate.channel == kChannelRGB) {
+        std::array<Owned<TVMArray>, 3> copies;
+        const SourcePlanes<3> rgb{EightBitPlane(*plane(0), copies[0]), EightBitPlane(*plane(1), copies[1]),
+                                  EightBitPlane(*plane(2), copies[2])};
         grays.made = NewVMArray(bounds, 8);
-        ConvertRGBToGray({plane(0), plane(1), plane(2)}, *grays.made);
+        ConvertRGBToGray(rgb, *grays.made);
     } else if (plate.channel == kChannelCMYK) {
         grays.made = NewVMArray(bounds, 8);
         ConvertCMYKToGray({plane(0), plane(1), plane(2), plane(3)}, *grays.made, document.byteRange);
@@ -163,7 +175,7 @@ PlateGrays GraysOfPlate(const PrintedPage& page) {
         grays.made = NewVMArray(bounds, 8);
         ConvertIndexedToGray(*plane(0), *grays.made, document.colorTable);
     } else {
-        grays.plane = plane(plate.channel);
+        grays.plane = EightBitPlane(*plane(plate.channel), grays.made);
         if (plate.duotoneInk > 0)
             grays.levels =
                 Composed(BuildTransferTable(document.duotone.inks[plate.duotoneInk - 1].curve), transfer);

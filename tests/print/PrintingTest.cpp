@@ -292,6 +292,20 @@ TEST_F(PrintingTest, AOneBitPrinterGetsTheImageHalftonedWithItsScreen) {
     EXPECT_NEAR(blackShare(print(kModeRGB, {64, 64, 64}, nothing)), 0.75, 0.06);
 
     EXPECT_NEAR(blackShare(print(kModeCMYK, {255, 255, 255, 128}, nothing)), 0.4, 0.1);
+    // Sixteen bits are halftoned as what they are: here black on the left and white on the right.
+    const auto deep = [&](ImageMode mode) {
+        Owned<TImageDocument> document = MakeImageDocument();
+        document->InitNewImage({.size = {144, 216}, .mode = mode, .depth = 16});
+        for (int channel = 0; channel < document->ChannelCount(); ++channel)
+            FillArrayRect(*document->GetDocumentPlane(channel), {0, 0, 144, 108}, 0);
+        return Print(OpenImage(std::move(document)), kGrayDevice, {}, "-r300").at(0);
+    };
+    for (const ImageMode mode : {kModeGrayscale, kModeRGB}) {
+        const PamImage page = deep(mode);
+        EXPECT_NEAR(blackShare(page), 0.5, 0.02) << mode;
+        EXPECT_EQ(page.At(image.left + 10, image.top + 10), 0) << mode;
+        EXPECT_EQ(page.At(image.right - 10, image.top + 10), 255) << mode;
+    }
     // The transfer function darkens the middle; a coarse screen makes fewer, larger dots.
     EXPECT_GT(blackShare(print(kModeGrayscale, {128},
                                [](PageSetupRecord& setup) { setup.grayTransfer.transfer.points[6] = 800; })),
