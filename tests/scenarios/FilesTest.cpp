@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Menus.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -251,6 +252,12 @@ TEST_F(Files, AFailedSaveKeepsAClosingImageOpen) {
         expect alert "Save the changes"
         answer no
     )"));
+}
+
+TEST_F(Files, AFileDroppedWhenNoWindowIsLeftIsNamedInTheAlert) {
+    std::string script;
+    for (int window = 0; window < kMaxDocumentWindows; ++window) script += "menu New \n press ok \n";
+    EXPECT_TRUE(Play(script + "open a.kvd \n expect alert \"Could not open “a.kvd” because too many\""));
 }
 
 TEST_F(Files, RecentFilesAreOfferedInTheNextRun) {

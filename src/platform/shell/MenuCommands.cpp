@@ -127,7 +127,10 @@ void OpenDocumentCommand(int command, std::string path) {
 bool OpenNamedFile(const std::string& path) {
     MarkMenusDirty();
     return HandleEventGuarded([&] {
-        if (!CanOpenAnotherWindow()) RaiseFailure(kErrTooManyOpen);
+        if (!CanOpenAnotherWindow()) {
+            SetFailureSubject(StripPathDirectory(path));
+            RaiseFailure(kErrTooManyOpen, kStrOpeningDocument);
+        }
         OpenDocumentCommand(kCmdOpenNamedFile, path);
     });
 }
