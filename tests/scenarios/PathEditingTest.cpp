@@ -57,6 +57,24 @@ TEST(PathEditing, UndoAndRedoOfADragPutTheKnotsBackExactly) {
     EXPECT_EQ(redone.At(20, 91), 0);
 }
 
+// An Alt drag leaves the copy selected and the original not, so that the next stroke, fill or selection
+// takes the copy alone; undone, the copy goes and nothing of the original is selected.
+TEST(PathEditing, AnAltDragSelectsTheCopyInsteadOfTheOriginal) {
+    Scenario scenario;
+    const std::string copied = std::string(kRectanglePath) + "click 70 30\n drag 70 30 70 60 alt\n";
+    ASSERT_TRUE(scenario.Run(copied + "choices\n" + kStrokeWithPencil + "dump copy.pam\n"));
+    EXPECT_NE(scenario.output.find("Stro&ke Subpath..."), std::string::npos) << scenario.output;
+    const PamImage copy = scenario.Dump("copy.pam");
+    EXPECT_EQ(copy.At(70, 60), 0);
+    EXPECT_EQ(copy.At(70, 121), 0);
+    EXPECT_EQ(copy.At(70, 30), 255);
+    EXPECT_EQ(copy.At(70, 91), 255);
+    ASSERT_TRUE(scenario.Run(copied + "menu 101\n" + kStrokeWithPencil + "dump undone.pam\n"));
+    const PamImage undone = scenario.Dump("undone.pam");
+    EXPECT_EQ(undone.At(70, 30), 0);
+    EXPECT_EQ(undone.At(70, 60), 255);
+}
+
 TEST(PathEditing, ARectangleDragSelectsTheKnotsInsideIt) {
     Scenario scenario;
     // Both right corners, dragged left by 50 pixels together.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "scenarios/NoiseTIFF.h"
@@ -177,6 +179,73 @@ TEST(Paths, PastingOverASavedNameAsksWhichOfTwoThingsToDo) {
     )"));
     // Still only the one saved path.
     EXPECT_FALSE(scenario.Run(pasted + "answer no \n menu \"Clipping Path\" \n set path 3 \n"));
+}
+
+int CountSelected(const PamImage& withMask) {
+    int count = 0;
+    for (int y = 0; y < withMask.height; ++y)
+        for (int x = 0; x < withMask.width; ++x) count += withMask.At(x, y, 1) == 255;
+    return count;
+}
+
+// Two rectangles with a rectangular hole in each, traced at the finest tolerance, give back exactly their
+// pixels as a hard selection: outer outlines and holes alike.
+TEST(Paths, ASelectionWithHolesComesBackFromItsWorkPath) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        drag 50 50 80 70 ctrl
+        drag 130 20 190 140 shift
+        drag 150 60 170 100 ctrl
+        menu "Make Work Path"
+        set tolr 0.5
+        press ok
+        menu "Make Selection"
+        set anti 0
+        set rad 0
+        press ok
+        menu "Save Selection"
+        dump traced.pam
+    )"));
+    const PamImage traced = scenario.Dump("traced.pam");
+    EXPECT_EQ(CountSelected(traced), 101 * 61 - 31 * 21 + 61 * 121 - 21 * 41);
+    for (const auto& [x, y, selected] : {std::tuple{20, 30, true},
+                                         {120, 90, true},
+                                         {65, 60, false},
+                                         {50, 50, false},
+                                         {49, 49, true},
+                                         {125, 60, false},
+                                         {160, 80, false},
+                                         {190, 140, true},
+                                         {130, 20, true}})
+        EXPECT_EQ(traced.At(x, y, 1) == 255, selected) << x << " " << y;
+}
+
+// A path's area joins the selection in each of the four ways the dialog offers.
+TEST(Paths, MakeSelectionCombinesThePathWithTheSelection) {
+    const int path = 121 * 71, selection = 101 * 61, both = 61 * 31;
+    for (const auto& [operation, expected] :
+         {std::pair{1, path}, {2, path + selection - both}, {3, selection - both}, {4, both}}) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+            drag 60 60 180 130
+            menu "Make Work Path"
+            set tolr 0.5
+            press ok
+            drag 20 30 120 90
+            tool 22
+            click 60 100
+            menu "Make Selection"
+            set anti 0
+            set rad 0
+            set oper )" + std::to_string(operation) +
+                                 R"(
+            press ok
+            menu "Save Selection"
+            dump combined.pam
+        )")) << operation;
+        EXPECT_EQ(CountSelected(scenario.Dump("combined.pam")), expected) << operation;
+    }
 }
 
 // The clipping path's flatness and fill rule come back into its dialog, so that a look at them and OK keeps

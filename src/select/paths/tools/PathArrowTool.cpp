@@ -194,11 +194,13 @@ private:
         made->DoFirstTime();
         if (made->InstallsNothing() && path->NonEmptySubPaths().size() == before.size()) return;
         command = std::move(made);
-        // The originals give up their selection to the copies.
+        // The originals give up their selection to the copies, also once the release brings back what the
+        // drag hid.
         ShowPathChanges(View(), {NewHideHandles(*path, nullptr)});
         for (TSubPath* subPath : path->NonEmptySubPaths()) {
             if (originals.contains(subPath)) {
                 subPath->Deselect();
+                subPath->savedHandlesShown = false;
                 continue;
             }
             subPath->savedHandlesShown = true;
