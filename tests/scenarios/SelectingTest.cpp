@@ -114,6 +114,41 @@ TEST(Selecting, DraggingAndNudgingMoveThePixels) {
     EXPECT_EQ(CountBlack(scenario.Dump("copied.pam")), 800);
 }
 
+// A float keeps what hangs over the image's edge, and a run of nudges is one step to undo. Nudged wholly off,
+// it ends the selection, and Undo brings it back to be nudged home.
+TEST(Selecting, ANudgedFloatKeepsWhatHangsOverTheEdge) {
+    const auto repeat = [](const std::string& line, int times) {
+        std::string lines;
+        for (int n = 0; n < times; ++n) lines += line + " \n";
+        return lines;
+    };
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(3) + "drag 150 40 199 109 \n" + kFill + R"(
+        drag 120 30 190 100
+        menu Feather
+        set rad 4
+        press ok
+        dump start.pam
+        key right
+        key left
+        dump home.pam
+    )" + repeat("key right shift", 3) +
+                             repeat("key right", 4) + "dump over.pam \n" + repeat("key left shift", 3) +
+                             repeat("key left", 4) + R"(
+        dump back.pam
+        menu 101
+        dump undone.pam
+        menu 101
+    )" + repeat("key right shift", 10) +
+                             "commands grayed \n menu 101 \n" + repeat("key left shift", 8) +
+                             "dump returned.pam \n"));
+    EXPECT_EQ(scenario.Dump("back.pam"), scenario.Dump("home.pam"));
+    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("start.pam"));
+    EXPECT_EQ(scenario.Dump("returned.pam"), scenario.Dump("home.pam"));
+    EXPECT_NE(scenario.Dump("over.pam"), scenario.Dump("home.pam"));
+    EXPECT_NE(scenario.output.find("grayed 1003 "), std::string::npos);  // no selection to float
+}
+
 // The old outline's last column is erased as the pixels land; the screen must show what landed there.
 TEST(Selecting, TheScreenShowsWhatADragLandsUnderTheOldOutline) {
     Scenario scenario;
