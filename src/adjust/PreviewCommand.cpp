@@ -3,6 +3,7 @@
 #include "document/FloatCommands.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "engine/VMemory.h"
 #include "framework/core/Progress.h"
 #include "platform/base/ScopeGuard.h"
 
@@ -109,6 +110,7 @@ void TPreviewCommand::ReadBeforeAndAfter(const VRect& rect, const std::function<
 void TPreviewCommand::WithdrawPreview() {
     previewApplied = false;
     const CancelBlock block;
+    const VMOverdraft whole;
     ApplyPreviewState(false, area);
 }
 

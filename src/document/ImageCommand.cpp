@@ -2,6 +2,7 @@
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "engine/VMemory.h"
 #include "engine/suites/Directory.h"
 #include "framework/application/Application.h"
 #include "framework/core/Progress.h"
@@ -51,6 +52,7 @@ void TImageCommand::Undo() {
     const SuiteWork work;
     if (inEffect) {
         const CancelBlock block;
+        const VMOverdraft whole;
         UndoChange();
         inEffect = false;
     }
@@ -62,6 +64,7 @@ void TImageCommand::Redo() {
     if (chained) chained->Redo();
     if (inEffect) return;
     const CancelBlock block;
+    const VMOverdraft whole;
     RedoChange();
     inEffect = true;
 }

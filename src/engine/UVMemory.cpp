@@ -77,6 +77,14 @@ void RestoreVMMinimum() {
     ThePageCache().SetMinimumPages(PageCache::kMinimumPages);
 }
 
+VMOverdraft::VMOverdraft() {
+    ThePageCache().GrantOverdraft(1);
+}
+
+VMOverdraft::~VMOverdraft() {
+    ThePageCache().GrantOverdraft(-1);
+}
+
 void ResetVMPool(bool compact) {
     ThePageCache().Reset(compact);
 }

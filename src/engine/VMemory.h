@@ -38,6 +38,15 @@ int64_t VMBatchPages();
 void LowerVMMinimum();
 void RestoreVMMinimum();
 
+// Work under one of these, like taking a change back, does not stop halfway when the scratch disk will take
+// no more pages: the pages stay in memory beyond the budget. Making arrays and reserving memory still fail.
+class [[nodiscard]] VMOverdraft {
+public:
+    VMOverdraft();
+    VMOverdraft(const VMOverdraft&) = delete;
+    ~VMOverdraft();
+};
+
 // After arrays have gone: shortens the scratch files, with `compact` by moving pages into the gaps.
 void ResetVMPool(bool compact);
 int64_t ScratchFreeBytes();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <optional>
 #include <random>
 
 #include "engine/AreaBuffer.h"
@@ -211,6 +212,35 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
         ResetVMPool(true);
         EXPECT_EQ(GetVMFigures().scratchBytes[1], 0);
         EXPECT_EQ(BytesOfArray(*second), RandomBytes(bounds.Area(), 2));
+    }
+}
+
+// Some file systems cannot promise the space they gave, so a page may fail to go out at any lock. Work that
+// must not stop halfway then keeps its pages in memory beyond the budget.
+TEST(TileStore, AnOverdraftFinishesWorkThatTheScratchDiskRefuses) {
+    const Rect bounds{0, 0, 512, 640};  // 20 pages each
+    const Rect area{10, 10, 500, 630};  // cuts every tile at the edge
+    for (const bool overdraft : {false, true}) {
+        SCOPED_TRACE(overdraft);
+        const TestTileStore store(kTinyBudget, 2);
+        const Owned<TVMArray> first = NewNoiseArray(bounds, 8, 1);
+        const Owned<TVMArray> second = NewNoiseArray(bounds, 8, 2);
+        const Owned<TVMArray> expected = NewNoiseArray(bounds, 8, 1);
+        CopyArrayRect(*expected, area, false, *second);
+        const Bytes swapped = BytesOfArray(*expected);
+
+        const int64_t memoryBefore = GetVMFigures().memoryBytes;
+        const FileSizeLimit limit(0);
+        std::optional<VMOverdraft> whole;
+        if (overdraft) whole.emplace();
+        const ErrorCode code = CodeOf([&] { SwapArrayRects(*first, area, *second); });
+        if (!overdraft) {
+            EXPECT_EQ(code, kErrScratchFull);
+            continue;
+        }
+        EXPECT_EQ(code, kNoError);
+        EXPECT_GT(GetVMFigures().memoryBytes, memoryBefore);
+        EXPECT_EQ(BytesOfArray(*first), swapped);
     }
 }
 

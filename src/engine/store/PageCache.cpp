@@ -190,6 +190,19 @@ void PageCache::EvictDownTo(int64_t count) {
     }
 }
 
+void PageCache::MakeRoomForPin(int64_t capacity) {
+    const int64_t count = capacity - std::clamp<int64_t>(capacity / 6, 1, kLargestEviction);
+    if (overdrafts == 0) return EvictDownTo(count);
+    if (diskRefused) return;
+    try {
+        EvictDownTo(count);
+    } catch (const Failure& failure) {
+        // A page whose writing failed is still in memory, and stays there.
+        if (failure.code != kErrScratchFull && failure.code != kErrSecondScratchFull) throw;
+        diskRefused = true;
+    }
+}
+
 // Leaves each page constant or stored, in its place in the order of use.
 void PageCache::WriteOut(std::vector<Page*> pages) {
     std::erase_if(pages, [&](Page* page) { return !page->IsDirty() || Classify(*page) != kNotUniform; });
@@ -216,8 +229,7 @@ void PageCache::Pin(Page& page, Access access) {
         Unlist(page);
     } else if (needsMemory) {
         const int64_t capacity = Capacity();
-        if (residentCount >= capacity)
-            EvictDownTo(capacity - std::clamp<int64_t>(capacity / 6, 1, kLargestEviction));
+        if (residentCount >= capacity) MakeRoomForPin(capacity);
         const PageArena::Buffer buffer = arena.Take(std::min(capacity - residentCount, kLargestBatch));
         ++residentCount;
         page.memory = buffer.memory;

@@ -38,6 +38,12 @@ public:
     int64_t FreeBytes() const;
     bool IsStarted() const { return limit != kUnlimited; }
     void SetMinimumPages(int count) { minimumPages = count; }
+    // While one is granted, a page that finds no room because the scratch disk takes no more is given memory
+    // beyond the budget, so that the work in hand is not left halfway.
+    void GrantOverdraft(int change) {
+        overdrafts += change;
+        if (overdrafts == 0) diskRefused = false;
+    }
     // Makes sure that `count` more pages would find room.
     void ReservePages(int64_t count);
     void Reset(bool compact);
@@ -69,6 +75,7 @@ private:
     void Unlist(Page& page) noexcept;
     void ReleaseMemory(Page& page) noexcept;
     void EvictDownTo(int64_t count);
+    void MakeRoomForPin(int64_t capacity);
     // Gives up buffers until no more than `capacity` of them hold memory.
     void ShrinkTo(int64_t capacity);
     void WriteOut(std::vector<Page*> pages);
@@ -84,6 +91,8 @@ private:
     int64_t minimumReserve = 0;  // always left to others
     int64_t reservation = 0;
     int minimumPages = kMinimumPages;
+    int overdrafts = 0;
+    bool diskRefused = false;  // by a write in these overdrafts, so they try no more
     int64_t pageCount = 0;
     int64_t residentCount = 0;
 
