@@ -120,6 +120,31 @@ TEST_F(RasterizeTest, ArtWithoutABoxIsMeasured) {
         expect pixel 0 0 255)"));
 }
 
+// So is art whose box has no size, is turned over or is not in numbers; art that draws nothing is refused.
+TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
+    Scenario s;
+    for (const char* box : {"0 0 0 0", "244 272 100 200", "(atend)x", "none"}) {
+        SCOPED_TRACE(box);
+        WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box +
+                                              "\n%%EndComments\n100 200 moveto 244 200 lineto 244 272 "
+                                              "lineto fill\n");
+        ASSERT_TRUE(s.Run(R"(open art.eps
+            expect item cols 2
+            expect item rows 1
+            set mode 1
+            set anti 0
+            press ok
+            expect pixel 143 0 0
+            expect pixel 0 0 255)"));
+    }
+    WriteWholeFile(s.Path("blank.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n1 setgray\n");
+    ASSERT_TRUE(s.Run(R"(open blank.eps
+        expect alert
+        answer ok
+        commands grayed)"));
+    EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
+}
+
 TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
     Scenario s;
     WriteWholeFile(s.Path("bad.eps"),
