@@ -33,6 +33,13 @@ std::string Number(double value) {
     return text;
 }
 
+// One that may be very small.
+std::string Factor(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
 std::vector<std::string> Arguments(const RasterizeRequest& request) {
     const auto [left, bottom, right, top] = request.box;
     std::vector<std::string> arguments{FoundPath(), "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNOPROMPT",
@@ -45,8 +52,13 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back(kDevices[int(request.kind)]);
         arguments.push_back("-dFIXEDMEDIA");
         arguments.push_back("-g" + std::to_string(request.columns) + "x" + std::to_string(request.rows));
-        arguments.push_back("-r" + Number(request.columns * 72.0 / (right - left)) + "x" +
-                            Number(request.rows * 72.0 / (top - bottom)));
+        // Below a few pixels an inch Ghostscript cannot set up its default halftone and renders nothing;
+        // such a raster is made at a resolution that it takes, and the art scaled down onto it.
+        constexpr double kLowestResolution = 4;
+        const double across = request.columns * 72.0 / (right - left),
+                     down = request.rows * 72.0 / (top - bottom);
+        const bool scaled = std::min(across, down) < kLowestResolution;
+        arguments.push_back(scaled ? "-r72x72" : "-r" + Number(across) + "x" + Number(down));
         if (request.antiAliased) {
             arguments.push_back("-dTextAlphaBits=4");
             arguments.push_back("-dGraphicsAlphaBits=4");
@@ -54,7 +66,8 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back("-sOutputFile=-");
         // The corner of the box goes to the corner of the page.
         arguments.push_back("-c");
-        arguments.push_back("<< /Install { " + Number(-left) + " " + Number(-bottom) +
+        const std::string scale = scaled ? Factor(across / 72) + " " + Factor(down / 72) + " scale " : "";
+        arguments.push_back("<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } >> setpagedevice");
     }
     arguments.push_back("-f");

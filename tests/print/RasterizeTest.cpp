@@ -59,6 +59,32 @@ TEST_F(RasterizeTest, ArtIsRenderedAsGhostscriptRendersIt) {
     EXPECT_GT(greens.size(), 3u) << "red, white and the blends of the edge";
 }
 
+// Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies.
+TEST_F(RasterizeTest, ArtShrinksToAFewPixels) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set anti 0
+        set mode 1
+        set colU 2
+        set rowU 2
+        set cols 6
+        expect item rows 3
+        press ok
+        dump small.pam
+        menu Close
+        open art.eps
+        set colU 2
+        set cols 1
+        press ok
+        dump dot.pam)"));
+    const PamImage ours = s.Dump("small.pam"),
+                   theirs = RenderPages(s.Path("art.eps"), kGrayDevice, "-r3").at(0);
+    ASSERT_EQ(ours.samples.size(), theirs.samples.size());
+    for (size_t i = 0; i < ours.samples.size(); ++i) EXPECT_NEAR(ours.samples[i], theirs.samples[i], 1) << i;
+    EXPECT_EQ(s.Dump("dot.pam").width, 1);
+}
+
 TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     Scenario s;
     WriteWholeFile(s.Path("art.eps"), kArt);
