@@ -52,13 +52,15 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back(kDevices[int(request.kind)]);
         arguments.push_back("-dFIXEDMEDIA");
         arguments.push_back("-g" + std::to_string(request.columns) + "x" + std::to_string(request.rows));
-        // Below a few pixels an inch Ghostscript cannot set up its default halftone and renders nothing;
-        // such a raster is made at a resolution that it takes, and the art scaled down onto it.
-        constexpr double kLowestResolution = 4;
+        // Far below a few pixels an inch, or far above many thousands, Ghostscript cannot set up its default
+        // halftone and renders nothing. Such a raster is made at a resolution that it takes, onto which the
+        // art is scaled.
+        constexpr double kLowestResolution = 4, kHighestResolution = 100000;
         const double across = request.columns * 72.0 / (right - left),
                      down = request.rows * 72.0 / (top - bottom);
-        const bool scaled = std::min(across, down) < kLowestResolution;
-        arguments.push_back(scaled ? "-r72x72" : "-r" + Number(across) + "x" + Number(down));
+        const double deviceAcross = std::clamp(across, kLowestResolution, kHighestResolution),
+                     deviceDown = std::clamp(down, kLowestResolution, kHighestResolution);
+        arguments.push_back("-r" + Number(deviceAcross) + "x" + Number(deviceDown));
         if (request.antiAliased) {
             arguments.push_back("-dTextAlphaBits=4");
             arguments.push_back("-dGraphicsAlphaBits=4");
@@ -66,7 +68,9 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back("-sOutputFile=-");
         // The corner of the box goes to the corner of the page.
         arguments.push_back("-c");
-        const std::string scale = scaled ? Factor(across / 72) + " " + Factor(down / 72) + " scale " : "";
+        const bool scaled = deviceAcross != across || deviceDown != down;
+        const std::string scale =
+            scaled ? Factor(across / deviceAcross) + " " + Factor(down / deviceDown) + " scale " : "";
         arguments.push_back("<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } >> setpagedevice");
     }

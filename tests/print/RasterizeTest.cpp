@@ -59,10 +59,14 @@ TEST_F(RasterizeTest, ArtIsRenderedAsGhostscriptRendersIt) {
     EXPECT_GT(greens.size(), 3u) << "red, white and the blends of the edge";
 }
 
-// Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies.
-TEST_F(RasterizeTest, ArtShrinksToAFewPixels) {
+// Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies, nor
+// at hundreds of thousands, where a large picture of tiny art does.
+TEST_F(RasterizeTest, ArtIsRenderedAtFewPixelsAnInchAndAtVeryMany) {
     Scenario s;
     WriteWholeFile(s.Path("art.eps"), kArt);
+    WriteWholeFile(
+        s.Path("speck.eps"),
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n0 0 moveto 1 0 lineto 0 1 lineto fill\n");
     ASSERT_TRUE(s.Run(R"(open art.eps
         set anti 0
         set mode 1
@@ -77,7 +81,17 @@ TEST_F(RasterizeTest, ArtShrinksToAFewPixels) {
         set colU 2
         set cols 1
         press ok
-        dump dot.pam)"));
+        dump dot.pam
+        open speck.eps
+        set mode 1
+        set anti 0
+        set colU 2
+        set cols 7000
+        press ok
+        expect pixel 10 6990 0
+        expect pixel 6990 10 255
+        expect pixel 3490 3510 0
+        expect pixel 3510 3490 255)"));
     const PamImage ours = s.Dump("small.pam"),
                    theirs = RenderPages(s.Path("art.eps"), kGrayDevice, "-r3").at(0);
     ASSERT_EQ(ours.samples.size(), theirs.samples.size());
