@@ -241,7 +241,7 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
     if (errors >= 0 && descriptors[1].revents != 0) {
         char said[4096];
         const ssize_t length = read(errors, said, sizeof said);
-        if (length > 0 && messages.size() < kMostMessageBytes) messages.append(said, size_t(length));
+        if (length > 0) Keep(said, length);
         if (length == 0) {
             close(errors);
             errors = -1;
@@ -290,7 +290,7 @@ void RasterizeJob::Finish(bool outputEnded) {
         if (errors >= 0) {
             char said[4096];
             const ssize_t length = read(errors, said, sizeof said);
-            if (length > 0 && messages.size() < kMostMessageBytes) messages.append(said, size_t(length));
+            if (length > 0) Keep(said, length);
             if (length > 0) continue;
             if (length == 0) {
                 close(errors);
@@ -307,6 +307,12 @@ void RasterizeJob::Finish(bool outputEnded) {
         poll(nullptr, 0, 10);
     }
     Stop();
+}
+
+// What the art prints comes first, and the box that the program finds last.
+void RasterizeJob::Keep(const char* said, int64_t length) {
+    messages.append(said, size_t(length));
+    if (messages.size() > kMostMessageBytes) messages.erase(0, messages.size() - kMostMessageBytes);
 }
 
 void RasterizeJob::Stop() {

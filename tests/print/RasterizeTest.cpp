@@ -145,19 +145,24 @@ TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     EXPECT_EQ(s.Dump("again.pam"), first);
 }
 
-// PostScript that gives no box is measured by the rasterizer.
+// PostScript that gives no box is measured by the rasterizer, also when it prints much, or prints a box.
 TEST_F(RasterizeTest, ArtWithoutABoxIsMeasured) {
     Scenario s;
-    WriteWholeFile(s.Path("page.eps"),
-                   "%!PS\n0 setgray 100 200 moveto 244 200 lineto 244 272 lineto fill showpage\n");
-    ASSERT_TRUE(s.Run(R"(open page.eps
-        expect item cols 2
-        expect item rows 1
-        set mode 1
-        set anti 0
-        press ok
-        expect pixel 143 0 0
-        expect pixel 0 0 255)"));
+    for (const char* printed :
+         {"", "(%%BoundingBox: 0 0 1 1\\n) print 1 1 3000 { pop (chatter ) print } for\n"}) {
+        WriteWholeFile(s.Path("page.eps"), std::string("%!PS\n") + printed +
+                                               "0 setgray 100 200 moveto 244 200 lineto 244 272 lineto fill "
+                                               "showpage\n");
+        ASSERT_TRUE(s.Run(R"(open page.eps
+            expect item cols 2
+            expect item rows 1
+            set mode 1
+            set anti 0
+            press ok
+            expect pixel 143 0 0
+            expect pixel 0 0 255
+            menu Close)"));
+    }
 }
 
 // So is art whose box has no size, is turned over or is not in numbers; art that draws nothing is refused.

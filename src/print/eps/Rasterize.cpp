@@ -209,7 +209,8 @@ std::optional<ArtBox> MeasureArt(const std::string& path) {
     while (job.Read(nothing, 1, kWaitMilliseconds) >= 0) PollAbort();
     if (!job.Succeeded()) RaiseFailure(kErrPostScriptFailed);
     for (const char* keyword : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
-        const size_t at = job.Messages().find(keyword);
+        // The program says it after anything that the art prints.
+        const size_t at = job.Messages().rfind(keyword);
         ArtBox box;
         if (at != std::string::npos &&
             std::sscanf(job.Messages().c_str() + at + std::strlen(keyword), "%lf %lf %lf %lf", &box[0],
