@@ -33,6 +33,13 @@ std::string Number(double value) {
     return text;
 }
 
+// One that may be very small.
+std::string Factor(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
 std::vector<std::string> Arguments(const RasterizeRequest& request) {
     const auto [left, bottom, right, top] = request.box;
     std::vector<std::string> arguments{FoundPath(), "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNOPROMPT",
@@ -45,8 +52,15 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back(kDevices[int(request.kind)]);
         arguments.push_back("-dFIXEDMEDIA");
         arguments.push_back("-g" + std::to_string(request.columns) + "x" + std::to_string(request.rows));
-        arguments.push_back("-r" + Number(request.columns * 72.0 / (right - left)) + "x" +
-                            Number(request.rows * 72.0 / (top - bottom)));
+        // Far below a few pixels an inch, or far above many thousands, Ghostscript cannot set up its default
+        // halftone and renders nothing. Such a raster is made at a resolution that it takes, onto which the
+        // art is scaled.
+        constexpr double kLowestResolution = 4, kHighestResolution = 100000;
+        const double across = request.columns * 72.0 / (right - left),
+                     down = request.rows * 72.0 / (top - bottom);
+        const double deviceAcross = std::clamp(across, kLowestResolution, kHighestResolution),
+                     deviceDown = std::clamp(down, kLowestResolution, kHighestResolution);
+        arguments.push_back("-r" + Number(deviceAcross) + "x" + Number(deviceDown));
         if (request.antiAliased) {
             arguments.push_back("-dTextAlphaBits=4");
             arguments.push_back("-dGraphicsAlphaBits=4");
@@ -54,7 +68,10 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back("-sOutputFile=-");
         // The corner of the box goes to the corner of the page.
         arguments.push_back("-c");
-        arguments.push_back("<< /Install { " + Number(-left) + " " + Number(-bottom) +
+        const bool scaled = deviceAcross != across || deviceDown != down;
+        const std::string scale =
+            scaled ? Factor(across / deviceAcross) + " " + Factor(down / deviceDown) + " scale " : "";
+        arguments.push_back("<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } >> setpagedevice");
     }
     arguments.push_back("-f");
@@ -224,7 +241,7 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
     if (errors >= 0 && descriptors[1].revents != 0) {
         char said[4096];
         const ssize_t length = read(errors, said, sizeof said);
-        if (length > 0 && messages.size() < kMostMessageBytes) messages.append(said, size_t(length));
+        if (length > 0) Keep(said, length);
         if (length == 0) {
             close(errors);
             errors = -1;
@@ -273,7 +290,7 @@ void RasterizeJob::Finish(bool outputEnded) {
         if (errors >= 0) {
             char said[4096];
             const ssize_t length = read(errors, said, sizeof said);
-            if (length > 0 && messages.size() < kMostMessageBytes) messages.append(said, size_t(length));
+            if (length > 0) Keep(said, length);
             if (length > 0) continue;
             if (length == 0) {
                 close(errors);
@@ -290,6 +307,12 @@ void RasterizeJob::Finish(bool outputEnded) {
         poll(nullptr, 0, 10);
     }
     Stop();
+}
+
+// What the art prints comes first, and the box that the program finds last.
+void RasterizeJob::Keep(const char* said, int64_t length) {
+    messages.append(said, size_t(length));
+    if (messages.size() > kMostMessageBytes) messages.erase(0, messages.size() - kMostMessageBytes);
 }
 
 void RasterizeJob::Stop() {

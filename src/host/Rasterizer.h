@@ -35,7 +35,7 @@ public:
     // Waits at most so long for rows of the raster, which come top first, each sample a byte: for CMYK an
     // amount of ink. Answers how many bytes came, 0 when none came yet, and -1 when no more will come.
     int64_t Read(uint8_t* buffer, int64_t count, int milliseconds);
-    // Once Read has answered -1: whether the program ended well, and what it said on the way.
+    // Once Read has answered -1: whether the program ended well, and the last of what it said on the way.
     bool Succeeded() const { return succeeded; }
     const std::string& Messages() const { return messages; }
     // Ends the program, if it still runs, and waits for it.
@@ -44,6 +44,7 @@ public:
 private:
     bool ReadHeader();
     void Finish(bool outputEnded);
+    void Keep(const char* said, int64_t length);
 
     int pid = -1;
     int output = -1;  // the raster

@@ -117,6 +117,11 @@ TEST_F(DCSTest, PlatesKeepTheWholeNameOfTheMainFile) {
     EXPECT_NE(ReadWholeFile(folder.Path("PICTURE1_C.eps")), "");
     EXPECT_NE(ReadWholeFile(folder.Path("PICTUR_C_C.eps")), "");
 
+    // A plate comment of a name as long as the file system takes is longer than most lines.
+    const std::string longName = std::string(240, 'a') + ".eps";
+    SaveSet(*first, folder.Path(longName), 1);
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path(longName))), PictureOf(*first));
+
     // A line end in the name would end the comment and run the rest as PostScript.
     SaveSet(*first, folder.Path("two\nlines.eps"), 1);
     EXPECT_NE(ReadWholeFile(folder.Path("two\nlines.eps")).find("%%BlackPlate: two lines_K.eps\r\n"),

@@ -59,6 +59,46 @@ TEST_F(RasterizeTest, ArtIsRenderedAsGhostscriptRendersIt) {
     EXPECT_GT(greens.size(), 3u) << "red, white and the blends of the edge";
 }
 
+// Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies, nor
+// at hundreds of thousands, where a large picture of tiny art does.
+TEST_F(RasterizeTest, ArtIsRenderedAtFewPixelsAnInchAndAtVeryMany) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    WriteWholeFile(
+        s.Path("speck.eps"),
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n0 0 moveto 1 0 lineto 0 1 lineto fill\n");
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set anti 0
+        set mode 1
+        set colU 2
+        set rowU 2
+        set cols 6
+        expect item rows 3
+        press ok
+        dump small.pam
+        menu Close
+        open art.eps
+        set colU 2
+        set cols 1
+        press ok
+        dump dot.pam
+        open speck.eps
+        set mode 1
+        set anti 0
+        set colU 2
+        set cols 7000
+        press ok
+        expect pixel 10 6990 0
+        expect pixel 6990 10 255
+        expect pixel 3490 3510 0
+        expect pixel 3510 3490 255)"));
+    const PamImage ours = s.Dump("small.pam"),
+                   theirs = RenderPages(s.Path("art.eps"), kGrayDevice, "-r3").at(0);
+    ASSERT_EQ(ours.samples.size(), theirs.samples.size());
+    for (size_t i = 0; i < ours.samples.size(); ++i) EXPECT_NEAR(ours.samples[i], theirs.samples[i], 1) << i;
+    EXPECT_EQ(s.Dump("dot.pam").width, 1);
+}
+
 TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     Scenario s;
     WriteWholeFile(s.Path("art.eps"), kArt);
@@ -105,19 +145,49 @@ TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     EXPECT_EQ(s.Dump("again.pam"), first);
 }
 
-// PostScript that gives no box is measured by the rasterizer.
+// PostScript that gives no box is measured by the rasterizer, also when it prints much, or prints a box.
 TEST_F(RasterizeTest, ArtWithoutABoxIsMeasured) {
     Scenario s;
-    WriteWholeFile(s.Path("page.eps"),
-                   "%!PS\n0 setgray 100 200 moveto 244 200 lineto 244 272 lineto fill showpage\n");
-    ASSERT_TRUE(s.Run(R"(open page.eps
-        expect item cols 2
-        expect item rows 1
-        set mode 1
-        set anti 0
-        press ok
-        expect pixel 143 0 0
-        expect pixel 0 0 255)"));
+    for (const char* printed :
+         {"", "(%%BoundingBox: 0 0 1 1\\n) print 1 1 3000 { pop (chatter ) print } for\n"}) {
+        WriteWholeFile(s.Path("page.eps"), std::string("%!PS\n") + printed +
+                                               "0 setgray 100 200 moveto 244 200 lineto 244 272 lineto fill "
+                                               "showpage\n");
+        ASSERT_TRUE(s.Run(R"(open page.eps
+            expect item cols 2
+            expect item rows 1
+            set mode 1
+            set anti 0
+            press ok
+            expect pixel 143 0 0
+            expect pixel 0 0 255
+            menu Close)"));
+    }
+}
+
+// So is art whose box has no size, is turned over or is not in numbers; art that draws nothing is refused.
+TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
+    Scenario s;
+    for (const char* box : {"0 0 0 0", "244 272 100 200", "(atend)x", "none"}) {
+        SCOPED_TRACE(box);
+        WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box +
+                                              "\n%%EndComments\n100 200 moveto 244 200 lineto 244 272 "
+                                              "lineto fill\n");
+        ASSERT_TRUE(s.Run(R"(open art.eps
+            expect item cols 2
+            expect item rows 1
+            set mode 1
+            set anti 0
+            press ok
+            expect pixel 143 0 0
+            expect pixel 0 0 255)"));
+    }
+    WriteWholeFile(s.Path("blank.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n1 setgray\n");
+    ASSERT_TRUE(s.Run(R"(open blank.eps
+        expect alert "finds nothing that it draws"
+        answer ok
+        commands grayed)"));
+    EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
 }
 
 TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {

@@ -6,7 +6,8 @@
 namespace kv {
 
 bool DSCReader::ReadDSCLine() {
-    constexpr size_t kLongestLine = 255;
+    // Room for a plate comment that names a file of the longest name that a file system allows.
+    constexpr size_t kLongestLine = 1024;
     PollAbort();
     line.clear();
     position = 0;

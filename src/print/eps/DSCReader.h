@@ -14,7 +14,7 @@ public:
     // From the stream's position up to `end`.
     DSCReader(TReadStream& stream, int64_t end) : stream(stream), end(end) {}
 
-    // The next line that is not empty, cut to 255 bytes; false at the end. It leaves the stream just after
+    // The next line that is not empty, cut to 1024 bytes; false at the end. It leaves the stream just after
     // the first byte of the line end, where binary data would start.
     bool ReadDSCLine();
     const std::string& Line() const { return line; }

@@ -304,7 +304,8 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     } else if (host::PostScriptRasterizerPath().empty()) {
         RaiseFailure(kErrForeignPostScript, kAlertNeedsRasterizer);
     } else {
-        RaiseFailure(kErrForeignPostScript);
+        // Art of no size, as of an empty file.
+        RaiseFailure(kErrForeignPostScript, kAlertArtDrawsNothing);
     }
 }
 

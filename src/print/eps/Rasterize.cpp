@@ -209,7 +209,8 @@ std::optional<ArtBox> MeasureArt(const std::string& path) {
     while (job.Read(nothing, 1, kWaitMilliseconds) >= 0) PollAbort();
     if (!job.Succeeded()) RaiseFailure(kErrPostScriptFailed);
     for (const char* keyword : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
-        const size_t at = job.Messages().find(keyword);
+        // The program says it after anything that the art prints.
+        const size_t at = job.Messages().rfind(keyword);
         ArtBox box;
         if (at != std::string::npos &&
             std::sscanf(job.Messages().c_str() + at + std::strlen(keyword), "%lf %lf %lf %lf", &box[0],
@@ -250,10 +251,14 @@ void RegisterRasterizeDialog() {
 
 bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::optional<ArtBox> box) {
     if (host::PostScriptRasterizerPath().empty() || format.filePath.empty()) return false;
-    // Revert renders the same art again.
+    const auto hasArea = [](const std::optional<ArtBox>& art) {
+        return art && ArtWidth(*art) > 0 && ArtHeight(*art) > 0;
+    };
+    // Revert renders the same art again. A box of no size, turned over or not in numbers says nothing of
+    // the art, which may still draw something.
     if (!ask) box = format.artBox;
-    if (!box) box = MeasureArt(format.filePath);
-    if (!box || !(ArtWidth(*box) > 0) || !(ArtHeight(*box) > 0)) return false;
+    if (!hasArea(box)) box = MeasureArt(format.filePath);
+    if (!hasArea(box)) return false;
     if (ask) {
         AskRasterizeSettings(*box, format);
         format.artBox = box;
