@@ -124,5 +124,25 @@ TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
     EXPECT_LT(inside, 400);
 }
 
+// Under a window manager the frame takes its size a moment after it is shown. Palettes and tools are read
+// back only on the screen they were left on, so each start must see the frame's final size: a start that
+// read them too soon wrote the standard places back at its end, and the user's were gone.
+TEST(RealDesktop, PalettesAndTheToolComeBackAsTheyWereLeftAtEachStart) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool mousemove 640 400 click 1
+        xdotool key F8 F5 n
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    const std::string left = ReadWholeFile(scenario.Path("settings/kelvandor/preferences"));
+    for (int start = 1; start <= 4; ++start) {
+        ASSERT_TRUE(RunOnDesktop(scenario, "xdotool mousemove 640 400 click 1 key ctrl+q", "", true));
+        EXPECT_TRUE(ReadWholeFile(scenario.Path("settings/kelvandor/preferences")) == left)
+            << "start " << start;
+    }
+}
+
 }  // namespace
 }  // namespace kv
