@@ -90,20 +90,24 @@ public:
         RegisterViewClass<TScratchDialog>("TScratchDialog");
     }
 
-    // Windows and dialogs go back to their places only on the screen on which they were.
+    // Windows and dialogs go back to their places only on the screen on which they were. That is the frame's
+    // area as the frame opens, filling the desktop: one that the user made smaller, or full screen, before
+    // quitting is still on the same screen.
     void DeclareSettings(SettingsFields& fields) override {
         fields.Part(
             [&](TReadStream* stream) {
                 Preferences() = stream ? ReadGeneralPreferences(*stream) : DefaultPreferences();
             },
             [&](TWriteStream& stream) { WriteGeneralPreferences(stream, Preferences()); });
-        Rect screen = ScreenRect();
+        if (fields.IsReading() || openingScreen.IsEmpty()) openingScreen = ScreenRect();
+        Rect screen = openingScreen;
         fields.Rect(screen, {});
         if (fields.IsReading())
-            keepPositions = Preferences().rememberLocations && fields.Source() && screen == ScreenRect();
+            keepPositions = Preferences().rememberLocations && fields.Source() && screen == openingScreen;
         fields.WrittenZeroLong();
     }
 
+    Rect openingScreen;
     CKVDialogPoser generalPoser{"genp"_cc};
     CKVDialogPoser unitsPoser{"unit"_cc};
     CKVDialogPoser scratchPoser{"vmpr"_cc};

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/FourCC.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -122,6 +123,60 @@ TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
     EXPECT_GT(title, 0);
     EXPECT_GE(inside - title, 0);
     EXPECT_LT(inside, 400);
+}
+
+// Under a window manager the frame takes its size a moment after it is shown. Palettes and tools are read
+// back only on the screen they were left on, so each start must see the frame's final size: a start that
+// read them too soon wrote the standard places back at its end, and the user's were gone.
+TEST(RealDesktop, PalettesAndTheToolComeBackAsTheyWereLeftAtEachStart) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool mousemove 640 400 click 1
+        xdotool key F8 F5 n
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    const std::string left = ReadWholeFile(scenario.Path("settings/kelvandor/preferences"));
+    for (int start = 1; start <= 4; ++start) {
+        ASSERT_TRUE(RunOnDesktop(scenario, "xdotool mousemove 640 400 click 1 key ctrl+q", "", true));
+        EXPECT_TRUE(ReadWholeFile(scenario.Path("settings/kelvandor/preferences")) == left)
+            << "start " << start;
+    }
+}
+
+// The preferences that a run left, but for the size of the frame when it quit, which the image windows'
+// record holds and no one reads.
+std::string KeptPreferences(const Scenario& scenario) {
+    constexpr size_t kHeaderBytes = 8, kEntryBytes = 14;
+    std::string file = ReadWholeFile(scenario.Path("settings/kelvandor/preferences"));
+    const auto number = [&](size_t at, int count) {
+        uint32_t value = 0;
+        for (int i = count - 1; i >= 0; --i) value = value << 8 | uint8_t(file.at(at + i));
+        return value;
+    };
+    for (uint32_t n = 0; n < number(6, 2); ++n) {
+        const size_t entry = kHeaderBytes + kEntryBytes * n;
+        if (number(entry, 4) == "wind"_cc)
+            file.replace(number(entry + 6, 4), number(entry + 10, 4), number(entry + 10, 4), '\0');
+    }
+    return file;
+}
+
+// A frame made smaller before quitting opens filling the screen again, on the same screen as before.
+TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool mousemove 640 400 click 1
+        xdotool key F8 F5
+        xdotool mousemove 640 8 click --repeat 2 --delay 80 1
+        sleep 1
+        xdotool mousemove 640 400 click 1 key ctrl+q
+    )",
+                             "", true));
+    const std::string left = KeptPreferences(scenario);
+    ASSERT_TRUE(RunOnDesktop(scenario, "xdotool mousemove 640 400 click 1 key ctrl+q", "", true));
+    EXPECT_TRUE(KeptPreferences(scenario) == left);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <cstdio>
@@ -25,6 +27,7 @@ namespace {
 constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
 constexpr QSize kSizeWithoutDisplay{1600, 1000};
 constexpr QSize kSmallestFrame{480, 360};
+constexpr int kLongestWaitForPlace = 2000;  // milliseconds that a window manager may take to map the frame
 
 class Frame : public QWidget {
 public:
@@ -126,6 +129,20 @@ std::thread& FontConfigurationReader() {
     return reader.thread;
 }
 
+// The window manager gives the frame its size, less its own borders, only when it maps it. The screen that
+// the preferences were kept on is compared with the frame's area as they are read, right after: before the
+// frame has its size they would seem to come from another screen, and palettes, tools and dialogs would not
+// go back to where they were left.
+void AwaitFramePlace(QWidget& frame) {
+    QElapsedTimer waited;
+    waited.start();
+    QTimer alarm;  // wakes the wait when the window manager sends nothing
+    alarm.start(kLongestWaitForPlace);
+    while (!(frame.windowHandle() && frame.windowHandle()->isExposed()) &&
+           waited.elapsed() < kLongestWaitForPlace)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace
 
 bool IsDisplayAvailable() {
@@ -187,6 +204,7 @@ void ShowFrame(Window& frame, bool show) {
         PostMessage(frame.handle, WM_ACTIVATEAPP, true);
     } else {
         widget.showMaximized();
+        AwaitFramePlace(widget);
     }
     widget.activateWindow();
 }
