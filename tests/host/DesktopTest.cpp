@@ -15,6 +15,7 @@
 #include "host/DesktopFixture.h"
 #include "host/EmbeddedFiles.h"
 #include "host/Graphics.h"
+#include "host/graphics/QtObjects.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
 
@@ -206,6 +207,30 @@ TEST_F(DesktopTest, EveryIconHasTheSizeOfItsPicture) {
     }
     EXPECT_GT(icons, 50);
     EXPECT_EQ(GetIconSize("no/such/icon.svg"), POINT{});
+}
+
+// A cursor drawn as crossing lines acts where they cross, so the hot spot and the pixels a few steps away
+// along each line are ink. Most pictures are drawn two pixels in from their edges, which a hot spot counts.
+TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
+    const std::vector<QPoint> straight = {{0, 0}, {4, 0}, {-4, 0}, {0, 4}, {0, -4}};
+    const std::vector<QPoint> diagonal = {{0, 0}, {4, 4}, {-4, -4}, {4, -4}, {-4, 4}};
+    const std::pair<std::string_view, const std::vector<QPoint>&> cursors[] = {
+        {"paint/cursors/crosshair.svg", straight},        {"paint/cursors/sample-crosshair.svg", straight},
+        {"paint/cursors/gradient.svg", straight},         {"paint/cursors/line.svg", straight},
+        {"paint/cursors/stamp-pickup.svg", straight},     {"select/cursors/marquee.svg", straight},
+        {"select/cursors/ellipse.svg", straight},         {"transform/cursors/crop.svg", straight},
+        {"transform/cursors/crop-outside.svg", diagonal},
+    };
+    for (const auto& [path, offsets] : cursors) {
+        const QCursor cursor = ToQCursor(LoadCursor(path));
+        const QImage picture = cursor.pixmap().toImage();
+        ASSERT_FALSE(picture.isNull()) << path;
+        for (const QPoint& offset : offsets) {
+            const QColor pixel = picture.pixelColor(cursor.hotSpot() + offset);
+            EXPECT_TRUE(pixel.alpha() > 160 && pixel.lightness() < 100)
+                << path << " at " << offset.x() << "," << offset.y() << " from the hot spot";
+        }
+    }
 }
 
 TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
