@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -13,6 +14,8 @@
 #include "engine/suites/SharedTables.h"
 #include "engine/suites/VMSuite.h"
 #include "framework/core/Streams.h"
+#include "host/Files.h"
+#include "platform/base/ScopeGuard.h"
 #include "support/TileStore.h"
 
 namespace kv {
@@ -241,6 +244,27 @@ TEST(TileStore, AnOverdraftFinishesWorkThatTheScratchDiskRefuses) {
         EXPECT_EQ(code, kNoError);
         EXPECT_GT(GetVMFigures().memoryBytes, memoryBefore);
         EXPECT_EQ(BytesOfArray(*first), swapped);
+    }
+}
+
+// The default folder is in the user's cache, which a cleaner may empty while the program runs; a chosen
+// folder that has gone is not made again, since it may be where a disk is to be mounted.
+TEST(TileStore, TheDefaultScratchFolderIsMadeAgainWhenItHasGone) {
+    const Rect bounds{0, 0, 512, 640};  // 20 pages
+    for (const bool chosen : {false, true}) {
+        TemporaryFolder folder;
+        const std::string scratch = chosen ? folder.Path("chosen") : host::DefaultScratchFolder();
+        std::filesystem::create_directories(scratch);
+        StartVM(kTinyBudget, {chosen ? scratch : ""});
+        const OnExit stop(StopVM);
+        std::filesystem::remove_all(scratch);
+        if (chosen) {
+            EXPECT_EQ(CodeOf([&] { NewNoiseArray(bounds, 8, 1); }), kErrPathNotFound);
+            continue;
+        }
+        const Owned<TVMArray> array = NewNoiseArray(bounds, 8, 1);
+        EXPECT_GT(GetVMFigures().scratchBytes[0], 0);
+        EXPECT_EQ(BytesOfArray(*array), RandomBytes(bounds.Area(), 1));
     }
 }
 

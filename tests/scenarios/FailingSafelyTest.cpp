@@ -126,6 +126,9 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
         {"Invert", "", "menu Invert"},
         {"RGB Color", "", "menu \"RGB Color\""},
         {"Cut", "menu All", "menu Cut"},
+        {"Arbitrary", "", "menu Arbitrary \n set angl 30 \n press ok"},
+        {"90° Clockwise", "", "menu \"90° Clockwise\""},
+        {"Lab Color", "", "menu \"Lab Color\""},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
@@ -184,6 +187,34 @@ TEST(FullScratchDisk, NeverLeavesAnUndoOrARedoHalfDone) {
             EXPECT_TRUE(scenario.Dump("result.pam") == (redo ? after : before));
             EXPECT_TRUE(scenario.Dump("again.pam") == (redo ? before : after));
         }
+    }
+}
+
+// Undo and Redo exchange what the image holds with what the command kept, and so need no more of the scratch
+// disk than the command took: on a disk that has filled up since, they still go through.
+TEST(FullScratchDisk, LetsTheLastCommandBeUndoneAndRedone) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const char* command : {"menu Invert", "menu \"Gaussian Blur\" \n set rad 10 \n press ok",
+                                "menu \"RGB Color\"", "menu Arbitrary \n set angl 30 \n press ok"}) {
+        SCOPED_TRACE(command);
+        // The limit keeps the dumps from being written too.
+        EXPECT_TRUE(scenario.Run("open noise.tif \n dump before.pam \n" + std::string(command) + R"(
+            dump after.pam
+            disk 0
+            menu 101
+            disk -1
+            dump undone.pam
+            disk 0
+            menu 101
+            disk -1
+            dump redone.pam
+            )",
+                                 kTinyBudget));
+        EXPECT_TRUE(scenario.Dump("undone.pam") == scenario.Dump("before.pam"));
+        EXPECT_TRUE(scenario.Dump("redone.pam") == scenario.Dump("after.pam"));
+        EXPECT_FALSE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
     }
 }
 

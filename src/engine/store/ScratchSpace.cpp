@@ -23,7 +23,8 @@ void ScratchSpace::SetUpScratch(int size, const ScratchFolders& folders) {
     };
     slotSize = size;
     mayPack = QueryProgramSetting(kKeyScratchCompression) == 1;
-    files[0].folder = usable(folders.primary) ? folders.primary : host::DefaultScratchFolder();
+    primaryIsDefault = !usable(folders.primary);
+    files[0].folder = primaryIsDefault ? host::DefaultScratchFolder() : folders.primary;
     const bool hasSecondary = usable(folders.secondary) && !IsSamePath(folders.secondary, files[0].folder);
     files[1].folder = hasSecondary ? folders.secondary : "";
 }
@@ -60,6 +61,8 @@ void ScratchSpace::GrowScratch(int64_t slots) {
 
 void ScratchSpace::Open(ScratchFile& scratch, IndexedString operation) {
     if (scratch.file.IsOpen()) return;
+    // The default folder lies among the user's caches, which may be emptied while the program runs.
+    if (&scratch == &files[0] && primaryIsDefault) scratch.folder = host::DefaultScratchFolder();
     const ErrorCode error = MapFileError(scratch.file.CreateScratch(scratch.folder));
     if (error == kErrDiskFull) RaiseFailure(&scratch == &files[0] ? kErrScratchFull : kErrSecondScratchFull);
     if (error != kNoError) RaiseFailure(error, operation);

@@ -52,6 +52,7 @@ private:
 
     int slotSize = 0;
     bool mayPack = true;
+    bool primaryIsDefault = true;  // made again when it has gone
     std::array<ScratchFile, 2> files;
     std::vector<Page*> owners;   // by slot
     std::vector<int> freeSlots;  // a heap of the gaps among the owners, lowest first; has room for all
