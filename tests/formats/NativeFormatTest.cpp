@@ -13,6 +13,18 @@ TEST_F(NativeFormat, HoldsEverythingOfEveryModeAndDepth) {
     }
 }
 
+// A row shorter than a byte, a single row or column, a single pixel.
+TEST_F(NativeFormat, HoldsTheSmallestImages) {
+    for (const Point size : {Point{1, 1}, Point{7, 3}, Point{1, 300}, Point{300, 1}}) {
+        for (const ImageKind& kind : kImageKinds) {
+            SCOPED_TRACE(testing::Message() << "mode " << kind.mode << ", depth " << kind.depth << ", "
+                                            << size.v << " by " << size.h);
+            const Owned<TImageDocument> image = NewRichImage(kind.mode, kind.depth, kind.channelCount, size);
+            ExpectSameImage(*ReadAs(kNativeFormat, WriteAs(kNativeFormat, *image)), *image);
+        }
+    }
+}
+
 TEST_F(NativeFormat, HoldsTheLongestRowsAndTheFlattest) {
     const Owned<TImageDocument> image = NewRichImage(kModeGrayscale, 16, 2, {11, kMaxImageSide});
     image->GetDocumentPlane(1)->FillPagesWithValue(9);

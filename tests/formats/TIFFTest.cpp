@@ -159,6 +159,26 @@ TEST_F(TIFF, OthersReadWhatWeWriteAndSoDoWe) {
     }
 }
 
+// One strip of a single row, rows shorter than a byte, and a single pixel.
+TEST_F(TIFF, OthersReadTheSmallestImagesAndSoDoWe) {
+    for (const Point size : {Point{1, 1}, Point{7, 3}, Point{1, 300}, Point{300, 1}}) {
+        for (const ImageKind& kind : kImageKinds) {
+            if (kind.mode == kModeMultichannel || kind.mode == kModeLab) continue;
+            SCOPED_TRACE(testing::Message() << "mode " << kind.mode << ", depth " << kind.depth << ", "
+                                            << size.v << " by " << size.h);
+            const Owned<TImageDocument> image = NewRichImage(kind.mode, kind.depth, kind.channelCount, size);
+            for (const TIFFWriteOptions& options :
+                 {TIFFWriteOptions{}, TIFFWriteOptions{ByteOrder::bigEndian, true}}) {
+                Put("a.tif",
+                    WriteToBlock([&](TWriteStream& stream) { WriteTIFFCore(options, stream, *image); }));
+                EXPECT_TRUE(ReadWithVips("a.tif") == SamplesOf(*image)) << options.lzw;
+                EXPECT_EQ(ImageState(*ReadAs(kTIFFFormat, Get("a.tif"))).channels,
+                          ImageState(*image).channels);
+            }
+        }
+    }
+}
+
 TEST_F(TIFF, TheResolutionIsThatOfOtherPrograms) {
     MakeSource(1, 8, "b-w", {2, 2});
     Shell("vips tiffsave in.v a.tif --xres 10 --yres 10 --resunit cm");

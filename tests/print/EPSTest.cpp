@@ -54,6 +54,23 @@ TEST_F(EPSTest, RendersToExactlyTheImagesPixels) {
     }
 }
 
+// A single pixel, and rows shorter than a byte, with the preview that describes them to other programs.
+TEST_F(EPSTest, TheSmallestImagesRenderAndReopenExactly) {
+    for (const Point size : {Point{1, 1}, Point{7, 3}}) {
+        for (const auto& [mode, device] :
+             {std::pair{kModeBitmap, kGrayDevice}, {kModeGrayscale, kGrayDevice}, {kModeCMYK, kCMYKDevice}}) {
+            const Owned<TImageDocument> image = NewNoiseImage(mode, size);
+            for (const bool binary : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", binary " << binary << ", " << size.v
+                                                << " by " << size.h);
+                const std::string text = Saved(*image, {.binaryEncoding = binary});
+                EXPECT_EQ(Rendered(text, device), PictureOf(*image));
+                EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+            }
+        }
+    }
+}
+
 // The setting is read once, at start-up.
 TEST_F(EPSTest, RGBIsExactWithoutItsTags) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, kSize);
