@@ -4,10 +4,13 @@
 
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
+#include "document/Tool.h"
+#include "document/Upcalls.h"
 #include "framework/views/Modal.h"
 #include "framework/views/Window.h"
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
+#include "platform/base/Resources.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/MainWindow.h"
@@ -191,6 +194,59 @@ TEST_F(Windows, TheHintOfAKeyGoesWhenTheKeyIsReleased) {
     Then([] { automation::Hover(middle(ViewBounds(Front()))); });
     Then([] { automation::Hover(middle(WindowBounds(InfoBoxWindow())), FSHIFT); });
     Then([] { EXPECT_EQ(InfoBoxHint(), PlainToolHint(CurrentToolHintSource().toolNumber)); });
+    Play();
+}
+
+// Keys that lend the tool another one change what a press does, so they change the hint too: the lent tool's
+// cursor names it, or else the tool has a hint of its own for those keys. Without one the status bar would
+// still describe the plain tool, as it once did for Ctrl, which lends the path arrow to painting tools.
+TEST_F(Windows, EveryToolLentByKeysHasItsOwnHint) {
+    constexpr int kToolsPaletteTools = 22;
+    constexpr int kFirstHint = 1000, kHintsPerTool = 7, kCursorHintOffset = 300;
+    struct Keys {
+        ModifierState state;
+        int hint;  // of the tool's seven
+    };
+    static constexpr Keys kKeys[] = {
+        {{.shift = true}, 1},
+        {{.alt = true}, 2},
+        {{.control = true}, 3},
+        {{.shift = true, .alt = true}, 4},
+        {{.shift = true, .control = true}, 5},
+        {{.alt = true, .control = true}, 6},
+        {{.space = true}, 0},
+        {{.alt = true, .space = true}, 2},
+        {{.control = true, .space = true}, 3},
+        {{.capsLock = true}, 0},
+    };
+    static const auto lentHasAHint = [](TTool& tool) {
+        ReplaceCurrentTool(tool);  // the other tool of a button takes the button's place
+        ASSERT_EQ(CurrentTool(), &tool);
+        const int number = tool.identity.number;
+        for (const auto& [state, hint] : kKeys) {
+            ChooseActingTool(state);
+            const TTool* const lent = ModifierTool();
+            ASSERT_NE(lent, nullptr);
+            if (lent == &tool) continue;
+            const int cursor = lent->identity.cursor;
+            if (cursor >= kFirstHint && !LoadString({cursor + kCursorHintOffset}).empty()) continue;
+            EXPECT_FALSE(LoadString({kFirstHint + number * kHintsPerTool + hint}).empty())
+                << "tool " << number << ", hint " << hint;
+        }
+        ChooseActingTool({});
+    };
+    ThenMakeImage();
+    Then([] {
+        for (int number = 0; number < kToolsPaletteTools; ++number) {
+            TToolSlot* const slot = ToolsPalette()->SlotOfTool(number);
+            ASSERT_NE(slot, nullptr) << number;
+            TTool* const shown = slot->Tool();
+            for (TTool* const tool : {shown, slot->otherTool})
+                if (tool && tool->identity.number == number) lentHasAHint(*tool);
+            ReplaceCurrentTool(*shown);
+        }
+        SelectTool(nullptr);
+    });
     Play();
 }
 
