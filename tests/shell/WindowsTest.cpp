@@ -19,6 +19,7 @@
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
+#include "select/PathTools.h"
 #include "shell/RunningProgram.h"
 
 namespace kv {
@@ -198,10 +199,10 @@ TEST_F(Windows, TheHintOfAKeyGoesWhenTheKeyIsReleased) {
 }
 
 // Keys that lend the tool another one change what a press does, so they change the hint too: the lent tool's
-// cursor names it, or else the tool has a hint of its own for those keys. Without one the status bar would
-// still describe the plain tool, as it once did for Ctrl, which lends the path arrow to painting tools.
+// cursor names it, or else the tool has a hint of its own for those keys. Without one the status bar would go
+// on describing the plain tool: Ctrl, for one, lends the painting tools the path arrow.
 TEST_F(Windows, EveryToolLentByKeysHasItsOwnHint) {
-    constexpr int kToolsPaletteTools = 22;
+    constexpr int kToolsPaletteTools = 22, kPathToolCount = 5;
     constexpr int kFirstHint = 1000, kHintsPerTool = 7, kCursorHintOffset = 300;
     struct Keys {
         ModifierState state;
@@ -245,6 +246,12 @@ TEST_F(Windows, EveryToolLentByKeysHasItsOwnHint) {
                 if (tool && tool->identity.number == number) lentHasAHint(*tool);
             ReplaceCurrentTool(*shown);
         }
+        SelectTool(nullptr);
+    });
+    ThenChoose(kCmdPathsPalette);
+    Then([] {
+        for (int number = kFirstPathToolNumber; number < kFirstPathToolNumber + kPathToolCount; ++number)
+            lentHasAHint(*PathToolOfNumber(number));
         SelectTool(nullptr);
     });
     Play();
