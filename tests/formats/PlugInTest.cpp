@@ -70,6 +70,19 @@ TEST_F(PlugIns, AFilterThatFailsIsNamed) {
     )script"));
 }
 
+// No image is open when an extension starts or ends, so the alert speaks of neither.
+TEST_F(PlugIns, AnExtensionThatFailsIsNamedWithTheMomentItFailed) {
+    std::filesystem::copy(BuiltProgram("test-failing-plug-ins"), scenario.Path("failing"));
+    EXPECT_TRUE(scenario.Run(R"script(
+        expect alert "extension “Fails to Start” reported that it failed as it was started (code -1), so it is not in use"
+        answer ok
+        menu Quit
+        expect alert "extension “Fails to End” reported that it failed as it was closed (code -1)"
+        answer ok
+    )script",
+                             {"--set", "PLUGINDIRECTORY=" + scenario.Path("failing")}));
+}
+
 // Nobody writes into the pipe, so opening it to load it would wait for ever.
 TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
     ASSERT_EQ(mkfifo(scenario.Path("plug-ins/waiting.Q4F").c_str(), 0600), 0);
