@@ -1,7 +1,9 @@
 // The modules of plugins/, in the real program.
+#include <elf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "formats/FormatFixture.h"
@@ -108,6 +110,25 @@ TEST_F(PlugIns, AnExtensionStartsAlthoughAModuleBeforeItDoesNotLoad) {
         answer ok
         menu Quit
     )"));
+}
+
+// The loader would touch the pages past the end of the file, which kills the program before it has started.
+TEST_F(PlugIns, AModuleCutShortIsReportedAndTheOthersLoad) {
+    // It ends with its table of segments, before the first of them.
+    const std::string whole = ReadWholeFile(scenario.Path("plug-ins/shift.q4f"));
+    Elf64_Ehdr header;
+    ASSERT_GE(whole.size(), sizeof header);
+    std::memcpy(&header, whole.data(), sizeof header);
+    WriteWholeFile(scenario.Path("plug-ins/cut.q4f"),
+                   whole.substr(0, header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr)));
+    EXPECT_TRUE(Run(R"(
+        expect alert "load the plug-in “cut.q4f”"
+        answer ok
+        open plain.tif
+        menu "Shift Right"
+    )"));
+    EXPECT_NE(scenario.errors.find("cut.q4f: the file ends before the module does"), std::string::npos)
+        << scenario.errors;
 }
 
 // A plug-in runs as the user. What someone else could have put there or changed is passed over, with a word.
