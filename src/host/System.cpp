@@ -1,6 +1,7 @@
 #include "host/System.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -58,6 +59,30 @@ const NumberFormat& GetNumberFormat() {
     return format;
 }
 
+namespace {
+
+// The loader maps a module's segments without looking at the length of the file, and touching a page past its
+// end kills the program: a module cut short in copying would then stop it from starting at all. A file that
+// is not a module of this machine is left to the loader, which refuses it by itself.
+bool HoldsItsSegments(int descriptor, int64_t length) {
+    Elf64_Ehdr header{};
+    if (pread(descriptor, &header, sizeof header, 0) != ssize_t(sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(Elf64_Phdr))
+        return true;
+    for (int n = 0; n < header.e_phnum; ++n) {
+        Elf64_Phdr segment{};
+        const off_t at = off_t(header.e_phoff + uint64_t(n) * sizeof segment);
+        if (pread(descriptor, &segment, sizeof segment, at) != ssize_t(sizeof segment)) return false;
+        if (segment.p_type == PT_LOAD &&
+            (segment.p_offset > uint64_t(length) || segment.p_filesz > uint64_t(length) - segment.p_offset))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 HMODULE LoadLibrary(const std::string& path, std::string& reason) {
     // Only a regular file is loaded, and the look at it never waits: a named pipe would hold the program
     // for as long as nobody writes into it. A bare name would be looked for along the library path.
@@ -69,9 +94,14 @@ HMODULE LoadLibrary(const std::string& path, std::string& reason) {
     }
     struct stat status {};
     const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const bool whole = regular && HoldsItsSegments(descriptor, status.st_size);
     close(descriptor);
     if (!regular) {
         reason = path + ": not a regular file";
+        return {};
+    }
+    if (!whole) {
+        reason = path + ": the file ends before the module does";
         return {};
     }
     void* module = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);

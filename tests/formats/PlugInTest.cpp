@@ -1,7 +1,9 @@
 // The modules of plugins/, in the real program.
+#include <elf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "formats/FormatFixture.h"
@@ -70,6 +72,19 @@ TEST_F(PlugIns, AFilterThatFailsIsNamed) {
     )script"));
 }
 
+// No image is open when an extension starts or ends, so the alert speaks of neither.
+TEST_F(PlugIns, AnExtensionThatFailsIsNamedWithTheMomentItFailed) {
+    std::filesystem::copy(BuiltProgram("test-failing-plug-ins"), scenario.Path("failing"));
+    EXPECT_TRUE(scenario.Run(R"script(
+        expect alert "extension “Fails to Start” reported that it failed as it was started (code -1), so it is not in use"
+        answer ok
+        menu Quit
+        expect alert "extension “Fails to End” reported that it failed as it was closed (code -1)"
+        answer ok
+    )script",
+                             {"--set", "PLUGINDIRECTORY=" + scenario.Path("failing")}));
+}
+
 // Nobody writes into the pipe, so opening it to load it would wait for ever.
 TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
     ASSERT_EQ(mkfifo(scenario.Path("plug-ins/waiting.Q4F").c_str(), 0600), 0);
@@ -95,6 +110,25 @@ TEST_F(PlugIns, AnExtensionStartsAlthoughAModuleBeforeItDoesNotLoad) {
         answer ok
         menu Quit
     )"));
+}
+
+// The loader would touch the pages past the end of the file, which kills the program before it has started.
+TEST_F(PlugIns, AModuleCutShortIsReportedAndTheOthersLoad) {
+    // It ends with its table of segments, before the first of them.
+    const std::string whole = ReadWholeFile(scenario.Path("plug-ins/shift.q4f"));
+    Elf64_Ehdr header;
+    ASSERT_GE(whole.size(), sizeof header);
+    std::memcpy(&header, whole.data(), sizeof header);
+    WriteWholeFile(scenario.Path("plug-ins/cut.q4f"),
+                   whole.substr(0, header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr)));
+    EXPECT_TRUE(Run(R"(
+        expect alert "load the plug-in “cut.q4f”"
+        answer ok
+        open plain.tif
+        menu "Shift Right"
+    )"));
+    EXPECT_NE(scenario.errors.find("cut.q4f: the file ends before the module does"), std::string::npos)
+        << scenario.errors;
 }
 
 // A plug-in runs as the user. What someone else could have put there or changed is passed over, with a word.

@@ -124,8 +124,11 @@ void TPlugIn::CallPlugIn(int selector, void* block) const {
     // the user learns which plug-in failed, not that something unexpected happened.
     if (result != kKvFailed && (result == kKvCancelled || FindResource("error", result)))
         RaiseFailure(result);
+    // An extension fails with no image in sight: at start-up, or as the program quits.
     SetAlertParams(name, std::to_string(result));
-    RaiseFailure(kErrGeneral, kAlertPlugInFailed);
+    if (kind == kKvFilter) RaiseFailure(kErrGeneral, kAlertPlugInFailed);
+    RaiseFailure(kErrGeneral,
+                 selector == kKvExtensionEnd ? kAlertExtensionEndFailed : kAlertExtensionStartFailed);
 }
 
 std::vector<TPlugIn*> PlugInsOfKind(int kind) {
