@@ -1,5 +1,6 @@
 // Bitmap, indexed colour and duotone images, as a user makes them.
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -286,6 +287,21 @@ TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
     EXPECT_TRUE(
         s.Run("open gray.tif \n menu Duotone \n press load \n file bad.kdt \n expect alert 'duotone inks'"
               "\n answer ok \n expect item nam1 Black \n press cncl"));
+}
+
+TEST(ReducedModes, ALongInkNameIsCutBetweenCharactersWhereverItIsKept) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    std::string typed, kept;
+    for (int letter = 0; letter < 40; ++letter) typed += "\u00e9";  // two bytes each
+    for (int letter = 0; letter < 31; ++letter) kept += "\u00e9";
+    ASSERT_TRUE(s.Run("open gray.tif \n menu Duotone \n set nam1 '" + typed +
+                      "' \n press save \n file long.kdt" +
+                      "\n press ok \n menu Duotone \n expect item nam1 '" + kept + "' \n press cncl"));
+    std::ifstream file(s.Path("long.kdt"), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_EQ(bytes.size(), 524u);
+    EXPECT_EQ(bytes.substr(44, 1 + kept.size()), char(kept.size()) + kept) << "the first ink's name field";
 }
 
 TEST(ReducedModes, BookColoursAreTypedSwitchedToThePickerAndBackAndKeptInInkFiles) {

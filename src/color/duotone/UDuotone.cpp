@@ -9,6 +9,7 @@
 #include "framework/core/Streams.h"
 #include "framework/utilities/FileChoosing.h"
 #include "platform/base/Alerts.h"
+#include "platform/base/Strings.h"
 #include "platform/toolbox/Shapes.h"
 #include "platform/toolbox/Theme.h"
 #include "print/Transfers.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kMaxInks = DuotoneRecord::kMaxInks;
 constexpr int kOverprints = 11;
-constexpr int kNameLength = 63;
+constexpr int kNameLength = 63;  // bytes of a stored ink name
 constexpr int kNoticeCurveEdited = 1680;
 constexpr FourCC kDuotoneFileType = "Q4DT"_cc;
 
@@ -197,7 +198,7 @@ public:
             }
             to.curve = items.curve->Curve();
             to.color = items.patch->GetColor();
-            to.name = items.name->GetText().substr(0, kNameLength);
+            to.name = CutToBytes(items.name->GetText(), kNameLength);
         }
         return record;
     }
@@ -211,7 +212,7 @@ public:
             for (Ink& items : inks) {
                 if (source != items.patch) continue;
                 if (const std::string name = GetColorValueName(items.patch->GetColor()); !name.empty())
-                    items.name->SetText(name.substr(0, kNameLength));
+                    items.name->SetText(CutToBytes(name, kNameLength));
                 items.name->SelectAll();
             }
             ResetOverprintColors();
