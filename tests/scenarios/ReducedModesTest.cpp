@@ -154,6 +154,66 @@ TEST(ReducedModes, FewColoursBecomeIndexesExactlyAndComeBackTheSame) {
     EXPECT_EQ(sums.at("redone"), sums.at("indexed"));
 }
 
+// The ids of the menu bar's grayed items after each "mark NAME" line.
+std::map<std::string, std::set<int>> GrayedByMark(const std::string& output) {
+    std::map<std::string, std::set<int>> grayed;
+    std::istringstream lines(output);
+    std::string state;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        int number = 0;
+        words >> first >> number;
+        if (first == "grayed")
+            grayed[state].insert(number);
+        else if (words && first != "command")
+            grayed[state = first];
+    }
+    return grayed;
+}
+
+// A colour table, and the bits of a bitmap, change their tones only as a whole: with part of the image
+// selected, the tone commands are dimmed, and with all of it they can be chosen again.
+TEST(ReducedModes, TonesOfAColourTableOrABitmapChangeOnlyAsAWhole) {
+    Scenario s;
+    WriteTIFF(s.Path("many.tif"), 16, 3, ManyColors());
+    ASSERT_TRUE(s.Run(R"(
+        open many.tif
+        menu "Indexed Color"
+        press ok
+        tool 0
+        drag 2 2 8 8
+        mark indexedPart
+        commands grayed
+        menu All
+        mark indexedAll
+        commands grayed
+        menu None
+        menu "RGB Color"
+        menu Grayscale
+        answer ok
+        menu Bitmap
+        press ok
+        drag 2 2 8 8
+        mark bitmapPart
+        commands grayed
+        menu All
+        mark bitmapAll
+        commands grayed
+        menu Invert
+    )"));
+    const std::map<std::string, std::set<int>> grayed = GrayedByMark(s.output);
+    constexpr int kInvert = 1701, kEqualize = 1702, kThreshold = 1703, kPosterize = 1704, kLevels = 1801,
+                  kCurves = 1802, kBrightnessContrast = 1803, kColorBalance = 1804, kHueSaturation = 1805;
+    for (const int command : {kInvert, kEqualize, kThreshold, kPosterize, kLevels, kCurves,
+                              kBrightnessContrast, kColorBalance, kHueSaturation}) {
+        EXPECT_TRUE(grayed.at("indexedPart").contains(command)) << command;
+        EXPECT_FALSE(grayed.at("indexedAll").contains(command)) << command;
+    }
+    EXPECT_TRUE(grayed.at("bitmapPart").contains(kInvert));
+    EXPECT_FALSE(grayed.at("bitmapAll").contains(kInvert));
+}
+
 TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
     Scenario s;
     std::vector<uint8_t> noise;

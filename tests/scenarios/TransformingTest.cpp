@@ -306,6 +306,52 @@ TEST(Transforming, TheMaskButtonsWaitForAnEffectOnTheMask) {
     EXPECT_EQ(scenario.Dump("cancelled.pam"), scenario.Dump("before.pam"));
 }
 
+// While an effect or a crop is under way, the menus offer nothing that would change the image under its
+// preview: only printing, zooming, Hide Edges, the windows and palettes, help and Quit.
+TEST(Transforming, TheMenusOfferNothingThatChangesTheImageUnderAnEffectOrACrop) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu Copy
+        menu Scale
+        drag 160 140 220 200
+        commands
+        key enter
+        key d ctrl
+        tool 4
+        drag 40 30 300 200
+        commands
+        key escape
+    )")) << scenario.errors;
+    constexpr int kQuit = 36, kPageSetup = 176, kPrint = 178, kZoomIn = 1004, kZoomOut = 1005,
+                  kToggleEdges = 1015, kFirstWindowCommand = 8195, kLastWindowCommand = 8198,
+                  kFirstHelpItem = 8960, kLastHelpItem = 8966, kTogglePalettes = 9984,
+                  kToggleStatusBar = 9986, kWhatIsThis = 10256, kHelpContents = 10258,
+                  kFirstListedWindow = 8448, kLastListedWindow = 8703;
+    const auto atHand = [](int command) {
+        return command == kQuit || command == kPageSetup || command == kPrint || command == kZoomIn ||
+               command == kZoomOut || command == kToggleEdges || command == kTogglePalettes ||
+               command == kToggleStatusBar || command == kWhatIsThis || command == kHelpContents ||
+               (command >= kFirstWindowCommand && command <= kLastWindowCommand) ||
+               (command >= kFirstHelpItem && command <= kLastHelpItem) ||
+               (command >= kFirstListedWindow && command <= kLastListedWindow);
+    };
+    std::istringstream lines(scenario.output);
+    int offered = 0;
+    for (std::string word; lines >> word;) {
+        std::string rest;
+        if (word != "command") {
+            std::getline(lines, rest);
+            continue;
+        }
+        int command = 0;
+        lines >> command;
+        std::getline(lines, rest);
+        EXPECT_TRUE(atHand(command)) << command << rest;
+        offered += command == kZoomIn;  // once in each
+    }
+    EXPECT_EQ(offered, 2);
+}
+
 TEST(Transforming, NothingCanBePastedOverAnEffectInProgress) {
     Scenario scenario;
     scenario.Run(kNewImage + R"(
