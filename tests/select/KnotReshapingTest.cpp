@@ -1,7 +1,10 @@
 // Reshaping paths with the path tools, pressed with the host's own input: handle drags of smooth and corner
 // knots, converting, adding and deleting knots, bending segments, and Escape in the middle of a drag.
+#include "document/info/InfoPalette.h"
+#include "framework/application/Preferences.h"
 #include "framework/views/Window.h"
 #include "host/Automation.h"
+#include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/PointerRing.h"
@@ -319,6 +322,30 @@ TEST_F(KnotReshapingTest, AnAltDragCopiesTheSubpathAndUndoTakesTheCopyAway) {
     UndoOrRedo();
     ASSERT_EQ(view.workPath->NonEmptySubPaths().size(), 2u);
     EXPECT_EQ(view.workPath->NonEmptySubPaths()[0]->At(1).anchor, P(50, 90));
+}
+
+// While the arrow drags a rectangle out, the info palette shows where it began and its size, as for the
+// marquee.
+TEST_F(KnotReshapingTest, TheInfoPaletteMeasuresTheArrowsRectangle) {
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(view, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(view, kCmdInfoPalette);
+    });
+    SetInfoOptions({.showReadout = {false, false}, .unit = kRulerPixels});
+    const auto shown = [] {
+        std::string text;
+        for (const InfoGroup& group : ShownInfoDisplay())
+            for (const InfoLine& line : group.lines) text += line.label + line.value + " ";
+        return text;
+    };
+
+    Drag(GetPathArrowTool(), {{40, 30}, {50, 50}, {90, 110}});
+    EXPECT_EQ(shown(), "X:110 Y:90 X:30 Y:40 W:80 H:50 ");
+    // Up and to the left: from the same corner.
+    Drag(GetPathArrowTool(), {{40, 30}, {30, 20}, {10, 5}});
+    EXPECT_EQ(shown(), "X:5 Y:10 X:30 Y:40 W:25 H:30 ");
 }
 
 TEST_F(KnotReshapingTest, EscapeDuringADragLeavesThePathAsItWas) {

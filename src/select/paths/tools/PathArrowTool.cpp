@@ -217,8 +217,9 @@ private:
 // Selects the knots within the rectangle that the drag spans; with Alt, whole subpaths.
 class TPathSelectRectTracker : public TImageTracker {
 public:
+    // It reports the pointer itself, with the rectangle, as the marquee does.
     void Start(TImageView& view, const TToolboxEvent& press, TPath* target) {
-        InitImageTrackerAt(view, press, true);
+        InitImageTrackerAt(view, press, false);
         path = target;
         whole = ModifierStateFromEvent(press).alt;
         extend = ModifierStateFromEvent(press).shift;
@@ -237,8 +238,11 @@ public:
             path = nullptr;
             return nullptr;
         }
-        if (moved && showing)
-            View().overlay->ShapeChanged(NewRectangleSetRect(frame, Spanned(anchor, current)));
+        if (moved && showing) {
+            const VRect spanned = Spanned(anchor, current);
+            View().overlay->ShapeChanged(NewRectangleSetRect(frame, spanned));
+            ShowRectInfo(View(), current.imagePoint, anchor.imagePoint, spanned.Size(), InfoSpace::imageFine);
+        }
         return this;
     }
 
