@@ -324,9 +324,9 @@ TEST_F(KnotReshapingTest, AnAltDragCopiesTheSubpathAndUndoTakesTheCopyAway) {
     EXPECT_EQ(view.workPath->NonEmptySubPaths()[0]->At(1).anchor, P(50, 90));
 }
 
-// While the arrow drags a rectangle out, the info palette shows where it began and its size, as for the
-// marquee.
-TEST_F(KnotReshapingTest, TheInfoPaletteMeasuresTheArrowsRectangle) {
+// While the arrow drags, the info palette measures the drag, and the pointer alone does not put that out: a
+// rectangle from the corner where it began, anchors by how far they went, a handle from its anchor.
+TEST_F(KnotReshapingTest, TheInfoPaletteMeasuresTheArrowsDrags) {
     const InfoOptions before = GetInfoOptions();
     PerformMenuCommand(view, kCmdInfoPalette);
     const OnExit restore([&] {
@@ -343,9 +343,17 @@ TEST_F(KnotReshapingTest, TheInfoPaletteMeasuresTheArrowsRectangle) {
 
     Drag(GetPathArrowTool(), {{40, 30}, {50, 50}, {90, 110}});
     EXPECT_EQ(shown(), "X:110 Y:90 X:30 Y:40 W:80 H:50 ");
-    // Up and to the left: from the same corner.
     Drag(GetPathArrowTool(), {{40, 30}, {30, 20}, {10, 5}});
     EXPECT_EQ(shown(), "X:5 Y:10 X:30 Y:40 W:25 H:30 ");
+
+    TSubPath& subPath =
+        Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(50, 30), P(50, 50), P(50, 70))}));
+    subPath.SelectKnot(0, false);
+    Drag(GetPathArrowTool(), {{20, 20}, {30, 25}, {50, 60}});
+    EXPECT_EQ(shown(), "X:60 Y:50 ΔX:40 ΔY:30 A:-36.9° D:50.00 ");
+    subPath.SelectKnot(1, true);
+    Drag(GetPathArrowTool(), {{50, 70}, {60, 70}, {70, 50}});
+    EXPECT_EQ(shown(), "X:50 Y:70 ΔX:0 ΔY:20 A:-90.0° D:20.00 ");
 }
 
 TEST_F(KnotReshapingTest, EscapeDuringADragLeavesThePathAsItWas) {

@@ -24,7 +24,9 @@ VPoint PointOfPart(const KnotPoints& points, int part) {
 // TPathTracker
 
 void TPathTracker::InitPathTracker(TImageView& view, const TToolboxEvent& press, TPath& edited) {
-    InitImageTrackerAt(view, press, true);
+    // Each path tracker shows the drag, with the pointer, in the info palette. Were the tracking loop to
+    // report the pointer too, it would put the drag's readouts out at the next sample.
+    InitImageTrackerAt(view, press, false);
     path = &edited;
     SetKnotBoxFromDocument(Document());
 }

@@ -82,7 +82,7 @@ TDragAnchorsCommand* GetDragAnchorsCommand(TImageView& view, TPath& path, Owned<
 class TDragAnchorsTracker : public TStandardPinTracker {
 public:
     void InitDragAnchorsTracker(TImageView& view, const TToolboxEvent& press, TPath& target) {
-        InitImageTrackerAt(view, press, true);
+        InitImageTrackerAt(view, press, false);  // the drag's readouts have the pointer's
         path = &target;
         SetKnotBoxFromDocument(Document());
         command = GetDragAnchorsCommand(view, target, ownedCommand);
@@ -149,7 +149,7 @@ private:
 class TDuplicateDragTracker : public TStandardPinTracker {
 public:
     void Start(TImageView& view, const TToolboxEvent& press, TPath& target) {
-        InitImageTrackerAt(view, press, true);
+        InitImageTrackerAt(view, press, false);  // the drag's readouts have the pointer's
         path = &target;
         SetKnotBoxFromDocument(Document());
     }
@@ -217,9 +217,8 @@ private:
 // Selects the knots within the rectangle that the drag spans; with Alt, whole subpaths.
 class TPathSelectRectTracker : public TImageTracker {
 public:
-    // It reports the pointer itself, with the rectangle, as the marquee does.
     void Start(TImageView& view, const TToolboxEvent& press, TPath* target) {
-        InitImageTrackerAt(view, press, false);
+        InitImageTrackerAt(view, press, false);  // the rectangle's readouts have the pointer's
         path = target;
         whole = ModifierStateFromEvent(press).alt;
         extend = ModifierStateFromEvent(press).shift;
