@@ -327,6 +327,31 @@ TEST_F(PrintingTest, AOneBitPrinterGetsTheImageHalftonedWithItsScreen) {
     EXPECT_FALSE(InkBounds(marked).IsEmpty());
 }
 
+// In a light gray a square dot stands alone, while a cross reaches out to its neighbours and so crosses
+// every row. On a negative page the dots are what is left clear, as on the one-bit printer.
+TEST_F(PrintingTest, SquareAndCrossDotsKeepTheirShapeOnAPostScriptPrinter) {
+    const auto rowsWithDots = [&](SpotShape shape, bool negative) {
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {144, 216}, {230}));
+        PageSetupRecord& setup = view.Document().pageSetup;
+        setup.grayScreens.screen = {.frequency = 10 * kFixedOne, .angle = 0, .shape = shape};
+        setup.negative = negative;
+        const PamImage page = Print(view, "tiffpack", {}, "-r300").at(0);  // halftoned by Ghostscript
+        const Rect image = Rect::At({(3300 - 600) / 2, (2550 - 900) / 2}, {600, 900}).Inset(30);
+        int rows = 0;
+        for (int y = image.top; y < image.bottom; ++y) {
+            bool dot = false;
+            for (int x = image.left; x < image.right && !dot; ++x)
+                dot = page.At(x, y) == (negative ? 255 : 0);
+            rows += dot;
+        }
+        return double(rows) / image.Height();
+    };
+    for (const bool negative : {false, true}) {
+        EXPECT_LT(rowsWithDots(SpotShape::square, negative), 0.6) << negative;
+        EXPECT_GT(rowsWithDots(SpotShape::cross, negative), 0.95) << negative;
+    }
+}
+
 TEST_F(PrintingTest, TheStandardHandlerCutsAViewIntoPages) {
     // A gray for each square of 1000 dots, which is what the margins leave of the paper.
     struct TSquares : TView {

@@ -26,18 +26,9 @@ div 1 exch sub} {dup 1 gt {pop 1 exch sub dup mul
 exch 1 exch sub .75 div dup mul add 4 div 1 sub}
 {.5 exch sub exch pop exch pop} ifelse} ifelse})";
         case SpotShape::line: return "{exch pop abs neg}";
-        case SpotShape::square:
-            return R"(
-negative
-{{abs exch abs 2 copy lt {exch} if pop neg}}
-{{abs exch abs 2 copy gt {exch} if pop neg}}
-ifelse)";
-        case SpotShape::cross:
-            return R"(
-negative
-{{abs exch abs 2 copy gt {exch} if pop neg}}
-{{abs exch abs 2 copy lt {exch} if pop neg}}
-ifelse)";
+        // On a negative page the device leaves clear dots of the same shape, so these are not swapped for it.
+        case SpotShape::square: return "{abs exch abs 2 copy lt {exch} if pop neg}";
+        case SpotShape::cross: return "{abs exch abs 2 copy gt {exch} if pop neg}";
         default:
             return R"(
 {abs exch abs 2 copy add 1 le
