@@ -98,7 +98,7 @@ std::optional<int> TFixedPoint::Number() const {
 }
 
 void TFixedPoint::ControlNotified(int code, TToolboxEvent* event) {
-    if (code == host::EN_KILLFOCUS && showsSliderWhenLeft && linkedSlider && !Number())
+    if (code == host::EN_KILLFOCUS && showsSliderWhenLeft && linkedSlider)
         static_cast<TSlider&>(*linkedSlider).ShowValueText();
     TEditText::ControlNotified(code, event);
 }

@@ -63,8 +63,8 @@ public:
 
     // Typing moves this slider. A slider that is given the field as its text links it by itself.
     void LinkSlider(TSlider* slider);
-    // For a palette, where no OK button checks the entry: a field left blank or holding a number that the
-    // slider cannot take shows the slider's value again, which is the one in use.
+    // For a palette, where no OK button checks the entry: a field left blank, holding a number that the
+    // slider cannot take or one that it rounds, shows the slider's value again, which is the one in use.
     void SetShowsSliderWhenLeft(bool flag) { showsSliderWhenLeft = flag; }
 
     void ControlNotified(int code, TToolboxEvent* event) override;

@@ -109,8 +109,8 @@ TEST(ChoosingColors, ThePickerFollowsFieldsSquareAndStrip) {
     )" + ExpectSliders(200, 30, 60)));
 }
 
-// Typing goes digit by digit, so a number beyond the slider leaves the colour at the digits before it. Once
-// the field is left it shows that colour again, as it does when left blank.
+// Typing goes digit by digit, so a number beyond the slider leaves the colour at the digits before it, and a
+// fraction is rounded. Once the field is left it shows that colour again, as it does when left blank.
 TEST(ChoosingColors, AFieldLeftWithANumberItsSliderRefusesShowsTheColorInUse) {
     struct Case {
         const char *model, *field, *typed, *shown, *other;  // a field to click, so as to leave the first
@@ -119,7 +119,7 @@ TEST(ChoosingColors, AFieldLeftWithANumberItsSliderRefusesShowsTheColorInUse) {
          {Case{"RGB", "ramt", "300", "30", "bamt"}, Case{"RGB", "gamt", "abc", "0", "ramt"},
           Case{"RGB", "gamt", "''", "0", "ramt"}, Case{"HSB", "ramt", "400", "40", "bamt"},
           Case{"CMYK", "kamt", "250", "25", "camt"}, Case{"Lab", "gamt", "-300", "-30", "ramt"},
-          Case{"RGB", "ramt", "200", "200", "bamt"}}) {
+          Case{"RGB", "ramt", "12.5", "13", "bamt"}, Case{"RGB", "ramt", "200", "200", "bamt"}}) {
         SCOPED_TRACE(c.typed);
         EXPECT_TRUE(Scenario().Run(kShowPalette + "menu '" + c.model + " Sliders' \n set " + c.field + " " +
                                    c.typed + "\n press " + c.other + "\n expect item " + c.field + " " +

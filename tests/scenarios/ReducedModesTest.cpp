@@ -258,6 +258,54 @@ TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
     EXPECT_EQ(s.Dump("gray.pam"), ramp);
 }
 
+// Preferences that ask for the previous palette but hold none propose the adaptive one, which gives the image
+// its colours, rather than a palette that is not there and turns the image black.
+TEST(ReducedModes, APreviousPaletteMissingFromThePreferencesIsNotProposed) {
+    Scenario s;
+    std::vector<uint8_t> noise;
+    for (int i = 0; i < 3 * 64 * 48; ++i) noise.push_back(uint8_t(i * 2654435761u >> 24));
+    WriteTIFF(s.Path("noise.tif"), 64, 3, noise);
+    const std::vector<std::string> options{"--config", "config"};
+    ASSERT_TRUE(s.Run(R"(
+        open noise.tif
+        menu "Indexed Color"
+        press ok
+        menu 101
+        menu "Indexed Color"
+        set pltt 5
+        press ok
+        menu Quit
+        answer no
+    )",
+                      options));
+    // The record of the conversions ends with the flag of the previous palette and its 768 bytes.
+    const std::string path = s.Path("config/kelvandor/preferences");
+    std::string file = ReadWholeFile(path);
+    const size_t entry = file.find("vnoc");
+    ASSERT_NE(entry, std::string::npos);
+    const auto word = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t byte = 4; byte-- > 0;) value = value << 8 | uint8_t(file.at(at + byte));
+        return value;
+    };
+    const size_t flag = word(entry + 6) + word(entry + 10) - 769;
+    ASSERT_EQ(file.at(flag), 1);
+    file[flag] = 0;
+    WriteWholeFile(path, file);
+
+    ASSERT_TRUE(s.Run(R"(
+        open noise.tif
+        menu "Indexed Color"
+        expect item pltt Adaptive
+        press ok
+        menu "RGB Color"
+        dump back.pam
+    )",
+                      options));
+    const PamImage back = s.Dump("back.pam");
+    EXPECT_NE(std::ranges::count(back.samples, 0), std::ssize(back.samples));
+}
+
 TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
     Scenario s;
     WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));

@@ -158,11 +158,14 @@ void DeclareConversionOptions(SettingsFields& fields, ConversionOptions& options
                   standard.paletteChoice);
     fields.Short(options.indexedDither, options.kNoDither, options.kDitherByDiffusion,
                  standard.indexedDither);
-    // The palette last used, when there is one.
+    // The palette last used, when there is one. Without it the previous palette cannot be the choice.
     fields.Part(
         [&](TReadStream* stream) {
             options.previousPalette.reset();
-            if (!stream || !stream->ReadBoolean()) return;
+            if (!stream || !stream->ReadBoolean()) {
+                if (options.paletteChoice == kPreviousPalette) options.paletteChoice = standard.paletteChoice;
+                return;
+            }
             DisplayColorTable& palette = options.previousPalette.emplace();
             for (LookUpTable* gun : {&palette.red, &palette.green, &palette.blue})
                 stream->ReadBytes(gun->data(), 256);
