@@ -390,7 +390,7 @@ class TCropResizeTracker : public TCropCornerTracker {
 void TCropTool::MouseDownInImage(TImageView& imageView, VPoint, TToolboxEvent& event) {
     switch (state) {
         case CropState::none: {
-            RejectSixteenBitImage(imageView);
+            RejectSixteenBitImage(imageView, kStrCropImage);
             TImageDocument& document = imageView.Document();
             if (document.HasSelection()) return PostImageCommand(NewDeselectCommand(imageView, true));
             documentResolution = {document.pageSetup.resolution, document.pageSetup.resolutionUnit};

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include "support/Scenario.h"
 #include "support/TileStore.h"
 
@@ -194,6 +197,61 @@ TEST_F(ToneDialogs, TheVideoTableLeavesTheResultAlone) {
 TEST_F(ToneDialogs, TheImageCannotBeEditedUnderTheDialog) {
     ASSERT_TRUE(Run("menu Levels \n tool 12 \n click 5 5 \n press cncl \n dump after"));
     EXPECT_EQ(scenario.Dump("after"), scenario.Dump("before"));
+}
+
+// At 16 bits each sample goes the part of the way between two entries of the 8-bit table that it lies
+// between, whatever the memory, and Undo gives back the very samples.
+TEST(ToneDialogsAtSixteenBits, FollowTheTablesBetweenTheirEntriesAndUndo) {
+    Scenario scenario;
+    const auto writeRamp = [&](const std::string& name, int rows, int maximum, auto level) {
+        std::string pixels;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 256; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int value = level(256 * y + x, channel);
+                    if (maximum > 255) pixels += char(value >> 8);
+                    pixels += char(value);
+                }
+        const std::string header = "P6 256 " + std::to_string(rows) + " " + std::to_string(maximum) + "\n";
+        WriteWholeFile(scenario.Path(name + ".ppm"), header + pixels);
+        ASSERT_EQ(
+            std::system(
+                ("ppm2tiff " + scenario.Path(name + ".ppm") + " " + scenario.Path(name + ".tif")).c_str()),
+            0);
+    };
+    // Every level in each channel, the channels a third of the range apart; and the 256 of 8 bits.
+    writeRamp("deep", 256, 65535, [](int i, int channel) { return (i + 21845 * channel) % 65536; });
+    writeRamp("ramp", 1, 255, [](int i, int) { return i; });
+
+    const std::string adjustments[] = {
+        "menu Levels \n set lev0 12 \n set lev1 1.7 \n set lev4 240 \n set band 4 \n set lev2 200 \n press "
+        "ok",
+        "menu Curves \n press plot 130 130 130 40 \n set band 3 \n press plot 3 255 60 200 \n press ok",
+    };
+    for (const std::string& adjust : adjustments) {
+        SCOPED_TRACE(adjust);
+        ASSERT_TRUE(scenario.Run("open ramp.tif \n" + adjust +
+                                 "\n dump tables \n open deep.tif \n dump before \n" + adjust +
+                                 "\n dump roomy"));
+        ASSERT_TRUE(scenario.Run("open deep.tif \n" + adjust + "\n dump tight \n menu 101 \n dump undone",
+                                 {"--set", "APPLICATIONMEMORY=6000", "--set", "WORKERS=1"}));
+        const PamImage tables = scenario.Dump("tables"), before = scenario.Dump("before");
+        const PamImage roomy = scenario.Dump("roomy");
+        ASSERT_EQ(roomy.maxValue, 65535);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int sample = before.At(x, y, channel), entry = sample / 257;
+                    const int low = tables.At(entry, 0, channel);
+                    const int high = tables.At(std::min(entry + 1, 255), 0, channel);
+                    wrong += roomy.At(x, y, channel) != low * 257 + (high - low) * (sample - 257 * entry);
+                }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(roomy, before);
+        EXPECT_EQ(scenario.Dump("tight"), roomy);
+        EXPECT_EQ(scenario.Dump("undone"), before);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The painting tools as the user meets them: through the palettes, the dialogs and the menus.
+#include <utility>
+
+#include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -162,6 +165,30 @@ TEST(Painting, TheSavedImageComesBackByEraserStampAndFill) {
     EXPECT_EQ(scenario.Dump("erased.pam").At(110, 20), 255);
     EXPECT_NEAR(scenario.Dump("stamped.pam").At(110, 20), saved.At(110, 20), 3);
     EXPECT_EQ(scenario.Dump("filled.pam"), saved);
+}
+
+// Each tool that would change the pixels of a 16-bit image refuses it, and says what it could not do there.
+TEST(Painting, EveryToolThatChangesPixelsRefusesSixteenBitsSayingWhat) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("deep.tif"), NoiseTIFF(60, 40, 5, 16));
+    const std::pair<int, std::string> tools[] = {
+        {0, "make the selection"},    {2, "make the selection"},
+        {4, "crop the image"},        {7, "use the paint bucket"},
+        {8, "use the gradient tool"}, {9, "draw the line"},
+        {11, "use the eraser"},       {12, "use the pencil"},
+        {14, "use the paintbrush"},   {15, "clone with the rubber stamp"},
+        {16, "use the smudge tool"},  {19, "place the type"},
+        {20, "use the dodge tool"},
+    };
+    std::string script = "open deep.tif \n dump before.pam \n";
+    for (const auto& [tool, what] : tools) {
+        script += "tool " + std::to_string(tool) + " \n drag 10 10 30 25 \n";
+        script +=
+            "expect alert \"Could not " + what + " because it does not work on grayscale images with 16\" \n";
+        script += "answer ok \n";
+    }
+    ASSERT_TRUE(scenario.Run(script + "dump after.pam"));
+    EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
 }
 
 }  // namespace
