@@ -109,18 +109,20 @@ void TLSDDialog::CompleteSetup() {
     if (saveButton) saveCaption = saveButton->GetText();
 }
 
-void TLSDDialog::EnableLoadSave(bool on) {
+void TLSDDialog::EnableLoadSave(bool on, bool withDefaults) {
     if (on == loadSaveEnabled) return;
-    if (on)
+    if (on) {
+        altGivesDefaults = withDefaults;
         SetIdleInterval(kAltPollTicks);
-    else
+    } else {
         ShowResetCaption(false);
+    }
     loadSaveEnabled = on;
 }
 
 void TLSDDialog::ShowResetCaption(bool alt) {
     TKVDialog::ShowResetCaption(alt);
-    if (!loadSaveEnabled) return;
+    if (!loadSaveEnabled || !altGivesDefaults) return;
     if (loadButton) loadButton->SetText(alt ? GetIndexedString(kStrLoadDefault) : loadCaption);
     if (saveButton) saveButton->SetText(alt ? GetIndexedString(kStrSaveDefault) : saveCaption);
 }

@@ -70,8 +70,10 @@ public:
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
     void ShowResetCaption(bool altHeld) override;
 
-    // While this is off, the subclass handles the two buttons as any others.
-    void EnableLoadSave(bool on);
+    // While this is off, the subclass handles the two buttons as any others. With defaults, Alt makes them
+    // get and set the unit's default set, and their captions say so while Alt is held; the choice is taken
+    // when it is turned on.
+    void EnableLoadSave(bool on, bool withDefaults = true);
     virtual void Load(bool /*altHeld*/) {}
     // Only called when the entries are valid.
     virtual void Save(bool /*altHeld*/) {}
@@ -82,6 +84,7 @@ private:
     std::string loadCaption;
     std::string saveCaption;
     bool loadSaveEnabled = false;
+    bool altGivesDefaults = false;
 };
 
 // Keeps a dialog's place in the preferences file. Make it a member of the unit's module.

@@ -114,6 +114,14 @@ TEST_F(PosingTest, AltTurnsCancelIntoResetAndIsPassedToLoadAndSave) {
                              click(kSaveKey), click(kCancelKey)}),
               kCancelKey);
     EXPECT_EQ(dialog->log, "reset Get Default! Load... save cancel ");
+
+    // A dialog without a default set keeps its captions, and still hears of Alt.
+    const auto plain = OwnedCast<TLoggingDialog>(
+        Describe("    number @a range=1..9\n    buttons load save", "TLoggingDialog"));
+    plain->EnableLoadSave(true, false);
+    EXPECT_EQ(Pose(*plain, {Click(plain->GetItem(kLoadKey), host::FALT), Click(plain->GetItem(kCancelKey))}),
+              kCancelKey);
+    EXPECT_EQ(plain->log, "Load...! cancel ");
 }
 
 TEST_F(PosingTest, PairedThumbsPartWithAltAndJoinWhenTheyMeet) {

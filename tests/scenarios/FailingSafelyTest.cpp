@@ -218,5 +218,90 @@ TEST(FullScratchDisk, LetsTheLastCommandBeUndoneAndRedone) {
     }
 }
 
+// Each dialog that loads a settings file, with a value of its own typed in first.
+struct SettingsDialog {
+    bool onRGB;  // else on a grayscale image
+    const char* opening;
+    const char* load;  // what asks for the file
+    const char* save;
+    const char* extension;
+    const char* typed;  // KEY VALUE, or nothing
+    const char* shown;  // how the field then shows VALUE
+    const char* operation;
+};
+
+const std::string kGrayImage = "menu New \n set cols 40 \n set rows 30 \n set mode 2 \n press ok \n";
+const std::string kRGBImage = "menu New \n set cols 40 \n set rows 30 \n set mode 3 \n press ok \n";
+
+const SettingsDialog kSettingsDialogs[] = {
+    {false, "menu Levels", "press load", "press save", "klv", "lev0 20", "20", "load the levels"},
+    {false, "menu Curves", "press load", "press save", "kcv", "", "", "load the curve"},
+    {true, "menu 1805", "press load", "press save", "khu", "htxt 30", "30",
+     "load the hue and saturation settings"},
+    {false, "menu Custom", "press load", "press save", "kcf", "scal 3", "3", "load the custom filter"},
+    {false, "menu Duotone", "press load", "press save", "kdt", "nam1 Warm", "Warm", "load the duotone inks"},
+    {false, "menu 'Page Setup' \n press scrn", "press load", "press save", "khs", "freq 61", "61",
+     "load the halftone screen"},
+    {false, "menu 'Page Setup' \n press tran", "press load", "press save", "ktf", "perG 12.5", "12.5",
+     "load the transfer function"},
+    {false, "menu Duotone \n press cur1", "press load", "press save", "ktf", "perG 12.5", "12.5",
+     "load the duotone curve"},
+    {false, "menu Bitmap \n set meth 4 \n press ok", "press load", "press save", "khs", "freq 61", "61",
+     "load the halftone screen"},
+    {false, "menu 'Separation Setup'", "press load", "press save", "ksp", "klim 90", "90",
+     "load the separation setup"},
+    {false, "menu 'Separation Tables'", "press load", "press save", "kst", "", "",
+     "load the separation tables"},
+    {false, "menu 'Monitor Setup'", "press load", "press save", "kms", "gama 1.5", "1.5",
+     "load the monitor setup"},
+    {false, "menu 'Monitor Setup' \n press cali", "press load", "press save", "kgm", "", "",
+     "load the gamma settings"},
+    {false, "menu 'Printing Inks Setup'", "press load", "press save", "kpi", "gain 25", "25",
+     "load the printing inks"},
+    {false, "", "menu 'Load Brushes'", "menu 'Save Brushes'", "kbr", "", "", "load the brushes"},
+    {false, "", "menu 'Append Brushes'", "menu 'Save Brushes'", "kbr", "", "", "load the brushes"},
+    {false, "menu 'Show Colors'", "menu 'Load Swatches'", "menu 'Save Swatches'", "ksw", "", "",
+     "load the swatches"},
+};
+
+// An empty file, one cut short and one of a later version are refused with an alert that names what failed,
+// and the dialog keeps what it showed.
+TEST(DamagedSettingsFiles, AreRefusedAndChangeNothing) {
+    Scenario scenario;
+    const std::pair<const char*, std::string> files[] = {
+        {"empty", ""}, {"short", std::string("\0\1\0", 3)}, {"later", "\0\x63" + std::string(3000, '\0')}};
+    for (const SettingsDialog& dialog : kSettingsDialogs) {
+        SCOPED_TRACE(dialog.opening + std::string(" ") + dialog.load);
+        std::string script = (dialog.onRGB ? kRGBImage : kGrayImage) + dialog.opening + "\n";
+        const std::string typed = dialog.typed;
+        const std::string key = typed.substr(0, typed.find(' '));
+        if (!typed.empty()) script += "set " + typed + "\n";
+        for (const auto& [name, contents] : files) {
+            const std::string file = name + std::string(".") + dialog.extension;
+            WriteWholeFile(scenario.Path(file), contents);
+            script += std::string(dialog.load) + "\n file " + file + "\n expect alert '" + dialog.operation +
+                      "' \n answer ok \n";
+        }
+        if (!typed.empty()) script += "expect item " + key + " " + dialog.shown + "\n";
+        EXPECT_TRUE(scenario.Run(script));
+    }
+}
+
+// A save that finds the disk full leaves the file that it was to replace as it was, and nothing beside it.
+TEST(DamagedSettingsFiles, AreNeverMadeByASaveOnAFullDisk) {
+    for (const SettingsDialog& dialog : kSettingsDialogs) {
+        SCOPED_TRACE(dialog.opening + std::string(" ") + dialog.save);
+        Scenario scenario;
+        const std::string file = std::string("kept.") + dialog.extension;
+        const std::string save = std::string(dialog.save) + "\n file " + file + "\n";
+        const std::string opened = (dialog.onRGB ? kRGBImage : kGrayImage) + dialog.opening + "\n";
+        ASSERT_TRUE(scenario.Run(opened + save));
+        const std::string kept = ReadWholeFile(scenario.Path(file));
+        EXPECT_TRUE(scenario.Run(opened + "disk 1 \n" + save + "expect alert \n answer ok \n disk -1"));
+        EXPECT_TRUE(ReadWholeFile(scenario.Path(file)) == kept);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scenario.Path()), {}), 1);
+    }
+}
+
 }  // namespace
 }  // namespace kv

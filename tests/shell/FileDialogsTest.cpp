@@ -58,6 +58,21 @@ TEST_F(FileDialogs, SavingNeverReplacesAFileThatTheUserDidNotName) {
     Play();
 }
 
+// The name offered is the one given, with the extension of the kind saved in place of another kind's.
+TEST_F(FileDialogs, TheNameOfferedHasTheExtensionOfTheKindSaved) {
+    const std::pair<const char*, const char*> cases[] = {{"points.kcv", "points.kmp"},
+                                                         {"Press.KTF", "Press.kmp"},
+                                                         {"tables.kmp", "tables.kmp"},
+                                                         {"Warm.v2", "Warm.v2.kmp"},
+                                                         {"Untitled-1", "Untitled-1.kmp"}};
+    for (const auto& [given, offered] : cases) {
+        Then([&, given] { EXPECT_EQ(PutFile(kCurveTable, given), folder.Path("answer.kmp")); });
+        Then([offered] { EXPECT_EQ(automation::FileDialogName(), offered); });
+        ThenAnswerFile("answer.kmp");
+    }
+    Play();
+}
+
 // Qt would take the quoted part alone, and save over best.kcv.
 TEST_F(FileDialogs, ATypedNameIsOneNameWhateverItHolds) {
     WriteWholeFile(folder.Path("best.kcv"), "x");

@@ -158,7 +158,7 @@ class TDuotoneDialog : public TLSDDialog {
 public:
     void CompleteSetup() override {
         TLSDDialog::CompleteSetup();
-        EnableLoadSave(true);
+        EnableLoadSave(true, false);  // no default set: Alt leaves the buttons as they are
         type = &Item<TPopup>(*this, "type"_cc);
         overprints = &GetItem("over"_cc);
         ramp = &Item<TDuotoneRamp>(*this, "ramp"_cc);

@@ -126,7 +126,7 @@ class TTableDialog : public TLSDDialog {
 public:
     void CompleteSetup() override {
         TLSDDialog::CompleteSetup();
-        EnableLoadSave(true);
+        EnableLoadSave(true, false);  // no default set: Alt leaves the buttons as they are
         list = &Item<TPopup>(*this, "list"_cc);
         plot = &Item<TTablePlot>(*this, "plot"_cc);
         customText = list->GetItemText(kCustomItem);

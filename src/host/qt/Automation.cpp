@@ -307,6 +307,10 @@ std::vector<std::string> FileDialogFilterNames() {
     return host::FileDialogFilterNames();
 }
 
+std::string FileDialogName() {
+    return host::FileDialogName();
+}
+
 std::string PendingToolTip() {
     return host::PendingToolTip();
 }

@@ -264,6 +264,11 @@ std::vector<std::string> FileDialogFilterNames() {
     return names;
 }
 
+std::string FileDialogName() {
+    auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
+    return dialog ? dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() : "";
+}
+
 std::string TypeIntoFileDialog(const std::string& path) {
     auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
     return dialog ? dialog->Type(ToQt(path)) : "no file dialog is up";

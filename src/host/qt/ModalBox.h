@@ -19,6 +19,8 @@ QDialog* FrontModalBox();
 std::string TypeIntoFileDialog(const std::string& path);
 // The names of the front file dialog's filters, as its list of types shows them.
 std::vector<std::string> FileDialogFilterNames();
+// The name that its field holds.
+std::string FileDialogName();
 // The text of the tip that shows or is about to show beside the pointer.
 std::string PendingToolTip();
 

@@ -60,6 +60,13 @@ std::string DefaultExtension(const FileFilter& filter) {
     return filter.extensions.empty() ? std::string() : Lowercase(filter.extensions.front());
 }
 
+// Of one of the kinds of file that the program names, such as the settings files that the dialogs load.
+bool IsSettingsExtension(std::string_view extension) {
+    return std::ranges::any_of(GetResourcesOfType("filetype"), [&](const ResourceNode* resource) {
+        return FileFilter{{}, {resource->words.begin() + 4, resource->words.end()}}.Holds(extension);
+    });
+}
+
 // One dialog, which may be shown several times until its answer is acceptable.
 class FileRequest {
 public:
@@ -107,13 +114,17 @@ public:
         return entry != entries.end();
     }
 
-    // A name or a path. It gets the extension of the selected filter, unless it has one of them.
+    // A name or a path. It gets the extension of the selected filter, unless it has one of them. The
+    // extension of another kind of file is replaced: a curve loaded from a transfer file is saved as
+    // "Press.kcv", not "Press.ktf.kcv".
     void Suggest(const std::string& path) {
         if (path.find('/') != std::string::npos) request.initialDir = FolderOfPath(path);
         std::string name = StripPathDirectory(path);
         const std::string extension = DefaultExtension(SelectedFilter());
         if (!name.empty() && !extension.empty() && !SelectedFilter().Holds(ExtensionOfPath(name)))
-            name = KeyForName(name) ? WithExtension(name, extension) : name + "." + extension;
+            name = KeyForName(name) || IsSettingsExtension(ExtensionOfPath(name))
+                       ? WithExtension(name, extension)
+                       : name + "." + extension;
         request.file = name;
     }
 
