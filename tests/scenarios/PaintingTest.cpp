@@ -104,6 +104,31 @@ TEST(Painting, DefineBrushMakesATipOfTheSelection) {
         expect pixel 101 60 255)"));
 }
 
+// Without a selection in an image or in the colours palette's scratch pad there is nothing to define a tip
+// from; once the pad has one, its pixels are the tip.
+TEST(Painting, DefineBrushWaitsForASelection) {
+    for (const std::string& before : {std::string(), kNewImage, "menu 1046 \n" + kNewImage}) {
+        Scenario scenario;
+        EXPECT_FALSE(scenario.Run(before + "menu Define Brush"));
+        EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << before << scenario.errors;
+    }
+    const std::string lineInThePad = R"(
+        menu 1046
+        tool 12
+        press iscr 20 20 20 40
+        tool 0
+        press iscr 10 10 30 50)";
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(lineInThePad + kNewImage + R"(
+        menu Define Brush
+        tool 12
+        click 100 60
+        expect pixel 100 50 0
+        expect pixel 100 70 0
+        expect pixel 100 71 255
+        expect pixel 101 60 255)"));
+}
+
 TEST(Painting, ALargeSampledTipPaintsAndStaysSoftThroughItsDialog) {
     constexpr int kSpacingByte = 15, kAntiAliasedByte = 16;
     std::string file{0, 1, 0, 1, 0, 2, 0, 0, 0, 74, 0, 0, 0, 0, 0, 25, 1, 0, 0, 0, 0, 0, 1, 0, 40};
