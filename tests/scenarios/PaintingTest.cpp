@@ -90,6 +90,40 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
     EXPECT_TRUE(scenario.Run("menu Append Brushes \n file bad.kbr \n expect alert 'load the brushes'"));
 }
 
+// A 3-pixel tip at 400% steps 12 pixels, and on a slant as far along the stroke: 12 times the cosine of 45
+// degrees on each axis, in whole pixels with the pencil and in quarters with the paintbrush, whose every
+// second dab falls on a pixel again.
+TEST(Painting, WideSpacingLeavesSeparateDabsTheSpacingApart) {
+    const struct {
+        int tool;
+        int slantedSteps;  // pixels on each axis from one dab that falls on a pixel to the next
+    } cases[] = {{12, 8}, {14, 17}};
+    for (const auto& [tool, slantedSteps] : cases) {
+        SCOPED_TRACE(tool);
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(kNewImage + "tool " + std::to_string(tool) + R"(
+            menu New Brush
+            set dcls 3
+            set hcls 100
+            set scls 400
+            press ok
+            drag 20 20 140 20
+            drag 100 30 185 115
+            dump dabs.pam)"));
+        const PamImage dabs = scenario.Dump("dabs.pam");
+        for (int step = 0; step <= 10; ++step) {
+            EXPECT_LT(dabs.At(20 + 12 * step, 20), 128) << step;
+            EXPECT_EQ(dabs.At(26 + 12 * step, 20), 255) << step;
+        }
+        for (int along = 0; along <= 85; along += slantedSteps) {
+            EXPECT_LT(dabs.At(100 + along, 30 + along), 128) << along;
+            if (along + 4 < 85) {
+                EXPECT_EQ(dabs.At(104 + along, 34 + along), 255) << along;
+            }
+        }
+    }
+}
+
 // The tip is the line, and the selection it came from is gone, so the paint is not kept inside it.
 TEST(Painting, DefineBrushMakesATipOfTheSelection) {
     Scenario scenario;
@@ -104,6 +138,31 @@ TEST(Painting, DefineBrushMakesATipOfTheSelection) {
         expect pixel 100 55 0
         expect pixel 100 65 0
         expect pixel 100 66 255
+        expect pixel 101 60 255)"));
+}
+
+// Without a selection in an image or in the colours palette's scratch pad there is nothing to define a tip
+// from; once the pad has one, its pixels are the tip.
+TEST(Painting, DefineBrushWaitsForASelection) {
+    for (const std::string& before : {std::string(), kNewImage, "menu 1046 \n" + kNewImage}) {
+        Scenario scenario;
+        EXPECT_FALSE(scenario.Run(before + "menu Define Brush"));
+        EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << before << scenario.errors;
+    }
+    const std::string lineInThePad = R"(
+        menu 1046
+        tool 12
+        press iscr 20 20 20 40
+        tool 0
+        press iscr 10 10 30 50)";
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(lineInThePad + kNewImage + R"(
+        menu Define Brush
+        tool 12
+        click 100 60
+        expect pixel 100 50 0
+        expect pixel 100 70 0
+        expect pixel 100 71 255
         expect pixel 101 60 255)"));
 }
 

@@ -249,10 +249,14 @@ void SaveBrushes() {
     });
 }
 
-// The current image when something of it is selected, else the colours palette's scratch pad.
+// The current image when something of it is selected, else the colours palette's scratch pad when something
+// of that is. With nothing selected the command could only fail, so it is dimmed.
 TImageView* ViewToDefineFrom() {
-    if (TImageView* const view = CurrentImageView(); view && view->Document().HasSelection()) return view;
-    if (TColorsPalette* const colors = ColorsPalette()) return colors->ScratchView();
+    const auto selected = [](TImageView* view) {
+        return view && view->Document().HasSelection() ? view : nullptr;
+    };
+    if (TImageView* const view = selected(CurrentImageView())) return view;
+    if (TColorsPalette* const colors = ColorsPalette()) return selected(colors->ScratchView());
     return nullptr;
 }
 
