@@ -101,6 +101,20 @@ TEST_F(FileDialogs, ARecentFileThatHasGoneIsReportedByNameAndStaysListed) {
     Play();
 }
 
+// The settings file holds one key a line; a name with a line end in it must not leave a key of the last run.
+TEST_F(FileDialogs, ARecentFileThatCannotBeStoredLeavesNoStaleEntry) {
+    Then([&] {
+        for (const char* name : {"d.tif", "c.tif", "b.tif", "a.tif"}) AddRecentFile(folder.Path(name));
+        WriteRecentFiles();
+        AddRecentFile(folder.Path("new\nline.tif"));
+        WriteRecentFiles();
+        ReadRecentFiles();
+        EXPECT_EQ(std::vector(RecentFiles().begin(), RecentFiles().end()),
+                  (std::vector{folder.Path("a.tif"), folder.Path("b.tif"), folder.Path("c.tif")}));
+    });
+    Play();
+}
+
 TEST_F(FileDialogs, ADroppedFileOfNoFormatIsReportedByName) {
     WriteWholeFile(folder.Path("notes.txt"), "x");
     Then([&] { automation::DropFile(folder.Path("notes.txt")); });
