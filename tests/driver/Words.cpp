@@ -352,6 +352,8 @@ constexpr Word kWords[] = {
     {"press", 1, kAny, Press<1>},
     {"doublepress", 1, kAny, Press<2>},
     {"file", 1, 1, File},
+    {"filter", 1, kAny,
+     [](Arguments words, Player&) { Require(automation::ChooseFileDialogFilter(Joined(words))); }},
     {"answer", 1, 1, Answer},
     {"tool", 1, 2, Tool},
     {"click", 2, 5, DragInImage<1>},

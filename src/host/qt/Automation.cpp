@@ -307,6 +307,10 @@ std::vector<std::string> FileDialogFilterNames() {
     return host::FileDialogFilterNames();
 }
 
+Obstacle ChooseFileDialogFilter(const std::string& text) {
+    return host::ChooseFileDialogFilter(text);
+}
+
 std::string PendingToolTip() {
     return host::PendingToolTip();
 }

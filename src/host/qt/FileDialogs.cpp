@@ -264,6 +264,17 @@ std::vector<std::string> FileDialogFilterNames() {
     return names;
 }
 
+std::string ChooseFileDialogFilter(const std::string& text) {
+    auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
+    if (!dialog) return "no file dialog is up";
+    for (int index = 0; index < dialog->FilterCount(); ++index)
+        if (dialog->FilterName(index).find(text) != std::string::npos) {
+            dialog->SelectFilter(index);
+            return "";
+        }
+    return "the file dialog has no filter that holds " + text;
+}
+
 std::string TypeIntoFileDialog(const std::string& path) {
     auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
     return dialog ? dialog->Type(ToQt(path)) : "no file dialog is up";
