@@ -223,7 +223,7 @@ private:
 bool MayWrite(const FileDialog& dialog, const std::string& caption) {
     const QFileInfo file(dialog.ChosenPath());
     if (!file.exists() || dialog.replaceUnasked) return true;
-    return MessageBox("\"" + file.fileName().toStdString() + "\" already exists. Do you want to replace it?",
+    return MessageBox("“" + file.fileName().toStdString() + "” already exists. Do you want to replace it?",
                       caption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
