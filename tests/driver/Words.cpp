@@ -341,6 +341,8 @@ constexpr Word kExpectations[] = {
     {"screen", 5, 5, ExpectScreen},
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},
+    {"file", 1, kAny,
+     [](Arguments words, Player&) { RequireEqual(automation::FileDialogFileName(), Joined(words)); }},
     {"help", 1, kAny,
      [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
 };

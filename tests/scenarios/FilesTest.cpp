@@ -156,6 +156,25 @@ TEST_F(Files, SaveKeepsTheFormatAndItsOptionsAndSaveAsRemembersThem) {
     EXPECT_TRUE(ReadWholeFile(Path("a.tif")).starts_with("II"));
 }
 
+// The extension of a format that cannot hold the image any more gives way to the offered format's; an
+// extension that no format has is part of the name.
+TEST_F(Files, ANameIsOfferedWithTheExtensionOfTheFormatThatCanSaveTheImage) {
+    Copy("a.tif", "odd.name");
+    EXPECT_TRUE(Play(R"(
+        open a.tif
+        menu Multichannel
+        menu Save
+        expect file a.kvd
+        answer cancel
+        menu "Open As"
+        filter TIFF
+        file odd.name
+        menu Multichannel
+        menu "Save As"
+        expect file odd.name.kvd
+    )"));
+}
+
 TEST_F(Files, SaveAsksForANameRatherThanDropThePagesOfAFile) {
     ASSERT_EQ(std::system(("cd '" + Path() + "' && tiffcp a.tif a.tif pages.tif 2>/dev/null").c_str()), 0);
     const std::string pages = ReadWholeFile(Path("pages.tif"));

@@ -307,6 +307,10 @@ std::vector<std::string> FileDialogFilterNames() {
     return host::FileDialogFilterNames();
 }
 
+std::string FileDialogFileName() {
+    return host::FileDialogFileName();
+}
+
 Obstacle ChooseFileDialogFilter(const std::string& text) {
     return host::ChooseFileDialogFilter(text);
 }

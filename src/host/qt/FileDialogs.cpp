@@ -264,6 +264,11 @@ std::vector<std::string> FileDialogFilterNames() {
     return names;
 }
 
+std::string FileDialogFileName() {
+    auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
+    return dialog ? dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() : "";
+}
+
 std::string ChooseFileDialogFilter(const std::string& text) {
     auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
     if (!dialog) return "no file dialog is up";
