@@ -67,8 +67,10 @@ Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser 
 Obstacle AnswerFileDialog(const std::string& path);
 // The names of the filters of the front file dialog; none when no file dialog is up.
 std::vector<std::string> FileDialogFilterNames();
-// The name in the front file dialog's field: the one that it offers until the user types another.
-std::string FileDialogName();
+// What the name field of the front file dialog shows; empty when no file dialog is up.
+std::string FileDialogFileName();
+// Chooses the first filter of the front file dialog whose name holds the text.
+Obstacle ChooseFileDialogFilter(const std::string& text);
 // What the tip beside the pointer says, or will say once the pointer has rested; empty for none.
 std::string PendingToolTip();
 

@@ -341,6 +341,8 @@ constexpr Word kExpectations[] = {
     {"screen", 5, 5, ExpectScreen},
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},
+    {"file", 1, kAny,
+     [](Arguments words, Player&) { RequireEqual(automation::FileDialogFileName(), Joined(words)); }},
     {"help", 1, kAny,
      [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
 };
@@ -352,6 +354,8 @@ constexpr Word kWords[] = {
     {"press", 1, kAny, Press<1>},
     {"doublepress", 1, kAny, Press<2>},
     {"file", 1, 1, File},
+    {"filter", 1, kAny,
+     [](Arguments words, Player&) { Require(automation::ChooseFileDialogFilter(Joined(words))); }},
     {"answer", 1, 1, Answer},
     {"tool", 1, 2, Tool},
     {"click", 2, 5, DragInImage<1>},

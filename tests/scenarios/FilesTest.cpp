@@ -76,6 +76,38 @@ TEST_F(Files, OpenGoesByTheExtensionAndOpenAsByTheChoice) {
     EXPECT_EQ(ChannelsIn("odd.kvd"), 2);
 }
 
+// Open As reads any file with the format chosen, and the next Open As offers that format again. A file of
+// another kind is refused with an alert, and no half-read image is left behind.
+TEST_F(Files, OpenAsReadsAnyNameAndRefusesAFileOfAnotherKind) {
+    Copy("a.tif", "tiff.eps");
+    Copy("a.tif", "no extension");
+    WriteWholeFile(Path("empty.tif"), "");
+    EXPECT_TRUE(Play(R"(
+        menu "Open As"
+        filter TIFF
+        file tiff.eps
+        expect title tiff.eps
+        expect pixel 39 29 255
+        menu "Open As"
+        file "no extension"
+        expect title "no extension"
+    )"));
+    const struct {
+        const char *format, *file, *alert;
+    } kOtherKinds[] = {{"TIFF", "a.kvd", "Could not open “a.kvd”"},
+                       {"TIFF", "empty.tif", "Could not open “empty.tif”"},
+                       {"Kelvandor", "a.tif", "Could not open “a.tif”"},
+                       {"Kelvandor", "empty.tif", "Could not open “empty.tif”"},
+                       {"EPS", "a.tif", "Could not open “a.tif”"},
+                       {"EPS", "empty.tif", "finds nothing that it draws"}};
+    for (const auto& [format, file, alert] : kOtherKinds) {
+        EXPECT_TRUE(Play(std::string("menu \"Open As\" \n filter ") + format + "\n file " + file +
+                         "\n expect alert \"" + alert + "\" \n answer ok \n commands grayed"))
+            << format << " " << file;
+        EXPECT_NE(output.find("grayed 31 "), std::string::npos) << format << " " << file << " left an image";
+    }
+}
+
 TEST_F(Files, AnAlertNamesTheFileThatDoesNotOpenAndTheReason) {
     Copy("a.tif", "tiff.kvd");
     // A mark in a file's name is part of the name.
@@ -122,6 +154,25 @@ TEST_F(Files, SaveKeepsTheFormatAndItsOptionsAndSaveAsRemembersThem) {
     )",
                      {"--config", "settings"}));
     EXPECT_TRUE(ReadWholeFile(Path("a.tif")).starts_with("II"));
+}
+
+// The extension of a format that cannot hold the image any more gives way to the offered format's; an
+// extension that no format has is part of the name.
+TEST_F(Files, ANameIsOfferedWithTheExtensionOfTheFormatThatCanSaveTheImage) {
+    Copy("a.tif", "odd.name");
+    EXPECT_TRUE(Play(R"(
+        open a.tif
+        menu Multichannel
+        menu Save
+        expect file a.kvd
+        answer cancel
+        menu "Open As"
+        filter TIFF
+        file odd.name
+        menu Multichannel
+        menu "Save As"
+        expect file odd.name.kvd
+    )"));
 }
 
 TEST_F(Files, SaveAsksForANameRatherThanDropThePagesOfAFile) {

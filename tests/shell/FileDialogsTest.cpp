@@ -67,7 +67,7 @@ TEST_F(FileDialogs, TheNameOfferedHasTheExtensionOfTheKindSaved) {
                                                          {"Untitled-1", "Untitled-1.kmp"}};
     for (const auto& [given, offered] : cases) {
         Then([&, given] { EXPECT_EQ(PutFile(kCurveTable, given), folder.Path("answer.kmp")); });
-        Then([offered] { EXPECT_EQ(automation::FileDialogName(), offered); });
+        Then([offered] { EXPECT_EQ(automation::FileDialogFileName(), offered); });
         ThenAnswerFile("answer.kmp");
     }
     Play();
@@ -113,6 +113,20 @@ TEST_F(FileDialogs, ARecentFileThatHasGoneIsReportedByNameAndStaysListed) {
     ThenChoose(kCmdFirstRecentFile);
     ThenAnswerAlert("open “gone.tif”", IDOK);
     Then([] { EXPECT_EQ(RecentFiles().size(), 1u); });
+    Play();
+}
+
+// The settings file holds one key a line; a name with a line end in it must not leave a key of the last run.
+TEST_F(FileDialogs, ARecentFileThatCannotBeStoredLeavesNoStaleEntry) {
+    Then([&] {
+        for (const char* name : {"d.tif", "c.tif", "b.tif", "a.tif"}) AddRecentFile(folder.Path(name));
+        WriteRecentFiles();
+        AddRecentFile(folder.Path("new\nline.tif"));
+        WriteRecentFiles();
+        ReadRecentFiles();
+        EXPECT_EQ(std::vector(RecentFiles().begin(), RecentFiles().end()),
+                  (std::vector{folder.Path("a.tif"), folder.Path("b.tif"), folder.Path("c.tif")}));
+    });
     Play();
 }
 

@@ -307,8 +307,12 @@ std::vector<std::string> FileDialogFilterNames() {
     return host::FileDialogFilterNames();
 }
 
-std::string FileDialogName() {
-    return host::FileDialogName();
+std::string FileDialogFileName() {
+    return host::FileDialogFileName();
+}
+
+Obstacle ChooseFileDialogFilter(const std::string& text) {
+    return host::ChooseFileDialogFilter(text);
 }
 
 std::string PendingToolTip() {

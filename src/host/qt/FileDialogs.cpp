@@ -223,7 +223,7 @@ private:
 bool MayWrite(const FileDialog& dialog, const std::string& caption) {
     const QFileInfo file(dialog.ChosenPath());
     if (!file.exists() || dialog.replaceUnasked) return true;
-    return MessageBox("\"" + file.fileName().toStdString() + "\" already exists. Do you want to replace it?",
+    return MessageBox("“" + file.fileName().toStdString() + "” already exists. Do you want to replace it?",
                       caption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -264,9 +264,20 @@ std::vector<std::string> FileDialogFilterNames() {
     return names;
 }
 
-std::string FileDialogName() {
+std::string FileDialogFileName() {
     auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
     return dialog ? dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() : "";
+}
+
+std::string ChooseFileDialogFilter(const std::string& text) {
+    auto* dialog = dynamic_cast<FileDialog*>(FrontModalBox());
+    if (!dialog) return "no file dialog is up";
+    for (int index = 0; index < dialog->FilterCount(); ++index)
+        if (dialog->FilterName(index).find(text) != std::string::npos) {
+            dialog->SelectFilter(index);
+            return "";
+        }
+    return "the file dialog has no filter that holds " + text;
 }
 
 std::string TypeIntoFileDialog(const std::string& path) {

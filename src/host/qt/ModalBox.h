@@ -19,8 +19,10 @@ QDialog* FrontModalBox();
 std::string TypeIntoFileDialog(const std::string& path);
 // The names of the front file dialog's filters, as its list of types shows them.
 std::vector<std::string> FileDialogFilterNames();
-// The name that its field holds.
-std::string FileDialogName();
+// The name that the front file dialog's name field shows.
+std::string FileDialogFileName();
+// Chooses the first filter of the front file dialog whose name holds the text, as a user does.
+std::string ChooseFileDialogFilter(const std::string& text);
 // The text of the tip that shows or is about to show beside the pointer.
 std::string PendingToolTip();
 

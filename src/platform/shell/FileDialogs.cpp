@@ -85,8 +85,12 @@ public:
     }
 
     void AddFormats(const std::vector<ImageFormatEntry>& formats) {
-        for (int format = 0; format < int(formats.size()); ++format)
-            if (formats[format].offered) Add(formats[format].filter, format);
+        for (int format = 0; format < int(formats.size()); ++format) {
+            if (formats[format].offered)
+                Add(formats[format].filter, format);
+            else
+                unoffered.push_back(formats[format].filter);
+        }
         if (entries.empty()) RaiseFailure(kErrNoFormat);
     }
 
@@ -115,14 +119,19 @@ public:
     }
 
     // A name or a path. It gets the extension of the selected filter, unless it has one of them. The
-    // extension of another kind of file is replaced: a curve loaded from a transfer file is saved as
-    // "Press.kcv", not "Press.ktf.kcv".
+    // extension of another format, also of one that is not offered, or of another kind of file that the
+    // program names, is replaced: a curve loaded from a transfer file is saved as "Press.kcv", not
+    // "Press.ktf.kcv". Any other is part of the name.
     void Suggest(const std::string& path) {
         if (path.find('/') != std::string::npos) request.initialDir = FolderOfPath(path);
         std::string name = StripPathDirectory(path);
         const std::string extension = DefaultExtension(SelectedFilter());
+        const bool hasFormatExtension =
+            KeyForName(name) || std::ranges::any_of(unoffered, [&](const FileFilter& filter) {
+                return filter.Holds(ExtensionOfPath(name));
+            });
         if (!name.empty() && !extension.empty() && !SelectedFilter().Holds(ExtensionOfPath(name)))
-            name = KeyForName(name) || IsSettingsExtension(ExtensionOfPath(name))
+            name = hasFormatExtension || IsSettingsExtension(ExtensionOfPath(name))
                        ? WithExtension(name, extension)
                        : name + "." + extension;
         request.file = name;
@@ -157,6 +166,7 @@ private:
     const ModalScope modal;
     host::OPENFILENAME request;
     std::vector<Entry> entries;
+    std::vector<FileFilter> unoffered;  // formats that cannot take this file
 };
 
 // The user is told of a file that cannot be written back, and may choose another.

@@ -1,5 +1,9 @@
 #include "platform/shell/RecentFiles.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "host/Menus.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Failure.h"
@@ -34,10 +38,16 @@ void ReadRecentFiles() {
     }
 }
 
+// A line end, which a file's name may hold, cannot stand in the settings file. Such a path is left out and
+// the ones after it move up, so that no key keeps the path of an earlier run.
 void WriteRecentFiles() {
+    std::vector<std::string> kept;
+    std::ranges::copy_if(Paths(), std::back_inserter(kept), [](const std::string& path) {
+        return path.find_first_of("\r\n") == std::string::npos;
+    });
     for (size_t entry = 0; entry < kRecentFileCount; ++entry) {
-        if (entry < Paths().size())
-            SetSettingString(KeyOfEntry(entry), Paths()[entry]);
+        if (entry < kept.size())
+            SetSettingString(KeyOfEntry(entry), kept[entry]);
         else
             DeleteSetting(KeyOfEntry(entry));
     }
