@@ -1,3 +1,5 @@
+#include <set>
+
 #include "support/Scenario.h"
 
 namespace kv {
@@ -50,6 +52,103 @@ TEST(PreferencesDialogs, KeepWhatWasConfirmedAcrossARestart) {
         expect help scratch files
     )",
                              sameSettings));
+}
+
+// Each option turned away from its default, so that one stored in another's place shows.
+TEST(PreferencesDialogs, KeepEveryGeneralOptionAcrossARestart) {
+    Scenario scenario;
+    const std::vector<std::string> sameSettings{"--config", scenario.Path("settings")};
+    ASSERT_TRUE(scenario.Run(R"(
+        menu General
+        set pick 1
+        set intp 2
+        set cmyk 2
+        set csep 1
+        set sysp 1
+        set diff 1
+        set vlut 0
+        set anti 0
+        set mcts 1
+        set bknm 0
+        set beep 1
+        set wloc 0
+        press ok
+        menu Units
+        set rule 5
+        press ok
+        menu Quit
+    )",
+                             sameSettings));
+    EXPECT_TRUE(scenario.Run(R"(
+        menu General
+        expect item pick System
+        expect item intp Bilinear
+        expect item cmyk Smoother
+        expect item csep 1
+        expect item sysp 1
+        expect item diff 1
+        expect item vlut 0
+        expect item anti 0
+        expect item mcts 1
+        expect item bknm 0
+        expect item beep 1
+        expect item wloc 0
+        press cncl
+        menu Units
+        expect item rule picas
+    )",
+                             sameSettings));
+}
+
+std::set<int> LevelsOf(const PamImage& image) {
+    return {image.samples.begin(), image.samples.end()};
+}
+
+// A gray 20 x 20 pixel image, black on its left half.
+const std::string kHalfBlack = R"(
+    menu New
+    set mode 2
+    set colU 1
+    set cols 20
+    set rowU 1
+    set rows 20
+    press ok
+    tool 0
+    drag 0 0 10 20
+    key backspace shift
+    menu None
+)";
+
+TEST(PreferencesDialogs, InterpolationAndAntiAliasingTakeEffectAtOnce) {
+    for (const bool smooth : {false, true}) {
+        Scenario scenario;
+        const std::string options = smooth ? "set intp 3 \n set anti 1" : "set intp 1 \n set anti 0";
+        ASSERT_TRUE(scenario.Run(kHalfBlack + "menu General \n" + options + R"(
+            press ok
+            menu Image Size
+            set fsiz 0
+            set colU 2
+            set cols 47
+            press ok
+            dump resized.pam
+            key z ctrl
+            menu Arbitrary
+            set angl 17
+            press ok
+            dump turned.pam
+            key z ctrl
+            tool 9
+            drag 2 3 17 11
+            dump line.pam
+        )"));
+        for (const char* name : {"resized.pam", "turned.pam", "line.pam"}) {
+            const size_t levels = LevelsOf(scenario.Dump(name)).size();
+            if (smooth)
+                EXPECT_GT(levels, 2u) << name;
+            else
+                EXPECT_EQ(levels, 2u) << name;
+        }
+    }
 }
 
 }  // namespace
