@@ -286,5 +286,36 @@ TEST(MotionBlur, ASlantedBlurDrawsADotOutAlongItsDirection) {
     }
 }
 
+// A slanted segment through a pixel near the selection's edge reaches outside it, across the blur as well as
+// along it: the lines of a cross just outside the selection are drawn into it as they are over the whole
+// image, and not the selection's edge repeated.
+TEST(MotionBlur, ASlantedBlurInASelectionReadsThePictureAroundIt) {
+    Scenario scenario;
+    constexpr int kWidth = 60, kHeight = 50;
+    std::string pixels(kWidth * kHeight, char(255));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x == 20 || y == 20) pixels[size_t(y * kWidth + x)] = 0;
+    WriteWholeFile(scenario.Path("cross.pgm"), "P5 60 50 255\n" + pixels);
+    ASSERT_EQ(
+        std::system(("ppm2tiff " + scenario.Path("cross.pgm") + " " + scenario.Path("cross.tif")).c_str()),
+        0);
+    const Rect selected{23, 23, 45, 55};
+    for (const auto& [angle, distance] :
+         {std::pair(45, 20), std::pair(30, 20), std::pair(-60, 20), std::pair(80, 20), std::pair(10, 30)}) {
+        const std::string blur = "menu 'Motion Blur' \n set angl " + std::to_string(angle) + "\n set dist " +
+                                 std::to_string(distance) + "\n press ok \n dump ";
+        ASSERT_TRUE(scenario.Run("open cross.tif \n" + blur + "whole"));
+        ASSERT_TRUE(scenario.Run("open cross.tif \n drag 23 23 54 44 \n" + blur + "part"));
+        const PamImage whole = scenario.Dump("whole"), part = scenario.Dump("part");
+        int largest = 0;
+        for (int y = selected.top; y < selected.bottom; ++y)
+            for (int x = selected.left; x < selected.right; ++x)
+                largest = std::max(largest, std::abs(part.At(x, y) - whole.At(x, y)));
+        // Only the resampling's phase differs.
+        EXPECT_LE(largest, 8) << angle << " degrees, " << distance << " pixels";
+    }
+}
+
 }  // namespace
 }  // namespace kv

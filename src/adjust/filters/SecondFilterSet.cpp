@@ -335,9 +335,12 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     // Lines along the blur drift by this much for each step across them.
     const double slope = double(displacement[across]) / double(displacement[axis]);
     const int lines = area.Extent(axis) + 2 * length;  // the lines that are shifted, with the blur's margins
+    // A slanted segment also reaches this far across the blur, beyond the area's edges, where the picture
+    // around the area must be read and not the area's edge repeated.
+    const int aside = std::abs(displacement[across]);
+    const int lineLength = area.Extent(across) + 2 * aside;
     const int drift = int(std::ceil(std::abs(slope) * (lines - 1)));
-    const Rect straight{0, 0, level ? area.Height() + drift + 2 : lines,
-                        level ? lines : area.Width() + drift + 2};
+    const Rect straight{0, 0, level ? lineLength + drift + 2 : lines, level ? lines : lineLength + drift + 2};
     // Where the first and last line of the area start in the straightened picture.
     const double first = (slope > 0 ? slope * (lines - 1) : 0) + 1, last = first - slope * (lines - 1);
     const auto shear = [&](const TVMArray& from, TVMArray& to, const Rect& fromRect, const Rect& toRect,
@@ -349,6 +352,8 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     Rect widened = area;
     (level ? widened.left : widened.top) -= length;
     (level ? widened.right : widened.bottom) += length;
+    (level ? widened.top : widened.left) -= aside;
+    (level ? widened.bottom : widened.right) += aside;
     const Owned<TVMArray> sheared = NewVMArray(straight, 8);
     {
         const ProgressPart part(0.3);
@@ -362,7 +367,8 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
         const ProgressPart part(0.5 / 0.7);
         BoxBlurAlong(*sheared, *blurred, inner, length, axis);
     }
-    const double innerFirst = first - slope * length,
+    // The area's first pixel lies `aside` into each straightened line.
+    const double innerFirst = first - slope * length + aside,
                  innerLast = innerFirst - slope * (area.Extent(axis) - 1);
     shear(*blurred, result, inner, area, {-innerFirst, -innerLast, 1, 1});
 }
