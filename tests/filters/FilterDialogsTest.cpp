@@ -171,22 +171,27 @@ TEST_F(FilterDialogs, MotionBlurAveragesALineOfPixelsThroughEachOne) {
     };
     const struct {
         int angle, distance;
-        Point from;  // the first of the pixels averaged, from the pixel itself
+        int steps;   // the pixels averaged, less one
+        Point from;  // the first of them, from the pixel itself
         Point step;
-    } cases[] = {{0, 10, {0, -5}, {0, 1}},
-                 {90, 9, {-4, 0}, {1, 0}},
-                 {-90, 9, {-4, 0}, {1, 0}},
-                 {0, 1, {0, 0}, {0, 1}}};
-    for (const auto& [angle, distance, from, step] : cases) {
+    } cases[] = {{0, 10, 10, {0, -5}, {0, 1}},
+                 {90, 9, 9, {-4, 0}, {1, 0}},
+                 {-90, 9, 9, {-4, 0}, {1, 0}},
+                 {0, 1, 1, {0, 0}, {0, 1}},
+                 // Straightened and put back without resampling: 10 x sin 45 = 7 pixels across and 7 up.
+                 {45, 10, 7, {3, -3}, {-1, 1}},
+                 {-45, 10, 7, {-3, -3}, {1, 1}},
+                 {45, 3, 2, {1, -1}, {-1, 1}}};
+    for (const auto& [angle, distance, steps, from, step] : cases) {
         const PamImage blurred = Filtered("menu 'Motion Blur' \n set angl " + std::to_string(angle) +
                                           "\n set dist " + std::to_string(distance) + "\n press ok");
         int wrong = 0;
         for (int y = 0; y < blurred.height; ++y) {
             for (int x = 0; x < blurred.width; ++x) {
                 int sum = 0;
-                for (int i = 0; i <= distance; ++i)
+                for (int i = 0; i <= steps; ++i)
                     sum += source(x + from.h + i * step.h, y + from.v + i * step.v);
-                wrong += blurred.At(x, y) != sum / (distance + 1);
+                wrong += blurred.At(x, y) != sum / (steps + 1);
             }
         }
         EXPECT_EQ(wrong, 0) << angle << " degrees, " << distance << " pixels";

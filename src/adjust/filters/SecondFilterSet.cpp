@@ -341,8 +341,12 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     const int lineLength = area.Extent(across) + 2 * aside;
     const int drift = int(std::ceil(std::abs(slope) * (lines - 1)));
     const Rect straight{0, 0, level ? lineLength + drift + 2 : lines, level ? lines : lineLength + drift + 2};
-    // Where the first and last line of the area start in the straightened picture.
-    const double first = (slope > 0 ? slope * (lines - 1) : 0) + 1, last = first - slope * (lines - 1);
+    // Where the first line starts in the straightened picture; each next one starts `slope` higher.
+    const double first = (slope > 0 ? slope * (lines - 1) : 0) + 1;
+    // The shear passes place the first and last lines by their outer edges.
+    const auto stepping = [](double start, double step, int count) {
+        return LineMapping{start - step / 2, start - step / 2 + step * count, 1, 1};
+    };
     const auto shear = [&](const TVMArray& from, TVMArray& to, const Rect& fromRect, const Rect& toRect,
                            const LineMapping& mapping) {
         level ? ShearScaleColumns(from, to, fromRect, toRect, mapping, 1, kRepeatEdges)
@@ -357,7 +361,7 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     const Owned<TVMArray> sheared = NewVMArray(straight, 8);
     {
         const ProgressPart part(0.3);
-        shear(source, *sheared, widened, straight, {first, last, 1, 1});
+        shear(source, *sheared, widened, straight, stepping(first, -slope, lines));
     }
     const Owned<TVMArray> blurred = NewVMArray(straight, 8);
     Rect inner = straight;
@@ -368,9 +372,8 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
         BoxBlurAlong(*sheared, *blurred, inner, length, axis);
     }
     // The area's first pixel lies `aside` into each straightened line.
-    const double innerFirst = first - slope * length + aside,
-                 innerLast = innerFirst - slope * (area.Extent(axis) - 1);
-    shear(*blurred, result, inner, area, {-innerFirst, -innerLast, 1, 1});
+    shear(*blurred, result, inner, area,
+          stepping(-(first - slope * length + aside), slope, area.Extent(axis)));
 }
 
 // Smears the picture along a line: each pixel becomes the mean of those on a segment through it.
