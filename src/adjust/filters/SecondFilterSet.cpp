@@ -336,9 +336,13 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     const double slope = double(displacement[across]) / double(displacement[axis]);
     const int lines = area.Extent(axis) + 2 * length;  // the lines that are shifted, with the blur's margins
     // A slanted segment also reaches this far across the blur, beyond the area's edges, where the picture
-    // around the area must be read and not the area's edge repeated.
+    // around the area must be read and not the area's edge repeated. Past the picture's own edges the shear
+    // repeats them anyway.
     const int aside = std::abs(displacement[across]);
-    const int lineLength = area.Extent(across) + 2 * aside;
+    const Rect& bounds = source.Bounds();
+    const int before = std::clamp(area.TopLeft()[across] - bounds.TopLeft()[across], 0, aside),
+              after = std::clamp(bounds.BottomRight()[across] - area.BottomRight()[across], 0, aside);
+    const int lineLength = before + area.Extent(across) + after;
     const int drift = int(std::ceil(std::abs(slope) * (lines - 1)));
     const Rect straight{0, 0, level ? lineLength + drift + 2 : lines, level ? lines : lineLength + drift + 2};
     // Where the first line starts in the straightened picture; each next one starts `slope` higher.
@@ -356,8 +360,8 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     Rect widened = area;
     (level ? widened.left : widened.top) -= length;
     (level ? widened.right : widened.bottom) += length;
-    (level ? widened.top : widened.left) -= aside;
-    (level ? widened.bottom : widened.right) += aside;
+    (level ? widened.top : widened.left) -= before;
+    (level ? widened.bottom : widened.right) += after;
     const Owned<TVMArray> sheared = NewVMArray(straight, 8);
     {
         const ProgressPart part(0.3);
@@ -371,9 +375,9 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
         const ProgressPart part(0.5 / 0.7);
         BoxBlurAlong(*sheared, *blurred, inner, length, axis);
     }
-    // The area's first pixel lies `aside` into each straightened line.
+    // The area's first pixel lies `before` into each straightened line.
     shear(*blurred, result, inner, area,
-          stepping(-(first - slope * length + aside), slope, area.Extent(axis)));
+          stepping(-(first - slope * length + before), slope, area.Extent(axis)));
 }
 
 // Smears the picture along a line: each pixel becomes the mean of those on a segment through it.
