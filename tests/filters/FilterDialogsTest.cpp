@@ -171,22 +171,27 @@ TEST_F(FilterDialogs, MotionBlurAveragesALineOfPixelsThroughEachOne) {
     };
     const struct {
         int angle, distance;
-        Point from;  // the first of the pixels averaged, from the pixel itself
+        int steps;   // the pixels averaged, less one
+        Point from;  // the first of them, from the pixel itself
         Point step;
-    } cases[] = {{0, 10, {0, -5}, {0, 1}},
-                 {90, 9, {-4, 0}, {1, 0}},
-                 {-90, 9, {-4, 0}, {1, 0}},
-                 {0, 1, {0, 0}, {0, 1}}};
-    for (const auto& [angle, distance, from, step] : cases) {
+    } cases[] = {{0, 10, 10, {0, -5}, {0, 1}},
+                 {90, 9, 9, {-4, 0}, {1, 0}},
+                 {-90, 9, 9, {-4, 0}, {1, 0}},
+                 {0, 1, 1, {0, 0}, {0, 1}},
+                 // Straightened and put back without resampling: 10 x sin 45 = 7 pixels across and 7 up.
+                 {45, 10, 7, {3, -3}, {-1, 1}},
+                 {-45, 10, 7, {-3, -3}, {1, 1}},
+                 {45, 3, 2, {1, -1}, {-1, 1}}};
+    for (const auto& [angle, distance, steps, from, step] : cases) {
         const PamImage blurred = Filtered("menu 'Motion Blur' \n set angl " + std::to_string(angle) +
                                           "\n set dist " + std::to_string(distance) + "\n press ok");
         int wrong = 0;
         for (int y = 0; y < blurred.height; ++y) {
             for (int x = 0; x < blurred.width; ++x) {
                 int sum = 0;
-                for (int i = 0; i <= distance; ++i)
+                for (int i = 0; i <= steps; ++i)
                     sum += source(x + from.h + i * step.h, y + from.v + i * step.v);
-                wrong += blurred.At(x, y) != sum / (distance + 1);
+                wrong += blurred.At(x, y) != sum / (steps + 1);
             }
         }
         EXPECT_EQ(wrong, 0) << angle << " degrees, " << distance << " pixels";
@@ -283,6 +288,37 @@ TEST(MotionBlur, ASlantedBlurDrawsADotOutAlongItsDirection) {
                              30 - int(std::lround(6 * std::sin(radians)))),
                   0)
             << angle;
+    }
+}
+
+// A slanted segment through a pixel near the selection's edge reaches outside it, across the blur as well as
+// along it: the lines of a cross just outside the selection are drawn into it as they are over the whole
+// image, and not the selection's edge repeated.
+TEST(MotionBlur, ASlantedBlurInASelectionReadsThePictureAroundIt) {
+    Scenario scenario;
+    constexpr int kWidth = 60, kHeight = 50;
+    std::string pixels(kWidth * kHeight, char(255));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x == 20 || y == 20) pixels[size_t(y * kWidth + x)] = 0;
+    WriteWholeFile(scenario.Path("cross.pgm"), "P5 60 50 255\n" + pixels);
+    ASSERT_EQ(
+        std::system(("ppm2tiff " + scenario.Path("cross.pgm") + " " + scenario.Path("cross.tif")).c_str()),
+        0);
+    const Rect selected{23, 23, 45, 55};
+    for (const auto& [angle, distance] :
+         {std::pair(45, 20), std::pair(30, 20), std::pair(-60, 20), std::pair(80, 20), std::pair(10, 30)}) {
+        const std::string blur = "menu 'Motion Blur' \n set angl " + std::to_string(angle) + "\n set dist " +
+                                 std::to_string(distance) + "\n press ok \n dump ";
+        ASSERT_TRUE(scenario.Run("open cross.tif \n" + blur + "whole"));
+        ASSERT_TRUE(scenario.Run("open cross.tif \n drag 23 23 54 44 \n" + blur + "part"));
+        const PamImage whole = scenario.Dump("whole"), part = scenario.Dump("part");
+        int largest = 0;
+        for (int y = selected.top; y < selected.bottom; ++y)
+            for (int x = selected.left; x < selected.right; ++x)
+                largest = std::max(largest, std::abs(part.At(x, y) - whole.At(x, y)));
+        // Only the resampling's phase differs.
+        EXPECT_LE(largest, 8) << angle << " degrees, " << distance << " pixels";
     }
 }
 

@@ -335,11 +335,22 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     // Lines along the blur drift by this much for each step across them.
     const double slope = double(displacement[across]) / double(displacement[axis]);
     const int lines = area.Extent(axis) + 2 * length;  // the lines that are shifted, with the blur's margins
+    // A slanted segment also reaches this far across the blur, beyond the area's edges, where the picture
+    // around the area must be read and not the area's edge repeated. Past the picture's own edges the shear
+    // repeats them anyway.
+    const int aside = std::abs(displacement[across]);
+    const Rect& bounds = source.Bounds();
+    const int before = std::clamp(area.TopLeft()[across] - bounds.TopLeft()[across], 0, aside),
+              after = std::clamp(bounds.BottomRight()[across] - area.BottomRight()[across], 0, aside);
+    const int lineLength = before + area.Extent(across) + after;
     const int drift = int(std::ceil(std::abs(slope) * (lines - 1)));
-    const Rect straight{0, 0, level ? area.Height() + drift + 2 : lines,
-                        level ? lines : area.Width() + drift + 2};
-    // Where the first and last line of the area start in the straightened picture.
-    const double first = (slope > 0 ? slope * (lines - 1) : 0) + 1, last = first - slope * (lines - 1);
+    const Rect straight{0, 0, level ? lineLength + drift + 2 : lines, level ? lines : lineLength + drift + 2};
+    // Where the first line starts in the straightened picture; each next one starts `slope` higher.
+    const double first = (slope > 0 ? slope * (lines - 1) : 0) + 1;
+    // The shear passes place the first and last lines by their outer edges.
+    const auto stepping = [](double start, double step, int count) {
+        return LineMapping{start - step / 2, start - step / 2 + step * count, 1, 1};
+    };
     const auto shear = [&](const TVMArray& from, TVMArray& to, const Rect& fromRect, const Rect& toRect,
                            const LineMapping& mapping) {
         level ? ShearScaleColumns(from, to, fromRect, toRect, mapping, 1, kRepeatEdges)
@@ -349,10 +360,12 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
     Rect widened = area;
     (level ? widened.left : widened.top) -= length;
     (level ? widened.right : widened.bottom) += length;
+    (level ? widened.top : widened.left) -= before;
+    (level ? widened.bottom : widened.right) += after;
     const Owned<TVMArray> sheared = NewVMArray(straight, 8);
     {
         const ProgressPart part(0.3);
-        shear(source, *sheared, widened, straight, {first, last, 1, 1});
+        shear(source, *sheared, widened, straight, stepping(first, -slope, lines));
     }
     const Owned<TVMArray> blurred = NewVMArray(straight, 8);
     Rect inner = straight;
@@ -362,9 +375,9 @@ void ShearedBoxBlur(const TVMArray& source, TVMArray& result, const Rect& area, 
         const ProgressPart part(0.5 / 0.7);
         BoxBlurAlong(*sheared, *blurred, inner, length, axis);
     }
-    const double innerFirst = first - slope * length,
-                 innerLast = innerFirst - slope * (area.Extent(axis) - 1);
-    shear(*blurred, result, inner, area, {-innerFirst, -innerLast, 1, 1});
+    // The area's first pixel lies `before` into each straightened line.
+    shear(*blurred, result, inner, area,
+          stepping(-(first - slope * length + before), slope, area.Extent(axis)));
 }
 
 // Smears the picture along a line: each pixel becomes the mean of those on a segment through it.
