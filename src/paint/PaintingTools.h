@@ -58,6 +58,9 @@ struct PressureOptions {
     bool pressure = false;  // the tool's own percentage of pressure or exposure
 };
 
+// A press waits on the button; a stroke along a path has none to wait on.
+enum class StrokeStart { press, path };
+
 struct StrokeKind {
     int command = 0;
     IndexedString failureText;
@@ -75,7 +78,7 @@ public:
 
     virtual StrokeKind Kind() const = 0;
     // Before each stroke, and before anything is changed: raises if the tool cannot paint there.
-    virtual void PrepareSource(TImageView& /*view*/, const TrackingPoint& /*press*/) {}
+    virtual void PrepareSource(TImageView& /*view*/, const TrackingPoint& /*press*/, StrokeStart /*start*/) {}
     virtual Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const = 0;
     // For a stroke along a path, which has no press.
     virtual Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const { return NewMethod(setup); }

@@ -164,5 +164,36 @@ TEST(Painting, TheSavedImageComesBackByEraserStampAndFill) {
     EXPECT_EQ(scenario.Dump("filled.pam"), saved);
 }
 
+// Reading the saved image takes long enough for a press to be let go, which ends it; a stroke along a path
+// has no press, and paints as soon as the file has been read.
+TEST(Painting, TheStampStrokesAPathFromTheSavedImageOnItsFirstAttempt) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 12
+        drag 20 20 180 20
+        menu "Save As"
+        file line.tif
+        press ok)"));
+    for (const char* option : {"6  # From Saved", "7  # Impressionist"}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(scenario.Run(std::string(R"(
+            open line.tif
+            menu Invert
+            menu "Show Paths"
+            tool 0
+            drag 20 20 180 60
+            menu "Make Work Path"
+            press ok
+            tool 15 options
+            set opt )") + option +
+                                 R"(
+            press ok
+            press list 186 16  # 19 pixels
+            menu "Stroke Path"
+            expect pixel 100 20 0
+            expect pixel 100 40 0)"));
+    }
+}
+
 }  // namespace
 }  // namespace kv

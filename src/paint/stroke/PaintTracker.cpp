@@ -127,7 +127,7 @@ void StartPainting(TImageView& view, const TToolboxEvent& event, TPaintingTool& 
     RejectSixteenBitImage(view);
     view.Focus();
     const TrackingPoint press = TrackingPointFromEvent(view, event);
-    tool.PrepareSource(view, press);
+    tool.PrepareSource(view, press, StrokeStart::press);
 
     const bool withPen =
         PressureSuite::PressureAvailable() &&

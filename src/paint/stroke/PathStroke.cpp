@@ -148,7 +148,7 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
     RejectSixteenBitImage(view);
     TrackingPoint start{.imagePoint = FirstStrokeAnchor(path), .view = &view};
     start.UpdateViewPoint();
-    tool.PrepareSource(view, start);
+    tool.PrepareSource(view, start, StrokeStart::path);
     const MethodSetup setup{view, tool, false};
     Owned<TPaintCommand> newCommand;
     TPaintCommand* command = ContinuePaintCommand(setup);
