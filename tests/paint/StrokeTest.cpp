@@ -369,6 +369,17 @@ TEST_F(PaintTest, ARefusedStrokeLeavesTheLastOneToUndo) {
     });
 }
 
+TEST_F(PaintTest, TheRetouchingToolsWorkOnTheMaskOfAnIndexedImage) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeIndexed, kSize, 1));
+    view.SetTargetChannels(ChannelSetOf(1), false);
+    for (TPaintingTool* tool : {&SmudgeTool(), &BlurTool(), &SharpenTool(), &DodgeTool(), &BurnInTool()}) {
+        SCOPED_TRACE(tool->Kind().command);
+        ExpectUndoableChange(view.Document(), [&] { Stroke(view, *tool, kAcrossTiles); });
+    }
+    view.SetTargetChannels(ChannelSetOf(0) | ChannelSetOf(1), false);
+    EXPECT_EQ(CodeOf([&] { Stroke(view, BlurTool(), kAcrossTiles); }), kErrIndexedImage);
+}
+
 TEST_F(PaintTest, StoredSettingsAreClampedToTheirLimits) {
     const Bytes wild{0, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0x80, 0x00, 1, 0, 0, 0, 0x00, 0x63};
     StampTool().ReadSettings(MakeHandleReadStream(wild).get());
