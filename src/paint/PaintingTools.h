@@ -12,6 +12,7 @@ class TPaintMethod;
 class TPath;
 struct MethodSetup;
 struct TrackingPoint;
+enum class StrokeStart;
 
 constexpr int kNoModeMenu = 0;
 
@@ -57,9 +58,6 @@ struct PressureOptions {
     bool opacity = false;
     bool pressure = false;  // the tool's own percentage of pressure or exposure
 };
-
-// A press waits on the button; a stroke along a path has none to wait on.
-enum class StrokeStart { press, path };
 
 struct StrokeKind {
     int command = 0;

@@ -195,5 +195,31 @@ TEST(Painting, TheStampStrokesAPathFromTheSavedImageOnItsFirstAttempt) {
     }
 }
 
+// A path is stroked as a path is, also when it goes on from the last stroke of the tool: the smudge tool
+// without finger painting, and the pencil without erasing where that stroke has blackened the path's start.
+TEST(Painting, AStrokedPathLeavesOutWhatOnlyAPressChooses) {
+    const struct {
+        const char* tool;
+        const char* stroke;
+        const char* pixel;
+    } cases[] = {{"tool 16 options \n set fing 1 \n press ok \n key 0", "170 115 190 115", "20 60 255"},
+                 {"tool 12 options \n set auto 1 \n press ok", "10 20 30 20", "20 60 0"}};
+    for (const auto& [tool, stroke, pixel] : cases) {
+        SCOPED_TRACE(tool);
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + R"(
+            menu "Show Paths"
+            tool 0
+            drag 20 20 150 100
+            menu "Make Work Path"
+            press ok
+            )" + tool + R"(
+            press list 186 16  # 19 pixels
+            drag )" + stroke + R"(
+            menu "Stroke Path"
+            expect pixel )" + pixel));
+    }
+}
+
 }  // namespace
 }  // namespace kv

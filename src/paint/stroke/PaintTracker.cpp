@@ -29,7 +29,7 @@ public:
 
     TImageTracker* TrackPress(const TrackingPoint& press) override {
         SetBusyBehavior(keepCursor.get());
-        Method().PrepareStroke(press);
+        Method().PrepareStroke(press, StrokeStart::press);
         command->BeginStroke();
         painting = true;
         if (press.modifiers.shift && !command->IsFirstStroke() && Method().HasBrush())
