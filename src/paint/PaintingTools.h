@@ -12,6 +12,7 @@ class TPaintMethod;
 class TPath;
 struct MethodSetup;
 struct TrackingPoint;
+enum class StrokeStart;
 
 constexpr int kNoModeMenu = 0;
 
@@ -75,7 +76,7 @@ public:
 
     virtual StrokeKind Kind() const = 0;
     // Before each stroke, and before anything is changed: raises if the tool cannot paint there.
-    virtual void PrepareSource(TImageView& /*view*/, const TrackingPoint& /*press*/) {}
+    virtual void PrepareSource(TImageView& /*view*/, const TrackingPoint& /*press*/, StrokeStart /*start*/) {}
     virtual Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const = 0;
     // For a stroke along a path, which has no press.
     virtual Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const { return NewMethod(setup); }

@@ -41,10 +41,10 @@ constexpr uint32_t kRepeatTicks = 6;
 CKVDialogPoser& BlurSharpenPoser();
 CKVDialogPoser& DodgeBurnPoser();
 
-// Reading the file may take so long that the user has given up.
-void RequireSavedVersion(TImageView& view, UnchangedImage unchanged) {
+// Reading the file may take so long that the user has let go of the button.
+void RequireSavedVersion(TImageView& view, UnchangedImage unchanged, StrokeStart start) {
     if (!BuildRevertSource(view, unchanged)) return;
-    if (!IsMouseButtonStillDown()) RaiseSilentFailure();
+    if (start == StrokeStart::press && !IsMouseButtonStillDown()) RaiseSilentFailure();
     ShowPointingToolCursor();
 }
 
@@ -68,8 +68,8 @@ public:
     TMagicEraserTool() : TEraserTool(kMagicEraser) {}
 
     StrokeKind Kind() const override { return {kCmdMagicEraser, kStrUseMagicEraser}; }
-    void PrepareSource(TImageView& view, const TrackingPoint&) override {
-        RequireSavedVersion(view, UnchangedImage::refuse);
+    void PrepareSource(TImageView& view, const TrackingPoint&, StrokeStart start) override {
+        RequireSavedVersion(view, UnchangedImage::refuse, start);
     }
     Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const override {
         return NewMagicEraserMethod(setup);
@@ -160,7 +160,7 @@ public:
     }
     TTool& ToolWithAlt() override { return StampPickupTool(); }
 
-    void PrepareSource(TImageView& view, const TrackingPoint& press) override {
+    void PrepareSource(TImageView& view, const TrackingPoint& press, StrokeStart start) override {
         const VPoint pixel = SubPixelToPixelFloor(press.imagePoint);
         switch (option) {
             case kCloneAligned:
@@ -168,10 +168,10 @@ public:
             case kPatternAligned:
             case kPattern: return AimPatternStamp(view, pixel, option == kPatternAligned);
             case kSnapshot: RequireSnapshot(view); return;
-            case kSaved: return RequireSavedVersion(view, UnchangedImage::refuse);
+            case kSaved: return RequireSavedVersion(view, UnchangedImage::refuse, start);
             case kImpressionist:
                 if (view.Document().Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage);
-                return RequireSavedVersion(view, UnchangedImage::accept);
+                return RequireSavedVersion(view, UnchangedImage::accept, start);
         }
     }
 
@@ -216,7 +216,9 @@ public:
         pressureVaries.pressure = true;
     }
 
-    void PrepareSource(TImageView& view, const TrackingPoint&) override { RejectBitmapOrIndexed(view); }
+    void PrepareSource(TImageView& view, const TrackingPoint&, StrokeStart) override {
+        RejectBitmapOrIndexed(view);
+    }
 };
 
 class TSmudgeTool : public TRetouchTool {

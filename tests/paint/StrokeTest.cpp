@@ -222,7 +222,7 @@ TEST_F(PaintTest, ModesReachThePixels) {
 
 TEST_F(PaintTest, BlurAndSharpenWorkUnderTheTipAndUpToTheEdge) {
     TImageView& view = OpenGray(100);
-    for (const VPoint dot : {VPoint{50, 50}, VPoint{0, 0}})
+    for (const VPoint dot : {VPoint{50, 50}, VPoint{0, 0}, kSize - VPoint{1, 1}})
         FillArrayRect(*view.Document().GetDocumentPlane(0), VRect::At(dot, {1, 1}), 164);
     for (TPaintingTool* tool : {&BlurTool(), &SharpenTool()}) {
         tool->SetBrushId(kHard19);
@@ -244,6 +244,33 @@ TEST_F(PaintTest, BlurAndSharpenWorkUnderTheTipAndUpToTheEdge) {
     EXPECT_EQ(RowOf(view, 49, 48, 5), (std::vector{100, 104, 108, 104, 100}));
     dab(BlurTool(), {1, 1});
     EXPECT_EQ(RowOf(view, 0, 0, 3), (std::vector{136, 112, 100}));
+    dab(BlurTool(), kSize - VPoint{2, 2});
+    EXPECT_EQ(RowOf(view, kSize.v - 1, kSize.h - 3, 3), (std::vector{100, 112, 136}));
+}
+
+// The cell is 11 x 13 pixels of noise, which does not repeat.
+TEST_F(PaintTest, ThePatternLiesFromTheCornerOrCentredOnThePress) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, kSize));
+    const VRect cell{10, 20, 21, 33};
+    const auto cellAt = [&, image = ImageState(view.Document())](VPoint place) {
+        const VPoint pixel = cell.TopLeft() + place;
+        return int(image.channels[0][size_t(pixel.v * kSize.h + pixel.h)]);
+    };
+    SelectRectangle(view.Document(), cell);
+    PerformMenuCommand(view, kCmdDefinePattern);
+    StampTool().SetBrushId(kHard19);
+
+    const VPoint press{100, 150};
+    for (const auto& [option, middle] : {std::pair{kPatternAligned, VPoint{100 % 11, 150 % 13}},
+                                         std::pair{kPatternCentered, VPoint{11 / 2, 13 / 2}}}) {
+        SetOwnOption(StampTool(), option);
+        Stroke(view, StampTool(), {press});
+        for (const VPoint step : {VPoint{}, VPoint{1, 2}, VPoint{-3, 4}}) {
+            const VPoint place{(middle.v + step.v + 11) % 11, (middle.h + step.h + 13) % 13};
+            EXPECT_EQ(GrayAt(view, press + step), cellAt(place)) << +option << " " << step.v << "," << step.h;
+        }
+        UndoOrRedo();
+    }
 }
 
 TEST_F(PaintTest, SmudgeCarriesPixelsAlong) {
@@ -340,6 +367,17 @@ TEST_F(PaintTest, ARefusedStrokeLeavesTheLastOneToUndo) {
         SetOwnOption(StampTool(), kSnapshot);
         EXPECT_EQ(CodeOf([&] { Stroke(view, StampTool(), {{20, 20}}); }), kErrNoSnapshot);
     });
+}
+
+TEST_F(PaintTest, TheRetouchingToolsWorkOnTheMaskOfAnIndexedImage) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeIndexed, kSize, 1));
+    view.SetTargetChannels(ChannelSetOf(1), false);
+    for (TPaintingTool* tool : {&SmudgeTool(), &BlurTool(), &SharpenTool(), &DodgeTool(), &BurnInTool()}) {
+        SCOPED_TRACE(tool->Kind().command);
+        ExpectUndoableChange(view.Document(), [&] { Stroke(view, *tool, kAcrossTiles); });
+    }
+    view.SetTargetChannels(ChannelSetOf(0) | ChannelSetOf(1), false);
+    EXPECT_EQ(CodeOf([&] { Stroke(view, BlurTool(), kAcrossTiles); }), kErrIndexedImage);
 }
 
 TEST_F(PaintTest, StoredSettingsAreClampedToTheirLimits) {

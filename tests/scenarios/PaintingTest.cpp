@@ -250,5 +250,62 @@ TEST(Painting, EveryToolThatChangesPixelsRefusesSixteenBitsSayingWhat) {
     EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
 }
 
+// Reading the saved image takes long enough for a press to be let go, which ends it; a stroke along a path
+// has no press, and paints as soon as the file has been read.
+TEST(Painting, TheStampStrokesAPathFromTheSavedImageOnItsFirstAttempt) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 12
+        drag 20 20 180 20
+        menu "Save As"
+        file line.tif
+        press ok)"));
+    for (const char* option : {"6  # From Saved", "7  # Impressionist"}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(scenario.Run(std::string(R"(
+            open line.tif
+            menu Invert
+            menu "Show Paths"
+            tool 0
+            drag 20 20 180 60
+            menu "Make Work Path"
+            press ok
+            tool 15 options
+            set opt )") + option +
+                                 R"(
+            press ok
+            press list 186 16  # 19 pixels
+            menu "Stroke Path"
+            expect pixel 100 20 0
+            expect pixel 100 40 0)"));
+    }
+}
+
+// A path is stroked as a path is, also when it goes on from the last stroke of the tool: the smudge tool
+// without finger painting, and the pencil without erasing where that stroke has blackened the path's start.
+TEST(Painting, AStrokedPathLeavesOutWhatOnlyAPressChooses) {
+    const struct {
+        const char* tool;
+        const char* stroke;
+        const char* pixel;
+    } cases[] = {{"tool 16 options \n set fing 1 \n press ok \n key 0", "170 115 190 115", "20 60 255"},
+                 {"tool 12 options \n set auto 1 \n press ok", "10 20 30 20", "20 60 0"}};
+    for (const auto& [tool, stroke, pixel] : cases) {
+        SCOPED_TRACE(tool);
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + R"(
+            menu "Show Paths"
+            tool 0
+            drag 20 20 150 100
+            menu "Make Work Path"
+            press ok
+            )" + tool + R"(
+            press list 186 16  # 19 pixels
+            drag )" + stroke + R"(
+            menu "Stroke Path"
+            expect pixel )" + pixel));
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -32,10 +32,11 @@ class TPencilMethod : public TBrushMethod {
 public:
     TPencilMethod(const MethodSetup& setup, bool autoErase) : TBrushMethod(setup), autoErase(autoErase) {}
 
-    void PrepareStroke(const TrackingPoint& press) override {
+    // A path has no press to decide between the colours, also when it goes on from a stroke that had one.
+    void PrepareStroke(const TrackingPoint& press, StrokeStart start) override {
         if (press.modifiers.shift && !command->IsFirstStroke()) return;
         const VPoint pixel = SubPixelToPixelFloor(press.imagePoint);
-        useBackground = autoErase && document.GetImageBounds().Contains(pixel);
+        useBackground = autoErase && start == StrokeStart::press && document.GetImageBounds().Contains(pixel);
         ForEachChannelOf(channels, [&](int channel, int) {
             useBackground = useBackground && document.GetDocumentPlane(channel)->GetArrayPixel(pixel) ==
                                                  view.GetForegroundLevel(channel);

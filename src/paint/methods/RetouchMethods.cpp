@@ -63,8 +63,9 @@ public:
         : TComplexMethod(setup), fingerOption(fingerOption) {}
 
     int GetDabStep() const override { return 32; }
-    void PrepareStroke(const TrackingPoint& press) override {
-        fingerPainting = fingerOption != press.modifiers.alt;
+    // A path is smudged without the paint, also when it goes on from a stroke that had it.
+    void PrepareStroke(const TrackingPoint& press, StrokeStart start) override {
+        fingerPainting = start == StrokeStart::press && fingerOption != press.modifiers.alt;
     }
 
     void SetUpChannels() override {

@@ -15,6 +15,9 @@ class TPaintingTool;
 
 constexpr int kFullPressure = 255;
 
+// A press waits on the button and holds keys; a stroke along a path has neither.
+enum class StrokeStart { press, path };
+
 struct MethodSetup {
     TImageView& view;
     const TPaintingTool& tool;
@@ -42,8 +45,8 @@ public:
     // From one dab to the next along a path, in 1/32 pixel.
     virtual int GetDabStep() const { return 32; }
 
-    // At the start of each stroke, in this order. A path has no press.
-    virtual void PrepareStroke(const TrackingPoint& /*press*/) {}
+    // At the start of each stroke, in this order. A path has no press: its point is the path's first.
+    virtual void PrepareStroke(const TrackingPoint& /*press*/, StrokeStart /*start*/) {}
     virtual void SetUpChannels() {}
     // How many pixels of paint may wait before they go into the image, and onto the screen.
     virtual int64_t GetFlushArea() const { return 0; }

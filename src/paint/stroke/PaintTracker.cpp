@@ -29,7 +29,7 @@ public:
 
     TImageTracker* TrackPress(const TrackingPoint& press) override {
         SetBusyBehavior(keepCursor.get());
-        Method().PrepareStroke(press);
+        Method().PrepareStroke(press, StrokeStart::press);
         command->BeginStroke();
         painting = true;
         if (press.modifiers.shift && !command->IsFirstStroke() && Method().HasBrush())
@@ -127,7 +127,7 @@ void StartPainting(TImageView& view, const TToolboxEvent& event, TPaintingTool& 
     RejectSixteenBitImage(view);
     view.Focus();
     const TrackingPoint press = TrackingPointFromEvent(view, event);
-    tool.PrepareSource(view, press);
+    tool.PrepareSource(view, press, StrokeStart::press);
 
     const bool withPen =
         PressureSuite::PressureAvailable() &&

@@ -148,7 +148,7 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
     RejectSixteenBitImage(view);
     TrackingPoint start{.imagePoint = FirstStrokeAnchor(path), .view = &view};
     start.UpdateViewPoint();
-    tool.PrepareSource(view, start);
+    tool.PrepareSource(view, start, StrokeStart::path);
     const MethodSetup setup{view, tool, false};
     Owned<TPaintCommand> newCommand;
     TPaintCommand* command = ContinuePaintCommand(setup);
@@ -156,7 +156,7 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
         newCommand = MakePaintCommand(number, tool.NewPathMethod(setup));
         command = newCommand.get();
     }
-    command->Method().PrepareStroke(start);
+    command->Method().PrepareStroke(start, StrokeStart::path);
     // What a failed or cancelled stroke painted stays within the command, so that Undo takes it back. A
     // command that went on from an earlier stroke is the last command already.
     try {
