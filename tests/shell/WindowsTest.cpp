@@ -371,6 +371,47 @@ TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBack) {
     Play();
 }
 
+// The frame stays full screen only while a window fills it: closing another leaves it so, closing that one
+// gives the menu bar back, also when no image is left.
+TEST_F(Windows, TheFullScreenModesEndWithTheWindowInThem) {
+    static const auto inStandardMode = [] {
+        EXPECT_EQ(CurrentScreenMode(), ScreenMode::standard);
+        EXPECT_EQ(GetMenu(RecordedPaletteWindow(RecordedPalette::tools)), HMENU{});
+    };
+    for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+        ThenMakeImage();
+        ThenMakeImage();
+        ThenMakeImage();
+        Then([&] { before = DocumentArea(); });
+        Then([=] { SetScreenMode(mode); });
+        ThenPress("tab", FCONTROL);
+        ThenChoose(kCmdClose);
+        Then([=] {
+            EXPECT_EQ(CurrentScreenMode(), mode);
+            ASSERT_EQ(Documents().size(), 2u);
+            EXPECT_EQ(std::ranges::count_if(Documents(), &DocWindow::FillsDocumentArea), 1);
+        });
+        Then([] {
+            for (DocWindow* window : Documents())
+                if (window->FillsDocumentArea())
+                    SendMessage(MdiClientWindow(), WM_MDIACTIVATE, WPARAM(window->Handle()));
+        });
+        ThenChoose(kCmdClose);
+        Then([&] {
+            inStandardMode();
+            EXPECT_EQ(DocumentArea(), before);
+            EXPECT_EQ(Front().screenMode, ScreenMode::standard);
+        });
+        Then([=] { SetScreenMode(mode); });
+        ThenChoose(kCmdClose);
+        Then([&] {
+            inStandardMode();
+            EXPECT_EQ(DocumentArea(), before);
+        });
+    }
+    Play();
+}
+
 TEST_F(Windows, APaletteDragsFoldsAndClosesByItsCaption) {
     ThenMakeImage();
     Then([] {

@@ -120,11 +120,13 @@ void DocWindow::CreateScrollBar(Axis axis) {
 }
 
 void DocWindow::Destroy() {
+    const bool filledDocumentArea = FillsDocumentArea();
     std::erase_if(AllDocWindows(),
                   [this](const Ref<DocWindow>& window) { return !window || window == this; });
     if (viewWindow) viewWindow->view = nullptr;
     if (!IsFloating() && Handle() != HWND{}) SendMessage(MdiClientWindow(), WM_MDIDESTROY, WPARAM(Handle()));
     DestroyWindow(Handle());
+    if (filledDocumentArea) LeaveScreenModeWithoutWindow();
     viewWindow.reset();
     thumbnail.reset();
     MarkMenusDirty();

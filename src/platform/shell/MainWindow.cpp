@@ -253,6 +253,14 @@ ScreenMode CurrentScreenMode() {
     return frameScreenMode;
 }
 
+// Else the menu bar would stay hidden, and the frame full screen, with no image to show there.
+void LeaveScreenModeWithoutWindow() {
+    if (frameScreenMode == ScreenMode::standard) return;
+    for (DocWindow* window : DocWindows())
+        if (window && window->FillsDocumentArea()) return;
+    SetScreenMode(ScreenMode::standard);
+}
+
 void RecordPaletteWindow(RecordedPalette palette, HWND window) {
     recordedPalettes[int(palette)] = window;
 }

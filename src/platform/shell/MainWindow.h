@@ -25,6 +25,8 @@ enum class ScreenMode { standard, fullWithMenuBar, fullWithoutMenuBar };
 // Of the frame, and of the active document window.
 void SetScreenMode(ScreenMode mode);
 ScreenMode CurrentScreenMode();  // of the frame
+// The frame goes back to the standard mode when no document window is left in the full-screen one.
+void LeaveScreenModeWithoutWindow();
 
 // The palettes that follow the frame's activation and are disabled under a modal dialog. Whoever makes one
 // records it.
