@@ -412,6 +412,37 @@ TEST_F(Windows, TheFullScreenModesEndWithTheWindowInThem) {
     Play();
 }
 
+// Another window in front is in the standard mode, and has the menu bar with it.
+TEST_F(Windows, TheMenuBarIsHiddenOnlyWhileItsFullScreenWindowIsInFront) {
+    static const auto menuBarShown = [](bool shown) {
+        EXPECT_EQ(CurrentScreenMode(), ScreenMode::fullWithoutMenuBar);
+        EXPECT_EQ(std::ranges::count_if(Documents(), &DocWindow::FillsDocumentArea), 1);
+        EXPECT_EQ(GetMenu(RecordedPaletteWindow(RecordedPalette::tools)) == HMENU{}, shown);
+        EXPECT_EQ(Front().screenMode == ScreenMode::standard, shown);
+    };
+    ThenMakeImage();
+    ThenMakeImage();
+    Then([&] {
+        before = DocumentArea();
+        SetScreenMode(ScreenMode::fullWithoutMenuBar);
+    });
+    Then([&] {
+        menuBarShown(false);
+        EXPECT_NE(DocumentArea(), before);
+    });
+    ThenPress("tab", FCONTROL);
+    Then([&] {
+        menuBarShown(true);
+        EXPECT_EQ(DocumentArea(), before);
+    });
+    ThenPress("tab", FCONTROL);
+    Then([&] {
+        menuBarShown(false);
+        EXPECT_NE(DocumentArea(), before);
+    });
+    Play();
+}
+
 TEST_F(Windows, APaletteDragsFoldsAndClosesByItsCaption) {
     ThenMakeImage();
     Then([] {

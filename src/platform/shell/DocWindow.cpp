@@ -435,6 +435,7 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
 
 void DocWindow::Activated(bool active) {
     EndEffectMode();
+    if (active) FollowActiveWindowScreenMode();
     FloatWindowActivated(FrameworkWindow(), active);
     if (TWindow* window = FrameworkWindow(); window && active) MovePortToFront(window->GetPlatformWindow());
     ShowToolHint();

@@ -261,6 +261,15 @@ void LeaveScreenModeWithoutWindow() {
     SetScreenMode(ScreenMode::standard);
 }
 
+void FollowActiveWindowScreenMode() {
+    if (frameScreenMode != ScreenMode::fullWithoutMenuBar) return;
+    const DocWindow* active = ActiveChildObject();
+    const bool withoutMenuBar = !active || active->screenMode == ScreenMode::fullWithoutMenuBar;
+    SetFrameMode(withoutMenuBar ? FrameMode::kFullScreenWithoutMenu : FrameMode::kFullScreen);
+    if (DocWindow* tools = DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools)))
+        tools->SetPaletteMenu(withoutMenuBar ? MenuHandleOfId(kMenuBarId) : HMENU{});
+}
+
 void RecordPaletteWindow(RecordedPalette palette, HWND window) {
     recordedPalettes[int(palette)] = window;
 }
