@@ -443,6 +443,24 @@ TEST_F(Windows, TheMenuBarIsHiddenOnlyWhileItsFullScreenWindowIsInFront) {
     Play();
 }
 
+TEST_F(Windows, TileAndCascadeArrangeTheWindowsInTheStandardMode) {
+    ThenMakeImage();
+    ThenMakeImage();
+    Then([&] { before = DocumentArea(); });
+    for (const int command : {kCmdTile, kCmdCascade})
+        for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+            Then([=] { SetScreenMode(mode); });
+            ThenChoose(command);
+            Then([&] {
+                EXPECT_EQ(CurrentScreenMode(), ScreenMode::standard);
+                EXPECT_EQ(DocumentArea(), before);
+                EXPECT_EQ(std::ranges::count_if(Documents(), &DocWindow::FillsDocumentArea), 0);
+                EXPECT_EQ(Front().screenMode, ScreenMode::standard);
+            });
+        }
+    Play();
+}
+
 TEST_F(Windows, APaletteDragsFoldsAndClosesByItsCaption) {
     ThenMakeImage();
     Then([] {

@@ -180,8 +180,12 @@ void MainWindow::RouteFrameCommand(const WindowMessage& message) {
         case kCmdAbout: ShowSplash(false); break;
         case kCmdCloseWindow: CloseWindowByHandle(sender); break;
         case kCmdCloseAll: CloseAllWindows(); break;
-        case kCmdCascade: SendMessage(mdiClient, WM_MDICASCADE); break;
-        case kCmdTile: SendMessage(mdiClient, WM_MDITILE); break;
+        case kCmdCascade:
+        case kCmdTile:
+            // Windows side by side or in a stack lie in the standard mode, and none fills the screen.
+            if (frameScreenMode != ScreenMode::standard) SetScreenMode(ScreenMode::standard);
+            SendMessage(mdiClient, command == kCmdTile ? WM_MDITILE : WM_MDICASCADE);
+            break;
         case kCmdArrangeIcons: SendMessage(mdiClient, WM_MDIICONARRANGE); break;
         default:
             if (command >= kCmdFirstListedWindow && command <= kCmdLastListedWindow)
@@ -247,6 +251,7 @@ void SetScreenMode(ScreenMode mode) {
     // Without the menu bar, the menus hang from the caption of the tools palette.
     if (DocWindow* tools = DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools)))
         tools->SetPaletteMenu(mode == ScreenMode::fullWithoutMenuBar ? MenuHandleOfId(kMenuBarId) : HMENU{});
+    ShowScreenModeButtons();
 }
 
 ScreenMode CurrentScreenMode() {
