@@ -45,6 +45,46 @@ TEST_F(GradientTest, ABlendGoesFromTheForegroundToTheBackgroundBetweenItsPoints)
     EXPECT_EQ(PixelAt(document, {20, 200}), outside);
 }
 
+// Levels worked out by hand from the midpoint's curve, the position of each pixel along the drag (or its
+// distance from the centre) and the ramp from the foreground to the background.
+TEST_F(GradientTest, SkewAndRadialOffsetPlaceEachLevelWhereTheArithmeticSays) {
+    const struct {
+        GradientOptions options;
+        VPoint start, end;
+        std::vector<std::pair<VPoint, std::vector<int>>> pixels;
+    } cases[] = {
+        {{.skew = 30},
+         {5, 5},
+         {50, 180},
+         {{{0, 0}, {200, 40, 10}},
+          {{20, 60}, {97, 66, 136}},
+          {{30, 100}, {61, 75, 181}},
+          {{45, 150}, {22, 85, 228}},
+          {{63, 199}, {0, 90, 255}}}},
+        {{.skew = 87},
+         {0, 20},
+         {0, 180},
+         {{{10, 60}, {175, 46, 41}}, {{10, 100}, {149, 53, 73}}, {{10, 179}, {40, 80, 206}}}},
+        {{.shape = GradientShape::radial, .skew = 70, .offset = 30},
+         {32, 100},
+         {60, 140},
+         {{{32, 100}, {200, 40, 10}},
+          {{32, 110}, {200, 40, 10}},
+          {{32, 120}, {180, 45, 35}},
+          {{20, 80}, {167, 48, 51}},
+          {{40, 130}, {136, 56, 88}},
+          {{50, 140}, {59, 75, 183}},
+          {{0, 199}, {0, 90, 255}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        TImageView& view = OpenImage(NewFlatImage(kModeRGB, {64, 200}, {7, 7, 7}));
+        Perform(MakeGradientCommand(view, kBlendNormal, 100, c.start, c.end, c.options));
+        for (const auto& [pixel, levels] : c.pixels)
+            EXPECT_EQ(PixelAt(view.Document(), pixel), levels) << pixel.v << ", " << pixel.h;
+    }
+}
+
 TEST_F(GradientTest, AnAlphaChannelBesideTheColorsStaysWhiteAndFarPointsAreRefused) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {40, 300}, {7, 7, 7, 30}));
     view.SetTargetChannels(ChannelSetOf(0) | ChannelSetOf(1) | ChannelSetOf(2) | ChannelSetOf(3), false);

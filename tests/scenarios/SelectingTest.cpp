@@ -114,6 +114,33 @@ TEST(Selecting, DraggingAndNudgingMoveThePixels) {
     EXPECT_EQ(CountBlack(scenario.Dump("copied.pam")), 800);
 }
 
+// An arrow moves the selection by a pixel of the screen, which is several of the image's in a reduced view,
+// and Shift by the large step at any magnification. Each run of presses is one move to undo.
+TEST(Selecting, AnArrowMovesByAScreenPixelAndShiftByTheLargeStep) {
+    const struct {
+        const char* zoom;
+        const char* keys;
+        int step;
+    } cases[] = {{"", "", 1},
+                 {"menu 1004 \n menu 1004 \n", "", 1},
+                 {"menu 1005 \n", "", 2},
+                 {"menu 1005 \n menu 1005 \n menu 1005 \n", "", 4},
+                 {"menu 1005 \n menu 1005 \n menu 1005 \n", "shift", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom + std::string(c.keys));
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(NewImage() + "drag 10 10 29 29 \n" + kFill + "dump start.pam \n" + c.zoom +
+                                 "key right " + c.keys + "\n key right " + c.keys + "\n key down " + c.keys +
+                                 "\n dump moved.pam \n menu 101 \n dump undone.pam \n"));
+        const PamImage moved = scenario.Dump("moved.pam");
+        const int left = 10 + 2 * c.step, top = 10 + c.step;
+        EXPECT_EQ(CountBlack(moved), 400);
+        EXPECT_EQ(std::vector({moved.At(left, top), moved.At(left + 19, top + 19), moved.At(left - 1, top)}),
+                  std::vector({0, 0, 255}));
+        EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("start.pam"));
+    }
+}
+
 // A float keeps what hangs over the image's edge, and a run of nudges is one step to undo. Nudged wholly off,
 // it ends the selection, and Undo brings it back to be nudged home.
 TEST(Selecting, ANudgedFloatKeepsWhatHangsOverTheEdge) {

@@ -371,6 +371,96 @@ TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBack) {
     Play();
 }
 
+// The frame stays full screen only while a window fills it: closing another leaves it so, closing that one
+// gives the menu bar back, also when no image is left.
+TEST_F(Windows, TheFullScreenModesEndWithTheWindowInThem) {
+    static const auto inStandardMode = [] {
+        EXPECT_EQ(CurrentScreenMode(), ScreenMode::standard);
+        EXPECT_EQ(GetMenu(RecordedPaletteWindow(RecordedPalette::tools)), HMENU{});
+    };
+    for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+        ThenMakeImage();
+        ThenMakeImage();
+        ThenMakeImage();
+        Then([&] { before = DocumentArea(); });
+        Then([=] { SetScreenMode(mode); });
+        ThenPress("tab", FCONTROL);
+        ThenChoose(kCmdClose);
+        Then([=] {
+            EXPECT_EQ(CurrentScreenMode(), mode);
+            ASSERT_EQ(Documents().size(), 2u);
+            EXPECT_EQ(std::ranges::count_if(Documents(), &DocWindow::FillsDocumentArea), 1);
+        });
+        Then([] {
+            for (DocWindow* window : Documents())
+                if (window->FillsDocumentArea())
+                    SendMessage(MdiClientWindow(), WM_MDIACTIVATE, WPARAM(window->Handle()));
+        });
+        ThenChoose(kCmdClose);
+        Then([&] {
+            inStandardMode();
+            EXPECT_EQ(DocumentArea(), before);
+            EXPECT_EQ(Front().screenMode, ScreenMode::standard);
+        });
+        Then([=] { SetScreenMode(mode); });
+        ThenChoose(kCmdClose);
+        Then([&] {
+            inStandardMode();
+            EXPECT_EQ(DocumentArea(), before);
+        });
+    }
+    Play();
+}
+
+// Another window in front is in the standard mode, and has the menu bar with it.
+TEST_F(Windows, TheMenuBarIsHiddenOnlyWhileItsFullScreenWindowIsInFront) {
+    static const auto menuBarShown = [](bool shown) {
+        EXPECT_EQ(CurrentScreenMode(), ScreenMode::fullWithoutMenuBar);
+        EXPECT_EQ(std::ranges::count_if(Documents(), &DocWindow::FillsDocumentArea), 1);
+        EXPECT_EQ(GetMenu(RecordedPaletteWindow(RecordedPalette::tools)) == HMENU{}, shown);
+        EXPECT_EQ(Front().screenMode == ScreenMode::standard, shown);
+    };
+    ThenMakeImage();
+    ThenMakeImage();
+    Then([&] {
+        before = DocumentArea();
+        SetScreenMode(ScreenMode::fullWithoutMenuBar);
+    });
+    Then([&] {
+        menuBarShown(false);
+        EXPECT_NE(DocumentArea(), before);
+    });
+    ThenPress("tab", FCONTROL);
+    Then([&] {
+        menuBarShown(true);
+        EXPECT_EQ(DocumentArea(), before);
+    });
+    ThenPress("tab", FCONTROL);
+    Then([&] {
+        menuBarShown(false);
+        EXPECT_NE(DocumentArea(), before);
+    });
+    Play();
+}
+
+TEST_F(Windows, TileAndCascadeArrangeTheWindowsInTheStandardMode) {
+    ThenMakeImage();
+    ThenMakeImage();
+    Then([&] { before = DocumentArea(); });
+    for (const int command : {kCmdTile, kCmdCascade})
+        for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+            Then([=] { SetScreenMode(mode); });
+            ThenChoose(command);
+            Then([&] {
+                EXPECT_EQ(CurrentScreenMode(), ScreenMode::standard);
+                EXPECT_EQ(DocumentArea(), before);
+                EXPECT_EQ(std::ranges::count_if(Documents(), &DocWindow::FillsDocumentArea), 0);
+                EXPECT_EQ(Front().screenMode, ScreenMode::standard);
+            });
+        }
+    Play();
+}
+
 TEST_F(Windows, APaletteDragsFoldsAndClosesByItsCaption) {
     ThenMakeImage();
     Then([] {

@@ -120,11 +120,13 @@ void DocWindow::CreateScrollBar(Axis axis) {
 }
 
 void DocWindow::Destroy() {
+    const bool filledDocumentArea = FillsDocumentArea();
     std::erase_if(AllDocWindows(),
                   [this](const Ref<DocWindow>& window) { return !window || window == this; });
     if (viewWindow) viewWindow->view = nullptr;
     if (!IsFloating() && Handle() != HWND{}) SendMessage(MdiClientWindow(), WM_MDIDESTROY, WPARAM(Handle()));
     DestroyWindow(Handle());
+    if (filledDocumentArea) LeaveScreenModeWithoutWindow();
     viewWindow.reset();
     thumbnail.reset();
     MarkMenusDirty();
@@ -433,6 +435,7 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
 
 void DocWindow::Activated(bool active) {
     EndEffectMode();
+    if (active) FollowActiveWindowScreenMode();
     FloatWindowActivated(FrameworkWindow(), active);
     if (TWindow* window = FrameworkWindow(); window && active) MovePortToFront(window->GetPlatformWindow());
     ShowToolHint();

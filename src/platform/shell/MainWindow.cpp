@@ -180,8 +180,12 @@ void MainWindow::RouteFrameCommand(const WindowMessage& message) {
         case kCmdAbout: ShowSplash(false); break;
         case kCmdCloseWindow: CloseWindowByHandle(sender); break;
         case kCmdCloseAll: CloseAllWindows(); break;
-        case kCmdCascade: SendMessage(mdiClient, WM_MDICASCADE); break;
-        case kCmdTile: SendMessage(mdiClient, WM_MDITILE); break;
+        case kCmdCascade:
+        case kCmdTile:
+            // Windows side by side or in a stack lie in the standard mode, and none fills the screen.
+            if (frameScreenMode != ScreenMode::standard) SetScreenMode(ScreenMode::standard);
+            SendMessage(mdiClient, command == kCmdTile ? WM_MDITILE : WM_MDICASCADE);
+            break;
         case kCmdArrangeIcons: SendMessage(mdiClient, WM_MDIICONARRANGE); break;
         default:
             if (command >= kCmdFirstListedWindow && command <= kCmdLastListedWindow)
@@ -247,10 +251,28 @@ void SetScreenMode(ScreenMode mode) {
     // Without the menu bar, the menus hang from the caption of the tools palette.
     if (DocWindow* tools = DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools)))
         tools->SetPaletteMenu(mode == ScreenMode::fullWithoutMenuBar ? MenuHandleOfId(kMenuBarId) : HMENU{});
+    ShowScreenModeButtons();
 }
 
 ScreenMode CurrentScreenMode() {
     return frameScreenMode;
+}
+
+// Else the menu bar would stay hidden, and the frame full screen, with no image to show there.
+void LeaveScreenModeWithoutWindow() {
+    if (frameScreenMode == ScreenMode::standard) return;
+    for (DocWindow* window : DocWindows())
+        if (window && window->FillsDocumentArea()) return;
+    SetScreenMode(ScreenMode::standard);
+}
+
+void FollowActiveWindowScreenMode() {
+    if (frameScreenMode != ScreenMode::fullWithoutMenuBar) return;
+    const DocWindow* active = ActiveChildObject();
+    const bool withoutMenuBar = !active || active->screenMode == ScreenMode::fullWithoutMenuBar;
+    SetFrameMode(withoutMenuBar ? FrameMode::kFullScreenWithoutMenu : FrameMode::kFullScreen);
+    if (DocWindow* tools = DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools)))
+        tools->SetPaletteMenu(withoutMenuBar ? MenuHandleOfId(kMenuBarId) : HMENU{});
 }
 
 void RecordPaletteWindow(RecordedPalette palette, HWND window) {

@@ -25,6 +25,10 @@ enum class ScreenMode { standard, fullWithMenuBar, fullWithoutMenuBar };
 // Of the frame, and of the active document window.
 void SetScreenMode(ScreenMode mode);
 ScreenMode CurrentScreenMode();  // of the frame
+// The frame goes back to the standard mode when no document window is left in the full-screen one.
+void LeaveScreenModeWithoutWindow();
+// In the full-screen mode without the menu bar, the bar is back while another window is the active one.
+void FollowActiveWindowScreenMode();
 
 // The palettes that follow the frame's activation and are disabled under a modal dialog. Whoever makes one
 // records it.

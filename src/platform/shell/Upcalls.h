@@ -60,6 +60,8 @@ bool IsPrintDocumentOpen();
 // Defined in paint
 
 ToolHintSource CurrentToolHintSource();
+// The tools palette's screen-mode buttons follow the current image window.
+void ShowScreenModeButtons();
 // The installed fonts have changed.
 void RebuildFontMenu();
 
