@@ -1,4 +1,5 @@
 // The colours palette and the colour picker, as a user goes about them.
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,27 @@ std::string ExpectSliders(int first, int second, int third) {
 std::string ClickSwatch(int index, const std::string& modifiers = {}) {
     return "press list " + std::to_string(index % 20 * 13 + 6) + " " + std::to_string(index / 20 * 13 + 6) +
            " " + modifiers + "\n";
+}
+
+// An uncompressed TIFF of one row: RGB with three samples a pixel, else CMYK (0 is no ink) printed between
+// the dots of dotRange.
+void WriteRowTIFF(const std::string& path, int channels, const std::vector<uint8_t>& samples,
+                  std::pair<int, int> dotRange = {}) {
+    const int size = int(samples.size());
+    std::vector<std::array<int, 3>> tags{
+        {256, 1, size / channels},       {257, 1, 1}, {258, 1, 8},        {259, 1, 1},
+        {262, 1, channels == 3 ? 2 : 5}, {273, 1, 8}, {277, 1, channels}, {279, 1, size}};
+    if (dotRange.second) tags.push_back({336, 2, dotRange.first});
+    std::ofstream file(path, std::ios::binary);
+    const auto words = [&](std::initializer_list<int> values) {
+        for (const int value : values) file.put(char(value >> 8)).put(char(value));
+    };
+    words({0x4D4D, 42, 0, 8 + size});
+    file.write(reinterpret_cast<const char*>(samples.data()), size);
+    words({int(tags.size())});
+    for (const auto& [tag, count, value] : tags)
+        words({tag, 3, 0, count, value, count == 2 ? dotRange.second : 0});
+    words({0, 0});
 }
 
 // The mode is an item of the New dialog's popup. The image has the background colour.
@@ -191,6 +213,35 @@ TEST(ChoosingColors, TheEyedropperSetsTheActiveColorAndWithAltTheOther) {
                                // Without the palette it is the foreground, whichever square was active.
                                SetRGB(3, 3, 3) + toBackground + "menu 1046 \n click 5 5 \n" + kShowPalette +
                                ExpectSliders(2, 2, 2) + "press frbk 8 8 \n" + ExpectSliders(10, 20, 30)));
+}
+
+// A CMYK pixel reads as its inks, measured between the dots of the file's range, and what the eyedropper
+// takes from it the pencil puts down unchanged. A colour the inks cannot print carries the mark in its ink
+// readout.
+TEST(ChoosingColors, TheInfoPaletteReadsInksThroughTheDotRangeAndMarksWhatCannotBePrinted) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {10, 240, 125, 255, 0, 33, 171, 200, 0, 0, 0, 0}, {10, 240});
+    WriteRowTIFF(s.Path("rgb.tif"), 3, {0, 255, 0, 128, 128, 128});
+    EXPECT_TRUE(s.Run(R"(
+        open inks.tif
+        menu 1055
+        hover 0 0
+        expect info "C:0% M:100% Y:50% K:107% "
+        hover 1 0
+        expect info "C:-4% M:10% Y:70% K:83% "
+    )" + kEyedropper + "click 1 0 \n" +
+                      kPencil + R"(
+        click 2 0
+        expect pixel 2 0 255 222 84 55
+        open rgb.tif
+        menu "Info Options"
+        set mod1 5
+        press ok
+        hover 0 0
+        expect info "C:60! M:0! Y:89! K:0! "
+        hover 1 0
+        expect info "C:51% M:41% Y:42% K:14% "
+    )"));
 }
 
 TEST(ChoosingColors, TheScratchPadIsPaintedSampledUndoneAndKept) {
