@@ -1,4 +1,5 @@
 // Bitmap, indexed colour and duotone images, as a user makes them.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
