@@ -2,11 +2,18 @@
 #include <random>
 
 #include "ColorFixture.h"
+#include "color/model/ColorGrids.h"
 #include "color/model/Gamut.h"
+#include "color/model/InkModel.h"
 #include "color/model/SystemPalette.h"
 #include "color/setup/CustomInksDialog.h"
+#include "framework/core/Module.h"
+#include "framework/core/Streams.h"
 
 namespace kv {
+
+CModule& UInkColors();
+
 namespace {
 
 ColorBytes Gray(int level) {
@@ -147,6 +154,27 @@ TEST(SystemPalette, RunsFromWhiteToBlack) {
     const DisplayColorTable palette = LoadSystemPalette();
     EXPECT_EQ((std::vector<int>{palette.red[0], palette.blue[1], palette.green[254], palette.green[255]}),
               (std::vector{255, 204, 6, 0}));
+}
+
+// The preferences hold the ink table that came from a file. A record cut short in it is damaged, and leaves
+// the inks' own table in use rather than one that is not there.
+TEST_F(ColorTest, AnInkTableCutShortInThePreferencesIsNotUsed) {
+    CModule& record = UInkColors();
+    InkTableState().fromFile = true;
+    InkTableState().tableName = "table";
+    InkTableState().store.assign(kCMYKToLabGridBytes, 128);
+    const Bytes whole = WriteToBlock([&](TWriteStream& out) { record.WriteSettings(out); });
+    record.ReadSettings(nullptr);
+    const Bytes cut(whole.begin(), whole.end() - kCMYKToLabGridBytes / 2);
+    EXPECT_TRUE(CatchFailure([&] { record.ReadSettings(MakeHandleReadStream(cut).get()); }));
+    EXPECT_FALSE(InkTableState().fromFile);
+    const CMYKBytes inks{40, 80, 120, 200};
+    EXPECT_EQ(CMYKBytesToModelForDisplay(inks), CMYKBytesToModel(inks));
+    // Read whole, it is used.
+    record.ReadSettings(MakeHandleReadStream(whole).get());
+    EXPECT_TRUE(InkTableState().fromFile);
+    EXPECT_EQ(InkTableState().store.size(), size_t(kCMYKToLabGridBytes));
+    record.ReadSettings(nullptr);
 }
 
 }  // namespace

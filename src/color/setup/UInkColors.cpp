@@ -126,14 +126,19 @@ void CInkColorsModule::DeclareSettings(SettingsFields& fields) {
     fields.Boolean(settings.grayDotGain, standard.grayDotGain);
     if (fields.Source() && ValidateInkValues(settings.values) != kNoError) settings = standard;
 
-    fields.Boolean(table.fromFile);
+    // A table from a file counts once it has been read whole. A record cut short in it leaves the inks' own
+    // table, and not a flag that sends every colour to a table that is not there.
+    bool fromFile = table.fromFile;
+    fields.Boolean(fromFile);
     fields.Boolean(table.saveBarred);
     fields.Part(
         [&](TReadStream* stream) {
-            if (!table.fromFile) return;
-            table.tableName = stream->ReadCountedString();
-            table.store = stream->ReadBlock(kCMYKToLabGridBytes);
-            table.built = true;
+            if (!fromFile || !stream) return;
+            std::string name = stream->ReadCountedString();
+            Bytes store = stream->ReadBlock(kCMYKToLabGridBytes);
+            table.tableName = std::move(name);
+            table.store = std::move(store);
+            table.fromFile = table.built = true;
             EnsureCMYKToLabGrid();
         },
         [&](TWriteStream& stream) {
