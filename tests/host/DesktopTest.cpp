@@ -246,5 +246,24 @@ TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
     }
 }
 
+TEST(Desktop, TheHelpWindowKeepsItsTitleBarAndBordersOnTheScreen) {
+    struct Case {
+        QRect screen, over;
+    };
+    for (const auto& [screen, over] :
+         {Case{{0, 0, 1600, 1000}, {0, 0, 1600, 1000}},  // as large as it can be
+          Case{{0, 0, 853, 533}, {0, 20, 853, 500}},     // 1280 x 800 at 150%
+          Case{{0, 0, 1093, 614}, {0, 20, 1093, 580}},   // 1366 x 768 at 125%
+          Case{{1920, 32, 1024, 736}, {1900, 600, 400, 300}}, Case{{0, 0, 480, 360}, {0, 0, 480, 360}}}) {
+        const QRect place = HelpWindowPlace(screen, over);
+        const QSize decoration(screen.width() / 16, screen.height() / 16);
+        EXPECT_TRUE(screen.contains(QRect(place.topLeft(), place.size() + decoration)))
+            << screen.width() << "x" << screen.height();
+        EXPECT_EQ(place.size(), QSize(620, 640).boundedTo(screen.size() - decoration)) << screen.width();
+    }
+    // Where there is room, it stands over the middle of the window it helps with.
+    EXPECT_EQ(HelpWindowPlace({0, 0, 1600, 1000}, {0, 0, 1600, 1000}), QRect(490, 180, 620, 640));
+}
+
 }  // namespace
 }  // namespace host

@@ -14,6 +14,10 @@ void ApplyTheme();
 // Where a frame that is shown maximised goes when it is restored: the top-left corner of its title bar and
 // borders, and the size of what they hold, which leaves a sixteenth of the screen for them on each side.
 QRect RestoredFramePlace(const QRect& screen);
+// Where the help window opens, centred over the window it was asked from: the top-left corner of its title
+// bar and borders, and the size of what they hold. On a small screen it is made smaller, and it keeps to the
+// screen with a sixteenth of it to spare for them.
+QRect HelpWindowPlace(const QRect& screen, const QRect& over);
 void MakeFrameWidgets(Window& frame);
 void ShowFrame(Window& frame, bool show);
 QWidget* FrameWidget();   // null while there is no frame

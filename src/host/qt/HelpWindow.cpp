@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <algorithm>
 
 #include "host/EmbeddedFiles.h"
 #include "host/qt/Desktop.h"
@@ -27,8 +29,10 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         setWindowTitle("Kelvandor Help");
-        resize(620, 640);
-        if (parent) move(parent->geometry().center() - rect().center());
+        const QRect place = HelpWindowPlace(screen()->availableGeometry(),
+                                            parent ? parent->geometry() : screen()->availableGeometry());
+        resize(place.size());
+        move(place.topLeft());
         auto* contents = new QPushButton("&Contents");
         auto* search = new QLineEdit;
         search->setPlaceholderText("Search");
@@ -104,6 +108,19 @@ void ShowHelp(const QString& address) {
 }
 
 }  // namespace
+
+QRect HelpWindowPlace(const QRect& screen, const QRect& over) {
+    constexpr QSize kLargest{620, 640};
+    const QSize decoration(screen.width() / 16, screen.height() / 16);
+    const QSize size = kLargest.boundedTo(screen.size() - decoration);
+    const QSize outer = size + decoration;
+    const QPoint centred = over.center() - QRect({}, size).center();
+    const QPoint lowest(screen.x() + std::max(0, screen.width() - outer.width()),
+                        screen.y() + std::max(0, screen.height() - outer.height()));
+    return {QPoint(std::clamp(centred.x(), screen.x(), lowest.x()),
+                   std::clamp(centred.y(), screen.y(), lowest.y())),
+            size};
+}
 
 void WinHelp(UINT command, int context) {
     switch (command) {
