@@ -404,6 +404,10 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     return CheckCreation(successor.descriptor);
 }
 
+FileError FileReplacement::Settle(File& successor) const {
+    return successor.willBeFlushed ? successor.Flush() : FileError::none;
+}
+
 FileError FileReplacement::Link(File& successor) {
     FileError error = successor.willBeFlushed ? successor.Flush() : FileError::none;
     for (int attempt = 0; error == FileError::none && temporary.empty() && attempt < 100; ++attempt) {

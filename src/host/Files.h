@@ -77,6 +77,9 @@ public:
     ~FileReplacement() { Abandon(); }
 
     FileError Begin(const std::string& path, File& successor);
+    // Puts what was written on the disk now where Commit would have to, so that Commit takes no time to speak
+    // of: a file that belongs with others (a plate of a set) then takes its name close behind theirs.
+    FileError Settle(File& successor) const;
     // Closes the successor and gives it the name. Where a crash could otherwise leave the old file cut short
     // and the new one unwritten, the successor is flushed to the disk first.
     FileError Commit(File& successor);

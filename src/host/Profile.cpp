@@ -131,9 +131,11 @@ FileError WritePrivateProfileStrings(std::string_view section, std::span<const P
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
-    if (const FileError error = ReplaceFileContents(path, text); error != FileError::none) return error;
-    file = {GetFileStatus(path), std::move(lines)};
-    return FileError::none;
+    const FileError error = ReplaceFileContents(path, text);
+    // A file that cannot take the change (a full disk, a folder that cannot be written) still holds it for
+    // this run, while the file on the disk stays as it was; the next write that succeeds takes it along.
+    file = {error == FileError::none ? GetFileStatus(path) : file.status, std::move(lines)};
+    return error;
 }
 
 }  // namespace host

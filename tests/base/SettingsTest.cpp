@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "host/Files.h"
@@ -79,6 +81,36 @@ TEST(Settings, TheFileIsReadOnceUntilItChanges) {
     std::string text;
     ASSERT_EQ(host::ReadFileContents(path, text), host::FileError::none);
     EXPECT_EQ(text, "[Kelvandor]\nA=1\nB=33\nC=4\n");
+}
+
+// A full disk keeps the change out of the file, not out of the run: the printer chosen in Page Setup is read
+// back from the settings when the page is measured and printed.
+TEST(Settings, AChangeThatTheFileCannotTakeHoldsForTheRunAndGoesWithTheNextWrite) {
+    const std::string name = "full.ini";
+    const std::string path = host::ProfilePath(name);
+    const auto inFile = [&] {
+        std::string text;
+        EXPECT_EQ(host::ReadFileContents(path, text), host::FileError::none);
+        return text;
+    };
+    ASSERT_EQ(host::ReplaceFileContents(path, "[S]\nA=1\n"), host::FileError::none);
+    EXPECT_EQ(host::GetPrivateProfileString("S", "A", name), "1");
+
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = 4;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const host::FileError full = host::WritePrivateProfileString("S", "A", "2", name);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(full, host::FileError::diskFull);
+    EXPECT_EQ(host::GetPrivateProfileString("S", "A", name), "2");
+    EXPECT_EQ(inFile(), "[S]\nA=1\n");
+
+    EXPECT_EQ(host::WritePrivateProfileString("S", "B", "3", name), host::FileError::none);
+    EXPECT_EQ(inFile(), "[S]\nA=2\nB=3\n");
 }
 
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {

@@ -114,6 +114,25 @@ TEST(FullDiskAtQuit, LeavesThePreferencesAsTheyWere) {
     }
 }
 
+// The printer, the paper and the orientation live in the settings file, from which printing reads them: on a
+// full disk the user is told that they are not kept, and they still hold until the program quits.
+TEST(FullDiskForSettings, LeavesThePageSetUpAsChosenForTheRun) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        press ok
+        disk 0
+        menu "Page Setup"
+        set orie 2
+        press ok
+        expect alert "cannot keep its settings"
+        answer ok
+        menu "Page Setup"
+        expect item orie Landscape
+        press cncl
+    )",
+                               {"--set", "PRINTERKIND=1"}));
+}
+
 // Under a budget of a megabyte, an image of 1.5 MB lives mostly on the scratch disk, and each of these
 // commands needs more of it.
 TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {

@@ -31,6 +31,10 @@ ErrorCode TFile::BeginReplacement() {
     return MapFileError(replacement.Begin(path, data));
 }
 
+ErrorCode TFile::SettleReplacement() {
+    return MapFileError(replacement.Settle(data));
+}
+
 ErrorCode TFile::CommitReplacement() {
     return MapFileError(replacement.Commit(data));
 }

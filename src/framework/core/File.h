@@ -28,6 +28,8 @@ public:
     // The way to write: the object becomes an open, empty file beside the named one, which it replaces at
     // CommitReplacement. Closing or ending it before that leaves the old file as it was.
     [[nodiscard]] ErrorCode BeginReplacement();
+    // Does now the slow part of the commit, for a file whose commit has to follow another's closely.
+    [[nodiscard]] ErrorCode SettleReplacement();
     [[nodiscard]] ErrorCode CommitReplacement();
 
     // Empties the named file itself and leaves it open for writing; what it held is lost.

@@ -259,8 +259,9 @@ bool TEPSFormat::HasRoomForPreview(const TImageDocument& document) const {
 }
 
 // All five files are whole before any of them has its name: the plates wait beside their old selves until the
-// main file has replaced its own, and are given up with it. A main file saved through a link is written where
-// the link points, so its plates go there too, named after it.
+// main file has replaced its own, and are given up with it. They are on the disk by then, so that they follow
+// the main file at once: a set stopped in between would pair the new main file with old plates. A main file
+// saved through a link is written where the link points, so its plates go there too, named after it.
 void TEPSFormat::WritePlates(const TImageDocument& document) {
     const std::string mainPath = host::ResolveLinks(filePath);
     const std::string folder = FolderOfPath(mainPath);
@@ -281,6 +282,7 @@ void TEPSFormat::WritePlates(const TImageDocument& document) {
                 WritePlate(*this, document, plate, *stream);
                 stream->Flush();
             }
+            FailOnError(file->SettleReplacement());
             pendingPlates.push_back(std::move(file));
         }
     });
