@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -27,17 +27,21 @@ std::string& FoundPath() {
     return path;
 }
 
+// With a full stop whatever the locale, which the C library's formatting follows: Ghostscript reads
+// "72,000000" as no resolution and PostScript reads "0,000000" as a name.
+std::string Written(double value, std::chars_format format, int precision) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, format, precision);
+    return error == std::errc{} ? std::string(text, end) : "0";
+}
+
 std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
+    return Written(value, std::chars_format::fixed, 6);
 }
 
 // One that may be very small.
 std::string Factor(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
+    return Written(value, std::chars_format::general, 9);
 }
 
 std::vector<std::string> Arguments(const RasterizeRequest& request) {
