@@ -8,6 +8,7 @@
 #include "framework/core/Progress.h"
 #include "host/Automation.h"
 #include "host/Rasterizer.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/base/Strings.h"
 #include "print/Ghostscript.h"
 #include "print/eps/EPSFormat.h"
@@ -266,6 +267,31 @@ TEST_F(RasterizeTest, EscapeStopsEndlessPostScriptAndNoProcessOutlivesItsJob) {
     host::automation::Interrupt();
     EXPECT_EQ(FailureOf([&] { RasterizeEPS(*format, *image, false, std::nullopt); }), kErrSilent);
     EXPECT_FALSE(HasChildren());
+}
+
+// A raster too large for Ghostscript to hold whole is kept in files for a while, which a missing or
+// unwritable TMPDIR would refuse: the rasterizer then writes them to the scratch folder.
+TEST_F(RasterizeTest, ALargeRasterIsRenderedWhenTheTemporaryFolderCannotBeWritten) {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("art.eps"), kArt);
+    const char* const before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    const OnExit restore([&] { before ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR"); });
+    setenv("TMPDIR", folder.Path("missing").c_str(), 1);
+    host::RasterizeJob job;
+    std::string reason;
+    constexpr int kColumns = 4000, kRows = 2000;
+    ASSERT_TRUE(job.Start({folder.Path("art.eps"), {10, 20, 154, 92}, kColumns, kRows, host::RasterKind::rgb},
+                          reason))
+        << reason;
+    std::vector<uint8_t> pixels(size_t(kColumns) * kRows * 3);
+    int64_t filled = 0;
+    for (int64_t got = 0; (got = job.Read(pixels.data() + filled, std::ssize(pixels) - filled, 1000)) >= 0;)
+        filled += got;
+    EXPECT_TRUE(job.Succeeded()) << job.Messages();
+    EXPECT_EQ(filled, std::ssize(pixels));
+    EXPECT_EQ(pixels[0], 255) << "red at the top left";
+    EXPECT_EQ(pixels[1], 0);
 }
 
 // Whether a process of this machine names the path on its command line.
