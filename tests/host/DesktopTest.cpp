@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -137,6 +138,41 @@ TEST_F(DesktopTest, AMenuThatClosedStaysClosedUnderAPassingPointer) {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         Run();
     }
+    SetMenu(frame, HMENU{});
+    DestroyMenu(bar);
+}
+
+// A recent file of a long name keeps its menu on the screen, with the start and the end of its name and the
+// other items' shortcuts in view.
+TEST_F(DesktopTest, AnItemOfALongNameKeepsItsMenuOnTheScreen) {
+    const HMENU bar = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    const std::string name = "&1 /tmp/.../" + std::string(300, 'L') + " R&&D.tif";
+    AppendMenu(file, MF_STRING, 100, "&New...\tCtrl+N");
+    AppendMenu(file, MF_STRING, 101, name);
+    AppendMenu(bar, MF_POPUP, int(file), "File");
+    SetMenu(frame, bar);
+    Run();
+    QMenuBar* widget = MenuBarWidget();
+    const QPoint title = widget->actionGeometry(widget->actions()[0]).center();
+    const QPoint onScreen = ScreenWidget()->mapFromGlobal(widget->mapToGlobal(title));
+    QStringList texts;
+    int width = 0;
+    automation::Drag({.path = {{onScreen.x(), onScreen.y()}}});
+    Run({[&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            width = menu->sizeHint().width();
+            for (const QAction* action : menu->actions()) texts << action->text();
+            menu->close();
+        }
+    }});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "&New...\tCtrl+N");
+    EXPECT_TRUE(texts[1].startsWith("&1 /tmp/.../LLL")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(" R&&D.tif")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QChar(0x2026)));
+    EXPECT_LT(width, ScreenWidget()->width());
+    Run();
     SetMenu(frame, HMENU{});
     DestroyMenu(bar);
 }
