@@ -19,6 +19,7 @@
 #include "host/graphics/QtObjects.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
+#include "host/qt/ModalBox.h"
 
 namespace host {
 namespace {
@@ -175,6 +176,24 @@ TEST_F(DesktopTest, AnItemOfALongNameKeepsItsMenuOnTheScreen) {
     Run();
     SetMenu(frame, HMENU{});
     DestroyMenu(bar);
+}
+
+// A word too long for a message box may break after every so many characters, but never inside a character
+// or before a mark that belongs to the one before it; blanks start a new word.
+TEST(MessageBoxes, OnlyALongWordMayBreak) {
+    const QString run(60, 'a'), accent = QString::fromUtf8("e\u0301"), face = QString::fromUtf8("\U0001F600");
+    const QString breakHere(kWordBreak);
+    const std::pair<QString, QString> cases[] = {
+        {"Could not open “a.tif”.", "Could not open “a.tif”."},
+        {run + " " + run.left(59), run + breakHere + " " + run.left(59)},
+        {run + run + "b", run + breakHere + run + breakHere + "b"},
+        {run.left(59) + accent + "b", run.left(59) + accent + breakHere + "b"},
+        {run.left(59) + face + "b", run.left(59) + face + breakHere + "b"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(WithWordBreaks(text), expected) << text.toStdString();
+        EXPECT_EQ(QString(WithWordBreaks(text)).remove(kWordBreak), text);
+    }
 }
 
 TEST(Help, PagesAreFoundByContextTitleAndWords) {
