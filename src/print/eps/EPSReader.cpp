@@ -104,8 +104,8 @@ void ParsePlateComment(DSCReader& reader, Comments& comments) {
         "%%CyanPlate:", "%%MagentaPlate:", "%%YellowPlate:", "%%BlackPlate:"};
     for (size_t plate = 0; plate < comments.plates.size(); ++plate) {
         if (!reader.MatchDSCKeyword(kKeywords[plate])) continue;
-        // The name follows one blank, and may start with blanks of its own.
-        reader.MatchDSCKeyword(" ");
+        // The name follows one blank or tab, and may start with blanks of its own.
+        if (!reader.MatchDSCKeyword(" ")) reader.MatchDSCKeyword("\t");
         const std::string_view rest = reader.Rest();
         if (rest.find_first_not_of(" \t") != rest.npos) comments.plates[plate] = rest;
         return;
