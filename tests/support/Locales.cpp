@@ -19,6 +19,18 @@ std::optional<std::string> DecimalCommaLocale() {
     return std::nullopt;
 }
 
+TurkishLetters::TurkishLetters() : before(std::setlocale(LC_CTYPE, nullptr)) {
+    for (const char* name : {"tr_TR.UTF-8", "tr_TR.utf8"})
+        if (std::setlocale(LC_CTYPE, name)) {
+            installed = true;
+            return;
+        }
+}
+
+TurkishLetters::~TurkishLetters() {
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
 ChildLocale::ChildLocale(const std::string& name) {
     const char* const old = std::getenv("LC_ALL");
     before = old ? old : "";
