@@ -147,10 +147,12 @@ fs::path FollowLinks(fs::path path) {
     return path;
 }
 
+// A relative folder in the variable is not taken, as the desktop's rule for these variables says: it would
+// put the settings wherever the program happened to be started.
 std::string UserFolder(const char* variable, const char* underHome) {
     const char* base = std::getenv(variable);
     const fs::path folder =
-        (base && *base ? fs::path(base) : fs::path(HomeFolder()) / underHome) / "kelvandor";
+        (base && *base == '/' ? fs::path(base) : fs::path(HomeFolder()) / underHome) / "kelvandor";
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder;

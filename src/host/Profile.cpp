@@ -1,7 +1,5 @@
 #include "host/Profile.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -47,9 +45,12 @@ ReadFile& FileOf(const std::string& path) {
     return file;
 }
 
+// Without regard to the case of ASCII letters only: the C library's comparison follows the locale, and under
+// a Turkish one FILE1 is not file1.
 bool IsName(std::string_view text, std::string_view name) {
     while (text.ends_with(' ') || text.ends_with('\r')) text.remove_suffix(1);
-    return text.size() == name.size() && strncasecmp(text.data(), name.data(), name.size()) == 0;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    return std::ranges::equal(text, name, {}, lower, lower);
 }
 
 // The line that holds a key, or the place where it would go.

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
+
+#include "host/Files.h"
 
 namespace host {
 namespace {
@@ -27,17 +29,21 @@ std::string& FoundPath() {
     return path;
 }
 
+// With a full stop whatever the locale, which the C library's formatting follows: Ghostscript reads
+// "72,000000" as no resolution and PostScript reads "0,000000" as a name.
+std::string Written(double value, std::chars_format format, int precision) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, format, precision);
+    return error == std::errc{} ? std::string(text, end) : "0";
+}
+
 std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
+    return Written(value, std::chars_format::fixed, 6);
 }
 
 // One that may be very small.
 std::string Factor(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
+    return Written(value, std::chars_format::general, 9);
 }
 
 std::vector<std::string> Arguments(const RasterizeRequest& request) {
@@ -79,8 +85,21 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
     return arguments;
 }
 
+// Ghostscript keeps the bands of a large raster in files in TMPDIR, or else /tmp. Where that folder cannot be
+// written it fails as if the art were damaged, so it is then given the program's own scratch folder.
+std::vector<std::string> Environment() {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+    const char* const temporary = std::getenv("TMPDIR");
+    if (IsWritableFolder(temporary && *temporary ? temporary : "/tmp")) return variables;
+    std::erase_if(variables, [](const std::string& variable) { return variable.starts_with("TMPDIR="); });
+    variables.push_back("TMPDIR=" + DefaultScratchFolder());
+    return variables;
+}
+
 // In the new process, before it becomes the rasterizer: only calls that are safe after a fork.
-[[noreturn]] void BecomeRasterizer(char* const* argv, int output, int errors, pid_t parent) {
+[[noreturn]] void BecomeRasterizer(char* const* argv, char* const* environment, int output, int errors,
+                                   pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     const int nothing = open("/dev/null", O_RDONLY);
@@ -89,7 +108,7 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         const long most = sysconf(_SC_OPEN_MAX);
         for (int descriptor = 3; descriptor < (most > 0 ? most : 1024); ++descriptor) close(descriptor);
     }
-    execv(argv[0], argv);
+    execve(argv[0], argv, environment);
     _exit(127);
 }
 
@@ -187,6 +206,10 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> variables = Environment();
+    std::vector<char*> environment;
+    for (const std::string& variable : variables) environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
 
     int outputPipe[2], errorPipe[2];
     if (pipe2(outputPipe, O_CLOEXEC) != 0) {
@@ -201,7 +224,7 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     }
     const pid_t parent = getpid();
     const pid_t child = fork();
-    if (child == 0) BecomeRasterizer(argv.data(), outputPipe[1], errorPipe[1], parent);
+    if (child == 0) BecomeRasterizer(argv.data(), environment.data(), outputPipe[1], errorPipe[1], parent);
     close(outputPipe[1]);
     close(errorPipe[1]);
     output = outputPipe[0];

@@ -12,6 +12,7 @@
 
 #include "host/Profile.h"
 #include "platform/base/MemoryBudget.h"
+#include "support/Locales.h"
 
 namespace kv {
 namespace {
@@ -23,6 +24,17 @@ TEST(Settings, KeysMatchWithoutCaseAndAValueCannotWriteAnother) {
     EXPECT_EQ(GetSettingString("PLUGINDIRECTORY", "none"), "none");
     DeleteSetting("File1");
     EXPECT_EQ(GetSettingInt("FILE1", 7), 7);
+}
+
+TEST(Settings, KeysMatchWithoutCaseWhateverTheLocale) {
+    const TurkishLetters turkish;
+    if (!turkish) GTEST_SKIP() << "no Turkish locale is installed";
+    SetSettingString("FILEI", "/a.tif");
+    EXPECT_EQ(GetSettingString("filei"), "/a.tif");
+    SetSettingString("filei", "/b.tif");
+    EXPECT_EQ(GetSettingString("FILEI"), "/b.tif");
+    DeleteSetting("FileI");
+    EXPECT_EQ(GetSettingString("FILEI", "none"), "none");
 }
 
 TEST(Settings, DeferredWritesAreReadBackAndReachTheFileTogetherAtTheFlush) {

@@ -1,6 +1,7 @@
 #include "color/books/Books.h"
 #include "color/model/ColorBooks.h"
 #include "framework/core/Progress.h"
+#include "support/Locales.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -72,6 +73,15 @@ TEST_F(BookTest, TheLoadedBookFindsTypedKeysAndNearestColours) {
     key = BookKeyOf("00-12");
     NormalizeBookKey(key);
     EXPECT_EQ(TrimmedKey(key), "0-12");
+}
+
+// A key typed in small letters is found under any locale, also one whose capital of i is no ASCII letter.
+TEST_F(BookTest, KeysAreNormalizedWhateverTheLocale) {
+    const TurkishLetters turkish;
+    if (!turkish) GTEST_SKIP() << "no Turkish locale is installed";
+    BookKey key = BookKeyOf("0i-01");
+    NormalizeBookKey(key);
+    EXPECT_EQ(TrimmedKey(key), "I01");
 }
 
 TEST_F(BookTest, ABookThatFailsToLoadLeavesNoneLoadedAndNoProgress) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "host/graphics/QtObjects.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
+#include "host/qt/ModalBox.h"
 
 namespace host {
 namespace {
@@ -139,6 +141,59 @@ TEST_F(DesktopTest, AMenuThatClosedStaysClosedUnderAPassingPointer) {
     }
     SetMenu(frame, HMENU{});
     DestroyMenu(bar);
+}
+
+// A recent file of a long name keeps its menu on the screen, with the start and the end of its name and the
+// other items' shortcuts in view.
+TEST_F(DesktopTest, AnItemOfALongNameKeepsItsMenuOnTheScreen) {
+    const HMENU bar = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    const std::string name = "&1 /tmp/.../" + std::string(300, 'L') + " R&&D.tif";
+    AppendMenu(file, MF_STRING, 100, "&New...\tCtrl+N");
+    AppendMenu(file, MF_STRING, 101, name);
+    AppendMenu(bar, MF_POPUP, int(file), "File");
+    SetMenu(frame, bar);
+    Run();
+    QMenuBar* widget = MenuBarWidget();
+    const QPoint title = widget->actionGeometry(widget->actions()[0]).center();
+    const QPoint onScreen = ScreenWidget()->mapFromGlobal(widget->mapToGlobal(title));
+    QStringList texts;
+    int width = 0;
+    automation::Drag({.path = {{onScreen.x(), onScreen.y()}}});
+    Run({[&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            width = menu->sizeHint().width();
+            for (const QAction* action : menu->actions()) texts << action->text();
+            menu->close();
+        }
+    }});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "&New...\tCtrl+N");
+    EXPECT_TRUE(texts[1].startsWith("&1 /tmp/.../LLL")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(" R&&D.tif")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QChar(0x2026)));
+    EXPECT_LT(width, ScreenWidget()->width());
+    Run();
+    SetMenu(frame, HMENU{});
+    DestroyMenu(bar);
+}
+
+// A word too long for a message box may break after every so many characters, but never inside a character
+// or before a mark that belongs to the one before it; blanks start a new word.
+TEST(MessageBoxes, OnlyALongWordMayBreak) {
+    const QString run(60, 'a'), accent = QString::fromUtf8("e\u0301"), face = QString::fromUtf8("\U0001F600");
+    const QString breakHere(kWordBreak);
+    const std::pair<QString, QString> cases[] = {
+        {"Could not open “a.tif”.", "Could not open “a.tif”."},
+        {run + " " + run.left(59), run + breakHere + " " + run.left(59)},
+        {run + run + "b", run + breakHere + run + breakHere + "b"},
+        {run.left(59) + accent + "b", run.left(59) + accent + breakHere + "b"},
+        {run.left(59) + face + "b", run.left(59) + face + breakHere + "b"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(WithWordBreaks(text), expected) << text.toStdString();
+        EXPECT_EQ(QString(WithWordBreaks(text)).remove(kWordBreak), text);
+    }
 }
 
 TEST(Help, PagesAreFoundByContextTitleAndWords) {

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/Files.h"
+#include "platform/base/ScopeGuard.h"
+#include "support/TemporaryFolder.h"
 
 namespace host {
 namespace {
@@ -212,6 +215,36 @@ TEST(Files, ReplacementsWrittenInLargePiecesFromSeveralThreadsAreWhole) {
                 << paths[file] << ", piece " << piece;
     }
     EXPECT_EQ(ListFolder(folder.path).size(), 2u);
+}
+
+// A relative folder in XDG_CONFIG_HOME or XDG_CACHE_HOME is passed over for the one under the home folder,
+// whatever folder the program was started in; an absolute one is taken.
+TEST(Files, UserFoldersComeFromAbsoluteVariablesOnly) {
+    const kv::TemporaryFolder home, started;
+    const auto keep = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> config = keep("XDG_CONFIG_HOME"), cache = keep("XDG_CACHE_HOME"),
+                                     homeBefore = keep("HOME");
+    const std::filesystem::path before = std::filesystem::current_path();
+    const kv::OnExit restore([&] {
+        std::filesystem::current_path(before);
+        for (const auto& [name, value] :
+             {std::pair{"XDG_CONFIG_HOME", config}, {"XDG_CACHE_HOME", cache}, {"HOME", homeBefore}})
+            value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    });
+    setenv("HOME", home.Path().c_str(), 1);
+    std::filesystem::current_path(started.Path());
+    for (const char* relative : {"settings", "./settings", "~/settings"}) {
+        setenv("XDG_CONFIG_HOME", relative, 1);
+        setenv("XDG_CACHE_HOME", relative, 1);
+        EXPECT_EQ(SettingsFolder(), home.Path(".config/kelvandor")) << relative;
+        EXPECT_EQ(DefaultScratchFolder(), home.Path(".cache/kelvandor")) << relative;
+    }
+    EXPECT_TRUE(started.Names().empty()) << "nothing was made where the program started";
+    setenv("XDG_CONFIG_HOME", started.Path("config").c_str(), 1);
+    EXPECT_EQ(SettingsFolder(), started.Path("config/kelvandor"));
 }
 
 }  // namespace

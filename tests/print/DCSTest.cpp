@@ -5,6 +5,7 @@
 #include "formats/FormatList.h"
 #include "formats/ImageResources.h"
 #include "framework/core/Streams.h"
+#include "platform/base/Alerts.h"
 #include "platform/base/Strings.h"
 #include "print/Ghostscript.h"
 #include "print/eps/EPSFormat.h"
@@ -127,6 +128,23 @@ TEST_F(DCSTest, PlatesKeepTheWholeNameOfTheMainFile) {
     EXPECT_NE(ReadWholeFile(folder.Path("two\nlines.eps")).find("%%BlackPlate: two lines_K.eps\r\n"),
               std::string::npos);
     EXPECT_EQ(PictureOf(*OpenSet(folder.Path("two\nlines.eps"))), PictureOf(*first));
+}
+
+// A name may start with a blank, or hold what other systems take for folders, and the set still opens; a
+// plate of such a name that is missing is named as it was written.
+TEST_F(DCSTest, PlatesOfANameThatLooksLikeFoldersOrStartsWithABlankAreFound) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, kSize);
+    for (const char* name : {" set", "  two blanks", "disk:set", "back\\slash", "a:b\\c d"}) {
+        SCOPED_TRACE(name);
+        const std::string main = folder.Path(std::string(name) + ".eps");
+        SaveSet(*image, main, 1);
+        EXPECT_NE(ReadWholeFile(folder.Path(std::string(name) + "_Y.eps")), "");
+        EXPECT_EQ(PictureOf(*OpenSet(main)), PictureOf(*image));
+    }
+    std::filesystem::remove(folder.Path(" set_M.eps"));
+    EXPECT_EQ(FailureOf([&] { OpenSet(folder.Path(" set.eps")); }), kErrFileNotFound);
+    EXPECT_EQ(SubstituteAlertParams("^2"), " set_M.eps");
 }
 
 TEST_F(DCSTest, PlatesAreLookedUpOnlyBesideTheMainFile) {

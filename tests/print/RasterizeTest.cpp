@@ -8,9 +8,12 @@
 #include "framework/core/Progress.h"
 #include "host/Automation.h"
 #include "host/Rasterizer.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/base/Strings.h"
 #include "print/Ghostscript.h"
 #include "print/eps/EPSFormat.h"
 #include "support/Failures.h"
+#include "support/Locales.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -145,6 +148,40 @@ TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     EXPECT_EQ(s.Dump("again.pam"), first);
 }
 
+// Under a locale that writes a decimal comma, the numbers that go to the rasterizer, and the box that it
+// measures, keep their full stops: art is rendered, and measured to the fraction, as under the C locale.
+TEST_F(RasterizeTest, ArtIsRenderedAndMeasuredAlikeUnderADecimalComma) {
+    const std::optional<std::string> comma = DecimalCommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    // Its box is 39.75 by 30.25 points, which the box in whole points rounds out to 41 by 31.
+    WriteWholeFile(s.Path("loose.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n0 setgray 10.5 10.5 moveto "
+                   "50.25 10.5 lineto 50.25 40.75 lineto closepath fill\n");
+    constexpr char kScript[] = R"(open art.eps
+        set anti 0
+        set mode 2
+        press ok
+        dump art-LOCALE.pam
+        open loose.eps
+        set anti 0
+        set mode 1
+        set colU 2
+        set rowU 2
+        expect item cols 40
+        expect item rows 30
+        press ok
+        dump loose-LOCALE.pam)";
+    for (const std::string locale : {std::string("C.UTF-8"), *comma}) {
+        const ChildLocale under(locale);
+        ASSERT_TRUE(s.Run(ReplaceAll(kScript, "LOCALE", locale))) << locale;
+    }
+    for (const char* art : {"art", "loose"})
+        EXPECT_EQ(s.Dump(std::string(art) + "-" + *comma + ".pam"), s.Dump(std::string(art) + "-C.UTF-8.pam"))
+            << art;
+}
+
 // PostScript that gives no box is measured by the rasterizer, also when it prints much, or prints a box.
 TEST_F(RasterizeTest, ArtWithoutABoxIsMeasured) {
     Scenario s;
@@ -230,6 +267,31 @@ TEST_F(RasterizeTest, EscapeStopsEndlessPostScriptAndNoProcessOutlivesItsJob) {
     host::automation::Interrupt();
     EXPECT_EQ(FailureOf([&] { RasterizeEPS(*format, *image, false, std::nullopt); }), kErrSilent);
     EXPECT_FALSE(HasChildren());
+}
+
+// A raster too large for Ghostscript to hold whole is kept in files for a while, which a missing or
+// unwritable TMPDIR would refuse: the rasterizer then writes them to the scratch folder.
+TEST_F(RasterizeTest, ALargeRasterIsRenderedWhenTheTemporaryFolderCannotBeWritten) {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("art.eps"), kArt);
+    const char* const before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    const OnExit restore([&] { before ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR"); });
+    setenv("TMPDIR", folder.Path("missing").c_str(), 1);
+    host::RasterizeJob job;
+    std::string reason;
+    constexpr int kColumns = 4000, kRows = 2000;
+    ASSERT_TRUE(job.Start({folder.Path("art.eps"), {10, 20, 154, 92}, kColumns, kRows, host::RasterKind::rgb},
+                          reason))
+        << reason;
+    std::vector<uint8_t> pixels(size_t(kColumns) * kRows * 3);
+    int64_t filled = 0;
+    for (int64_t got = 0; (got = job.Read(pixels.data() + filled, std::ssize(pixels) - filled, 1000)) >= 0;)
+        filled += got;
+    EXPECT_TRUE(job.Succeeded()) << job.Messages();
+    EXPECT_EQ(filled, std::ssize(pixels));
+    EXPECT_EQ(pixels[0], 255) << "red at the top left";
+    EXPECT_EQ(pixels[1], 0);
 }
 
 // Whether a process of this machine names the path on its command line.

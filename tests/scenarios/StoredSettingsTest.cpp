@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "support/Locales.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -142,6 +143,34 @@ TEST_F(StoredSettings, AreWrittenAsBefore) {
         ExpectRecordsOf(expected, AfterRun(expected));
         ExpectRecordsOf(expected, AfterRun(varied));
     }
+}
+
+// A number is stored as a number: typed with a comma under a locale that writes one, or with a full stop, it
+// shows with the comma there and with a full stop under the C locale, where a comma is no separator.
+TEST(StoredNumbers, KeepTheirValueFromOneLocaleToAnother) {
+    const std::optional<std::string> comma = DecimalCommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    Scenario s;
+    const std::vector<std::string> options{"--config", s.Path("config")};
+    constexpr char kGaussianBlur[] = "menu -25603\n";
+    const auto run = [&](const std::string& locale, const std::string& script) {
+        const ChildLocale under(locale);
+        return s.Run("menu New \n press ok \n" + script + kQuit + "\n answer no", options);
+    };
+    ASSERT_TRUE(run(*comma, std::string(kGaussianBlur) + "set rad 1,5 \n press ok \n" + kGaussianBlur +
+                                "expect item rad 1,5 \n set rad 2.5 \n press ok \n"));
+    ASSERT_TRUE(run("C.UTF-8", std::string(kGaussianBlur) + R"(expect item rad 2.5
+        set rad 0,5
+        press ok
+        expect alert "Enter a number from 0.1 to 250"
+        answer ok
+        set rad 0.5
+        press ok
+    )"));
+    ASSERT_TRUE(run(*comma, std::string(kGaussianBlur) + R"(expect item rad 0,5
+        set rad 1.000
+        press ok
+    )" + kGaussianBlur + "expect item rad 1,0 \n press cncl \n"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "select/paths/PathChanges.h"
 #include "select/paths/PathList.h"
 #include "select/paths/PathRecords.h"
+#include "support/Locales.h"
 
 namespace kv {
 namespace {
@@ -62,6 +63,16 @@ Bytes Join(std::initializer_list<Bytes> records) {
 int32_t ReadLongAt(const Bytes& bytes, size_t at) {
     return int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
                    bytes[at + 3]);
+}
+
+// Names match without regard to the case of ASCII letters only, whatever the locale: a Turkish one gives I
+// no small letter of a single byte.
+TEST(PathNames, CompareWithoutCaseWhateverTheLocale) {
+    const TurkishLetters turkish;
+    if (!turkish) GTEST_SKIP() << "no Turkish locale is installed";
+    EXPECT_EQ(ComparePathNames("Path I", "path i"), 0);
+    EXPECT_LT(ComparePathNames("Path h", "PATH I"), 0);
+    EXPECT_NE(ComparePathNames("Pfad \xC3\xA4", "Pfad \xC3\x84"), 0) << "only ASCII letters";
 }
 
 TEST(SubPath, HoldsAtMostSixteenThousandKnots) {

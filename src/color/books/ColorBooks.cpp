@@ -10,6 +10,7 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/toolbox/Menus.h"
 #include "resources/errors.h"
 
@@ -353,7 +354,7 @@ int NearestBookEntry(const ColorValue& color) {
 void NormalizeBookKey(BookKey& key) {
     bool hasLetter = false;
     for (char& c : key) {
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = UppercaseLetter(c);
         hasLetter |= c >= 'A' && c <= 'Z';
     }
     const auto drop = [&](size_t place) {

@@ -1,5 +1,4 @@
 // Color Table: edits the colour table of an indexed image, and serves the custom palette of the conversion.
-#include <cctype>
 
 #include "color/model/SystemPalette.h"
 #include "color/picker/PickColor.h"
@@ -15,6 +14,7 @@
 #include "framework/utilities/FileChoosing.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Shapes.h"
 #include "resources/color.h"
@@ -187,7 +187,7 @@ private:
             if (ColorTableOfResource(*preset) == plot->table) name = preset->Name();
         }
         const auto lower = [](std::string text) {
-            std::ranges::transform(text, text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::ranges::transform(text, text.begin(), LowercaseLetter);
             return text;
         };
         std::ranges::sort(names,

@@ -287,7 +287,7 @@ Box FrontBox() {
 
 std::string MessageBoxText() {
     const auto* box = dynamic_cast<QMessageBox*>(FrontModalBox());
-    return box ? box->text().toStdString() : "";
+    return box ? QString(box->text()).remove(kWordBreak).toStdString() : "";
 }
 
 Obstacle AnswerBox(int id) {

@@ -49,6 +49,22 @@ QMessageBox::Icon IconOf(UINT style) {
 
 }  // namespace
 
+QString WithWordBreaks(const QString& text) {
+    // Longer than the widest box holds of a word, at the least of the dialog fonts.
+    constexpr int kLongestRun = 60;
+    QString broken;
+    for (qsizetype at = 0, run = 0; at < text.size(); ++at) {
+        broken += text[at];
+        run = text[at].isSpace() ? 0 : run + 1;
+        const bool whole = !text[at].isHighSurrogate() && (at + 1 == text.size() || !text[at + 1].isMark());
+        if (run >= kLongestRun && whole) {
+            broken += kWordBreak;
+            run = 0;
+        }
+    }
+    return broken;
+}
+
 int RunModalBox(QDialog& box) {
     ReleaseCapture();
     // What was typed or clicked before the box appeared must not answer it, nor follow it.
@@ -79,7 +95,7 @@ int MessageBox(std::string_view text, std::string_view caption, UINT style) {
     StartQt();
     QMessageBox box(IconOf(style), ToQt(caption), {}, QMessageBox::NoButton, FrameWidget());
     box.setTextFormat(Qt::PlainText);  // the text may quote a file's name
-    box.setText(ToQt(text));
+    box.setText(WithWordBreaks(ToQt(text)));
     for (const int id : answers) box.addButton(ButtonOf(id));
     box.setDefaultButton(ButtonOf(answers[std::min<size_t>(style >> 8 & 3, answers.size() - 1)]));
     RunModalBox(box);

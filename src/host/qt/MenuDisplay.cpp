@@ -1,5 +1,6 @@
 // Shows menus through Qt's, which are filled afresh each time they open.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +39,23 @@ void CloseMenus() {
     }
 }
 
+// A label as long as the name of a file may be would widen its menu past the screen, and push the shortcuts
+// of the other items off it. The middle of such a label gives way to an ellipsis.
+QString Fitted(const QString& text, const QFont& font) {
+    const qsizetype tab = text.indexOf('\t');
+    const QString label = text.left(tab), rest = tab < 0 ? QString() : text.mid(tab);
+    const int widest = (ScreenWidget() ? ScreenWidget()->width() : 1600) / 2;
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(label) <= widest) return text;
+    QString fitted = metrics.elidedText(label, Qt::ElideMiddle, widest);
+    // Half of a doubled ampersand just before the ellipsis would make it the item's mnemonic.
+    const qsizetype ellipsis = fitted.indexOf(QChar(0x2026));
+    qsizetype ampersands = 0;
+    while (ellipsis - ampersands > 0 && fitted[ellipsis - ampersands - 1] == '&') ++ampersands;
+    if (ampersands % 2 != 0) fitted.remove(ellipsis - 1, 1);
+    return fitted + rest;
+}
+
 class Menu : public QMenu {
 public:
     Menu(HMENU handle, QWidget* parent) : QMenu(parent), handle(handle) {
@@ -61,7 +79,7 @@ public:
 private:
     void Add(const MenuItem& item) {
         QAction* action = item.submenu != HMENU{} ? addMenu(new Menu(item.submenu, this)) : addAction("");
-        action->setText(ToQt(item.text));
+        action->setText(Fitted(ToQt(item.text), font()));
         action->setEnabled(item.IsEnabled());
         action->setCheckable(item.state & MF_CHECKED);
         action->setChecked(item.state & MF_CHECKED);

@@ -11,6 +11,11 @@ namespace host {
 
 // Answers the dialog's result.
 int RunModalBox(QDialog& box);
+
+// A message box cuts off a word wider than itself, as the name of a file may be, at its edge. Such a word
+// may break, at zero-width spaces, which a message of the program never holds of its own.
+constexpr QChar kWordBreak(0x200B);
+QString WithWordBreaks(const QString& text);
 QDialog* FrontModalBox();
 
 // For a script, while a file dialog is the front box: chooses the filter that holds the path's

@@ -8,9 +8,16 @@
 
 namespace kv {
 
-// These two know only the ASCII letters.
+// These know only the ASCII letters, as the C library's do not under every locale: under a Turkish one, i
+// has no capital of a single byte.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 std::string Uppercase(std::string_view text);
+constexpr char UppercaseLetter(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+constexpr char LowercaseLetter(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 
 std::string_view TrimBlanks(std::string_view text);
 

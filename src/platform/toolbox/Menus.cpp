@@ -10,6 +10,7 @@
 #include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Upcalls.h"
 #include "platform/toolbox/Text.h"
 #include "platform/toolbox/Upcalls.h"
@@ -401,7 +402,7 @@ std::string MenuTextWithMnemonic(const MenuInfoRecord& menu, std::string_view na
         const std::string text = ReadMenuItemText(menu, item);
         for (size_t at = 0; at + 1 < text.size(); ++at) {
             if (text[at] != '&') continue;
-            if (text[at + 1] != '&') taken += char(std::tolower(uint8_t(text[at + 1])));
+            if (text[at + 1] != '&') taken += LowercaseLetter(text[at + 1]);
             ++at;
         }
     }
@@ -410,7 +411,7 @@ std::string MenuTextWithMnemonic(const MenuInfoRecord& menu, std::string_view na
         const uint8_t c = uint8_t(text[at]);
         if (c == '&') {
             ++at;
-        } else if (c < 0x80 && std::isalnum(c) && taken.find(char(std::tolower(c))) == std::string::npos) {
+        } else if (c < 0x80 && std::isalnum(c) && taken.find(LowercaseLetter(char(c))) == std::string::npos) {
             return text.insert(at, 1, '&');
         }
     }

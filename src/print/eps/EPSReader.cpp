@@ -104,8 +104,10 @@ void ParsePlateComment(DSCReader& reader, Comments& comments) {
         "%%CyanPlate:", "%%MagentaPlate:", "%%YellowPlate:", "%%BlackPlate:"};
     for (size_t plate = 0; plate < comments.plates.size(); ++plate) {
         if (!reader.MatchDSCKeyword(kKeywords[plate])) continue;
-        reader.SkipDSCBlanks();
-        comments.plates[plate] = reader.Rest();
+        // The name follows one blank or tab, and may start with blanks of its own.
+        if (!reader.MatchDSCKeyword(" ")) reader.MatchDSCKeyword("\t");
+        const std::string_view rest = reader.Rest();
+        if (rest.find_first_not_of(" \t") != rest.npos) comments.plates[plate] = rest;
         return;
     }
 }
@@ -175,21 +177,29 @@ void FindImageData(DSCReader& reader, const ImageData& data) {
         if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
 }
 
-// A plate comment names a file beside the main file, whatever folders it mentions; the name's case may differ
-// on the disk.
+// A plate comment names a file beside the main file, whatever folders it mentions in the form of any system;
+// the name's case may differ on the disk.
 std::string PlateFileName(std::string_view comment) {
+    comment.remove_prefix(std::min(comment.find_first_not_of(" \t"), comment.size()));
     const size_t slash = comment.find_last_of("/\\:");
     return std::string(slash == std::string_view::npos ? comment : comment.substr(slash + 1));
 }
 
-std::string FindPlateFile(const std::string& folder, std::string_view comment) {
-    const std::string name = PlateFileName(comment);
-    if (name.empty() || name == "." || name == "..") RaiseFailure(kErrFileNotFound);
-    const std::string path = folder + "/" + name;
-    if (host::GetFileStatus(path)) return path;
+std::optional<std::string> FindBeside(const std::string& folder, const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != name.npos) return std::nullopt;
+    if (host::GetFileStatus(folder + "/" + name)) return name;
     for (const std::string& other : host::ListFolder(folder))
-        if (Uppercase(other) == Uppercase(name)) return folder + "/" + other;
-    return path;
+        if (Uppercase(other) == Uppercase(name)) return other;
+    return std::nullopt;
+}
+
+// The name of the plate's file beside the main file, or of the one that is missing. The whole comment is
+// tried first, as it names the files that this program writes: their names may hold a colon or a backslash,
+// or start with a blank.
+std::string FindPlateFile(const std::string& folder, std::string_view comment) {
+    const std::string whole(comment), name = PlateFileName(comment);
+    const std::string missing = whole.find_first_of("/\\:") == whole.npos ? whole : name;
+    return FindBeside(folder, whole).value_or(FindBeside(folder, name).value_or(missing));
 }
 
 // A failure that does not say what went wrong names the plate, since the user opened the main file.
@@ -219,8 +229,10 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
     for (int plate = 0, done = 0; plate < 4; ++plate) {
         if (plates[plate].empty()) continue;
         const ProgressPart part(done++, named);
-        NamingPlateOnFailure(PlateFileName(plates[plate]), [&] {
-            ReadStreamFile(FindPlateFile(folder, plates[plate]), [&](TReadStream& stream) {
+        const std::string name = FindPlateFile(folder, plates[plate]);
+        NamingPlateOnFailure(name, [&] {
+            if (name.empty() || name == "." || name == "..") RaiseFailure(kErrFileNotFound);
+            ReadStreamFile(folder + "/" + name, [&](TReadStream& stream) {
                 DSCReader reader(stream, stream.GetLength());
                 Comments comments = ParseDSCComments(reader, stream);
                 const std::optional<ImageData>& data = comments.data;

@@ -1,8 +1,7 @@
 // Opens PostScript that another program wrote, by having the rasterizer render it at a size, resolution and
 // mode that the user chooses.
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <sstream>
 
 #include "color/model/ConversionKernels.h"
 #include "dialogs/Dialogs.h"
@@ -14,6 +13,7 @@
 #include "framework/core/Progress.h"
 #include "host/Rasterizer.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "print/eps/EPSFormat.h"
 #include "resources/print.h"
 
@@ -208,14 +208,20 @@ std::optional<ArtBox> MeasureArt(const std::string& path) {
     uint8_t nothing[1];
     while (job.Read(nothing, 1, kWaitMilliseconds) >= 0) PollAbort();
     if (!job.Succeeded()) RaiseFailure(kErrPostScriptFailed);
-    for (const char* keyword : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
-        // The program says it after anything that the art prints.
+    for (const std::string_view keyword : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
+        // The program says it after anything that the art prints, with full stops whatever the locale.
         const size_t at = job.Messages().rfind(keyword);
+        if (at == std::string::npos) continue;
+        std::istringstream numbers(job.Messages().substr(at + keyword.size()));
         ArtBox box;
-        if (at != std::string::npos &&
-            std::sscanf(job.Messages().c_str() + at + std::strlen(keyword), "%lf %lf %lf %lf", &box[0],
-                        &box[1], &box[2], &box[3]) == 4)
-            return box;
+        std::string word;
+        int found = 0;
+        for (; found < 4 && numbers >> word; ++found) {
+            const std::optional<double> value = ParseReal(word);
+            if (!value) break;
+            box[found] = *value;
+        }
+        if (found == 4) return box;
     }
     return std::nullopt;
 }

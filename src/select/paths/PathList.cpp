@@ -1,10 +1,9 @@
 #include "select/paths/PathList.h"
 
-#include <cctype>
-
 #include "document/ImageDocument.h"
 #include "formats/ImageResources.h"
 #include "framework/core/Streams.h"
+#include "platform/base/Strings.h"
 #include "select/paths/PathRecords.h"
 
 namespace kv {
@@ -27,8 +26,8 @@ bool NameBefore(std::string_view a, std::string_view b) {
 int ComparePathNames(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t index = 0; index < common; ++index) {
-        const int x = std::tolower(static_cast<unsigned char>(a[index]));
-        const int y = std::tolower(static_cast<unsigned char>(b[index]));
+        const int x = static_cast<unsigned char>(LowercaseLetter(a[index]));
+        const int y = static_cast<unsigned char>(LowercaseLetter(b[index]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
