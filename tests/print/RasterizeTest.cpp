@@ -173,7 +173,7 @@ TEST_F(RasterizeTest, ArtIsRenderedAndMeasuredAlikeUnderADecimalComma) {
         expect item rows 30
         press ok
         dump loose-LOCALE.pam)";
-    for (const std::string locale : {std::string("C.UTF-8"), *comma}) {
+    for (const std::string& locale : {std::string("C.UTF-8"), *comma}) {
         const ChildLocale under(locale);
         ASSERT_TRUE(s.Run(ReplaceAll(kScript, "LOCALE", locale))) << locale;
     }
