@@ -17,6 +17,9 @@ namespace host {
 
 // False when there is no desktop to connect to; starting the host would then end the process.
 bool IsDisplayAvailable();
+// The depth of the desktop's screen in bits a pixel, which starts the host. Below 15 the desktop offers only
+// a palette of colours, and nothing drawn on it shows.
+int DesktopScreenDepth();
 // Begins to read what the desktop needs, beside the program's own start. The first window waits for it.
 void PrepareDesktop();
 

@@ -1,4 +1,5 @@
 // The real executable on a real X server, worked by xdotool.
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdlib>
 
@@ -177,6 +178,20 @@ TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
     const std::string left = KeptPreferences(scenario);
     ASSERT_TRUE(RunOnDesktop(scenario, "xdotool mousemove 640 400 click 1 key ctrl+q", "", true));
     EXPECT_TRUE(KeptPreferences(scenario) == left);
+}
+
+// Qt draws nothing on a screen of a palette: every window stayed black while clicks reached it unseen.
+TEST(RealDesktop, AScreenOfAPaletteIsRefusedInWords) {
+    Scenario scenario;
+    const std::string command = "cd '" + scenario.Path() +
+                                "' && xvfb-run -a -s '-screen 0 640x480x8' env QT_QPA_PLATFORM=xcb "
+                                "XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
+                                BuiltProgram("kelvandor") + "' >session.log 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadWholeFile(scenario.Path("session.log")).find("on this one of 8 bits"), std::string::npos)
+        << ReadWholeFile(scenario.Path("session.log"));
 }
 
 }  // namespace

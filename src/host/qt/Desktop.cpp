@@ -151,6 +151,12 @@ bool IsDisplayAvailable() {
     return false;
 }
 
+int DesktopScreenDepth() {
+    StartQt();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && !HasNoDisplay() ? screen->depth() : 32;
+}
+
 void PrepareDesktop() {
     std::thread& reader = FontConfigurationReader();
     if (!qApp && !reader.joinable()) reader = std::thread([] { FcInit(); });

@@ -1,6 +1,7 @@
 #include "platform/shell/Program.h"
 
 #include <cstdio>
+#include <string>
 
 #include "framework/core/EntryGuard.h"
 #include "host/CommonDialogs.h"
@@ -18,6 +19,7 @@ namespace kv {
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kShallowestScreen = 15;  // bits a pixel that the desktop draws in without a palette
 
 CommandLine& TheCommandLine() {
     static CommandLine commandLine;
@@ -47,6 +49,14 @@ int WinMain(std::vector<std::string> arguments) {
         return kExitFailure;
     }
     host::PrepareDesktop();
+    // Without a word the program would run on such a screen with every window black, taking clicks unseen.
+    if (const int depth = host::DesktopScreenDepth(); depth < kShallowestScreen) {
+        std::string text = LoadString(kStrShallowScreen);
+        if (const size_t at = text.find("^0"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(depth));
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return kExitFailure;
+    }
     TheCommandLine() = ParseCommandLine(arguments);
     TabletMode = GetCommandLine().tabletMode;
 
