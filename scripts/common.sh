@@ -17,12 +17,24 @@ install_packages() {
             *) [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *'ok installed'* ]] || missing+=("$package") ;;
         esac
     done <"$root/scripts/packages.txt"
-    [ ${#missing[@]} -gt 0 ] || return 0
-
-    echo "Installing: ${missing[*]}"
     [ "$(id -u)" = 0 ] || as_root=(sudo)
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        "${as_root[@]}" apt-get update -qq
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+    if [ -n "${1:-}" ]; then add_test_locales; fi
+}
+
+# The tests check numbers under a locale with a decimal comma, and case under one whose i and I differ.
+add_test_locales() {
+    local name as_root=()
+    [ "$(id -u)" = 0 ] || as_root=(sudo)
+    for name in de_DE fr_FR tr_TR; do
+        locale -a 2>/dev/null | grep -qix "$name.utf-\?8" ||
+            "${as_root[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8" ||
+            echo "Could not make the $name locale: the tests that need it will skip that part." >&2
+    done
 }
 
 # build_in FOLDER TARGET [CMAKE OPTION]...
