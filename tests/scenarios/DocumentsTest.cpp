@@ -135,6 +135,23 @@ TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     )"));
 }
 
+// Quit asks about the documents in turn, each one brought to the front, so that the user sees what the
+// question is about.
+TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {
+    EXPECT_TRUE(Scenario().Run(NewImage(2) + "menu Invert \n" + NewImage(2) + R"(
+        menu Invert
+        expect title Untitled-2
+        menu Quit
+        expect alert Untitled-1
+        expect title Untitled-1
+        answer no
+        expect alert Untitled-2
+        expect title Untitled-2
+        answer cancel
+        expect title Untitled-2
+    )"));
+}
+
 // Ctrl+Shift+Z only redoes: pressed while the change is in effect it leaves it so.
 TEST(Documents, TheDesktopsRedoKeyRedoesAndNeverUndoes) {
     EXPECT_TRUE(Scenario().Run(NewImage(3) + R"(
