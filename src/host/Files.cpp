@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <mntent.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -565,9 +566,13 @@ std::string DefaultScratchFolder() {
     return IsWritableFolder(folder) ? folder : "/var/tmp";
 }
 
+// Without HOME, as under a service or a cleared environment, the account's own folder: the root of the file
+// system would scatter the settings where no other program looks, or where the user cannot write.
 std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : "/";
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_dir && *account->pw_dir)
+        return account->pw_dir;
+    return "/";
 }
 
 std::vector<std::string> ScratchVolumes() {

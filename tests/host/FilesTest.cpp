@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,7 +219,8 @@ TEST(Files, ReplacementsWrittenInLargePiecesFromSeveralThreadsAreWhole) {
 }
 
 // A relative folder in XDG_CONFIG_HOME or XDG_CACHE_HOME is passed over for the one under the home folder,
-// whatever folder the program was started in; an absolute one is taken.
+// whatever folder the program was started in; an absolute one is taken. Without HOME the home folder is the
+// account's.
 TEST(Files, UserFoldersComeFromAbsoluteVariablesOnly) {
     const kv::TemporaryFolder home, started;
     const auto keep = [](const char* name) -> std::optional<std::string> {
@@ -245,6 +247,8 @@ TEST(Files, UserFoldersComeFromAbsoluteVariablesOnly) {
     EXPECT_TRUE(started.Names().empty()) << "nothing was made where the program started";
     setenv("XDG_CONFIG_HOME", started.Path("config").c_str(), 1);
     EXPECT_EQ(SettingsFolder(), started.Path("config/kelvandor"));
+    unsetenv("HOME");
+    EXPECT_EQ(HomeFolder(), getpwuid(getuid())->pw_dir) << "the account's folder, not the root";
 }
 
 }  // namespace
