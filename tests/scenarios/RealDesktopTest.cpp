@@ -202,8 +202,9 @@ TEST(RealDesktop, ADisplayWhereNoServerAnswersIsRefusedInWords) {
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
     const std::string command =
         "cd '" + scenario.Path() +
-        "' && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:" + std::to_string(number) +
-        " XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" + BuiltProgram("kelvandor") + "' >session.log 2>&1";
+        "' && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE DISPLAY=:" +
+        std::to_string(number) + " XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
+        BuiltProgram("kelvandor") + "' >session.log 2>&1";
     const int status = std::system(command.c_str());
     const std::string log = ReadWholeFile(scenario.Path("session.log"));
     ASSERT_TRUE(WIFEXITED(status)) << log;
