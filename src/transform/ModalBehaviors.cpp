@@ -46,7 +46,8 @@ bool TModalViewBehavior::FilterKey(TToolboxEvent& event) {
 
 void TModalViewBehavior::HandleKey(TToolboxEvent& event) {
     const int key = event.character;
-    if (key == kEscapeKey) return Cancel();
+    // The key filter is not asked on the way to the target, so "." is taken here as well.
+    if (key == kEscapeKey || key == '.') return Cancel();
     if (key == kEnterKey) return Commit();
     if (key == kBackspaceKey || (key >= kLeftArrowKey && key <= kDownArrowKey)) return;
     TBehavior::HandleKey(event);

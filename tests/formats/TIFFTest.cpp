@@ -277,6 +277,29 @@ TEST_F(TIFF, ReadsWhatTheToolsCannotMake) {
     EXPECT_EQ(samples(eps), (Bytes{1, 2, 3, 4}));
 }
 
+// Other programs may store the resolution as a signed fraction or in floating point.
+TEST_F(TIFF, OpensAFileWhoseResolutionIsOfATypeWeDoNotRead) {
+    using namespace tiff;
+    const Bytes plain = HandMadeFile({});
+    const Fixed fallback = ReadAs(kTIFFFormat, plain)->pageSetup.resolution;
+    const Bytes file = HandMadeFile({{kXResolution, {300, 1}}, {kYResolution, {300, 1}}});
+    ASSERT_EQ(ReadAs(kTIFFFormat, file)->pageSetup.resolution, 300 * kFixedOne);
+    const size_t directory = size_t(file[4]) << 24 | file[5] << 16 | file[6] << 8 | file[7];
+    const struct { int type, count; } kinds[] = {{10, 1}, {11, 2}, {12, 1}};
+    for (const auto& [type, count] : kinds) {
+        Bytes changed = file;
+        for (size_t entry = directory + 2; entry + 12 <= changed.size(); entry += 12) {
+            const int tag = changed[entry] << 8 | changed[entry + 1];
+            if (tag != kXResolution && tag != kYResolution) continue;
+            changed[entry + 3] = uint8_t(type);
+            changed[entry + 7] = uint8_t(count);
+        }
+        const Owned<TImageDocument> image = ReadAs(kTIFFFormat, changed);
+        EXPECT_EQ(image->pageSetup.resolution, fallback) << "type " << type;
+        EXPECT_EQ(SamplesOf(*image), (Bytes{1, 2, 3, 4})) << "type " << type;
+    }
+}
+
 TEST_F(TIFF, SaysWhatIsNotSupportedOrDamaged) {
     using namespace tiff;
     const std::pair<Fields, ErrorCode> cases[] = {

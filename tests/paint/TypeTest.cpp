@@ -54,6 +54,28 @@ TEST_F(ImageTest, TypeWithoutAntiAliasingHasHardEdges) {
     EXPECT_TRUE(std::ranges::any_of(bytes, [](uint8_t level) { return level == 255; }));
 }
 
+// Anti-aliased outlines were drawn a quarter of a pixel wide, and came out faint. Smoothing them keeps their
+// ink and their width, and the characters as far apart.
+TEST_F(ImageTest, OutlinedTypeIsAsDarkAndAsWideWithAntiAliasing) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    for (const int style : {int(kTypeOutline), kTypeOutline | kTypeShadow}) {
+        int64_t ink[2] = {};
+        VRect bounds[2];
+        for (const bool antiAlias : {false, true}) {
+            TypeLayout layout = Layout("Kelvandor", kAlignLeft, antiAlias);
+            layout.style = style;
+            const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
+            const Owned<TVMArray> mask = NewVMArray(calculator->GetBounds(), 8);
+            calculator->ComputeMask(*mask);
+            for (const uint8_t level : BytesOfArray(*mask)) ink[antiAlias] += level;
+            bounds[antiAlias] = ArrayBoundsOfNonBackground(*mask);
+        }
+        EXPECT_GT(ink[true], ink[false] * 8 / 10) << style;
+        EXPECT_LT(ink[true], ink[false] * 12 / 10) << style;
+        EXPECT_NEAR(bounds[true].Width(), bounds[false].Width(), 3) << style;
+    }
+}
+
 // Glyphs that rise into a tile from a baseline below it are drawn there too, wherever the seam falls.
 TEST_F(ImageTest, TypeAcrossATileSeamIsWhole) {
     const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {600, 600}, {255});

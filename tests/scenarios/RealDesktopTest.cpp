@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/base/FourCC.h"
 #include "support/Scenario.h"
@@ -192,6 +193,24 @@ TEST(RealDesktop, AScreenOfAPaletteIsRefusedInWords) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(ReadWholeFile(scenario.Path("session.log")).find("on this one of 8 bits"), std::string::npos)
         << ReadWholeFile(scenario.Path("session.log"));
+}
+
+// Qt ended the process with an abort and a word about reinstalling the program.
+TEST(RealDesktop, ADisplayWhereNoServerAnswersIsRefusedInWords) {
+    Scenario scenario;
+    int number = 300;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string command =
+        "cd '" + scenario.Path() +
+        "' && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE DISPLAY=:" +
+        std::to_string(number) + " XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
+        BuiltProgram("kelvandor") + "' >session.log 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = ReadWholeFile(scenario.Path("session.log"));
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(log.find("nothing answers on the display :" + std::to_string(number)), std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -173,6 +173,22 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
     EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
 }
 
+// "." is the other key that abandons an interactive operation.
+TEST(Transforming, APeriodAbandonsAnEffectOrACropAsEscapeDoes) {
+    for (const char* start :
+         {"menu Scale \n hover 160 140 \n drag 160 140 220 200", "tool 4 \n drag 40 30 300 200"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kSelectedSquare + "dump before.pam \n" + start + R"(
+            key .
+            dump after.pam
+            menu Invert
+        )")) << start
+             << "\n"
+             << scenario.errors;
+        EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam")) << start;
+    }
+}
+
 // Scale shows the outline's size and its scales against the selection; a free rotation shows its angle.
 TEST(Transforming, TheInfoPaletteFollowsTheScaleAndTheTurnOfASelection) {
     Scenario scenario;

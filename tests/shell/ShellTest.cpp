@@ -71,6 +71,13 @@ TEST(InfoBox, EveryToolAndEveryOutlineInProgressHasAHint) {
     EXPECT_EQ(ToolHint({.toolNumber = 0, .cursorId = kCrosshairCursor}), PlainToolHint(0));
 }
 
+// Shift draws a straight line from the last stroke with every tool that paints with a brush. A tool's hints
+// are seven strings from 1000 on, the second for Shift.
+TEST(InfoBox, EveryPaintingToolSaysWhatShiftDoes) {
+    for (const int number : {11, 12, 13, 14, 15, 16, 17, 18, 20, 21})
+        EXPECT_NE(LoadString({1000 + number * 7 + 1}), "") << number;
+}
+
 TEST(PointerRing, AFullRingDropsItsOldestSamples) {
     PointerEventRing ring;
     for (uint32_t time = 0; time < 3000; ++time) ring.Add({time, {}, 0});

@@ -51,6 +51,10 @@ void DirectoryReader::GoToValue(const Field& field, int64_t size) const {
     if (size > stream.BytesLeft()) RaiseFailure(kErrEndOfFile);
 }
 
+bool DirectoryReader::HasNumbers(Tag tag) const {
+    return Has(tag) && NumberSize(fields.at(tag).type) != 0;
+}
+
 std::vector<uint32_t> DirectoryReader::Numbers(Tag tag) const {
     if (!Has(tag)) return {};
     const Field& field = fields.at(tag);

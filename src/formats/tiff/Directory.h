@@ -70,6 +70,8 @@ public:
     bool HasMoreImages() const { return moreImages; }
 
     bool Has(Tag tag) const { return fields.contains(tag); }
+    // The field is there, in a type whose numbers this reader takes.
+    bool HasNumbers(Tag tag) const;
     // Empty for a missing field. A rational is two numbers.
     std::vector<uint32_t> Numbers(Tag tag) const;
     // The value that all of the field's numbers have. Without a fallback the field must be there.

@@ -92,7 +92,10 @@ ByteRange ReadDotRange(const DirectoryReader& directory) {
     return {uint8_t(255 - dots[1]), uint8_t(255 - dots[0])};
 }
 
+// A resolution that other programs store in floating point keeps the default, as the pixels are still good.
 void ReadResolution(const DirectoryReader& directory, TImageDocument& document) {
+    if (!directory.HasNumbers(kXResolution)) return;
+    if (directory.Has(kResolutionUnit) && !directory.HasNumbers(kResolutionUnit)) return;
     const std::vector<uint32_t> fraction = directory.Numbers(kXResolution);
     if (fraction.size() != 2 || fraction[1] == 0) return;
     const double pixels = double(fraction[0]) / fraction[1];

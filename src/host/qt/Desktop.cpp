@@ -14,8 +14,15 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "host/qt/Input.h"
@@ -144,6 +151,51 @@ void AwaitFramePlace(QWidget& frame) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// True when the socket is missing or refuses: no server is there. Any other answer may still be one.
+bool NothingListensAt(const std::string& path, bool abstract) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t start = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+    if (start + path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path + start, path.data(), path.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return false;
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + start + path.size() + (abstract ? 0 : 1));
+    const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    const int error = errno;
+    ::close(socket);
+    return !connected && (error == ENOENT || error == ECONNREFUSED);
+}
+
+}  // namespace
+
+std::string SilentDisplay() {
+    // Qt would take the X server only, and end the process when it cannot reach it.
+    const std::string_view platform = Environment("QT_QPA_PLATFORM");
+    if (!(platform.empty() || platform == "xcb") || !Environment("WAYLAND_DISPLAY").empty() ||
+        Environment("XDG_SESSION_TYPE") == "wayland")
+        return {};
+    const std::string display(Environment("DISPLAY"));
+    // Only a display of this machine, ":0" or "unix:0.1", is looked at; one elsewhere is left to Qt.
+    const size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return {};
+    const std::string_view host = std::string_view(display).substr(0, colon);
+    const std::string_view rest = std::string_view(display).substr(colon + 1);
+    const std::string_view number = rest.substr(0, rest.find('.'));
+    if (!(host.empty() || host == "unix") || number.empty() ||
+        number.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    return NothingListensAt(path, true) && NothingListensAt(path, false) ? display : std::string();
+}
 
 bool IsDisplayAvailable() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})

@@ -5,6 +5,7 @@
 #include "document/ImageDocument.h"
 #include "document/Offscreen.h"
 #include "paint/type/Type.h"
+#include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Shapes.h"
 #include "platform/toolbox/Text.h"
 #include "select/MaskCalculators.h"
@@ -74,6 +75,9 @@ private:
 
     int GetScale() const override { return scale; }
 
+    // The port gives an outlined character two pixels more room, for the outline's one pixel on each side.
+    int32_t WiderOutlineAdvance() const { return Outlined() ? (scale - 1) * 2 << 16 : 0; }
+
     void SetFont() const { SetPortFont(font, size * scale, HostStyle(style)); }
 
     void LayOut(const TypeLayout& layout) {
@@ -98,7 +102,7 @@ private:
             std::vector<int32_t> advances;
             int64_t width = 0;
             for (size_t at = first; at < end; ++at) {
-                int32_t advance = GetCharAdvance(text[at]);
+                int32_t advance = GetCharAdvance(text[at]) + WiderOutlineAdvance();
                 if (at + 1 < end) advance += GetPairKerning(text[at], text[at + 1]) + layout.spacing * scale;
                 advances.push_back(std::max(advance, 0));
                 width += advances.back();
@@ -154,9 +158,32 @@ private:
                 DrawCharAtPen(glyph.character);
                 SetPortTextStyle(HostStyle(style));
             }
+            if (Outlined() && scale > 1) {
+                DrawWideOutline(glyph.character, pen);
+                continue;
+            }
             MovePenTo(pen.h, pen.v);
             DrawCharAtPen(glyph.character);
         }
+    }
+
+    bool Outlined() const { return (style & (kTypeOutline | kTypeShadow)) != 0; }
+
+    // The port's outline is one enlarged pixel wide, which the reduction would leave a fraction as dark: this
+    // one is a pixel of the image wide, as without anti-aliasing.
+    void DrawWideOutline(char32_t character, Point pen) const {
+        SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
+        for (const Point offset :
+             {Point{-scale, -scale}, Point{-scale, scale}, Point{scale, -scale}, Point{scale, scale}}) {
+            MovePenTo(pen.h + offset.h, pen.v + offset.v);
+            DrawCharAtPen(character);
+        }
+        const RGBColor ink = GetPortForeColor();
+        SetPortForeColor(GetPortBackColor());
+        MovePenTo(pen.h, pen.v);
+        DrawCharAtPen(character);
+        SetPortForeColor(ink);
+        SetPortTextStyle(HostStyle(style));
     }
 
     int font;

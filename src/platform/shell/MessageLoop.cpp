@@ -227,6 +227,8 @@ int KeyCodeFromVirtualKey(int virtualKey) {
         case VK_OEM_PLUS: return '+';
         case VK_SUBTRACT:
         case VK_OEM_MINUS: return '-';
+        case VK_DECIMAL:
+        case VK_OEM_PERIOD: return '.';
         default: return virtualKey;
     }
 }

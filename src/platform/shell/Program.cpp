@@ -48,6 +48,13 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", LoadString(kStrNoDisplay).c_str());
         return kExitFailure;
     }
+    // Qt would end the process with a word of its own, about reinstalling the program.
+    if (const std::string display = host::SilentDisplay(); !display.empty()) {
+        std::string text = LoadString(kStrSilentDisplay);
+        if (const size_t at = text.find("^0"); at != std::string::npos) text.replace(at, 2, display);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return kExitFailure;
+    }
     host::PrepareDesktop();
     // Without a word the program would run on such a screen with every window black, taking clicks unseen.
     if (const int depth = host::DesktopScreenDepth(); depth < kShallowestScreen) {
