@@ -1,5 +1,15 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "host/DesktopFixture.h"
 #include "host/Graphics.h"
+#include "host/Windows.h"
 #include "host/qt/Window.h"
 
 namespace host {
@@ -7,6 +17,44 @@ namespace {
 
 using Ints = std::vector<int>;
 using Windows = DesktopTest;
+
+// Sets a variable for the life of the object, and puts back what it was.
+class Variable {
+public:
+    Variable(const char* name, const char* value) : name(name) {
+        if (const char* was = std::getenv(name)) earlier = was;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~Variable() { earlier ? setenv(name, earlier->c_str(), 1) : unsetenv(name); }
+
+private:
+    const char* name;
+    std::optional<std::string> earlier;
+};
+
+// A server that listens on the network alone still answers a display of this machine: the X library tries
+// its port when the display's socket is missing, and such a display was refused.
+TEST(SilentDisplay, IsOneWithoutASocketOrAPort) {
+    int number = 400;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    const Variable platform("QT_QPA_PLATFORM", "xcb"), wayland("WAYLAND_DISPLAY", nullptr),
+        session("XDG_SESSION_TYPE", nullptr), named("DISPLAY", display.c_str());
+    EXPECT_EQ(SilentDisplay(), display);
+
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(6000 + number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    EXPECT_EQ(SilentDisplay(), "");
+    close(server);
+
+    const Variable elsewhere("DISPLAY", ("otherhost" + display).c_str());
+    EXPECT_EQ(SilentDisplay(), "") << "one on another machine is left to Qt";
+}
 
 TEST_F(Windows, CaptionMovesAndBorderSizesWithinLimits) {
     const HWND window = NewDocument("A", {100, 100, 400, 300});

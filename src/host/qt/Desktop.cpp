@@ -14,6 +14,9 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "host/qt/Input.h"
 #include "host/qt/Menu.h"
@@ -154,6 +158,8 @@ void AwaitFramePlace(QWidget& frame) {
 
 namespace {
 
+constexpr int kFirstXPort = 6000, kPortWaitMilliseconds = 500;
+
 std::string_view Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -175,6 +181,41 @@ bool NothingListensAt(const std::string& path, bool abstract) {
     return !connected && (error == ENOENT || error == ECONNREFUSED);
 }
 
+// True when the X port of the display on this machine refuses, over either kind of address. The X library
+// tries there too when the display's socket is missing, as where the server listens on the network only.
+bool NothingListensOnPort(int display) {
+    if (display > 0xFFFF - kFirstXPort) return true;  // no port of its own
+    const auto port = htons(uint16_t(kFirstXPort + display));
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_port = port;
+    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = port;
+    v6.sin6_addr = in6addr_loopback;
+    const std::pair<const sockaddr*, socklen_t> addresses[] = {
+        {reinterpret_cast<const sockaddr*>(&v4), socklen_t(sizeof v4)},
+        {reinterpret_cast<const sockaddr*>(&v6), socklen_t(sizeof v6)}};
+    for (const auto& [address, length] : addresses) {
+        const int socket = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (socket < 0) continue;  // no such kind of address here
+        bool refused = ::connect(socket, address, length) != 0 &&
+                       (errno == ECONNREFUSED || errno == ENETUNREACH || errno == EADDRNOTAVAIL);
+        if (!refused && errno == EINPROGRESS) {
+            // The loopback answers at once; one that keeps us waiting may be a server after all.
+            pollfd wait{.fd = socket, .events = POLLOUT, .revents = 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            refused = ::poll(&wait, 1, kPortWaitMilliseconds) == 1 &&
+                      ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == ECONNREFUSED;
+        }
+        ::close(socket);
+        if (!refused) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string SilentDisplay() {
@@ -194,7 +235,9 @@ std::string SilentDisplay() {
         number.find_first_not_of("0123456789") != std::string_view::npos)
         return {};
     const std::string path = "/tmp/.X11-unix/X" + std::string(number);
-    return NothingListensAt(path, true) && NothingListensAt(path, false) ? display : std::string();
+    const bool silent = NothingListensAt(path, true) && NothingListensAt(path, false) &&
+                        (number.size() > 5 || NothingListensOnPort(std::stoi(std::string(number))));
+    return silent ? display : std::string();
 }
 
 bool IsDisplayAvailable() {
