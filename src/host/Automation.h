@@ -42,6 +42,8 @@ bool InterruptPending();
 void Type(std::string_view text);
 void DropFile(const std::string& path);
 void ResizeFrame(int width, int height);
+// Without a display the frame is made 1600 x 1000, or as large as this asks before it is made.
+void SetFrameSizeWithoutDisplay(int width, int height);
 
 // The calls that answer a text answer what stood in the way, or nothing when they did it.
 using Obstacle = std::string;

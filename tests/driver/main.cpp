@@ -19,6 +19,7 @@ struct Options {
     std::string config;
     std::vector<std::pair<std::string, std::string>> settings;
     int screenDepth = 0;
+    int screenWidth = 1600, screenHeight = 1000;
     std::string script;
 };
 
@@ -34,6 +35,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
             options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (arguments[at] == "--depth" && (value == "1" || value == "4" || value == "8")) {
             options.screenDepth = std::stoi(value);
+        } else if (arguments[at] == "--screen") {
+            // The frame is never smaller than this.
+            if (std::sscanf(value.c_str(), "%dx%d", &options.screenWidth, &options.screenHeight) != 2 ||
+                options.screenWidth < 480 || options.screenHeight < 360)
+                return {};
         } else {
             return {};
         }
@@ -44,7 +50,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
 // Menus and boxes keep to the desktop's screen, which must be as large as the frame.
 void SetUpEnvironment(const fs::path& temporary, const Options& options) {
     std::ofstream(temporary / "screen.json")
-        << R"({"screens": [{"name": "screen", "width": 1600, "height": 1000, "logicalDpi": 96}]})";
+        << R"({"screens": [{"name": "screen", "width": )" << options.screenWidth << R"(, "height": )"
+        << options.screenHeight << R"(, "logicalDpi": 96}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + (temporary / "screen.json").string()).c_str(), 1);
     setenv("QT_QPA_PLATFORMTHEME", "", 1);
     setenv("XDG_RUNTIME_DIR", temporary.c_str(), 0);
@@ -56,8 +63,10 @@ void SetUpEnvironment(const fs::path& temporary, const Options& options) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions({argv + 1, argv + argc});
     if (!options) {
-        std::fputs("usage: kelvandor-drive [--config DIR] [--set KEY=VALUE]... [--depth 1|4|8] SCRIPT\n",
-                   stderr);
+        std::fputs(
+            "usage: kelvandor-drive [--config DIR] [--set KEY=VALUE]... [--depth 1|4|8] [--screen WxH] "
+            "SCRIPT\n",
+            stderr);
         return 1;
     }
     std::ifstream file(options->script);
@@ -72,6 +81,7 @@ int main(int argc, char** argv) {
     SetUpEnvironment(temporary, *options);
     for (const auto& [key, value] : options->settings) kv::SetSettingString(key, value);
     if (options->screenDepth) host::SimulateScreenDepth(options->screenDepth);
+    host::automation::SetFrameSizeWithoutDisplay(options->screenWidth, options->screenHeight);
 
     kv::driver::Player player(std::move(lines), [&](int status) {
         std::error_code ignored;

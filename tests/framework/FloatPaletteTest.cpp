@@ -183,6 +183,36 @@ TEST_F(Palettes, PlaceAndFoldSurviveARestartIfTheUserWantsThat) {
     }
 }
 
+// On a small screen the first place of one palette may lie over another; the tools never move for one.
+TEST_F(Palettes, APaletteShownForTheFirstTimeKeepsClearOfThoseShown) {
+    const auto bounds = [](const TFloatPalette& palette) { return palette.PlatformWindow()->ScreenBounds(); };
+    const auto covers = [&](const TFloatPalette& a, const TFloatPalette& b) {
+        return !Overlap(bounds(a), bounds(b)).IsEmpty();
+    };
+    const Owned<TFloatPalette> tools = MakePalette();
+    RecordPaletteWindow(RecordedPalette::tools, tools->FrameHandle());
+    const OnExit forget([] { RecordPaletteWindow(RecordedPalette::tools, {}); });
+    const Owned<TFloatPalette> other = MakePalette();
+    ASSERT_TRUE(covers(*palette, *tools));
+    const Rect toolsPlace = bounds(*tools);
+
+    ToggleFloatPalette(*palette);
+    EXPECT_FALSE(covers(*palette, *tools)) << "the tools are kept clear of before they show";
+    EXPECT_EQ(bounds(*palette).left, bounds(*tools).left) << "straight below, the nearest place";
+    ToggleFloatPalette(*tools);
+    EXPECT_EQ(bounds(*tools), toolsPlace) << "the tools stay";
+    ToggleFloatPalette(*other);
+    EXPECT_FALSE(covers(*other, *tools));
+    EXPECT_FALSE(covers(*other, *palette));
+
+    // Where the user has put a palette, it stays when it shows again.
+    ToggleFloatPalette(*other);
+    other->SetFrame(palette->GetViewFrame(), true);
+    const Rect own = bounds(*other);
+    ToggleFloatPalette(*other);
+    EXPECT_EQ(bounds(*other), own);
+}
+
 // A palette that a small screen pulled into view is stored at the user's place, which it takes again when the
 // screen grows.
 TEST_F(Palettes, AScreenThatShrankForAWhileLeavesTheStoredPlaceAlone) {

@@ -138,5 +138,25 @@ TEST(Reachability, EveryItemAndToolCanBeChosenInSomeState) {
         EXPECT_TRUE(grayed.contains(item)) << item << " can be chosen now: take it off the waiting list";
 }
 
+// On a small screen the place that the brushes are given lies over the lower half of the tools, which must
+// still take clicks at first: the color box and the paintbrush, pointed at as a person does, on frames of the
+// logical size of 1366 x 768 and 1024 x 768 at 125%, 1280 x 800 at 150% and 1024 x 600, and of the usual one.
+TEST(Reachability, TheLowerToolsCanBeClickedAtFirstOnSmallScreens) {
+    constexpr char kScript[] = R"(
+        screen 22 348
+        expect title "Color Picker"
+        key escape
+        screen 54 255
+        menu New
+        press ok
+        drag 10 20 80 20
+        expect pixel 40 20 3 3 3
+    )";
+    for (const char* screen : {"1093x590", "853x510", "1024x580", "819x590", "1600x1000"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kScript, {"--screen", screen})) << screen;
+    }
+}
+
 }  // namespace
 }  // namespace kv

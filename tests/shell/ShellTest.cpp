@@ -116,5 +116,28 @@ TEST(WindowHelpers, AClampedWindowKeepsItsCaptionInReach) {
     EXPECT_EQ(clamp({-30, -190}), (Point{0, -182}));
 }
 
+TEST(WindowHelpers, AWindowPlacedClearOfOthersMovesTheLeastWay) {
+    const Rect screen{0, 0, 497, 853};  // 1280 x 800 at 150%
+    const Rect tools{0, 3, 448, 76};
+    const Rect brushes{260, 5, 396, 297};
+    struct Case {
+        const char* what;
+        Rect area, rect;
+        std::vector<Rect> placed;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"alone", screen, brushes, {}, brushes.TopLeft()},
+        {"clear", {0, 0, 1000, 1600}, brushes + Point{500, 0}, {tools}, brushes.TopLeft() + Point{500, 0}},
+        {"touching", screen, brushes, {{0, 297, 100, 400}, {396, 0, 497, 100}}, brushes.TopLeft()},
+        {"beside the one covered", screen, brushes, {tools}, {260, 84}},
+        {"below when that is nearer", screen, {30, 5, 80, 100}, {{0, 0, 40, 853}}, {48, 5}},
+        {"around a second", screen, brushes, {tools, {100, 90, 497, 400}}, {260, 408}},
+        {"nowhere", {0, 0, 330, 640}, brushes - Point{100, 0}, {tools, {0, 300, 330, 640}}, {160, 5}},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(PlaceClearOf(test.area, test.rect, test.placed), test.expected) << test.what;
+}
+
 }  // namespace
 }  // namespace kv

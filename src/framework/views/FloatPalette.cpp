@@ -1,5 +1,7 @@
 #include "framework/views/FloatPalette.h"
 
+#include <vector>
+
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/Streams.h"
@@ -40,6 +42,24 @@ void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
         SizeWindow(window.Handle(), {std::min(size.v, screen.Height()), std::min(size.h, screen.Width())});
     if (zoomed & TFloatPalette::kZoomFolded) window.ToggleFolded();
     KeepWindowOnScreen(window.Handle(), true);
+}
+
+// The places that the descriptions give the palettes leave them apart on a screen of a usual size; on a
+// small one a palette that is shown for the first time may stand over another, as the brushes over the
+// lower half of the tools. The tools stay where they are, and are kept clear of even before they show.
+void KeepClearOfOtherPalettes(TFloatPalette& palette) {
+    const host::HWND tools = RecordedPaletteWindow(RecordedPalette::tools);
+    const host::HWND handle = palette.FrameHandle();
+    if (handle == tools) return;
+    std::vector<Rect> placed;
+    ForEachElement(Palettes(), [&](TFloatPalette& other) {
+        if (&other != &palette && (other.IsShown() || other.FrameHandle() == tools))
+            placed.push_back(WindowBounds(other.FrameHandle()));
+    });
+    const Rect bounds = WindowBounds(handle);
+    if (const Point place = PlaceClearOf(ScreenRect().Inset(kScreenMargin), bounds, placed);
+        place != bounds.TopLeft())
+        MoveWindowTo(handle, place);
 }
 
 }  // namespace
@@ -175,6 +195,7 @@ void ToggleFloatPalette(TFloatPalette& palette) {
         palette.Close();
     } else {
         palette.SetFrame(palette.ComputeStandardFrame(), false);
+        if (!palette.placed) KeepClearOfOtherPalettes(palette);
         palette.zoomed = 0;
         palette.Reveal();
     }

@@ -29,6 +29,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/Automation.h"
 #include "host/qt/Input.h"
 #include "host/qt/Menu.h"
 
@@ -36,7 +37,7 @@ namespace host {
 namespace {
 
 constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
-constexpr QSize kSizeWithoutDisplay{1600, 1000};
+constinit QSize sizeWithoutDisplay{1600, 1000};
 constexpr QSize kSmallestFrame{480, 360};
 constexpr int kLongestWaitForPlace = 2000;  // milliseconds that a window manager may take to map the frame
 
@@ -288,7 +289,7 @@ QRect RestoredFramePlace(const QRect& screen) {
 void MakeFrameWidgets(Window& frame) {
     auto* widget = new Frame(frame);
     frame.widget = widget;
-    widget->setGeometry(HasNoDisplay() ? QRect({0, 0}, kSizeWithoutDisplay)
+    widget->setGeometry(HasNoDisplay() ? QRect({0, 0}, sizeWithoutDisplay)
                                        : widget->screen()->availableGeometry());
     widget->placeOnRestore = !HasNoDisplay();
     widget->setWindowTitle(ToQt(frame.text));
@@ -375,5 +376,13 @@ std::function<void()>& WaitingHandler() {
     static std::function<void()> handler;
     return handler;
 }
+
+namespace automation {
+
+void SetFrameSizeWithoutDisplay(int width, int height) {
+    sizeWithoutDisplay = {width, height};
+}
+
+}  // namespace automation
 
 }  // namespace host

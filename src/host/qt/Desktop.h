@@ -18,6 +18,9 @@ QRect RestoredFramePlace(const QRect& screen);
 // bar and borders, and the size of what they hold. On a small screen it is made smaller, and it keeps to the
 // screen with a sixteenth of it to spare for them.
 QRect HelpWindowPlace(const QRect& screen, const QRect& over);
+// The size of what a title bar and borders hold that would be this large, made smaller on a small screen so
+// that it keeps a sixteenth of the screen to spare for them.
+QSize SizeOnScreen(const QSize& largest, const QRect& screen);
 void MakeFrameWidgets(Window& frame);
 void ShowFrame(Window& frame, bool show);
 QWidget* FrameWidget();   // null while there is no frame

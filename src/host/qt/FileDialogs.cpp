@@ -6,6 +6,7 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QTreeView>
 
@@ -109,6 +110,8 @@ private:
 
 class FileDialog : public QFileDialog {
 public:
+    static constexpr QSize kLargest{760, 480};
+
     FileDialog(const OPENFILENAME& request, AcceptMode accept, FileMode mode, WatchersClosedAside& watchers)
         : QFileDialog(FrameWidget(), ToQt(request.title)), request(request), watchers(watchers) {
         setOptions(DontUseNativeDialog | HideNameFilterDetails | DontConfirmOverwrite);
@@ -118,7 +121,8 @@ public:
         // The list's thread may still ask for icons while the dialog goes.
         static FileIcons& icons = *new FileIcons;
         setIconProvider(&icons);
-        resize(760, 480);
+        // On a small screen, as 1280 x 800 at 200%, the name field and the buttons would lie below its edge.
+        resize(SizeOnScreen(kLargest, screen()->availableGeometry()));
         FitColumns();
         // The field and the lists that hold the focus keep F1 from the dialog's own key handling.
         auto* help = new QShortcut(Qt::Key_F1, this, [this] {
@@ -212,7 +216,9 @@ private:
         header.setStretchLastSection(false);
         header.setSectionResizeMode(kName, QHeaderView::Stretch);
         header.resizeSection(kSize, 90);
-        header.resizeSection(kType, 150);
+        // A dialog made narrower for a small screen takes the room from the types, which the names mostly
+        // tell.
+        header.resizeSection(kType, std::max(150 - (kLargest.width() - width()), 60));
         header.resizeSection(kDate, 160);
     }
 

@@ -109,10 +109,14 @@ void ShowHelp(const QString& address) {
 
 }  // namespace
 
+QSize SizeOnScreen(const QSize& largest, const QRect& screen) {
+    return largest.boundedTo(screen.size() - QSize(screen.width() / 16, screen.height() / 16));
+}
+
 QRect HelpWindowPlace(const QRect& screen, const QRect& over) {
     constexpr QSize kLargest{620, 640};
     const QSize decoration(screen.width() / 16, screen.height() / 16);
-    const QSize size = kLargest.boundedTo(screen.size() - decoration);
+    const QSize size = SizeOnScreen(kLargest, screen);
     const QSize outer = size + decoration;
     const QPoint centred = over.center() - QRect({}, size).center();
     const QPoint lowest(screen.x() + std::max(0, screen.width() - outer.width()),

@@ -1,5 +1,10 @@
 #include "platform/shell/WindowHelpers.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
 #include "host/Menus.h"
 #include "host/Windows.h"
 
@@ -10,6 +15,7 @@ using namespace host;
 namespace {
 
 constexpr UINT kPlaceOnly = SWP_NOZORDER | SWP_NOACTIVATE;
+constexpr int kWindowGap = 8;  // between windows set side by side, as palettes stand from the screen's edges
 
 // From the screen to the coordinates in which the window is placed.
 Point ToPlacement(HWND window, Point onScreen) {
@@ -84,6 +90,31 @@ void KeepWindowOnScreen(HWND window, bool whole) {
     const int caption = GetSystemMetrics(SM_CYCAPTION);
     const Rect kept = ClampRectToArea(ScreenRect(), bounds, whole ? bounds.Size() : Point{caption, caption});
     if (kept != bounds) MoveWindowTo(window, kept.TopLeft());
+}
+
+Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> placed) {
+    const auto coversAny = [&](const Rect& candidate) {
+        return std::ranges::any_of(placed,
+                                   [&](const Rect& other) { return !Overlap(candidate, other).IsEmpty(); });
+    };
+    if (!coversAny(rect)) return rect.TopLeft();
+    std::vector<int> tops{rect.top}, lefts{rect.left};
+    for (const Rect& other : placed) {
+        tops.insert(tops.end(), {other.bottom + kWindowGap, other.top - kWindowGap - rect.Height()});
+        lefts.insert(lefts.end(), {other.right + kWindowGap, other.left - kWindowGap - rect.Width()});
+    }
+    Point best = rect.TopLeft();
+    int bestDistance = INT_MAX;
+    for (const int top : tops)
+        for (const int left : lefts) {
+            const Rect candidate = Rect::At({top, left}, rect.Size());
+            const int distance = std::abs(top - rect.top) + std::abs(left - rect.left);
+            if (distance < bestDistance && area.Contains(candidate) && !coversAny(candidate)) {
+                best = candidate.TopLeft();
+                bestDistance = distance;
+            }
+        }
+    return best;
 }
 
 void CenterOnScreen(HWND window) {

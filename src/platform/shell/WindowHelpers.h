@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include "platform/toolbox/DrawPort.h"
 
@@ -33,6 +34,10 @@ Rect GetWindowBorders(host::HWND window);
 // Moves the rectangle so that this much of it is inside the area, and its top edge too.
 Rect ClampRectToArea(const Rect& area, const Rect& rect, Point kept);
 void KeepWindowOnScreen(host::HWND window, bool whole);
+// Where a rectangle goes so as to cover none of those placed: where it is, when it covers none; else the
+// nearest place beside, above or below them that covers none and lies whole in the area. Where the area
+// has no such place, it stays where it is.
+Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> placed);
 void CenterOnScreen(host::HWND window);
 
 void SetWindowBounds(host::HWND window, const Rect& onScreen);
