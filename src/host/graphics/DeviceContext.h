@@ -30,6 +30,8 @@ struct DeviceContext {
     virtual POINT DotsPerInch() const;
 
     virtual void Fill(const RECT& area, const Brush& brush, RasterOp op) = 0;
+    // See FillRectInScreenPixels. Devices that are not shown scaled only fill.
+    virtual void FillInScreenPixels(const RECT& area, const Brush& brush) { Fill(area, brush, PATCOPY); }
     virtual void Put(const RECT& area, const PlacedDIB& source, RasterOp op) = 0;
     virtual void Paint(const Region& area, const PaintAction& action) = 0;
 

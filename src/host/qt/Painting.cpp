@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,8 +59,28 @@ void FitPixels(Window& window) {
     if (fitted.isNull()) throw std::bad_alloc();
     fitted.fill(ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
     if (!pixels.isNull()) QPainter(&fitted).drawImage(0, 0, pixels);
+    // Patterns stay with the pixels that are kept.
+    const QRect kept = pixels.isNull() ? QRect() : pixels.rect() & fitted.rect();
+    for (ScreenPattern& pattern : window.surface.screenPatterns) pattern.area &= kept;
     pixels = std::move(fitted);
     window.surface.drawn = pixels.rect();
+}
+
+// Lays the tiles of the patterns in the device's own pixels, over the scaled picture of their areas. Every
+// device pixel that an area touches is covered, since smoothing has blurred the pattern into it.
+void PaintScreenPatterns(QPainter& painter, const Surface& surface, const QRegion& exposed,
+                         const GammaRamp* ramp) {
+    const double scale = painter.deviceTransform().m11();
+    if (surface.screenPatterns.empty() || scale == std::floor(scale)) return;
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    for (const ScreenPattern& pattern : surface.screenPatterns) {
+        const QBrush brush(ramp ? ThroughRamp(pattern.tile, *ramp) : pattern.tile);
+        for (const QRect& r : pattern.area& exposed)
+            painter.fillRect(QRectF(QRectF(r).topLeft() * scale, QRectF(r).size() * scale).toAlignedRect(),
+                             brush);
+    }
+    painter.restore();
 }
 
 class ClientWidget : public QWidget {
@@ -87,6 +108,8 @@ private:
         } else {
             painter.drawImage(area.topLeft(), pixels, area);
         }
+        PaintScreenPatterns(painter, window.surface, event->region() & pixels.rect(),
+                            gammaRamp && document ? &*gammaRamp : nullptr);
     }
 
     Window& window;
@@ -142,8 +165,10 @@ QRegion BeginUpdate(HWND handle) {
     const QRegion update = std::exchange(surface->update, {}) & surface->pixels.rect();
     if (std::exchange(surface->erase, false) && window->windowClass.background) {
         QPainter painter(&surface->pixels);
-        for (const QRect& area : update) painter.fillRect(area, ToQColor(*window->windowClass.background));
-        surface->MarkDrawn(update.boundingRect());
+        for (const QRect& area : update) {
+            painter.fillRect(area, ToQColor(*window->windowClass.background));
+            surface->MarkChanged(area);
+        }
     }
     return update;
 }
@@ -161,6 +186,21 @@ void PaintBackground(HWND handle) {
     window->paintAnswered = true;
     surface.erase = false;
     surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
+}
+
+void Surface::MarkChanged(const QRect& area) {
+    MarkDrawn(area);
+    for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
+    std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
+}
+
+void Surface::AddScreenPattern(const QRect& area, const QImage& tile) {
+    MarkChanged(area);
+    const auto same = std::ranges::find(screenPatterns, tile, &ScreenPattern::tile);
+    if (same != screenPatterns.end())
+        same->area += area;
+    else
+        screenPatterns.push_back({area, tile});
 }
 
 void InvalidateRect(HWND handle, const RECT* area, bool erase) {
