@@ -36,6 +36,8 @@ struct DeviceContext {
     virtual void Paint(const Region& area, const PaintAction& action) = 0;
 
     virtual const QImage* Pixels() const { return nullptr; }  // of a device that can be read back
+    // Text has been drawn there, which a window shows as lettering.
+    virtual void MarkLettering(const Region&) {}
     virtual bool PassThrough(std::span<const uint8_t>) { return false; }
 
     RECT ToDevice(const RECT& rect) const { return OffsetRect(rect, -origin.x, -origin.y); }

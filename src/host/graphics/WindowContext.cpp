@@ -29,6 +29,10 @@ public:
         SurfaceOf(window)->AddScreenPattern(ToQRect(area), tile);
     }
 
+    void MarkLettering(const Region& area) override {
+        if (Surface* surface = SurfaceOf(window)) surface->lettering += ToQRegion(area);
+    }
+
 private:
     QImage& PixelsToChange(const RECT& area) override {
         Surface& surface = *SurfaceOf(window);
@@ -89,7 +93,7 @@ void ScrollWindow(HWND window, int dx, int dy, const RECT* area) {
     const RECT scrolled = area ? IntersectRect(*area, whole) : whole;
     const RECT kept = IntersectRect(OffsetRect(scrolled, dx, dy), scrolled);
     MovePixels(surface->pixels, kept, dx, dy);
-    surface->MarkChanged(ToQRect(kept));
+    surface->MarkMoved(ToQRect(kept), {dx, dy});
 
     // Pixels that were waiting to be painted still do so at their new place.
     Region stale = FromQRegion(surface->update);

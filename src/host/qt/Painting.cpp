@@ -62,23 +62,43 @@ void FitPixels(Window& window) {
     // Patterns stay with the pixels that are kept.
     const QRect kept = pixels.isNull() ? QRect() : pixels.rect() & fitted.rect();
     for (ScreenPattern& pattern : window.surface.screenPatterns) pattern.area &= kept;
+    window.surface.lettering &= kept;
     pixels = std::move(fitted);
     window.surface.drawn = pixels.rect();
 }
 
 // Lays the tiles of the patterns in the device's own pixels, over the scaled picture of their areas. Every
 // device pixel that an area touches is covered, since smoothing has blurred the pattern into it.
-void PaintScreenPatterns(QPainter& painter, const Surface& surface, const QRegion& exposed,
+void PaintScreenPatterns(QPainter& painter, double scale, const Surface& surface, const QRegion& exposed,
                          const GammaRamp* ramp) {
-    const double scale = painter.deviceTransform().m11();
-    if (surface.screenPatterns.empty() || scale == std::floor(scale)) return;
+    if (surface.screenPatterns.empty()) return;
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
     for (const ScreenPattern& pattern : surface.screenPatterns) {
         const QBrush brush(ramp ? ThroughRamp(pattern.tile, *ramp) : pattern.tile);
-        for (const QRect& r : pattern.area& exposed)
+        const QRegion shown = pattern.area & exposed;
+        for (const QRect& r : shown)
             painter.fillRect(QRectF(QRectF(r).topLeft() * scale, QRectF(r).size() * scale).toAlignedRect(),
                              brush);
+    }
+    painter.restore();
+}
+
+// Smooths the lettering of a document's window, whose pixels are otherwise shown sharp, as the whole of any
+// other window is smoothed.
+void PaintLettering(QPainter& painter, const Surface& surface, const QRegion& exposed,
+                    const GammaRamp* ramp) {
+    const QRegion area = surface.lettering & exposed;
+    if (area.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRegion(area);
+    if (ramp) {
+        // With the pixels around it, which smoothing blends in at its edges.
+        const QRect source = area.boundingRect().adjusted(-1, -1, 1, 1) & surface.pixels.rect();
+        painter.drawImage(source.topLeft(), ThroughRamp(surface.pixels.copy(source), *ramp));
+    } else {
+        painter.drawImage(0, 0, surface.pixels);
     }
     painter.restore();
 }
@@ -98,18 +118,24 @@ private:
                              ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
         const QRect area = event->rect() & pixels.rect();
         if (area.isEmpty()) return;
-        // On a dense screen an image's pixels stay sharp, while lettering is better smoothed.
+        // Where the screen scales by a fraction, an image's pixels stay sharp, while lettering is better
+        // smoothed, and a pattern is best shown in the screen's own pixels.
         const bool document = LiesInDocument(window);
-        if (!document && devicePixelRatioF() != std::floor(devicePixelRatioF())) {
+        const GammaRamp* ramp = gammaRamp && document ? &*gammaRamp : nullptr;
+        const double scale = painter.deviceTransform().m11();
+        const bool fractional = scale != std::floor(scale);
+        if (!document && fractional) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(0, 0, pixels);
-        } else if (gammaRamp && document) {
-            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *gammaRamp));
+        } else if (ramp) {
+            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
         } else {
             painter.drawImage(area.topLeft(), pixels, area);
         }
-        PaintScreenPatterns(painter, window.surface, event->region() & pixels.rect(),
-                            gammaRamp && document ? &*gammaRamp : nullptr);
+        if (!fractional) return;
+        const QRegion exposed = event->region() & pixels.rect();
+        if (document) PaintLettering(painter, window.surface, exposed, ramp);
+        PaintScreenPatterns(painter, scale, window.surface, exposed, ramp);
     }
 
     Window& window;
@@ -191,6 +217,15 @@ void PaintBackground(HWND handle) {
 void Surface::MarkChanged(const QRect& area) {
     MarkDrawn(area);
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
+    lettering -= area;
+    std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
+}
+
+void Surface::MarkMoved(const QRect& area, QPoint by) {
+    MarkDrawn(area);
+    const auto follow = [&](QRegion& kind) { kind = (kind - area) | (kind.translated(by) & area); };
+    follow(lettering);
+    for (ScreenPattern& pattern : screenPatterns) follow(pattern.area);
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
 }
 

@@ -26,11 +26,14 @@ struct Surface {
     bool erase = false;  // the class's background is wanted under the next paint
     QRect drawn;         // changed since the screen last showed it
     std::vector<ScreenPattern> screenPatterns;  // none overlap
+    QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
 
     void MarkDrawn(const QRect& area) { drawn |= area; }
-    // The pixels there are new, so no pattern is laid over them any more.
+    // The pixels there are new, so neither a pattern nor lettering lies there any more.
     void MarkChanged(const QRect& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
+    // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
+    void MarkMoved(const QRect& area, QPoint by);
 };
 
 // Null for a standard control and for a window that has gone, so look it up for each use.
