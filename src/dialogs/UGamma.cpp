@@ -42,7 +42,7 @@ public:
         const ScopedPen restore;
         SetPortForeColor(kBlackColor);
         SetPortBackColor(kWhiteColor);
-        FillRectWithPattern(inside, kGrayPattern);
+        FillRectWithScreenPattern(inside, kGrayPattern);
         for (int i = 1; i < kBands; i += 2)
             FillRectWithColor({inside.top, edge(i, kBands), middle, edge(i + 1, kBands)},
                               FromColorRef(colors[0]));

@@ -155,6 +155,11 @@ void FrameRect(HDC dc, const RECT& rect, const Brush& brush);  // one pixel, ins
 void InvertRect(HDC dc, const RECT& rect);
 void BlendRect(HDC dc, const RECT& rect, COLORREF color, double opacity);
 void FillRgn(HDC dc, const Region& region, const Brush& brush, RasterOp op = PATCOPY);
+// Fills as FillRect does. Where the screen scales a window by a fraction, as a desktop at 150 % does, the
+// window's scaled pixels would blur a pattern into a solid of another light; there the tile is shown in the
+// screen's own pixels instead, until something else is drawn over the area. A gray of black and white dots
+// so keeps half the light of white. Other devices only fill.
+void FillRectInScreenPixels(HDC dc, const RECT& rect, const Brush& brush);
 
 // Leaves out the end point and touches no pixel twice, so inverted lines can be joined and undone.
 void LineTo(HDC dc, POINT from, POINT to, int width, COLORREF color, RasterOp op = PATCOPY);

@@ -196,6 +196,80 @@ TEST_F(Windows, AWindowThatOnlyShowsItsBackgroundHasPixelsOnceDrawnIn) {
     EXPECT_EQ(automation::ScreenPixel(drawn), RGB(10, 20, 30)) << "the kept pixels are painted over";
 }
 
+// A desktop that scales windows by a fraction would blur dots of black and white into a gray of less light,
+// and a monitor calibrated against that gray would be set wrong.
+TEST_F(Windows, APatternInScreenPixelsKeepsItsDotsAtEveryScale) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 40, 20},
+                                    NewPopup(WS_PALETTE, {300, 0, 500, 200}));
+    Run();
+    const PatternBits gray{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    FillRectInScreenPixels(GetDC(paper).get(), {0, 0, 40, 20}, Brush(gray, RGB(0, 0, 0), RGB(255, 255, 255)));
+    FillRect(GetDC(paper).get(), {20, 0, 40, 20}, Brush(RGB(128, 128, 128)));
+    Run();
+
+    // The dots lie from `left` to the middle, and the solid from there on.
+    const auto expectDots = [&](int left) {
+        for (const double scale : {1.25, 1.5, 1.75, 2.0}) {
+            SCOPED_TRACE(scale);
+            QImage shown(int(40 * scale), int(20 * scale), QImage::Format_RGB32);
+            shown.setDevicePixelRatio(scale);
+            Lookup(paper)->clientWidget->render(&shown);
+            const auto level = [&](int x, int y) { return qGray(shown.pixel(x, y)); };
+            // Where the screen scales by a whole number, the window's own dots are sharp already.
+            const int dot = scale == int(scale) ? int(scale) : 1;
+            const int patternEnd = int((left + 20) * scale) - 1;
+            for (int y = 0; y + dot < shown.height(); ++y) {
+                for (int x = int(std::ceil(left * scale)); x + dot < patternEnd; ++x) {
+                    ASSERT_TRUE(level(x, y) == 0 || level(x, y) == 255) << x << ", " << y;
+                    ASSERT_NE(level(x, y), level(x + dot, y)) << x << ", " << y;
+                    ASSERT_NE(level(x, y), level(x, y + dot)) << x << ", " << y;
+                }
+                for (int x = patternEnd + 2; x < shown.width(); ++x)
+                    ASSERT_EQ(level(x, y), 128) << "drawn over, at " << x << ", " << y;
+            }
+        }
+    };
+    expectDots(0);
+    ScrollWindow(paper, 3, 0);
+    Run();
+    expectDots(3);
+}
+
+// Where the screen scales by a fraction, a document's window shows its lettering smoothed as a palette does,
+// since shown sharp a stroke came out one dot wide here and two there. The image beside it stays sharp.
+TEST_F(Windows, LetteringInADocumentIsSmoothedAndItsImageIsNot) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND inDocument =
+        CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 120, 40}, NewDocument("A", {0, 0, 200, 200}));
+    const HWND inPalette = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 120, 40},
+                                        NewPopup(WS_PALETTE, {300, 0, 500, 200}));
+    Run();
+    const PatternBits gray{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    const HFONT font = CreateFontIndirect({.height = 12});
+    for (const HWND paper : {inDocument, inPalette}) {
+        FillRect(GetDC(paper).get(), {0, 24, 120, 40}, Brush(gray, RGB(0, 0, 0), RGB(255, 255, 255)));
+        TextOut(GetDC(paper).get(), {5, 15}, "Illumination 0123", font, RGB(0, 0, 0));
+    }
+    Run();
+
+    constexpr double kScale = 1.5;
+    const auto shown = [&](HWND paper) {
+        QImage picture(int(120 * kScale), int(40 * kScale), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(kScale);
+        Lookup(paper)->clientWidget->render(&picture);
+        return picture;
+    };
+    const QImage document = shown(inDocument), palette = shown(inPalette);
+    for (int y = 0; y < int(20 * kScale); ++y)  // the letters, rounded alike but for a level
+        for (int x = 0; x < document.width(); ++x)
+            ASSERT_NEAR(qGray(document.pixel(x, y)), qGray(palette.pixel(x, y)), 1) << x << ", " << y;
+    for (int y = int(25 * kScale); y < document.height(); ++y)
+        for (int x = 0; x < document.width(); ++x)
+            ASSERT_TRUE(qGray(document.pixel(x, y)) == 0 || qGray(document.pixel(x, y)) == 255)
+                << x << ", " << y;
+}
+
 using Input = DesktopTest;
 
 TEST_F(Input, APollingTrackerSeesEveryPointAndTheHookEverySample) {

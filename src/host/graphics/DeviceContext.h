@@ -30,10 +30,14 @@ struct DeviceContext {
     virtual POINT DotsPerInch() const;
 
     virtual void Fill(const RECT& area, const Brush& brush, RasterOp op) = 0;
+    // See FillRectInScreenPixels. Devices that are not shown scaled only fill.
+    virtual void FillInScreenPixels(const RECT& area, const Brush& brush) { Fill(area, brush, PATCOPY); }
     virtual void Put(const RECT& area, const PlacedDIB& source, RasterOp op) = 0;
     virtual void Paint(const Region& area, const PaintAction& action) = 0;
 
     virtual const QImage* Pixels() const { return nullptr; }  // of a device that can be read back
+    // Text has been drawn there, which a window shows as lettering.
+    virtual void MarkLettering(const Region&) {}
     virtual bool PassThrough(std::span<const uint8_t>) { return false; }
 
     RECT ToDevice(const RECT& rect) const { return OffsetRect(rect, -origin.x, -origin.y); }

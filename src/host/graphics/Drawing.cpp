@@ -106,6 +106,12 @@ void FillRect(HDC dc, const RECT& rect, const Brush& brush) {
     PatBlt(dc, rect, brush, PATCOPY);
 }
 
+void FillRectInScreenPixels(HDC dc, const RECT& rect, const Brush& brush) {
+    if (!dc) return;
+    const Region area = dc->Drawable(dc->ToDevice(rect));
+    for (const RECT& piece : area.Rects()) dc->FillInScreenPixels(piece, brush);
+}
+
 void FrameRect(HDC dc, const RECT& rect, const Brush& brush) {
     FillRgn(dc, Region(rect) - RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, brush);
 }

@@ -13,6 +13,17 @@
 namespace host {
 namespace {
 
+// The letters lie inside `letters`, which lies inside `bounds`.
+void PaintLetters(HDC dc, const RECT& bounds, const RECT& letters, const PaintAction& action) {
+    PaintOn(dc, bounds, action);
+    if (dc) dc->MarkLettering(dc->Drawable(dc->ToDevice(letters)));
+}
+
+RECT Enclosing(const QRectF& rect) {
+    const QRect r = rect.toAlignedRect();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 QFont MakeFont(const LOGFONT& description) {
     QFont font =
         description.fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
@@ -105,7 +116,9 @@ void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF
     // Accents and italics reach beyond the cell.
     const int margin = face.font.pixelSize();
     const QRect r = place.mapRect(QRect(-margin, -2 * margin, face.Width(string) + 2 * margin, 3 * margin));
-    PaintOn(dc, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, [&](QPainter& painter) {
+    const RECT letters =
+        Enclosing(place.mapRect(face.metrics.tightBoundingRect(string).adjusted(-1, -1, 1, 1)));
+    PaintLetters(dc, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, letters, [&](QPainter& painter) {
         painter.setTransform(place, true);
         painter.setFont(face.font);
         painter.setPen(ToQColor(color));
@@ -119,7 +132,7 @@ void DrawText(HDC dc, std::string_view text, const RECT& box, unsigned format, H
     QString string = FromUtf8(text);
     if (format & DT_END_ELLIPSIS)
         string = face.metrics.elidedText(string, Qt::ElideRight, box.Width(), flags & Qt::TextShowMnemonic);
-    PaintOn(dc, box, [&](QPainter& painter) {
+    PaintLetters(dc, box, box, [&](QPainter& painter) {
         painter.setFont(face.font);
         painter.setPen(ToQColor(color));
         painter.drawText(ToQRect(box), flags, string);

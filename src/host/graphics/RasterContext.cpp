@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 
-#include "host/graphics/PixelRows.h"
 #include "host/graphics/QtObjects.h"
 
 namespace host {
@@ -75,11 +74,15 @@ RECT RasterContext::Extent() const {
     return image ? RECT{0, 0, image->width(), image->height()} : RECT{};
 }
 
-void RasterContext::Fill(const RECT& area, const Brush& brush, RasterOp op) {
+std::array<Pixel, 64> RasterContext::TileOf(const Brush& brush, RasterOp op) const {
     std::array<Pixel, 64> tile;
     std::ranges::transform(brush.colors, tile.begin(), ToPixel);
     if (op == PATCOPY) SnapToPalette(tile, PaletteOfDepth(Depth()));
+    return tile;
+}
 
+void RasterContext::Fill(const RECT& area, const Brush& brush, RasterOp op) {
+    const std::array<Pixel, 64> tile = TileOf(brush, op);
     QImage& image = PixelsToChange(area);
     const int width = area.Width();
     if (op == PATCOPY && std::ranges::count(tile, tile[0]) == std::ssize(tile)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/graphics/DeviceContext.h"
+#include "host/graphics/PixelRows.h"
 
 namespace host {
 
@@ -14,6 +15,8 @@ public:
     void Paint(const Region& area, const PaintAction& action) override;
 
 protected:
+    // The brush's colours as they are put into this device.
+    std::array<Pixel, 64> TileOf(const Brush& brush, RasterOp op) const;
     // The image, for a change inside the area. Called only while Pixels() is not null.
     virtual QImage& PixelsToChange(const RECT& area) = 0;
 };

@@ -21,10 +21,22 @@ public:
         return surface ? &surface->pixels : nullptr;
     }
 
+    void FillInScreenPixels(const RECT& area, const Brush& brush) override {
+        Fill(area, brush, PATCOPY);
+        const std::array<Pixel, 64> colors = TileOf(brush, PATCOPY);
+        QImage tile(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y) std::memcpy(tile.scanLine(y), &colors[8 * y], 8 * sizeof(Pixel));
+        SurfaceOf(window)->AddScreenPattern(ToQRect(area), tile);
+    }
+
+    void MarkLettering(const Region& area) override {
+        if (Surface* surface = SurfaceOf(window)) surface->lettering += ToQRegion(area);
+    }
+
 private:
     QImage& PixelsToChange(const RECT& area) override {
         Surface& surface = *SurfaceOf(window);
-        surface.MarkDrawn(ToQRect(area));
+        surface.MarkChanged(ToQRect(area));
         return surface.pixels;
     }
 
@@ -81,7 +93,7 @@ void ScrollWindow(HWND window, int dx, int dy, const RECT* area) {
     const RECT scrolled = area ? IntersectRect(*area, whole) : whole;
     const RECT kept = IntersectRect(OffsetRect(scrolled, dx, dy), scrolled);
     MovePixels(surface->pixels, kept, dx, dy);
-    surface->MarkDrawn(ToQRect(kept));
+    surface->MarkMoved(ToQRect(kept), {dx, dy});
 
     // Pixels that were waiting to be painted still do so at their new place.
     Region stale = FromQRegion(surface->update);

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,8 +59,48 @@ void FitPixels(Window& window) {
     if (fitted.isNull()) throw std::bad_alloc();
     fitted.fill(ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
     if (!pixels.isNull()) QPainter(&fitted).drawImage(0, 0, pixels);
+    // Patterns stay with the pixels that are kept.
+    const QRect kept = pixels.isNull() ? QRect() : pixels.rect() & fitted.rect();
+    for (ScreenPattern& pattern : window.surface.screenPatterns) pattern.area &= kept;
+    window.surface.lettering &= kept;
     pixels = std::move(fitted);
     window.surface.drawn = pixels.rect();
+}
+
+// Lays the tiles of the patterns in the device's own pixels, over the scaled picture of their areas. Every
+// device pixel that an area touches is covered, since smoothing has blurred the pattern into it.
+void PaintScreenPatterns(QPainter& painter, double scale, const Surface& surface, const QRegion& exposed,
+                         const GammaRamp* ramp) {
+    if (surface.screenPatterns.empty()) return;
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    for (const ScreenPattern& pattern : surface.screenPatterns) {
+        const QBrush brush(ramp ? ThroughRamp(pattern.tile, *ramp) : pattern.tile);
+        const QRegion shown = pattern.area & exposed;
+        for (const QRect& r : shown)
+            painter.fillRect(QRectF(QRectF(r).topLeft() * scale, QRectF(r).size() * scale).toAlignedRect(),
+                             brush);
+    }
+    painter.restore();
+}
+
+// Smooths the lettering of a document's window, whose pixels are otherwise shown sharp, as the whole of any
+// other window is smoothed.
+void PaintLettering(QPainter& painter, const Surface& surface, const QRegion& exposed,
+                    const GammaRamp* ramp) {
+    const QRegion area = surface.lettering & exposed;
+    if (area.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRegion(area);
+    if (ramp) {
+        // With the pixels around it, which smoothing blends in at its edges.
+        const QRect source = area.boundingRect().adjusted(-1, -1, 1, 1) & surface.pixels.rect();
+        painter.drawImage(source.topLeft(), ThroughRamp(surface.pixels.copy(source), *ramp));
+    } else {
+        painter.drawImage(0, 0, surface.pixels);
+    }
+    painter.restore();
 }
 
 class ClientWidget : public QWidget {
@@ -77,16 +118,24 @@ private:
                              ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
         const QRect area = event->rect() & pixels.rect();
         if (area.isEmpty()) return;
-        // On a dense screen an image's pixels stay sharp, while lettering is better smoothed.
+        // Where the screen scales by a fraction, an image's pixels stay sharp, while lettering is better
+        // smoothed, and a pattern is best shown in the screen's own pixels.
         const bool document = LiesInDocument(window);
-        if (!document && devicePixelRatioF() != std::floor(devicePixelRatioF())) {
+        const GammaRamp* ramp = gammaRamp && document ? &*gammaRamp : nullptr;
+        const double scale = painter.deviceTransform().m11();
+        const bool fractional = scale != std::floor(scale);
+        if (!document && fractional) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(0, 0, pixels);
-        } else if (gammaRamp && document) {
-            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *gammaRamp));
+        } else if (ramp) {
+            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
         } else {
             painter.drawImage(area.topLeft(), pixels, area);
         }
+        if (!fractional) return;
+        const QRegion exposed = event->region() & pixels.rect();
+        if (document) PaintLettering(painter, window.surface, exposed, ramp);
+        PaintScreenPatterns(painter, scale, window.surface, exposed, ramp);
     }
 
     Window& window;
@@ -142,8 +191,10 @@ QRegion BeginUpdate(HWND handle) {
     const QRegion update = std::exchange(surface->update, {}) & surface->pixels.rect();
     if (std::exchange(surface->erase, false) && window->windowClass.background) {
         QPainter painter(&surface->pixels);
-        for (const QRect& area : update) painter.fillRect(area, ToQColor(*window->windowClass.background));
-        surface->MarkDrawn(update.boundingRect());
+        for (const QRect& area : update) {
+            painter.fillRect(area, ToQColor(*window->windowClass.background));
+            surface->MarkChanged(area);
+        }
     }
     return update;
 }
@@ -161,6 +212,30 @@ void PaintBackground(HWND handle) {
     window->paintAnswered = true;
     surface.erase = false;
     surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
+}
+
+void Surface::MarkChanged(const QRect& area) {
+    MarkDrawn(area);
+    for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
+    lettering -= area;
+    std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
+}
+
+void Surface::MarkMoved(const QRect& area, QPoint by) {
+    MarkDrawn(area);
+    const auto follow = [&](QRegion& kind) { kind = (kind - area) | (kind.translated(by) & area); };
+    follow(lettering);
+    for (ScreenPattern& pattern : screenPatterns) follow(pattern.area);
+    std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
+}
+
+void Surface::AddScreenPattern(const QRect& area, const QImage& tile) {
+    MarkChanged(area);
+    const auto same = std::ranges::find(screenPatterns, tile, &ScreenPattern::tile);
+    if (same != screenPatterns.end())
+        same->area += area;
+    else
+        screenPatterns.push_back({area, tile});
 }
 
 void InvalidateRect(HWND handle, const RECT* area, bool erase) {

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QRegion>
+#include <vector>
 
 #include "host/Types.h"
 
@@ -12,14 +13,27 @@ namespace host {
 // Makes the application object and sets the theme, once. The dialog font is then QApplication::font().
 void StartQt();
 
+// An area filled by FillRectInScreenPixels, whose tile a screen that scales shows in its own pixels.
+struct ScreenPattern {
+    QRegion area;
+    QImage tile;  // 8 x 8, Format_RGB32, laid from the top-left of the window's client area
+};
+
 // The client area of a window of one of the program's classes. Children lie over it, not in it.
 struct Surface {
     QImage pixels;       // Format_RGB32; replaced when the window changes size, null until drawn in
     QRegion update;      // still to be painted: WM_PAINT comes while this is not empty
     bool erase = false;  // the class's background is wanted under the next paint
     QRect drawn;         // changed since the screen last showed it
+    std::vector<ScreenPattern> screenPatterns;  // none overlap
+    QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
 
     void MarkDrawn(const QRect& area) { drawn |= area; }
+    // The pixels there are new, so neither a pattern nor lettering lies there any more.
+    void MarkChanged(const QRect& area);
+    void AddScreenPattern(const QRect& area, const QImage& tile);
+    // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
+    void MarkMoved(const QRect& area, QPoint by);
 };
 
 // Null for a standard control and for a window that has gone, so look it up for each use.

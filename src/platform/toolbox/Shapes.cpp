@@ -162,6 +162,10 @@ void FillRectWithPattern(const Rect& rect, const Pattern& pattern) {
     host::FillRect(Device(), ToHost(rect), BrushOf(pattern));
 }
 
+void FillRectWithScreenPattern(const Rect& rect, const Pattern& pattern) {
+    host::FillRectInScreenPixels(Device(), ToHost(rect), BrushOf(pattern));
+}
+
 void PaintRectWithPen(const Rect& rect) {
     FillRectWithPattern(rect, Pen().pattern);
 }

@@ -61,6 +61,9 @@ void DrawLineBy(int dh, int dv);
 
 void FillRectWithBackColor(const Rect& rect);
 void FillRectWithPattern(const Rect& rect, const Pattern& pattern);
+// The pattern's dots are the screen's own pixels even where the desktop scales the window by a fraction, so
+// that a pattern keeps the light it stands for. Drawing over the area later takes that back.
+void FillRectWithScreenPattern(const Rect& rect, const Pattern& pattern);
 void PaintRectWithPen(const Rect& rect);  // the pen's pattern, whatever its mode
 void InvertRectArea(const Rect& rect);
 void OutlineRect(const Rect& rect);  // inside the rectangle; an inverting pen leaves the corners alone

@@ -1,0 +1,43 @@
+// The program on a desktop that scales its windows, as one at 125, 150 or 175 % does.
+#include <cstdlib>
+
+#include "platform/base/ScopeGuard.h"
+#include "support/Scenario.h"
+
+namespace kv {
+namespace {
+
+// The red levels of a shot, a row after another, and its width.
+std::pair<std::string, int> RedOfShot(const Scenario& s, const std::string& name) {
+    const std::string command = "cd '" + s.Path("") + "' && vips extract_band '" + name +
+                                "' red.v 0 && vips rawsave red.v red.raw && vipsheader -f width '" + name +
+                                "' >width.txt";
+    if (std::system(command.c_str()) != 0) return {};
+    return {ReadWholeFile(s.Path("red.raw")), std::stoi(ReadWholeFile(s.Path("width.txt")))};
+}
+
+// The user matches a solid gray against dots of black and white, which give half the light of white only
+// where each dot is a pixel of the screen. Smoothed by the scaling, they showed about a quarter of it.
+TEST(ScaledScreen, TheDotsOfCalibrateMonitorArePixelsOfTheScreen) {
+    for (const char* scale : {"1.25", "1.5", "1.75"}) {
+        SCOPED_TRACE(scale);
+        setenv("QT_SCALE_FACTOR", scale, 1);
+        const OnExit unscaled([] { unsetenv("QT_SCALE_FACTOR"); });
+        Scenario s;
+        ASSERT_TRUE(
+            s.Run("menu 'Monitor Setup' \n press cali \n shot gamma.png \n press cncl \n press cncl"));
+        const auto [red, width] = RedOfShot(s, "gamma.png");
+        ASSERT_EQ(width, int(1600 * std::stod(scale)));
+
+        // A pixel of pure black or white, with its opposite to the right and below, lies in the dots.
+        int dotted = 0;
+        const auto level = [&](size_t at) { return uint8_t(red[at]); };
+        for (size_t at = 0; at + width + 1 < red.size(); ++at)
+            dotted += (level(at) == 0 || level(at) == 255) && level(at + 1) == 255 - level(at) &&
+                      level(at + width) == 255 - level(at);
+        EXPECT_GT(dotted, 5000) << "eight bands of dots, each about 22 by 60 pixels before scaling";
+    }
+}
+
+}  // namespace
+}  // namespace kv
