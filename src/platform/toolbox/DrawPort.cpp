@@ -202,10 +202,6 @@ Region ClipRegionToPort(const Region& region) {
     return region & GetDrawPortClip();
 }
 
-Region ClipRegionToVisible(const Region& region) {
-    return ClipRegionToPort(region & GetCurrentDrawPort().visibleRegion);
-}
-
 Point PortPointToScreen(Point point) {
     const DrawPort& port = GetCurrentDrawPort();
     point -= port.portRect.TopLeft();
