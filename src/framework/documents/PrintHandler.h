@@ -52,23 +52,17 @@ public:
 
     // The job
     virtual PrintRecord* GetJobRecord() { return nullptr; }
-    virtual void ResetJobRecord() {}
-    virtual void SetDefaultJobRecord() {}
     virtual Rect GetPaperRect() { return {}; }
 
     // The pages
     virtual void RecomputePages() {}
-    virtual void RequestRelayout() {}
     virtual void ViewSizeChanged() {}
-    virtual void SetPrintMargins(const VRect& /*margins*/) {}
-    virtual void AdjustPrintExtent(VPoint& /*extent*/) {}
     virtual PageBreak BreakAfter(Axis /*axis*/, int /*coordinate*/) { return {}; }
     virtual VPoint CountPages() { return {}; }  // down and across
     virtual int LastPageNumber() { return 0; }
 
     // The page being printed
     virtual bool FocusOnPrinter() { return false; }
-    virtual void PreparePagePort() {}
     virtual Point GetPageOrigin() { return {}; }
 
 protected:

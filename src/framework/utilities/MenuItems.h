@@ -9,6 +9,5 @@ struct MenuInfoRecord;
 
 // The text is shown as it stands, whatever characters it holds.
 void InsertMenuItemText(MenuInfoRecord& menu, int item, std::string_view text);
-void RemoveMenuItemsFrom(MenuInfoRecord& menu, int firstItem);
 
 }  // namespace kv
