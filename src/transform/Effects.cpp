@@ -628,10 +628,6 @@ void StartEffect(TImageView& view, EffectKind kind) {
     TheEffectTool().Start(view, kind);
 }
 
-bool IsEffectInProgress() {
-    return TheEffectTool().Active();
-}
-
 // Window actions and Quit abandon what is in progress.
 void EndEffectMode() {
     TheEffectTool().Cancel();

@@ -155,7 +155,6 @@ public:
     TPath(std::string name, bool windingFill);
 
     const std::string& Name() const { return name; }
-    void SetName(std::string newName) { name = std::move(newName); }
     bool WindingFill() const { return GetFillRule() == FillRule::winding; }
 
     // The chain, first to last. Some subpaths may be empty for a while.
