@@ -228,8 +228,6 @@ public:
         }
     }
 
-    bool Active() const { return active; }
-
     void SetToolCursor() override { SetCursorById(cursor); }
 
     TTool& ToolAtPoint(TImageView& imageView, VPoint point) override {

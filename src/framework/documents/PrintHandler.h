@@ -40,7 +40,6 @@ public:
 
     TView* View() const { return view; }
     TDocument* Document() const;
-    TPrintMenuBehavior* GetMenuBehavior() const { return menuBehavior; }
     void SetMenuBehavior(TPrintMenuBehavior* behavior) { menuBehavior = behavior; }
 
     // Commands. The first answers whether the command was one of its own; the second, whether the job ran

@@ -79,10 +79,6 @@ void SizeWindow(HWND window, Point size) {
                  kPlaceOnly | SWP_NOMOVE);
 }
 
-Rect MapRectBetweenWindows(const Rect& rect, HWND from, HWND to) {
-    return rect + ClientOrigin(from) - ClientOrigin(to);
-}
-
 bool CursorInWindow(HWND window) {
     return WindowBounds(window).Contains(FromHost(GetCursorPos()));
 }

@@ -27,8 +27,6 @@ void SetWindowBounds(host::HWND window, const Rect& onScreen);
 void MoveWindowTo(host::HWND window, Point onScreen);
 void SizeWindow(host::HWND window, Point size);  // a negative extent stays as it is
 
-// No window stands for the screen.
-Rect MapRectBetweenWindows(const Rect& rect, host::HWND from, host::HWND to);
 bool CursorInWindow(host::HWND window);
 
 }  // namespace kv

@@ -198,10 +198,6 @@ Rect ClipRectToPort(const Rect& rect) {
     return Overlap(Overlap(rect, port.clipRegion.Bounds()), port.visibleRegion.Bounds());
 }
 
-Region ClipRegionToPort(const Region& region) {
-    return region & GetDrawPortClip();
-}
-
 Point PortPointToScreen(Point point) {
     const DrawPort& port = GetCurrentDrawPort();
     point -= port.portRect.TopLeft();
