@@ -54,7 +54,6 @@ void ReverseKnot(Knot& knot);
 // No knot may lie outside 16 image sizes around the origin. Tools and transforms set it first.
 void SetKnotBox(const VRect& imageBounds);
 void SetKnotBoxFromDocument(const TImageDocument& document);
-VRect KnotBox();
 // Pulls the anchor into the box, handles following, and cuts handles back along their lines.
 void ClampKnot(Knot& knot);
 
