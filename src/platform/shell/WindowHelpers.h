@@ -1,4 +1,4 @@
-// Small operations on the host's windows and menus.
+// Small operations on the host's windows, and the keys as of the message being handled.
 #pragma once
 
 #include "platform/toolbox/DrawPort.h"
