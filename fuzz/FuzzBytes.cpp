@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Program.h"
 #include "adjust/basic/HueSaturation.h"
 #include "adjust/curves/Curves.h"
 #include "adjust/filters/BuiltInFilters.h"
@@ -16,11 +17,8 @@
 #include "color/setup/SetupFiles.h"
 #include "color/table/ColorTable.h"
 #include "dialogs/UGamma.h"
-#include "document/KelvandorApplication.h"
 #include "engine/VMArray.h"
-#include "engine/Workers.h"
 #include "formats/clipboard/Bitmaps.h"
-#include "framework/core/Module.h"
 #include "framework/core/Object.h"
 #include "framework/core/Streams.h"
 #include "host/Files.h"
@@ -30,8 +28,6 @@
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Settings.h"
-#include "platform/base/Upcalls.h"
-#include "platform/shell/MainWindow.h"
 #include "platform/shell/RecentFiles.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/toolbox/Calibration.h"
@@ -236,21 +232,6 @@ void ReadPrivateSettings(ByteSpan data) {
 }
 
 }  // namespace
-
-// Whatever a reader asks, it may go on.
-AlertAnswer kv::PresentAlert(const std::string&, AlertIcon, AlertButtons) {
-    return kAlertOK;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    CreateMainWindow();
-    InitFramework();
-    New<TKelvandorApplication>().release()->InitKelvandorApplication();
-    SetWorkerCount(1);
-    // As the program does when it quits, before the modules' own destructors run.
-    std::atexit([] { TerminateModules(); });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ByteSpan bytes{data, size};

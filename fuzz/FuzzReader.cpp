@@ -6,14 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "Program.h"
 #include "document/ImageDocument.h"
-#include "document/KelvandorApplication.h"
-#include "engine/Workers.h"
 #include "formats/FormatList.h"
-#include "framework/core/Module.h"
 #include "framework/core/Streams.h"
-#include "platform/base/Upcalls.h"
-#include "platform/shell/MainWindow.h"
 #include "platform/shell/Upcalls.h"
 
 using namespace kv;
@@ -43,21 +39,6 @@ Bytes MainFileNamingPlates(ByteSpan data, std::string& mainPath) {
 }
 
 }  // namespace
-
-// Whatever a reader asks, it may go on.
-AlertAnswer kv::PresentAlert(const std::string&, AlertIcon, AlertButtons) {
-    return kAlertOK;
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    CreateMainWindow();
-    InitFramework();
-    New<TKelvandorApplication>().release()->InitKelvandorApplication();
-    SetWorkerCount(1);
-    // As the program does when it quits, before the modules' own destructors run.
-    std::atexit([] { TerminateModules(); });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool plates = kExtension == "dcs";

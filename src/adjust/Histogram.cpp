@@ -94,11 +94,6 @@ void ExpandPalette(std::vector<LevelCounts>& slots, const DisplayColorTable& pal
 
 }  // namespace
 
-bool HistogramHasComposite(const TImageView& view, ChannelSet channels, HistogramOptions options) {
-    const Composite composite = ClassifyHistogramComposite(view.Document().Mode(), channels, options);
-    return composite.luminosity || composite.indexed;
-}
-
 Histograms CountHistogram(TImageView& view, ChannelSet channels, HistogramOptions options) {
     PollAbort();
     const TImageDocument& document = view.Document();

@@ -29,7 +29,6 @@ struct Histograms {
 
 // Reports progress, and can be cancelled. A pixel counts when it is at least half selected.
 Histograms CountHistogram(TImageView& view, ChannelSet channels, HistogramOptions options);
-bool HistogramHasComposite(const TImageView& view, ChannelSet channels, HistogramOptions options);
 
 constexpr int kNoticeHistogramRange = 2050;
 constexpr int kNoticeHistogramReleased = 2051;

@@ -14,7 +14,4 @@ public:
     void RevealPoint(VPoint point, bool redraw) override;
 };
 
-// For the lists of palettes, which draw all of their area.
-class TNoEraseScroller : public TScroller {};
-
 }  // namespace kv

@@ -75,7 +75,6 @@ public:
     void SetViewChannels(const ViewChannels& wanted, bool redraw, bool refreshPalette = true);
     void SetTargetChannels(ChannelSet set, bool redraw);
     void SetVisibleChannels(ChannelSet set, bool redraw);
-    void SetCurrentChannel(int code, bool redraw);
     // The nearest choice that suits the document as it is now.
     ViewChannels NormalizeViewChannels(ViewChannels wanted) const;
     // The composite, and over it the selection if that is edited as a channel.

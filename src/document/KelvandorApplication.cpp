@@ -25,8 +25,6 @@
 namespace kv {
 namespace {
 
-constexpr int kNearPixels = 12;
-
 // Items whose text follows the image go back to their usual one; a view changes them again.
 void ResetChangingItems() {
     SetCommandItemTextFromList(kCmdChannelOptions, kStrChannelOptions);
@@ -89,10 +87,6 @@ void StartApplication() {
         }
     }
     application->Run();
-}
-
-bool PointsNear(Point a, Point b) {
-    return std::abs(a.v - b.v) <= kNearPixels && std::abs(a.h - b.h) <= kNearPixels;
 }
 
 void TKelvandorApplication::InitKelvandorApplication() {

@@ -33,7 +33,4 @@ public:
     Owned<TView> MakeClipboardView() override;
 };
 
-// Near enough to count as one place.
-bool PointsNear(Point a, Point b);
-
 }  // namespace kv

@@ -193,10 +193,6 @@ void TImageView::SetVisibleChannels(ChannelSet set, bool redraw) {
     SetViewChannels({channels.target, set, channels.current}, redraw);
 }
 
-void TImageView::SetCurrentChannel(int code, bool redraw) {
-    SetViewChannels({channels.target, channels.visible, code}, redraw);
-}
-
 ViewChannels TImageView::DefaultChannels() const {
     const ChannelSet composite = CompositeChannelSet(Document().Mode());
     if (!Document().editingSelection) return {composite, composite};

@@ -47,8 +47,6 @@ public:
     // Points and rectangles are in the channel's coordinates.
     Block Pixels() const { return {BufferPointer(), area.Height(), area.Width(), rowBytes, depth}; }
     Block Pixels(const Rect& part) const { return Pixels().Part(part - area.TopLeft()); }
-    uint8_t* AreaBufferPixelAddress(Point p) const { return Pixels().At(p - area.TopLeft()); }
-    int AreaBufferBitOffset(int h) const { return (h - area.left) * depth & 7; }
 
     void LoadAreaBuffer(const TVMArray& array, int edges = kRepeatEdges, const SampleLayout& layout = {});
     // Writes what the rectangle, the area and the array have in common.

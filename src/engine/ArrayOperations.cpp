@@ -93,10 +93,6 @@ void CopyVMArray(TVMArray& destination, bool invert, const TVMArray& source) {
         CopyArrayRect(destination, source.Bounds(), invert, source);
 }
 
-void CopyPage(TVMArray& destination, int index, bool invert, const TVMArray& source) {
-    CopyTiles(destination, {destination.TileRectOfIndex(index)}, invert, source);
-}
-
 void CopyPages(TVMArray& destination, bool invert, const TVMArray& source) {
     CopyTiles(destination, TilePieces(destination, destination.Bounds()), invert, source);
 }
@@ -121,11 +117,6 @@ Owned<TVMArray> CopyArrayPart(const TVMArray& source, const Rect& area, int inte
 
 Owned<TVMArray> CloneVMArray(const TVMArray& source, int interleave) {
     return CopyArrayPart(source, source.Bounds(), interleave);
-}
-
-void DiscardCoveredTiles(TVMArray& array, const Rect& area) {
-    for (const Rect& piece : TilePieces(array, area))
-        if (IsWholeTile(array, piece)) array.DiscardPage(array.TileIndexOfPoint(piece.TopLeft()));
 }
 
 void FillArrayRect(TVMArray& array, const Rect& area, int value) {

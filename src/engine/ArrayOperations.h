@@ -15,7 +15,6 @@ void CopyArrayRect(TVMArray& destination, const Rect& area, bool invert, const T
 void CopyVMArray(TVMArray& destination, bool invert, const TVMArray& source);
 
 // Between arrays with the same tiles. A page without contents stays so in the copy.
-void CopyPage(TVMArray& destination, int index, bool invert, const TVMArray& source);
 void CopyPages(TVMArray& destination, bool invert, const TVMArray& source);
 
 Owned<TVMArray> DuplicateVMArray(const TVMArray& source, bool invert = false, int interleave = 1);
@@ -25,7 +24,6 @@ Owned<TVMArray> NewArrayFromRect(const TVMArray& source, const Rect& area, bool 
 Owned<TVMArray> CopyArrayPart(const TVMArray& source, const Rect& area, int interleave = 1);
 Owned<TVMArray> CloneVMArray(const TVMArray& source, int interleave = 1);
 
-void DiscardCoveredTiles(TVMArray& array, const Rect& area);
 // The value is a byte. Whole tiles become constant pages.
 void FillArrayRect(TVMArray& array, const Rect& area, int value);
 // 8 or 16 bits.

@@ -71,10 +71,4 @@ Owned<TBuffer> NewBuffer(int64_t count) {
     return buffer;
 }
 
-Owned<TBuffer> NewBufferOnMemory(std::span<uint8_t> memory) {
-    Owned<TBuffer> buffer = New<TBuffer>();
-    buffer->InitBuffer(memory.data(), std::ssize(memory));
-    return buffer;
-}
-
 }  // namespace kv

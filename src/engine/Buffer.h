@@ -71,6 +71,5 @@ private:
 };
 
 Owned<TBuffer> NewBuffer(int64_t count);
-Owned<TBuffer> NewBufferOnMemory(std::span<uint8_t> memory);
 
 }  // namespace kv

@@ -98,8 +98,4 @@ WriteLock LockPageForWrite(TPageList& list, int index) {
     return {list, index, Access::kWrite};
 }
 
-WriteLock LockPageForOverwrite(TPageList& list, int index) {
-    return {list, index, Access::kOverwrite};
-}
-
 }  // namespace kv

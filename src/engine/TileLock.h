@@ -76,6 +76,5 @@ WriteLock LockTileForWrite(TVMArray& array, Point p);
 
 ReadLock LockPageForRead(const TPageList& list, int index);
 WriteLock LockPageForWrite(TPageList& list, int index);
-WriteLock LockPageForOverwrite(TPageList& list, int index);
 
 }  // namespace kv

@@ -86,11 +86,6 @@ void TPageList::FillPagesWithValue(int value) {
     for (int index = 0; index < PageCount(); ++index) SetPageConstant(index, value);
 }
 
-void TPageList::FillUndefinedPages(int value) {
-    for (int index = 0; index < PageCount(); ++index)
-        if (!PageHasData(index)) SetPageConstant(index, value);
-}
-
 void TPageList::MapPagesThroughTable(const LookUpTable& table) {
     TransformPages([&](Block bytes) { MemorySuite::MapBlock(bytes, bytes, table); });
 }
@@ -243,11 +238,6 @@ Owned<TVMArray> NewConstantVMArray(const Rect& bounds, int depth, int value) {
     array->InitVMArray(bounds, depth, 1, true);
     array->FillPagesWithValue(value);
     return array;
-}
-
-int64_t EstimateArrayBytes(Point size, int depth) {
-    if (size.v <= 0 || size.h <= 0) return 0;
-    return TileCount(size, VMSuite::TileGeometry(size, depth, TilePageSize()).size) * TilePageSize();
 }
 
 }  // namespace kv

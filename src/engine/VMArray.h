@@ -37,7 +37,6 @@ public:
 
     void DiscardAllPages();
     void FillPagesWithValue(int value);
-    void FillUndefinedPages(int value);
     // Byte by byte, whatever the depth. Pages without contents stay so.
     void MapPagesThroughTable(const LookUpTable& table);
     void InvertPages();
@@ -124,7 +123,6 @@ public:
     int ColumnBitOffset(int h) const { return (h - bounds.left) * depth & 7; }
 
     bool TileHasData(Point p) const { return PageHasData(TileIndexOfPoint(p)); }
-    bool TileIsConstantAtPoint(Point p) const { return PageConstantAtPoint(p) >= 0; }
     int PageConstantAtPoint(Point p) const { return PageConstantValue(TileIndexOfPoint(p)); }
     // Without checkAll, only a single-page array can answer true.
     bool ArrayIsConstant(int value, bool checkAll) const;
@@ -155,7 +153,5 @@ Owned<TVMArray> NewVMArray(const Rect& bounds, int depth, int interleave = 1);
 Owned<TVMArray> NewVMArrayLike(const Rect& bounds, const TVMArray& model, int interleave = 1);
 // A single-page array, for reading. The value is the byte that fills it.
 Owned<TVMArray> NewConstantVMArray(const Rect& bounds, int depth, int value);
-
-int64_t EstimateArrayBytes(Point size, int depth);
 
 }  // namespace kv

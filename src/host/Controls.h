@@ -66,7 +66,6 @@ enum : UINT { BM_GETCHECK = WM_USER, BM_SETCHECK, BM_CLICK = 0xF5 };
 void Edit_SetSel(HWND edit, int start, int end);  // in characters; an end of -1 is the text's end
 void Edit_LimitText(HWND edit, int characters);
 bool Edit_GetModify(HWND edit);  // the user changed the text since the program last set it
-void Edit_SetModify(HWND edit, bool modified);
 
 // Entries count from 0, and -1 is no selection. These serve list boxes as well.
 void ComboBox_ResetContent(HWND box);
@@ -92,13 +91,7 @@ enum : int {
     SB_ENDSCROLL,
 };
 
-struct ScrollRange {
-    int minimum = 0;
-    int maximum = 0;
-};
-
 void SetScrollRange(HWND bar, int minimum, int maximum);
-ScrollRange GetScrollRange(HWND bar);
 void SetScrollPage(HWND bar, int page);  // how much is in view, which gives the thumb its length
 void SetScrollPos(HWND bar, int position);
 int GetScrollPos(HWND bar);
@@ -106,8 +99,6 @@ int GetScrollTrackPos(HWND bar);  // the thumb position of the latest message, n
 
 // Dialogs
 
-std::string GetDlgItemText(HWND dialog, int id);
-void SetDlgItemText(HWND dialog, int id, std::string_view text);
 HWND GetNextDlgTabItem(HWND dialog, HWND from, bool previous = false);
 std::vector<HWND> GetDlgGroup(HWND control);  // from the WS_GROUP at or before it up to the next
 

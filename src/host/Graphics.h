@@ -108,7 +108,6 @@ struct PAINTSTRUCT {
 };
 PAINTSTRUCT BeginPaint(HWND window);
 
-Region GetUpdateRgn(HWND window);
 void InvalidateRgn(HWND window, const Region& region, bool erase);
 
 // Moves the pixels inside the area (null: all), and invalidates what is uncovered.
@@ -239,8 +238,6 @@ enum : unsigned {
 };
 // Clips to the box.
 void DrawText(HDC dc, std::string_view text, const RECT& box, unsigned format, HFONT font, COLORREF color);
-// The width (x) and height (y) that DrawText needs. The width limit counts with DT_WORDBREAK.
-POINT MeasureText(HFONT font, std::string_view text, unsigned format = DT_LEFT, int widthLimit = 0);
 
 // ---- Icons and cursors: SVG files, named by their path under resources/
 
@@ -267,6 +264,5 @@ enum StockCursor {
 HCURSOR LoadCursor(StockCursor cursor);
 HCURSOR LoadCursor(std::string_view path);
 HCURSOR SetCursor(HCURSOR cursor);  // answers the one before
-HCURSOR GetCursor();
 
 }  // namespace host

@@ -77,12 +77,8 @@ WNDPROC SubclassWindow(HWND window, WNDPROC procedure);  // answers the one it r
 void* GetWindowObject(HWND window);
 void SetWindowObject(HWND window, void* object);
 uint32_t GetWindowStyle(HWND window);
-void SetWindowStyle(HWND window, uint32_t style);  // the border follows; not for visible or disabled
 std::string GetWindowText(HWND window);
 void SetWindowText(HWND window, std::string_view text);
-intptr_t GetProp(HWND window, std::string_view name);  // 0 when absent
-void SetProp(HWND window, std::string_view name, intptr_t value);
-void RemoveProp(HWND window, std::string_view name);
 
 // Relatives
 

@@ -6,7 +6,6 @@
 namespace kv {
 
 class TImageView;
-class TTool;
 
 // The next stroke starts anew, from the settings as they are then. Call it when a tool, its tip or its
 // settings change.
@@ -18,7 +17,5 @@ void SetCloneSource(TImageView& view, VPoint imagePoint);
 // The brushes palette follows the current tool: its tips, and its mode and percentage.
 void SyncBrushesPalette();
 void RefreshBlendReadout();
-// Hands over a tip that was chosen while the current tool took none.
-void PassSelectedBrushToCurrent(TTool& tool);
 
 }  // namespace kv

@@ -84,11 +84,6 @@ void TPolygon::FillMask(TVMArray& mask, bool antiAlias) const {
     });
 }
 
-Region TPolygon::ShapeToRegion(const VRect& clip) const {
-    const VRect area = Overlap(GetPixelBounds(), clip);
-    return area.IsEmpty() ? Region() : Region(PathSuite::EdgeTableToRegion(Scan(area, {1, 1}), clip));
-}
-
 void TSimplePolygon::Close() {
     if (std::exchange(closed, true)) return;
     do AppendPoint(points.front());

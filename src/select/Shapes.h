@@ -62,8 +62,6 @@ public:
     FillRule GetFillRule() const { return fillRule; }
     void DrawInView(const MaskPort& port, const VRect& area) const override;
     void FillMask(TVMArray& mask, bool antiAlias) const override;
-    // The pixels inside it and the clip.
-    Region ShapeToRegion(const VRect& clip) const;
 
 protected:
     virtual void DrawOutline(const MaskPort& port, const VRect& clip) const = 0;

@@ -228,8 +228,6 @@ public:
         }
     }
 
-    bool Active() const { return active; }
-
     void SetToolCursor() override { SetCursorById(cursor); }
 
     TTool& ToolAtPoint(TImageView& imageView, VPoint point) override {
@@ -626,10 +624,6 @@ void TEffectTool::MouseDownInImage(TImageView& imageView, VPoint point, TToolbox
 
 void StartEffect(TImageView& view, EffectKind kind) {
     TheEffectTool().Start(view, kind);
-}
-
-bool IsEffectInProgress() {
-    return TheEffectTool().Active();
 }
 
 // Window actions and Quit abandon what is in progress.

@@ -11,6 +11,5 @@ enum class EffectKind { scale, skew, perspective, distort, freeRotate };
 
 // The document has 8 bits a channel and a selection.
 void StartEffect(TImageView& view, EffectKind kind);
-bool IsEffectInProgress();
 
 }  // namespace kv

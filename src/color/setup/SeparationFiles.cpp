@@ -15,7 +15,6 @@ constexpr int kSlabNodes = kGridSide * kGridSide;
 constexpr int kSeparationPlanes = 4;
 constexpr int kInkPlanes = 3;
 constexpr int kBlackTableEntries = 256;
-constexpr int64_t kInkGridFileBytes = int64_t{kGrid33Nodes} * kInkPlanes + 3 * kBlackTableEntries;
 // A bare ink grid was written with room to spare after its black table.
 constexpr int64_t kBareInkGridFileBytes = 108900;
 

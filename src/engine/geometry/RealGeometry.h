@@ -64,26 +64,4 @@ inline VPoint RealPointToVPoint(RealPoint p) {
     return {nearest(p.v), nearest(p.h)};
 }
 
-// The smallest rectangle that encloses it.
-inline VRect RealRectToVRect(const RealRect& r) {
-    return {X2LONG(std::floor(r.top)), X2LONG(std::floor(r.left)), X2LONG(std::ceil(r.bottom)),
-            X2LONG(std::ceil(r.right))};
-}
-
-constexpr RealRect RealRectFromRealPoints(RealPoint a, RealPoint b) {
-    return {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
-}
-
-constexpr RealRect ComputeRealRectUnion(const RealRect& a, const RealRect& b) {
-    return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
-            std::max(a.right, b.right)};
-}
-
-// Rectangles that do not overlap give one of no size.
-constexpr RealRect ComputeRealRectIntersection(const RealRect& a, const RealRect& b) {
-    const RealRect common{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-                          std::min(a.right, b.right)};
-    return common.IsEmpty() ? RealRect{common.top, common.left, common.top, common.left} : common;
-}
-
 }  // namespace kv

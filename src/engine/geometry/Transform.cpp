@@ -39,18 +39,6 @@ RealPoint TransformRealPoint(const AffineTransform& t, RealPoint point) {
     return {t.b * point.h + t.d * point.v + t.ty, t.a * point.h + t.c * point.v + t.tx};
 }
 
-RealRect TransformRealRectBounds(const AffineTransform& transform, const RealRect& rect) {
-    const auto diagonal = [&](RealPoint a, RealPoint b) {
-        return RealRectFromRealPoints(TransformRealPoint(transform, a), TransformRealPoint(transform, b));
-    };
-    return ComputeRealRectUnion(diagonal(rect.TopLeft(), rect.BottomRight()),
-                                diagonal({rect.top, rect.right}, {rect.bottom, rect.left}));
-}
-
-std::array<Fixed, 6> TransformToFixed(const AffineTransform& t) {
-    return {X2FIX(t.a), X2FIX(t.b), X2FIX(t.c), X2FIX(t.d), X2FIX(t.tx), X2FIX(t.ty)};
-}
-
 RealPoint ClipSegmentToRealRect(const RealRect& rect, RealPoint target, RealPoint start) {
     const RealPoint way = target - start;
     const RealPoint corner{way.v < 0 ? rect.top : rect.bottom, way.h < 0 ? rect.left : rect.right};

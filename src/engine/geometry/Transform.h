@@ -1,8 +1,6 @@
 // Affine transforms, and where a line leaves a rectangle.
 #pragma once
 
-#include <array>
-
 #include "engine/geometry/RealGeometry.h"
 
 namespace kv {
@@ -23,8 +21,6 @@ AffineTransform MakeRotation(double radians);
 AffineTransform MakeRectMapping(const RealRect& source, const RealRect& destination);
 
 RealPoint TransformRealPoint(const AffineTransform& transform, RealPoint point);
-RealRect TransformRealRectBounds(const AffineTransform& transform, const RealRect& rect);
-std::array<Fixed, 6> TransformToFixed(const AffineTransform& transform);
 
 // Where the line from the start toward the target, continued if need be, meets the edge that lies ahead.
 RealPoint ClipSegmentToRealRect(const RealRect& rect, RealPoint target, RealPoint start);

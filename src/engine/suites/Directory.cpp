@@ -64,9 +64,4 @@ void LeaveSuiteWork() {
     if (workDepth > 0) --workDepth;
 }
 
-void ResetSuiteWork() {
-    if (workDepth > 0) CoreSuite::EndWork();
-    workDepth = 0;
-}
-
 }  // namespace kv

@@ -38,7 +38,6 @@ int RowAlignment();
 // Long image work, which nests. Extensions hear of the outermost.
 void EnterSuiteWork();
 void LeaveSuiteWork();
-void ResetSuiteWork();
 
 class [[nodiscard]] SuiteWork {
 public:

@@ -37,7 +37,6 @@ void TClipboardMgr::Destroy() {
 void TClipboardMgr::SetClipboardView(std::shared_ptr<ClipboardContents> newContents) {
     NotifyDependents(kChangeClipboardView, this);
     contents = std::move(newContents);
-    imported = false;
     if (TView* view = ClipboardView())
         view->SetEnabled(false);
     else
@@ -49,7 +48,6 @@ void TClipboardMgr::SetClipboardView(std::shared_ptr<ClipboardContents> newConte
 void TClipboardMgr::ClipboardChanged() {
     if (const TCommand* last = GetLastCommand(); last && last->OwnsClipboardData()) CommitLastCommand();
     contents.reset();
-    imported = false;
     MarkMenusDirty();
 }
 
@@ -57,13 +55,10 @@ void TClipboardMgr::ImportSystemClipboard() {
     if (!SystemClipboardChanged()) return;
     NotifyDependents(kChangeClipboardImported, this);
     contents.reset();
-    imported = false;
     MarkMenusDirty();
     if (!ClipboardHasForeignData()) return;
-    if (Owned<TView> view = Application().MakeClipboardView()) {
+    if (Owned<TView> view = Application().MakeClipboardView())
         SetClipboardView(std::make_shared<ClipboardContents>(std::move(view)));
-        imported = true;
-    }
 }
 
 bool TClipboardMgr::PutSystemData(FourCC type, ByteSpan data) {

@@ -40,8 +40,6 @@ public:
     // Null when the clipboard holds nothing that the program can use.
     TView* ClipboardView() const { return contents ? contents->View() : nullptr; }
     const std::shared_ptr<ClipboardContents>& Contents() const { return contents; }
-    // The data came from another program.
-    bool IsImported() const { return imported; }
 
     // Commands go through TCommand::SetClipboardView. Null empties the system's clipboard too.
     virtual void SetClipboardView(std::shared_ptr<ClipboardContents> newContents);
@@ -61,7 +59,6 @@ protected:
 
 private:
     std::shared_ptr<ClipboardContents> contents;
-    bool imported = false;
 };
 
 TClipboardMgr& ClipboardMgr();

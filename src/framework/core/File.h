@@ -13,7 +13,6 @@ public:
     // The type and the creator live in this object only; nothing on disk holds them.
     void InitFile(FourCC type, FourCC creator);
     FourCC GetFileType() const { return type; }
-    FourCC GetCreator() const { return creator; }
     void SetFileType(FourCC newType) { type = newType; }
 
     void SetSpecification(const std::string& newPath);

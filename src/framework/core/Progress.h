@@ -55,8 +55,6 @@ public:
 
 // Shows that the program is busy, and raises the silent failure when the user has pressed Escape.
 void PollAbort(bool mayCancel = true);
-// True when the user cancelled.
-bool PollAbortCaught();
 
 // Work under one of these cannot be cancelled.
 class [[nodiscard]] CancelBlock {

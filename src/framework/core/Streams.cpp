@@ -198,11 +198,6 @@ void TReadStream::ReadShorts(std::span<int16_t> values) {
     for (int16_t& value : values) value = ReadShort();
 }
 
-void TReadStream::ReadLongs(std::span<int32_t> values) {
-    RequireBytes(values.size_bytes());
-    for (int32_t& value : values) value = ReadLong();
-}
-
 std::string TReadStream::ReadCountedString(int fieldLength) {
     int count = ReadByte();
     if (fieldLength != 0) count = std::min(count, fieldLength);
@@ -275,10 +270,6 @@ void TWriteStream::WriteInteger(uint64_t value, int size) {
 
 void TWriteStream::WriteShorts(std::span<const int16_t> values) {
     for (int16_t value : values) WriteShort(value);
-}
-
-void TWriteStream::WriteLongs(std::span<const int32_t> values) {
-    for (int32_t value : values) WriteLong(value);
 }
 
 void TWriteStream::WriteCountedString(std::string_view text, int fieldLength) {

@@ -54,7 +54,6 @@ public:
     uint32_t ReadULong() { return uint32_t(ReadInteger(4)); }
     int64_t ReadLong64() { return int64_t(ReadInteger(8)); }
     void ReadShorts(std::span<int16_t> values);
-    void ReadLongs(std::span<int32_t> values);
 
     // A field length other than 0 is a fixed field of that many bytes after the length byte.
     std::string ReadCountedString(int fieldLength = 0);
@@ -108,7 +107,6 @@ public:
     void WriteLong(int64_t value) { WriteInteger(value, 4); }
     void WriteLong64(int64_t value) { WriteInteger(value, 8); }
     void WriteShorts(std::span<const int16_t> values);
-    void WriteLongs(std::span<const int32_t> values);
 
     // Cut to the field length, or to 255 bytes, between two characters.
     void WriteCountedString(std::string_view text, int fieldLength = 0);

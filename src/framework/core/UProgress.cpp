@@ -159,10 +159,6 @@ void PollAbort(bool mayCancel) {
     }
 }
 
-bool PollAbortCaught() {
-    return CatchFailure([] { PollAbort(); }).has_value();
-}
-
 CancelBlock::CancelBlock() {
     ++busy.cancelBlocks;
 }

@@ -136,10 +136,6 @@ void TDocument::AttachPrintMenu(TPrintHandler& handler) {
     AddBehavior(New<TPrintMenuBehavior>()).InitPrintMenu(handler);
 }
 
-void TDocument::DetachPrintMenu(TPrintHandler& handler) {
-    RemoveBehavior(handler.GetMenuBehavior());
-}
-
 void TDocument::ProcessMenuCommand(int command) {
     switch (command) {
         case kCmdSave:

@@ -71,7 +71,6 @@ public:
     void CloseWindow(TWindow& window);
 
     void AttachPrintMenu(TPrintHandler& handler);
-    void DetachPrintMenu(TPrintHandler& handler);
 
     void ProcessMenuCommand(int command) override;
     void ProcessMenuSetup() override;

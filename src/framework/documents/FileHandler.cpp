@@ -44,11 +44,6 @@ bool TFileHandler::RefersToFile(const TFile& other) const {
     return hasFile && file->IsSameFile(other);
 }
 
-void TFileHandler::ReplaceFile(Owned<TFile> newFile) {
-    file = std::move(newFile);
-    hasFile = false;
-}
-
 ErrorCode TFileHandler::CheckFileModified() const {
     return hasFile && file->HasChangedSinceRecorded() ? kErrFileChanged : kNoError;
 }

@@ -30,8 +30,6 @@ public:
 
     TFile& GetFile() const { return *file; }
     bool RefersToFile(const TFile& other) const;
-    // The document has no file afterwards, until it is read from the new one or saved.
-    void ReplaceFile(Owned<TFile> newFile);
     // kErrFileChanged when something else has written the file since it was read or saved.
     ErrorCode CheckFileModified() const;
 

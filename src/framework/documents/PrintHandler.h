@@ -40,7 +40,6 @@ public:
 
     TView* View() const { return view; }
     TDocument* Document() const;
-    TPrintMenuBehavior* GetMenuBehavior() const { return menuBehavior; }
     void SetMenuBehavior(TPrintMenuBehavior* behavior) { menuBehavior = behavior; }
 
     // Commands. The first answers whether the command was one of its own; the second, whether the job ran
@@ -52,23 +51,17 @@ public:
 
     // The job
     virtual PrintRecord* GetJobRecord() { return nullptr; }
-    virtual void ResetJobRecord() {}
-    virtual void SetDefaultJobRecord() {}
     virtual Rect GetPaperRect() { return {}; }
 
     // The pages
     virtual void RecomputePages() {}
-    virtual void RequestRelayout() {}
     virtual void ViewSizeChanged() {}
-    virtual void SetPrintMargins(const VRect& /*margins*/) {}
-    virtual void AdjustPrintExtent(VPoint& /*extent*/) {}
     virtual PageBreak BreakAfter(Axis /*axis*/, int /*coordinate*/) { return {}; }
     virtual VPoint CountPages() { return {}; }  // down and across
     virtual int LastPageNumber() { return 0; }
 
     // The page being printed
     virtual bool FocusOnPrinter() { return false; }
-    virtual void PreparePagePort() {}
     virtual Point GetPageOrigin() { return {}; }
 
 protected:

@@ -48,11 +48,6 @@ bool TBehavior::FilterEvent(TToolboxEvent& event) {
     return next && next->FilterEvent(event);
 }
 
-uint32_t TBehavior::NextIdleTime() const {
-    if (idleTimer.interval == kNeverIdle || !IsEnabled()) return kNeverIdle;
-    return idleTimer.last == 0 ? GetTicks() : idleTimer.last + idleTimer.interval;
-}
-
 void TBehavior::Destroy() {
     if (owner && TakeFromList(owner->behaviors, this)) MarkMenusDirty();
     TObject::Destroy();

@@ -10,9 +10,7 @@ namespace kv {
 // next behaviour and at last to the owner. It may do so even after it has ended itself.
 class TBehavior : public TObject {
 public:
-    FourCC Identifier() const { return identifier; }
     void SetIdentifier(FourCC code) { identifier = code; }
-    TEventHandler* Owner() const { return owner; }
 
     // A disabled behaviour misses menu commands and filtered events, but not keys or idle time.
     virtual bool IsEnabled() const { return enabled; }
@@ -27,7 +25,6 @@ public:
     virtual bool FilterEvent(TToolboxEvent& event);
 
     void SetIdleInterval(uint32_t ticks) { idleTimer.interval = ticks; }
-    virtual uint32_t NextIdleTime() const;
     virtual void IdleWork(IdlePhase /*phase*/) {}
 
     TBehavior* NextBehavior() const;

@@ -23,10 +23,6 @@ void TToolboxEvent::InitFromRecord(TEventHandler* eventSource, const ToolboxEven
     record = eventRecord;
 }
 
-bool TToolboxEvent::IsButtonStillDown() const {
-    return IsMouseButtonStillDown();
-}
-
 bool TToolboxEvent::IsControlKeyDown() const {
     return kv::IsControlKeyDown();
 }

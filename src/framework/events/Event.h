@@ -67,7 +67,6 @@ public:
     void InitFromRecord(TEventHandler* source, const ToolboxEventRecord& record);
 
     // These tell how things stand now, not how they stood at the event.
-    bool IsButtonStillDown() const;
     bool IsControlKeyDown() const;
     bool IsShiftKeyDown() const;
     bool IsAltKeyDown() const;

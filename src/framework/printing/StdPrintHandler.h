@@ -25,7 +25,6 @@ public:
     void RecomputePages() override;
     // Insets from the edges of the paper, in points; none fits the printable area.
     void SetMargins(std::optional<Rect> insets);
-    void AdjustPrintExtent(VPoint& extent) override { extent = interior.Size(); }
     PageBreak BreakAfter(Axis axis, int coordinate) override;
     // Pages are numbered from 1, across first.
     VPoint CountPages() override;

@@ -33,18 +33,4 @@ constexpr VRect ViewToImageRect(const VRect& rect, int magnification) {
     return {first.v, first.h, last.v + 1, last.h + 1};
 }
 
-constexpr VPoint TransposeVPoint(VPoint point) {
-    return {point.h, point.v};
-}
-
-constexpr VRect TransposeVRect(const VRect& rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
-constexpr void ReduceRatio(int& a, int& b) {
-    const int divisor = std::max(1, std::gcd(a, b));
-    a /= divisor;
-    b /= divisor;
-}
-
 }  // namespace kv

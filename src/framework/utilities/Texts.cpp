@@ -32,10 +32,6 @@ std::string FormatByteSize(int64_t bytes) {
            GetIndexedString(kStrMegabytes);
 }
 
-std::string TrimSpaces(std::string_view text) {
-    return std::string(TrimBlanks(text));
-}
-
 std::string StripTrailingEllipsis(std::string text) {
     for (const IndexedString form : {kStrEllipsis, kStrOtherEllipsis})
         if (const std::string ellipsis = GetIndexedString(form); text.ends_with(ellipsis))
@@ -53,10 +49,6 @@ std::string TruncateTextToWidth(std::string text, int width) {
     while (!text.empty() && MeasureStringWidth(text) > room)
         text.resize(CutToBytes(text, text.size() - 1).size());
     return AppendEllipsis(std::move(text));
-}
-
-std::string FileTypeToExtension(FourCC type) {
-    return AsExtension(CountedStringFromCode(type));
 }
 
 std::string ExtensionOfFileName(std::string_view name) {

@@ -12,15 +12,12 @@ namespace kv {
 // 12K, 1.50M, 15.0M: kilobytes are rounded up.
 std::string FormatByteSize(int64_t bytes);
 
-std::string TrimSpaces(std::string_view text);
-
 std::string StripTrailingEllipsis(std::string text);
 std::string AppendEllipsis(std::string text);
 // Shortens a text that is too wide in the current port's font, and ends it with an ellipsis.
 std::string TruncateTextToWidth(std::string text, int width);
 
 // Extensions are three characters in upper case, padded with blanks.
-std::string FileTypeToExtension(FourCC type);
 std::string ExtensionOfFileName(std::string_view name);
 
 }  // namespace kv

@@ -23,12 +23,9 @@ constexpr FourCC kPrintAdornerCode = "prnt"_cc;
 // The pen is put back after each step.
 class TAdorner : public TObject {
 public:
-    explicit TAdorner(FourCC identifier, bool freeWithView = true)
-        : identifier(identifier), freeWithView(freeWithView) {}
+    explicit TAdorner(FourCC identifier) : identifier(identifier) {}
 
     FourCC KindCode() const override { return identifier; }
-    // False for the shared ones.
-    bool FreedWithView() const { return freeWithView; }
 
     virtual bool AppliesTo(const TView& /*view*/) const { return true; }
     // Before the subviews are drawn.
@@ -40,13 +37,12 @@ public:
 
 private:
     FourCC identifier;
-    bool freeWithView;
 };
 
 // Resets the pen, and calls the view's Draw.
 class TDrawAdorner : public TAdorner {
 public:
-    TDrawAdorner() : TAdorner(kDrawAdornerCode, false) {}
+    TDrawAdorner() : TAdorner(kDrawAdornerCode) {}
 
     void DrawAdornment(TView& view, const VRect& area) override;
 };
@@ -55,7 +51,7 @@ public:
 // adorner; a palette takes it off.
 class TEraseAdorner : public TAdorner {
 public:
-    TEraseAdorner() : TAdorner(kEraseAdornerCode, false) {}
+    TEraseAdorner() : TAdorner(kEraseAdornerCode) {}
 
     void DrawAdornment(TView& view, const VRect& area) override;
 };
@@ -63,7 +59,7 @@ public:
 // Marks a view that has a print handler; it draws nothing.
 class TPrintAdorner : public TAdorner {
 public:
-    TPrintAdorner() : TAdorner(kPrintAdornerCode, false) {}
+    TPrintAdorner() : TAdorner(kPrintAdornerCode) {}
 };
 
 // A frame just outside the view.
@@ -94,7 +90,7 @@ private:
 // Hands the highlight step to the view's DrawAfterSubviews.
 class TSelectionAdorner : public TAdorner {
 public:
-    TSelectionAdorner() : TAdorner(kSelectionAdornerCode, false) {}
+    TSelectionAdorner() : TAdorner(kSelectionAdornerCode) {}
 
     void HighlightAdornment(TView& view, const VRect& area, Highlight from, Highlight to) override;
 };

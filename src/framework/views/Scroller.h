@@ -36,7 +36,6 @@ public:
     // Takes the limits from the scrolled views again, and shows them in the scroll bars.
     void SyncScrollBars();
 
-    VPoint ScrolledSize() const { return scrolledSize; }
     // The largest origin.
     VPoint ScrollLimit() const;
     bool HasScrollBar(Axis axis) const { return axis == kVertical ? bars.vertical : bars.horizontal; }

@@ -337,15 +337,6 @@ void TView::InvalidateViewRect(const VRect& rect) {
     host::InvalidateRect(NativeWindowOf(*this), &inWindow, false);
 }
 
-void TView::InvalidateArea(const Region& region) {
-    host::InvalidateRgn(NativeWindowOf(*this), (region & visibleRect).Moved(-rootOffset).Shape(), false);
-}
-
-bool TView::NeedsUpdate() const {
-    const std::optional<host::RECT> invalid = host::GetUpdateRect(NativeWindowOf(*this));
-    return invalid && !Overlap(FromHost(*invalid) + rootOffset, visibleRect).IsEmpty();
-}
-
 void TView::UpdateNow() {
     host::UpdateWindow(NativeWindowOf(*this));
 }
@@ -459,12 +450,6 @@ void TView::AttachPrintHandler(Owned<TPrintHandler> handler) {
 Owned<TPrintHandler> TView::DetachPrintHandler() {
     RemoveAdorner(SharedPrintAdorner());
     return OwnedCast<TPrintHandler>(RemoveBehavior(GetPrintHandler()));
-}
-
-VPoint TView::GetPrintExtent() {
-    VPoint extent = size;
-    if (TPrintHandler* handler = GetPrintHandler()) handler->AdjustPrintExtent(extent);
-    return extent;
 }
 
 void TView::RecomputePages() {

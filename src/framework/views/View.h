@@ -111,7 +111,6 @@ public:
 
     VPoint LocalToSuperview(VPoint point) const { return point + location - origin; }
     VPoint SuperviewToLocal(VPoint point) const { return point - location + origin; }
-    VRect LocalRectToSuperview(const VRect& rect) const { return rect + (location - origin); }
     VRect SuperviewRectToLocal(const VRect& rect) const { return rect - (location - origin); }
     VPoint LocalToRoot(VPoint point) const { return point - rootOffset; }
     VPoint RootToLocal(VPoint point) const { return point + rootOffset; }
@@ -133,9 +132,6 @@ public:
 
     void InvalidateView();
     void InvalidateViewRect(const VRect& rect);
-    void InvalidateArea(const Region& region);
-    // Whether something invalid is waiting to be drawn here.
-    bool NeedsUpdate() const;
     // Draws all that is invalid in the window.
     virtual void UpdateNow();
 
@@ -185,7 +181,6 @@ public:
     TPrintHandler* GetPrintHandler() const;
     void AttachPrintHandler(Owned<TPrintHandler> handler);
     Owned<TPrintHandler> DetachPrintHandler();
-    virtual VPoint GetPrintExtent();
     virtual void RecomputePages();
     // The same for the whole tree.
     void RecomputePrintLayout();

@@ -139,12 +139,6 @@ void DrawText(HDC dc, std::string_view text, const RECT& box, unsigned format, H
     });
 }
 
-POINT MeasureText(HFONT font, std::string_view text, unsigned format, int widthLimit) {
-    const QRectF bounds =
-        Resolve(font).metrics.boundingRect(QRectF(0, 0, widthLimit, 0), TextFlags(format), FromUtf8(text));
-    return {int(std::ceil(bounds.width())), int(std::ceil(bounds.height()))};
-}
-
 }  // namespace host
 
 #ifdef __SANITIZE_ADDRESS__

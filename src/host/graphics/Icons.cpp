@@ -127,8 +127,4 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return std::exchange(currentCursor, cursor);
 }
 
-HCURSOR GetCursor() {
-    return currentCursor;
-}
-
 }  // namespace host

@@ -77,11 +77,6 @@ PAINTSTRUCT BeginPaint(HWND window) {
     return paint;
 }
 
-Region GetUpdateRgn(HWND window) {
-    const Surface* surface = SurfaceOf(window);
-    return surface ? FromQRegion(surface->update) : Region();
-}
-
 void InvalidateRgn(HWND window, const Region& region, bool erase) {
     for (const RECT& rect : region.Rects()) InvalidateRect(window, &rect, erase);
 }

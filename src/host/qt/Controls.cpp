@@ -366,11 +366,6 @@ bool Edit_GetModify(HWND control) {
     return box && box->document()->isModified();
 }
 
-void Edit_SetModify(HWND control, bool modified) {
-    if (auto* edit = WidgetOf<QLineEdit>(control)) edit->setModified(modified);
-    if (auto* box = WidgetOf<QPlainTextEdit>(control)) box->document()->setModified(modified);
-}
-
 void ComboBox_ResetContent(HWND box) {
     if (auto* combo = WidgetOf<QComboBox>(box)) combo->clear();
     if (auto* list = WidgetOf<QListWidget>(box)) {

@@ -115,14 +115,6 @@ bool HandleKey(HWND dialog, HWND focus, int key) {
 
 }  // namespace
 
-std::string GetDlgItemText(HWND dialog, int id) {
-    return GetWindowText(GetDlgItem(dialog, id));
-}
-
-void SetDlgItemText(HWND dialog, int id, std::string_view text) {
-    SetWindowText(GetDlgItem(dialog, id), text);
-}
-
 HWND GetNextDlgTabItem(HWND dialog, HWND from, bool previous) {
     return NextOf(ChildWindows(dialog), from, previous, IsTabStop);
 }

@@ -91,11 +91,6 @@ void SetScrollRange(HWND control, int minimum, int maximum) {
     bar->SetPosition(bar->position);
 }
 
-ScrollRange GetScrollRange(HWND control) {
-    const ScrollBar* bar = WidgetOf<ScrollBar>(control);
-    return bar ? ScrollRange{bar->minimum(), bar->maximum()} : ScrollRange{};
-}
-
 void SetScrollPage(HWND control, int page) {
     if (ScrollBar* bar = WidgetOf<ScrollBar>(control)) bar->setPageStep(std::max(1, page));
 }

@@ -34,7 +34,6 @@ struct Window {
     int id = 0;
     std::string text;
     void* object = nullptr;
-    std::map<std::string, intptr_t, std::less<>> properties;
     HMENU menu{};
     bool destroying = false;
 

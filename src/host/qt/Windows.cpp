@@ -159,19 +159,6 @@ uint32_t GetWindowStyle(HWND handle) {
     return window ? window->style : 0;
 }
 
-void SetWindowStyle(HWND handle, uint32_t style) {
-    const WindowRef window = Lookup(handle);
-    if (!window) return;
-    constexpr uint32_t kKept = WS_VISIBLE | WS_DISABLED | WS_CHILD | WS_POPUP;
-    const QRect before = window->ClientArea();
-    window->style = (window->style & kKept) | (style & ~kKept);
-    window->widget->update();
-    if (before == window->ClientArea()) return;
-    PlaceWidgets(*window);
-    InvalidateRect(handle);
-    AnnouncePlace(*window, true, true);
-}
-
 std::string GetWindowText(HWND handle) {
     const WindowRef window = Lookup(handle);
     if (!window) return "";
@@ -191,21 +178,6 @@ void SetWindowText(HWND handle, std::string_view text) {
     }
     if (window->mdiChild) RefreshWindowMenu();
     SendMessage(handle, WM_SETTEXT);
-}
-
-intptr_t GetProp(HWND handle, std::string_view name) {
-    const WindowRef window = Lookup(handle);
-    if (!window) return 0;
-    const auto found = window->properties.find(name);
-    return found != window->properties.end() ? found->second : 0;
-}
-
-void SetProp(HWND handle, std::string_view name, intptr_t value) {
-    if (const WindowRef window = Lookup(handle)) window->properties[std::string(name)] = value;
-}
-
-void RemoveProp(HWND handle, std::string_view name) {
-    if (const WindowRef window = Lookup(handle)) window->properties.erase(std::string(name));
 }
 
 HWND GetFrameWindow() {

@@ -316,8 +316,4 @@ void SyncBrushesPalette() {
     if (Module().palette) Module().palette->list->SyncListWithTool();
 }
 
-void PassSelectedBrushToCurrent(TTool& tool) {
-    Module().palette->list->PassSelectedBrushTo(tool);
-}
-
 }  // namespace kv

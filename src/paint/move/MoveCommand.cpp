@@ -152,10 +152,6 @@ void MoveSelectionBy(TImageView& view, VPoint offset, MoveKind kind, bool drawNo
     PostImageCommand(std::move(command));
 }
 
-bool IsArrowKey(int character) {
-    return character >= kLeftArrowKey && character <= kDownArrowKey;
-}
-
 VPoint CollectNudge(const TImageView& view, const TToolboxEvent& key, bool subPixels) {
     VPoint step = view.Document().nudgeOffset;
     if (!ModifierStateFromEvent(key).shift)

@@ -25,7 +25,6 @@ IndexedString MoveFailureText(MoveKind kind);
 // before the next event, for a key that repeats.
 void MoveSelectionBy(TImageView& view, VPoint offset, MoveKind kind, bool drawNow);
 
-bool IsArrowKey(int character);
 // What an arrow key moves by: a pixel of the screen, or with Shift the document's large step. It is in pixels
 // of the image, or in 1/32 of them.
 VPoint CollectNudge(const TImageView& view, const TToolboxEvent& key, bool subPixels);

@@ -65,14 +65,8 @@ Fixed FIXATAN2(Fixed x, Fixed y);
 inline Fixed FixedMultiply(Fixed a, Fixed b) {
     return FIXMUL(a, b);
 }
-inline Fixed FixedDivide(Fixed dividend, Fixed divisor) {
-    return FIXDIV(dividend, divisor);
-}
 inline int32_t FractMultiply(int32_t a, int32_t b) {
     return FRACMUL(a, b);
-}
-inline Fract FractDivide(int32_t dividend, int32_t divisor) {
-    return FRACDIV(dividend, divisor);
 }
 
 // Integer division that rounds down, or up, whatever the signs.

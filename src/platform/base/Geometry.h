@@ -108,11 +108,6 @@ constexpr Rect Overlap(const Rect& a, const Rect& b) {
     return common.IsEmpty() ? Rect{} : common;
 }
 
-constexpr bool OverlapVRects(const Rect& a, const Rect& b, Rect& common) {
-    common = Overlap(a, b);
-    return !common.IsEmpty();
-}
-
 // The host puts the horizontal coordinate first.
 constexpr host::POINT ToHost(Point p) {
     return {p.h, p.v};

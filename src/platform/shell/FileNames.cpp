@@ -1,6 +1,5 @@
 #include "platform/shell/FileNames.h"
 
-#include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "resources/document.h"
@@ -47,12 +46,6 @@ std::string MakePlateFileName(std::string_view mainPath, int plate) {
     const std::string suffix =
         plate < int(letters.size()) ? letters.substr(plate, 1) : std::to_string(plate + 1);
     return WithExtension(MakeSuffixedName(mainPath, suffix), LoadString(kStrPlateExtension));
-}
-
-bool ConfirmPlateOverwrite(const std::string& platePath) {
-    if (!host::GetFileStatus(platePath)) return true;
-    SetAlertParam(0, platePath);
-    return RunAlert(kAlertReplacePlate) == kAlertOK;
 }
 
 }  // namespace kv

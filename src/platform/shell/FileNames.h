@@ -18,7 +18,5 @@ bool RemoveUnderscoreSuffix(std::string& path);
 
 // Plates count from 0.
 std::string MakePlateFileName(std::string_view mainPath, int plate);
-// Asks when the file exists. False when the user wants to keep it.
-bool ConfirmPlateOverwrite(const std::string& platePath);
 
 }  // namespace kv

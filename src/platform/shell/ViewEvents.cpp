@@ -156,16 +156,4 @@ void FloatWindowsAppActivated(bool active) {
     Application().ActivateApplication();
 }
 
-TWindow* GetActiveFrameworkWindow() {
-    return ActiveWindow();
-}
-
-void SetActiveFrameworkWindow(TWindow* window) {
-    ActiveWindow() = window;
-}
-
-bool IsActiveFrameworkWindow(const TWindow* window) {
-    return window && window == ActiveWindow().get();
-}
-
 }  // namespace kv

@@ -41,8 +41,4 @@ void PumpInTabletMode();
 void FloatWindowActivated(TWindow* window, bool active);
 void FloatWindowsAppActivated(bool active);
 
-TWindow* GetActiveFrameworkWindow();
-void SetActiveFrameworkWindow(TWindow* window);
-bool IsActiveFrameworkWindow(const TWindow* window);
-
 }  // namespace kv

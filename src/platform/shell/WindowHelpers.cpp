@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/Menus.h"
 #include "host/Windows.h"
 
 namespace kv {
@@ -24,39 +23,12 @@ Point ToPlacement(HWND window, Point onScreen) {
 
 }  // namespace
 
-void DispatchPendingMessages() {
-    MSG message;
-    while (PeekMessage(message, {}, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return PostQuitMessage(int(message.wParam));
-        DispatchMessage(message);
-    }
-}
-
-void DiscardMessages(HWND window, unsigned id) {
-    MSG message;
-    while (PeekMessage(message, window, id, id, PM_REMOVE)) {
-    }
-}
-
 bool KeyIsDown(int virtualKey) {
     return GetKeyState(virtualKey) < 0;
 }
 
 bool KeyIsToggled(int virtualKey) {
     return GetKeyState(virtualKey) & 1;
-}
-
-bool ButtonIsDown(int virtualKey) {
-    return GetAsyncKeyState(virtualKey) < 0;
-}
-
-void TrackPopupAtPoint(HWND owner, HMENU menu, const Rect& anchor) {
-    TrackPopupMenu(menu, {anchor.left, anchor.bottom}, owner);
-}
-
-void UncheckAllMenuItems(HMENU menu) {
-    for (int position = GetMenuItemCount(menu); position-- > 0;)
-        CheckMenuItem(menu, position, MF_BYPOSITION | MF_UNCHECKED);
 }
 
 Rect WindowBounds(HWND window) {
@@ -132,47 +104,14 @@ void MoveWindowTo(HWND window, Point onScreen) {
     SetWindowPos(window, place.h, place.v, 0, 0, kPlaceOnly | SWP_NOSIZE);
 }
 
-void MoveWindowBy(HWND window, Point distance) {
-    MoveWindowTo(window, WindowBounds(window).TopLeft() + distance);
-}
-
 void SizeWindow(HWND window, Point size) {
     const Point present = WindowBounds(window).Size();
     SetWindowPos(window, 0, 0, size.h < 0 ? present.h : size.h, size.v < 0 ? present.v : size.v,
                  kPlaceOnly | SWP_NOMOVE);
 }
 
-Rect MapRectBetweenWindows(const Rect& rect, HWND from, HWND to) {
-    return rect + ClientOrigin(from) - ClientOrigin(to);
-}
-
-bool PointInClient(HWND window, Point onScreen) {
-    return ClientBounds(window).Contains(onScreen - ClientOrigin(window));
-}
-
 bool CursorInWindow(HWND window) {
     return WindowBounds(window).Contains(FromHost(GetCursorPos()));
-}
-
-HWND TopLevelWindowOf(HWND window) {
-    while (GetWindowStyle(window) & WS_CHILD) window = GetParent(window);
-    return window;
-}
-
-void EnableDialogItems(HWND dialog, bool enable, std::initializer_list<int> items) {
-    for (const int item : items) EnableWindow(GetDlgItem(dialog, item), enable);
-}
-
-void ShowDialogItems(HWND dialog, bool show, std::initializer_list<int> items) {
-    for (const int item : items) ShowWindow(GetDlgItem(dialog, item), show ? SW_SHOWNOACTIVATE : SW_HIDE);
-}
-
-Rect GetDialogItemRect(HWND dialog, int item) {
-    return MapRectBetweenWindows(WindowBounds(GetDlgItem(dialog, item)), {}, dialog);
-}
-
-void SetDialogItemRect(HWND dialog, int item, const Rect& rect) {
-    MoveWindow(GetDlgItem(dialog, item), ToHost(rect));
 }
 
 }  // namespace kv

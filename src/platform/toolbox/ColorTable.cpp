@@ -85,10 +85,6 @@ void PrepareColorTableForDisplay(DisplayKind kind, ColorTable& table) {
                  darken(color.blue, kFaceColor.blue)};
 }
 
-ColorTableRef MakeColorTableFromPlanes(int id, int count, ColorPlanes planes) {
-    return NewTable(id, ColorsOfPlanes(planes, std::min(count, 256)));
-}
-
 int RampLevel(int index, int count, bool invert) {
     const int level = index * 255 / (count - 1);
     return invert ? 255 - level : level;

@@ -38,8 +38,6 @@ constexpr int ColorLuminance(const RGBColor& color) {
 int NextColorTableSeed();
 void PrepareColorTableForDisplay(DisplayKind kind, ColorTable& table);
 
-ColorTableRef MakeColorTableFromPlanes(int id, int count, ColorPlanes planes);
-
 enum RampKind { kGrayRamp = -1, kRedRamp, kGreenRamp, kBlueRamp };
 int RampLevel(int index, int count, bool invert = false);
 ColorTableRef MakeRampColorTable(int count, int kind, bool invert = false);

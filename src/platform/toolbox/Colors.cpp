@@ -21,7 +21,6 @@ struct ScreenPalettes {
     Palette standard;
     Palette current;
     bool gray = false;
-    int serial = 0;
 };
 
 ScreenPalettes& Palettes() {
@@ -50,7 +49,6 @@ void SelectScreenPalette(const Palette& palette) {
     palettes.current = palette;
     palettes.gray = std::ranges::all_of(
         palette, [](host::COLORREF color) { return color == GrayOfLevel(host::GetRValue(color)); });
-    ++palettes.serial;
     ScreenPaletteChanged();
 }
 
@@ -151,10 +149,6 @@ bool ScreenHasDefaultPalette() {
 
 bool ScreenIsGray() {
     return ScreenDepth() == 1 || Palettes().gray;
-}
-
-int PaletteSerial() {
-    return Palettes().serial;
 }
 
 bool IsScreenEightBit() {

@@ -73,7 +73,6 @@ void InitScreenPalette();
 void RealizeScreenPaletteFull();
 bool ScreenHasDefaultPalette();
 bool ScreenIsGray();  // all its colours are
-int PaletteSerial();  // changes with the screen's palette
 
 // The defaults of the video suite: red, green and blue ramps of 0 to 65535.
 using ColorRamps = std::array<std::array<uint16_t, 256>, 3>;

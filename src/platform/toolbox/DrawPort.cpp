@@ -198,14 +198,6 @@ Rect ClipRectToPort(const Rect& rect) {
     return Overlap(Overlap(rect, port.clipRegion.Bounds()), port.visibleRegion.Bounds());
 }
 
-Region ClipRegionToPort(const Region& region) {
-    return region & GetDrawPortClip();
-}
-
-Region ClipRegionToVisible(const Region& region) {
-    return ClipRegionToPort(region & GetCurrentDrawPort().visibleRegion);
-}
-
 Point PortPointToScreen(Point point) {
     const DrawPort& port = GetCurrentDrawPort();
     point -= port.portRect.TopLeft();

@@ -148,8 +148,6 @@ private:
 };
 
 [[nodiscard]] Rect ClipRectToPort(const Rect& rect);  // to the bounds of the clip and the visible region
-[[nodiscard]] Region ClipRegionToPort(const Region& region);     // to the clip
-[[nodiscard]] Region ClipRegionToVisible(const Region& region);  // to the clip and the visible region
 
 [[nodiscard]] Point PortPointToScreen(Point point);
 [[nodiscard]] Point ScreenPointToPort(Point point);

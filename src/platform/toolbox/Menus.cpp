@@ -228,12 +228,6 @@ void DisposeMenuById(int menuId) {
     std::erase_if(Table().menus, [&](const auto& other) { return other.get() == menu; });
 }
 
-MenuInfoRecord& MenuRecordOfHandle(HMENU handle) {
-    MenuInfoRecord* menu = FindMenuOfHandle(handle);
-    if (!menu) RaiseNotImplemented();
-    return *menu;
-}
-
 HMENU MenuHandleOfId(int menuId) {
     return GetMenuById(menuId).handle;
 }
@@ -340,13 +334,6 @@ void EnableMenuItemAt(MenuInfoRecord& menu, int item) {
         menu.wholeEnabled = true;
     else
         EnableMenuItem(menu.handle, item - 1, MF_BYPOSITION | MF_ENABLED);
-}
-
-void DisableMenuItemAt(MenuInfoRecord& menu, int item) {
-    if (item == 0)
-        SetAllMenuItemsState(menu.handle, false);
-    else
-        EnableMenuItem(menu.handle, item - 1, MF_BYPOSITION | MF_GRAYED);
 }
 
 void CheckMenuItemAt(MenuInfoRecord& menu, int item, bool check) {
@@ -479,10 +466,6 @@ void GrayMenuItems(HMENU menu) {
         const HMENU submenu = GetSubMenu(menu, position);
         if (submenu != HMENU{} && !EnablesItself(submenu)) GrayMenuItems(submenu);
     }
-}
-
-void GrayMenuOfRecord(const MenuInfoRecord& menu) {
-    GrayMenuItems(menu.handle);
 }
 
 void GrayMenuExceptLast(int menuId) {

@@ -52,11 +52,7 @@ MenuInfoRecord* FindMenuById(int menuId);  // null unless it is loaded
 MenuInfoRecord& NewMenu(int menuId, std::string title = {});
 void DisposeMenuById(int menuId);
 
-MenuInfoRecord& MenuRecordOfHandle(host::HMENU handle);
 host::HMENU MenuHandleOfId(int menuId);
-inline host::HMENU MenuHandleOfRecord(const MenuInfoRecord& menu) {
-    return menu.handle;
-}
 
 // Command numbers
 
@@ -93,9 +89,8 @@ int AppendMenuItem(MenuInfoRecord& menu, std::string_view text);
 int InsertMenuItemAfter(MenuInfoRecord& menu, std::string_view text, int item);
 void RemoveMenuItemAt(MenuInfoRecord& menu, int item);
 void RemoveAllMenuItems(MenuInfoRecord& menu);
-void AddFontsToMenu(MenuInfoRecord& menu);               // in the order of InstalledFontNames
-void EnableMenuItemAt(MenuInfoRecord& menu, int item);   // item 0 sets wholeEnabled
-void DisableMenuItemAt(MenuInfoRecord& menu, int item);  // item 0 grays every item
+void AddFontsToMenu(MenuInfoRecord& menu);              // in the order of InstalledFontNames
+void EnableMenuItemAt(MenuInfoRecord& menu, int item);  // item 0 sets wholeEnabled
 void CheckMenuItemAt(MenuInfoRecord& menu, int item, bool check);
 bool IsMenuItemEnabled(const MenuInfoRecord& menu, int item);
 
@@ -130,7 +125,6 @@ void SetUpWindowCommands();
 bool CanOpenAnotherWindow();
 
 void GrayMenuItems(host::HMENU menu);  // also unchecks, and goes down into submenus
-void GrayMenuOfRecord(const MenuInfoRecord& menu);
 void GrayMenuExceptLast(int menuId);
 void EnableSubmenuHolders(host::HMENU menu);
 void SetAllMenuItemsState(host::HMENU menu, bool enabled);  // in its submenus too

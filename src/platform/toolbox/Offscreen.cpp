@@ -32,12 +32,6 @@ OwnedPort CreateOffscreenDrawPort(int depth, const Rect& bounds, ColorTableRef t
     return port;
 }
 
-void ResetOffscreenPort(DrawPort& port, const Rect& bounds) {
-    const ScopedPort selected(&port);
-    SetDrawPortOrigin(bounds.TopLeft());
-    host::FillRect(port.Device(), ToHost(bounds), ToColorRef(kBlackColor));
-}
-
 void AllocPortPixelMemory(DrawPort& port) {
     port.pixelMemory.resize(size_t(port.pixelMap.rowBytes) * std::max(port.portRect.Height(), 0));
     port.pixelMap.pixels = port.pixelMemory.data();
@@ -54,12 +48,6 @@ void PushPixelsToBitmap(DrawPort& port) {
 
 void PullPixelsFromBitmap(DrawPort& port) {
     if (port.pixelMap.pixels) CopyPixelsFromDevice(port.pixelMap, port.Device(), port.portRect);
-}
-
-void SetCurrentPortSyncingBits(DrawPort* port) {
-    PullPixelsFromBitmap(GetCurrentDrawPort());
-    if (port) PushPixelsToBitmap(*port);
-    SelectDrawPort(port);
 }
 
 }  // namespace kv

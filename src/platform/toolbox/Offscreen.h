@@ -9,9 +9,6 @@ namespace kv {
 // All black, with its origin at the rectangle's top-left. Raises kErrMemoryFull.
 OwnedPort CreateOffscreenDrawPort(int depth, const Rect& bounds, ColorTableRef table = nullptr);
 
-// Moves the origin to the rectangle's top-left and paints the rectangle black.
-void ResetOffscreenPort(DrawPort& port, const Rect& bounds);
-
 // Sets pixelMap.pixels. From then on a transfer out of the port reads that memory, and one into the port
 // keeps it up to date; shapes and text reach it through PullPixelsFromBitmap.
 void AllocPortPixelMemory(DrawPort& port);
@@ -19,8 +16,5 @@ void AllocPortPixelMemory(DrawPort& port);
 // These do nothing for a port without pixel memory.
 void PushPixelsToBitmap(DrawPort& port);
 void PullPixelsFromBitmap(DrawPort& port);
-
-// Pulls the pixels of the current port, pushes those of the new one and selects it.
-void SetCurrentPortSyncingBits(DrawPort* port);
 
 }  // namespace kv

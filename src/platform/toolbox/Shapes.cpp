@@ -216,10 +216,6 @@ void OutlineOval(const Rect& rect) {
     }
 }
 
-void FillRegionWithPattern(const Region& region, const Pattern& pattern) {
-    host::FillRgn(Device(), region.Shape(), BrushOf(pattern));
-}
-
 void FillRegionWithColor(const Region& region, const RGBColor& color) {
     host::FillRgn(Device(), region.Shape(), BrushOf(color));
 }

@@ -73,8 +73,6 @@ void PaintOvalWithPen(const Rect& rect);
 void EraseOval(const Rect& rect);
 void OutlineOval(const Rect& rect);
 
-void FillRegionWithPattern(const Region& region, const Pattern& pattern);
-
 // Any colour on any screen: dithered where the screen lacks it.
 void FillRegionWithColor(const Region& region, const RGBColor& color);
 void FillRectWithColor(const Rect& rect, const RGBColor& color);

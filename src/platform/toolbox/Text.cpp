@@ -78,16 +78,8 @@ void SetPortFont(int font, int pixels, int style) {
     Settings() = {.font = font, .style = style, .size = pixels};
 }
 
-void SetPortFontNumber(int font) {
-    SetPortFont(font, Settings().size, Settings().style);
-}
-
 void SetPortTextStyle(int style) {
     SetPortFont(Settings().font, Settings().size, style);
-}
-
-void SetPortTextSize(int pixels) {
-    SetPortFont(Settings().font, pixels, Settings().style);
 }
 
 void SetPortTextAngle(int tenthsOfDegree) {
@@ -117,12 +109,6 @@ int DrawCharAtPen(char32_t character) {
     const int width = MeasureStringWidth(text);
     MovePenBy(width, 0);
     return width;
-}
-
-void DrawTextInRect(std::string_view text, const Rect& box, Justification justification, bool wrap,
-                    bool erase) {
-    if (erase) FillRectWithBackColor(box);
-    DrawInBox(text, box, justification, wrap ? host::DT_WORDBREAK : host::DT_LEFT);
 }
 
 void DrawLabel(std::string_view text, const Rect& box, Justification justification) {
@@ -193,10 +179,6 @@ std::optional<int> FontNumberFromName(std::string_view name) {
 host::HFONT GetDialogFont(DialogFont kind) {
     return host::CreateFontIndirect(
         {.face = {}, .height = kDialogTextSize, .bold = kind == DialogFont::bold});
-}
-
-int DialogLineHeight() {
-    return host::GetTextMetrics(GetDialogFont()).Height();
 }
 
 }  // namespace kv

@@ -40,12 +40,10 @@ struct TextSettings {
     int angle = 0;               // tenths of a degree, counterclockwise
 };
 
-// The first three also set the angle to 0.
-void SetPortFontNumber(int font);
+// These two also set the angle to 0.
 void SetPortTextStyle(int style);
-void SetPortTextSize(int pixels);
-void SetPortTextAngle(int tenthsOfDegree);
 void SetPortFont(int font, int pixels, int style = kStylePlain);
+void SetPortTextAngle(int tenthsOfDegree);
 
 // With the baseline at the pen, which moves on by the width.
 void DrawStringAtPen(std::string_view text);
@@ -54,9 +52,6 @@ int DrawCharAtPen(char32_t character);
 
 enum Justification : int { kJustifyLeft = 0, kJustifyCenter = 1, kJustifyRight = -1 };
 
-// From the top of the box, and clipped to it.
-void DrawTextInRect(std::string_view text, const Rect& box, Justification justification = kJustifyLeft,
-                    bool wrap = true, bool erase = false);
 // One line, halfway down the box, ending in an ellipsis when it is too long.
 void DrawLabel(std::string_view text, const Rect& box, Justification justification = kJustifyLeft);
 
@@ -84,13 +79,7 @@ std::string GetFontName(int font);                             // of an installe
 int FontNumberByName(std::string_view name);                   // an installed font, else kUnknownFont
 std::optional<int> FontNumberFromName(std::string_view name);  // one of the fixed numbers
 
-// Dialogs are never set in a double-byte character set here: all text is UTF-8.
-constexpr bool UsesDoubleByteFont() {
-    return false;
-}
-
 enum class DialogFont { normal, bold };
 host::HFONT GetDialogFont(DialogFont kind = DialogFont::normal);
-int DialogLineHeight();
 
 }  // namespace kv

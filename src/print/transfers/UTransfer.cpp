@@ -24,7 +24,9 @@ class TDotAreaRamp : public TBandRamp {
     }
 };
 
-class TTransferDialogM : public TLSDDialog {
+// What the dialogs for one function and for one for each ink share: the curve, and whether it overrides the
+// printer's own.
+class TTransferDialog : public TLSDDialog {
 public:
     void CompleteSetup() override {
         TLSDDialog::CompleteSetup();
@@ -33,6 +35,13 @@ public:
         overridePrinter = &Item<TCheckBox>(*this, kOverrideKey);
     }
 
+protected:
+    TTransferCluster* cluster = nullptr;
+    TCheckBox* overridePrinter = nullptr;
+};
+
+class TTransferDialogM : public TTransferDialog {
+public:
     void SetTransfers(const GrayTransferSet& set) {
         cluster->SetRecord(set.transfer);
         overridePrinter->SetChecked(set.overridePrinter);
@@ -54,18 +63,12 @@ private:
         else
             SaveTransfers(ForAllInks(GetTransfers()), kStrTransferName, kStrSaveTransfer);
     }
-
-    TTransferCluster* cluster = nullptr;
-    TCheckBox* overridePrinter = nullptr;
 };
 
-class TTransferDialogC : public TLSDDialog {
+class TTransferDialogC : public TTransferDialog {
 public:
     void CompleteSetup() override {
-        TLSDDialog::CompleteSetup();
-        EnableLoadSave(true);
-        cluster = &Item<TTransferCluster>(*this, kClusterKey);
-        overridePrinter = &Item<TCheckBox>(*this, kOverrideKey);
+        TTransferDialog::CompleteSetup();
         same = &Item<TCheckBox>(*this, "same"_cc);
         inks = &Item<TRadioCluster>(*this, "ink "_cc);
     }
@@ -130,8 +133,6 @@ private:
             SaveTransfers(GetTransfers(), kStrTransfersName, kStrSaveTransfers);
     }
 
-    TTransferCluster* cluster = nullptr;
-    TCheckBox* overridePrinter = nullptr;
     TCheckBox* same = nullptr;
     TRadioCluster* inks = nullptr;
     InkTransferSet working;  // the cluster holds the present state of the current ink

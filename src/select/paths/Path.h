@@ -54,7 +54,6 @@ void ReverseKnot(Knot& knot);
 // No knot may lie outside 16 image sizes around the origin. Tools and transforms set it first.
 void SetKnotBox(const VRect& imageBounds);
 void SetKnotBoxFromDocument(const TImageDocument& document);
-VRect KnotBox();
 // Pulls the anchor into the box, handles following, and cuts handles back along their lines.
 void ClampKnot(Knot& knot);
 
@@ -155,7 +154,6 @@ public:
     TPath(std::string name, bool windingFill);
 
     const std::string& Name() const { return name; }
-    void SetName(std::string newName) { name = std::move(newName); }
     bool WindingFill() const { return GetFillRule() == FillRule::winding; }
 
     // The chain, first to last. Some subpaths may be empty for a while.

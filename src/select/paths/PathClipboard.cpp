@@ -123,10 +123,6 @@ Owned<TPathClipboard> ImportPathScrap(ByteSpan records) {
     return view;
 }
 
-bool IsPathClipboard(const TView* view) {
-    return view && view->KindCode() == "pclp"_cc;
-}
-
 bool ClipboardHoldsPath() {
     return CurrentPathClipboard() != nullptr;
 }

@@ -32,7 +32,6 @@ Owned<TPathClipboard> MakePathClipboard(const TImageDocument& document, const TP
 // From the records of the system's clipboard; null when it holds none that can be used.
 Owned<TPathClipboard> ImportPathScrap(ByteSpan records);
 
-bool IsPathClipboard(const TView* view);
 // The clipboard holds paths.
 bool ClipboardHoldsPath();
 // The name of a whole path on the clipboard; false for parts, or a path without a name.

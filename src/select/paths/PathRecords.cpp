@@ -18,8 +18,6 @@ enum Selector : int {
     kFrame = 7,
 };
 
-constexpr int kFullFraction = 1 << 24;
-
 // Frames come from files, so nothing about their sides can be taken for granted.
 struct Scale {
     int height = 1;

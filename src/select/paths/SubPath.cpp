@@ -110,10 +110,6 @@ void SetKnotBoxFromDocument(const TImageDocument& document) {
     SetKnotBox(document.GetImageBounds());
 }
 
-VRect KnotBox() {
-    return knotBox;
-}
-
 void ClampKnot(Knot& knot) {
     VPoint anchor = knot.anchor;
     ClampPoint(anchor, knotBox);

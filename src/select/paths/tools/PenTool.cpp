@@ -280,10 +280,6 @@ void DeclarePenSettings(SettingsFields& fields) {
     fields.Boolean(rubberBandOption);
 }
 
-bool PenShowsRubberBand() {
-    return rubberBandOption;
-}
-
 void StartPenTool() {
     Tools();
     Owned<THideMouseUpTracking> filter = New<THideMouseUpTracking>();

@@ -14,7 +14,6 @@ TPathTool& GetPenTool();
 
 // The pen's part of the path tools' settings record: whether the rubber band is shown.
 void DeclarePenSettings(SettingsFields& fields);
-bool PenShowsRubberBand();
 // Attaches to the application what hides the band at a release or a key.
 void StartPenTool();
 
