@@ -76,6 +76,14 @@ Obstacle ChooseFileDialogFilter(const std::string& text);
 // What the tip beside the pointer says, or will say once the pointer has rested; empty for none.
 std::string PendingToolTip();
 
+// What the program holds now, so that a long run can be seen to give back what it took.
+struct Holdings {
+    int windows = 0;  // handles
+    int menus = 0;    // handles
+    int widgets = 0;  // of Qt, ours and the standard ones
+};
+Holdings CountHoldings();
+
 std::string HelpWindowText();  // empty while it is not shown
 std::string FrameTitle();      // as the desktop shows it
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +15,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "host/Files.h"
@@ -87,14 +91,41 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
 
 // Ghostscript keeps the bands of a large raster in files in TMPDIR, or else /tmp. Where that folder cannot be
 // written it fails as if the art were damaged, so it is then given the program's own scratch folder.
-std::vector<std::string> Environment() {
+std::string TemporaryBase() {
+    const char* const temporary = std::getenv("TMPDIR");
+    const std::string folder = temporary && *temporary ? temporary : "/tmp";
+    return IsWritableFolder(folder) ? folder : DefaultScratchFolder();
+}
+
+std::vector<std::string> Environment(const std::string& temporary) {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
-    const char* const temporary = std::getenv("TMPDIR");
-    if (IsWritableFolder(temporary && *temporary ? temporary : "/tmp")) return variables;
     std::erase_if(variables, [](const std::string& variable) { return variable.starts_with("TMPDIR="); });
-    variables.push_back("TMPDIR=" + DefaultScratchFolder());
+    variables.push_back("TMPDIR=" + temporary);
     return variables;
+}
+
+// Ghostscript names a band file a moment before it unlinks it, and a job that is stopped in that moment
+// would leave the file behind. So each job has a folder of its own, locked while the job runs and removed
+// after it; one that a killed program left is removed by the next job, unless it was made a moment ago.
+constexpr std::string_view kJobFolderPrefix = "kelvandor-gs-";
+
+void RemoveLeftJobFolders(const std::string& base) {
+    constexpr time_t kSettled = 10;
+    const time_t now = std::time(nullptr);
+    for (const std::string& name : ListFolder(base)) {
+        if (!name.starts_with(kJobFolderPrefix)) continue;
+        const std::string path = base + "/" + name;
+        const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) continue;
+        struct stat status;
+        if (fstat(folder, &status) == 0 && status.st_uid == geteuid() &&
+            now - status.st_ctim.tv_sec > kSettled && flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        close(folder);
+    }
 }
 
 // In the new process, before it becomes the rasterizer: only calls that are safe after a fork.
@@ -161,6 +192,7 @@ bool SetNonBlocking(int descriptor) {
 }  // namespace
 
 void FindPostScriptRasterizer() {
+    RemoveLeftJobFolders(TemporaryBase());
     FoundPath().clear();
     const char* const path = std::getenv("PATH");
     std::istringstream folders(path ? path : "");
@@ -206,7 +238,17 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    const std::vector<std::string> variables = Environment();
+    const std::string base = TemporaryBase();
+    RemoveLeftJobFolders(base);
+    std::string temporary = base + "/" + std::string(kJobFolderPrefix) + "XXXXXX";
+    if (mkdtemp(temporary.data())) {
+        jobFolder = temporary;
+        jobFolderLock = open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (jobFolderLock >= 0) flock(jobFolderLock, LOCK_EX | LOCK_NB);
+    } else {
+        temporary = base;
+    }
+    const std::vector<std::string> variables = Environment(temporary);
     std::vector<char*> environment;
     for (const std::string& variable : variables) environment.push_back(const_cast<char*>(variable.c_str()));
     environment.push_back(nullptr);
@@ -350,6 +392,11 @@ void RasterizeJob::Stop() {
             close(*descriptor);
             *descriptor = -1;
         }
+    if (!jobFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::exchange(jobFolder, {}), ignored);
+    }
+    if (jobFolderLock >= 0) close(std::exchange(jobFolderLock, -1));
 }
 
 }  // namespace host

@@ -59,6 +59,8 @@ private:
     bool ended = false;
     bool succeeded = false;
     std::string messages;
+    std::string jobFolder;   // Ghostscript's TMPDIR, its own; empty when none could be made
+    int jobFolderLock = -1;  // held while the job runs
 };
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include "document/info/InfoPalette.h"
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
+#include "engine/VMemory.h"
 #include "host/Controls.h"
 #include "host/Menus.h"
 #include "host/Messages.h"
@@ -218,6 +219,36 @@ void Mark(Arguments arguments, Player& player) {
     std::printf("%s %lld\n", arguments[0].c_str(), static_cast<long long>((player.lastMark - before) / 1ms));
 }
 
+// What the program holds of the system and of its own budget, for checks that a long run gives it back:
+// "NAME pages= memory= free= scratch= files= threads= rss= windows= menus= widgets=", with bytes, and
+// kilobytes for rss. Files are the open descriptors but those of the threads' event counters, which Qt's
+// pool of threads makes and lets go by itself.
+void Resources(Arguments arguments, Player&) {
+    const VMFigures figures = GetVMFigures();
+    std::error_code ignored;
+    long long files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored))
+        files += !std::filesystem::read_symlink(entry.path(), ignored).string().starts_with("anon_inode:");
+    const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored),
+                                       std::filesystem::directory_iterator());
+    long long residentKilobytes = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        for (char line[256]; std::fgets(line, sizeof line, status);)
+            if (std::sscanf(line, "VmRSS: %lld", &residentKilobytes) == 1) break;
+        std::fclose(status);
+    }
+    const automation::Holdings holdings = automation::CountHoldings();
+    std::printf(
+        "%s pages=%lld memory=%lld free=%lld scratch=%lld files=%lld threads=%lld rss=%lld windows=%d "
+        "menus=%d widgets=%d\n",
+        arguments[0].c_str(), static_cast<long long>(figures.pages),
+        static_cast<long long>(figures.memoryBytes), static_cast<long long>(FreeVMMemory()),
+        static_cast<long long>(figures.scratchBytes[0] + figures.scratchBytes[1]), files,
+        static_cast<long long>(threads), residentKilobytes, holdings.windows, holdings.menus,
+        holdings.widgets);
+    std::fflush(stdout);
+}
+
 // No file can grow past the limit, as on a disk that fills up; -1 lifts it. A write that finds no room fails
 // with an error rather than ending the program.
 void Disk(Arguments arguments, Player&) {
@@ -386,6 +417,7 @@ constexpr Word kWords[] = {
          std::printf("%s %zu %s\n", words[0].c_str(), text.size(), text.substr(0, text.find('\n')).c_str());
      }},
     {"mark", 1, 1, Mark},
+    {"resources", 1, 1, Resources},
     {"expect", 1, kAny, [](Arguments words, Player& player) { Dispatch(kExpectations, words, player); }},
 };
 

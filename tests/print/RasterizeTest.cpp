@@ -1,8 +1,12 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "document/ImageDocument.h"
 #include "framework/core/Progress.h"
@@ -292,6 +296,58 @@ TEST_F(RasterizeTest, ALargeRasterIsRenderedWhenTheTemporaryFolderCannotBeWritte
     EXPECT_EQ(filled, std::ssize(pixels));
     EXPECT_EQ(pixels[0], 255) << "red at the top left";
     EXPECT_EQ(pixels[1], 0);
+}
+
+// Ghostscript names each band file a moment before it unlinks it, so a job stopped in that moment left the
+// file in TMPDIR. A job's files now go to a folder of its own, which goes with the job; the folder of a job
+// that another copy of the program runs stays.
+TEST_F(RasterizeTest, AStoppedJobLeavesNothingInTheTemporaryFolder) {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("endless.eps"), kEndless);
+    std::filesystem::create_directory(folder.Path("tmp"));
+    const std::string others = folder.Path("tmp/kelvandor-gs-other");
+    std::filesystem::create_directory(others);
+    WriteWholeFile(others + "/gs_band", "");
+    const int othersLock = open(others.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(othersLock, LOCK_EX | LOCK_NB), 0);
+    const OnExit unlock([&] { close(othersLock); });
+
+    const char* const before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    const OnExit restore([&] { before ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR"); });
+    setenv("TMPDIR", folder.Path("tmp").c_str(), 1);
+    const auto listed = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("tmp")))
+            names.insert(entry.path().filename());
+        return names;
+    };
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        host::RasterizeJob job;
+        std::string reason;
+        ASSERT_TRUE(job.Start({folder.Path(stopped ? "endless.eps" : "missing.eps"),
+                               {0, 0, 100, 100},
+                               100,
+                               100,
+                               host::RasterKind::gray},
+                              reason))
+            << reason;
+        std::set<std::string> during = listed();
+        ASSERT_EQ(during.size(), 2u);
+        during.erase("kelvandor-gs-other");
+        // As Ghostscript would leave a band file that it had no time to unlink.
+        WriteWholeFile(folder.Path("tmp/" + *during.begin() + "/gs_band"), "");
+        if (stopped) {
+            job.Stop();
+        } else {
+            uint8_t pixels[100];
+            while (job.Read(pixels, sizeof pixels, 1000) >= 0) continue;
+            EXPECT_FALSE(job.Succeeded());
+        }
+        EXPECT_EQ(listed(), std::set<std::string>{"kelvandor-gs-other"});
+        EXPECT_TRUE(std::filesystem::exists(others + "/gs_band"));
+    }
 }
 
 // Whether a process of this machine names the path on its command line.

@@ -326,6 +326,13 @@ std::string HelpWindowText() {
     return "";
 }
 
+Holdings CountHoldings() {
+    Holdings holdings{.windows = int(AllWindows().size())};
+    for (int menu = 1; menu <= 0xFFFF; ++menu) holdings.menus += IsMenu(HMENU(menu));
+    holdings.widgets = int(QApplication::allWidgets().size());
+    return holdings;
+}
+
 std::string FrameTitle() {
     return FrameWidget() ? FrameWidget()->windowTitle().toStdString() : "";
 }
