@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "engine/Upcalls.h"
+#include "engine/VMemory.h"
 #include "formats/plugins/PlugIn.h"
 #include "framework/core/Module.h"
 #include "platform/base/Alerts.h"
@@ -117,6 +118,8 @@ void TPlugIn::UnloadPlugIn() noexcept {
 }
 
 void TPlugIn::CallPlugIn(int selector, void* block) const {
+    LowerVMMinimum();
+    const OnExit restored([] { RestoreVMMinimum(); });
     const int result = description->entry(selector, block);
     if (result == kKvOK) return;
     if (result > 0) RaiseFailure(kErrSilent);
