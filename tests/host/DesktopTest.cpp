@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "host/Clipboard.h"
@@ -68,6 +69,53 @@ TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     SendKey(QEvent::KeyRelease, Qt::Key_Meta, Qt::MetaModifier);
     Run();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+}
+
+// A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
+void TurnWheel(POINT onScreen, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+    const QPointF global = ScreenWidget()->mapToGlobal(QPointF(onScreen.x, onScreen.y));
+    const QPointF local = FrameWidget()->mapFromGlobal(global);
+    QWheelEvent event(local, global, {}, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+}
+
+// Over a scroll bar the wheel works that bar, a horizontal one by either turn; a turn that the bar
+// does not take is gone, and never moves another bar later.
+TEST_F(DesktopTest, TheWheelOverAScrollBarWorksThatBarAlone) {
+    const HWND window = NewDocument("A", {0, 0, 300, 300});
+    const HWND inside = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 200, 200}, window);
+    const HWND across =
+        CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, {0, 200, 200, 215}, window);
+    const HWND down =
+        CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, {200, 0, 215, 200}, window);
+    for (const HWND bar : {across, down}) SetScrollRange(bar, 0, 100000);
+    Run();
+    const std::vector<int> threeDown{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL};
+    log.clear();
+
+    struct Case {
+        HWND over;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> across, down;
+    };
+    const Case cases[] = {
+        {across, {-120, 0}, {}, threeDown, {}},
+        {across, {0, -120}, {}, threeDown, {}},
+        {across, {0, -120}, Qt::ShiftModifier, threeDown, {}},
+        {down, {0, -120}, {}, {}, threeDown},
+        {down, {-120 * 4, 0}, {}, {}, {}},
+        {inside, {0, -120}, {}, {}, threeDown},
+    };
+    for (const Case& turn : cases) {
+        const RECT bounds = GetWindowRect(turn.over);
+        TurnWheel({bounds.left + 5, bounds.top + 5}, turn.angle, turn.modifiers);
+        Run();
+        const std::vector<MSG> taken = log;
+        EXPECT_EQ(Took(WM_HSCROLL), turn.across) << "case " << &turn - cases;
+        log = taken;
+        EXPECT_EQ(Took(WM_VSCROLL), turn.down) << "case " << &turn - cases;
+    }
 }
 
 TEST_F(DesktopTest, ATapOfEscapeIsHeldUntilItsMessageIsTaken) {

@@ -71,7 +71,14 @@ void ScrollBar::OnAction(int action) {
 void TurnWheel(HWND window, QPoint angle) {
     static QPoint rest;  // a touchpad turns by less than a line
     rest += angle;
-    if (WidgetOf<ScrollBar>(window)) return Turn(WidgetOf<ScrollBar>(window), rest.ry());
+    if (ScrollBar* bar = WidgetOf<ScrollBar>(window)) {
+        // A bar under the pointer takes the turn along it, and a bar across takes either turn. What it
+        // does not take is gone: kept, it would move the other bar at the next turn elsewhere.
+        int along = rest.y() + (bar->orientation() == Qt::Horizontal ? rest.x() : 0);
+        Turn(bar, along);
+        rest = {0, along};
+        return;
+    }
     Turn(BarOf(window, Qt::Vertical), rest.ry());
     Turn(BarOf(window, Qt::Horizontal), rest.rx());
 }
