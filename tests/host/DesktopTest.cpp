@@ -45,6 +45,43 @@ TEST_F(DesktopTest, KeysStruckWhileTheProgramWasBusyKeepTheirModifiers) {
     EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
+// The keys above the letters are digits by their place, whatever they type unshifted, unless what they
+// type has a key of its own; the character typed stays what the layout gave.
+TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
+    struct Case {
+        quint32 keyCode;  // 10 is the key 1
+        int key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        int virtualKey;
+    };
+    const Case cases[] = {
+        {10, Qt::Key_Ampersand, "&", {}, '1'},
+        {11, Qt::Key_Eacute, "é", {}, '2'},
+        {14, Qt::Key_ParenLeft, "(", {}, '5'},
+        {19, Qt::Key_Agrave, "à", {}, '0'},
+        {10, Qt::Key_Exclam, "!", Qt::ShiftModifier, '1'},
+        {13, Qt::Key_1, "4", {}, '4'},
+        {15, Qt::Key_Minus, "-", {}, VK_OEM_MINUS},
+        {12, Qt::Key_QuoteDbl, "\"", {}, VK_OEM_7},
+        {0, Qt::Key_Ampersand, "&", {}, '7'},
+        {24, Qt::Key_A, "a", {}, 'A'},
+    };
+    for (const Case& stroke : cases) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.keyCode, 0, 0, stroke.text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+        Run();
+        const std::vector<MSG> taken = log;
+        EXPECT_EQ(Took(WM_KEYDOWN), std::vector<int>{stroke.virtualKey}) << stroke.text.toStdString();
+        log = taken;
+        EXPECT_EQ(Took(WM_CHAR), std::vector<int>{int(stroke.text.toUcs4().at(0))})
+            << stroke.text.toStdString();
+        EXPECT_GE(GetAsyncKeyState(stroke.virtualKey), 0) << "the release lets go of the same key";
+    }
+}
+
 TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     SendKey(QEvent::KeyPress, Qt::Key_Meta);
     const QPointF inside(20, 20);

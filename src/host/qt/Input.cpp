@@ -59,7 +59,7 @@ void Apply(State& state, const Input& input) {
     SetKey(state, VK_CONTROL, input.modifiers & Qt::ControlModifier);
     SetKey(state, VK_MENU, input.modifiers & Qt::AltModifier);
     if (input.IsKey()) {
-        const int key = VirtualKeyOf(input.qtKey, input.modifiers);
+        const int key = VirtualKeyOf(input);
         if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
             SetKey(state, key, input.kind == Input::kKeyDown);
         if (input.kind == Input::kKeyDown) state.wentDown[key] = true;

@@ -30,6 +30,7 @@ struct Input {
     int pressure = -1;
     bool doubleClick = false;
     int qtKey = 0;
+    uint32_t keyCode = 0;  // where the key lies, as X11 and Wayland number the keys; 0 when unknown
     QString text;
     bool repeat = false;
     bool capsLock = false;  // before this key
@@ -43,6 +44,7 @@ void InstallInputFilter();
 
 // Keys.cpp
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+int VirtualKeyOf(const Input& key);
 
 // Input.cpp
 void AddInput(Input input);

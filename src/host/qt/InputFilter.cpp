@@ -118,6 +118,7 @@ private:
         AddInput({.kind = down ? Input::kKeyDown : Input::kKeyUp,
                   .modifiers = modifiers,
                   .qtKey = event.key(),
+                  .keyCode = event.nativeScanCode(),
                   .text = event.text(),
                   .repeat = event.isAutoRepeat(),
                   .capsLock = bool(event.nativeModifiers() & kLockMask),

@@ -28,6 +28,10 @@ constexpr std::pair<std::string_view, int> kPunctuation[] = {
 };
 constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 
+// The codes of the keys 1 to 9 and 0 above the letters, which X11 and Wayland share.
+constexpr uint32_t kFirstDigitKeyCode = 10;
+constexpr uint32_t kDigitKeys = 10;
+
 }  // namespace
 
 int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
@@ -47,6 +51,19 @@ int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
         return '0' + int(kShiftedDigits.find(char(key)));
     }
     return VK_OEM_8;
+}
+
+// A key above the letters that types a digit, a letter of its own or a shifted digit's sign is that digit
+// by its place, as the digit keys for opacity and channels expect: on a French keyboard "&" and "é" are 1
+// and 2, never the 7 and the nothing that their signs stand for on an American one. Where the key types a
+// sign with a key of its own, such as "-" for zooming out, that key stays.
+int VirtualKeyOf(const Input& key) {
+    const int named = VirtualKeyOf(key.qtKey, key.modifiers);
+    const uint32_t place = key.keyCode - kFirstDigitKeyCode;
+    const bool guessed = (named >= '0' && named <= '9') || named == VK_OEM_8;
+    if (key.keyCode != 0 && place < kDigitKeys && guessed && !(key.modifiers & Qt::KeypadModifier))
+        return '0' + int((place + 1) % kDigitKeys);
+    return named;
 }
 
 }  // namespace host

@@ -66,7 +66,7 @@ MSG MessageNow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) 
 
 MSG KeyMessage(const Input& input) {
     const bool alt = input.modifiers & Qt::AltModifier;
-    const int key = VirtualKeyOf(input.qtKey, input.modifiers);
+    const int key = VirtualKeyOf(input);
     const bool system = (alt || key == VK_MENU) && !(input.modifiers & Qt::ControlModifier);
     const bool up = input.kind == Input::kKeyUp;
     return {GetFocus() != HWND{} ? GetFocus() : GetActiveWindow(),
