@@ -1,6 +1,7 @@
 // What comes from the desktop's side: other programs' clipboard data, and real input events.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -153,6 +155,43 @@ TEST_F(DesktopTest, TheWheelOverAScrollBarWorksThatBarAlone) {
         log = taken;
         EXPECT_EQ(Took(WM_VSCROLL), turn.down) << "case " << &turn - cases;
     }
+}
+
+// Drags the data onto the frame, and drops it there if the frame takes it.
+bool DropOnFrame(const QMimeData& data) {
+    const QPointF inside(200, 200);
+    QDragEnterEvent enter(inside.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, {});
+    QApplication::sendEvent(FrameWidget(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(inside, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, {});
+    QApplication::sendEvent(FrameWidget(), &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "a move would let the sender delete the file";
+    return true;
+}
+
+// A drop names the local files by their UTF-8 paths, however they are spelt, and leaves out links to
+// elsewhere; text alone is no drop, and nothing is dropped while a dialog is up.
+TEST_F(DesktopTest, ADropNamesItsLocalFiles) {
+    DragAcceptFiles(frame, true);
+    ASSERT_EQ(GetActiveWindow(), frame);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/with space/Ünïcødé 画像.tif"), QUrl("https://example.org/a.tif"),
+                   QUrl::fromLocalFile("/tmp/b.kvd")});
+    ASSERT_TRUE(DropOnFrame(files));
+    Run();
+    const std::vector<int> drops = Took(WM_DROPFILES);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(DragQueryFiles(drops[0]),
+              (std::vector<std::string>{"/tmp/with space/Ünïcødé 画像.tif", "/tmp/b.kvd"}));
+
+    QMimeData text;
+    text.setText("/tmp/b.kvd");
+    EXPECT_FALSE(DropOnFrame(text));
+
+    const HWND box = NewPopup(WS_CAPTION, {100, 100, 300, 200});
+    SetActiveWindow(box);
+    ASSERT_EQ(GetActiveWindow(), box);
+    EXPECT_FALSE(DropOnFrame(files)) << "a dialog is up";
 }
 
 TEST_F(DesktopTest, ATapOfEscapeIsHeldUntilItsMessageIsTaken) {
