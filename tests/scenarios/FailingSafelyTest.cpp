@@ -94,6 +94,24 @@ TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
     }
 }
 
+// Escape pressed as the writing starts stops it: the file on the disk is the one saved before, and the image
+// keeps its changes, whether it was being saved over its own file or as another over one that was there.
+TEST_F(FailingSafely, StoppingASaveWithEscapeLosesNothing) {
+    const std::pair<const char*, const char*> kSaves[] = {
+        {"a.kvd", "interrupt 0 \n menu Save"},
+        {"a.tif", "interrupt 0 \n menu Save"},
+        {"a.eps", "interrupt 0 \n menu Save"},
+        {"a.kvd", "menu \"Save As\" \n file a.tif \n interrupt 0 \n press ok"},
+        {"a.kvd", "menu \"Save As\" \n file a.eps \n interrupt 0 \n press ok"},
+    };
+    for (const auto& [name, save] : kSaves) {
+        SCOPED_TRACE(std::string(name) + ": " + save);
+        EXPECT_TRUE(Scenario::Run(Replaced("open NAME \n menu Invert \n", name) + save +
+                                  Replaced(kStillChanged, name)));
+        ExpectFilesAsSaved();
+    }
+}
+
 // Quitting writes the preferences; on a full disk the old file stays whole, the user is told that the changes
 // are not kept, and the next start goes on with the old file.
 TEST(FullDiskAtQuit, LeavesThePreferencesAsTheyWere) {
