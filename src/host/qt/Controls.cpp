@@ -224,8 +224,7 @@ void HandOverMouse(const Window& control, UINT message, POINT point) {
 
 void HandOverKey(const Window& control, int virtualKey) {
     const Input& input = LastTaken();
-    if (!input.IsKey() || VirtualKeyOf(input) != virtualKey || virtualKey == VK_TAB)
-        return;
+    if (!input.IsKey() || VirtualKeyOf(input) != virtualKey || virtualKey == VK_TAB) return;
     QKeyEvent event(input.kind == Input::kKeyDown ? QEvent::KeyPress : QEvent::KeyRelease, input.qtKey,
                     input.modifiers, input.text, input.repeat);
     QApplication::sendEvent(control.widget, &event);
