@@ -150,6 +150,39 @@ TEST_F(Windows, PalettesArePulledBackWhenTheScreenShrinksAndReturnWhenItGrows) {
     EXPECT_EQ(GetWindowRect(moved).left, 100);
 }
 
+// A document that a smaller client would leave with its caption or its boxes out of sight is pulled in, and
+// shrunk when it is wider than the client, clear of the palettes at the left edge; one that fits is left
+// alone.
+TEST_F(Windows, DocumentsAreKeptInReachWhenTheClientShrinksAndReturnWhenItGrows) {
+    NewPopup(WS_PALETTE, {0, 0, 60, 100});
+    const RECT small{50, 50, 350, 250}, large{100, 100, 1500, 900}, corner{1200, 600, 1500, 900};
+    const HWND kept = NewDocument("A", small);
+    const HWND shrunk = NewDocument("B", large);
+    const HWND moved = NewDocument("C", corner);
+    const HWND zoomed = NewDocument("D", corner);
+    ShowWindow(zoomed, SW_MAXIMIZE);
+    automation::ResizeFrame(800, 600);
+    Run();
+    const RECT room = GetClientRect(client);
+    ASSERT_LT(room.right, 1500);
+    EXPECT_EQ(GetWindowRect(kept), small);
+    EXPECT_EQ(GetWindowRect(shrunk), (RECT{62, 0, room.right, room.bottom}));
+    EXPECT_EQ(GetWindowRect(moved), (RECT{room.right - 300, room.bottom - 300, room.right, room.bottom}));
+    EXPECT_EQ(GetClientRect(zoomed).right, room.right) << "a zoomed one fills the smaller client";
+
+    ShowWindow(zoomed, SW_RESTORE);
+    EXPECT_EQ(GetWindowRect(zoomed), GetWindowRect(moved)) << "and is restored within reach";
+
+    // One that the user has sized since keeps that size.
+    SetWindowPos(moved, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER);
+    automation::ResizeFrame(1600, 1000);
+    Run();
+    EXPECT_EQ(GetWindowRect(kept), small);
+    EXPECT_EQ(GetWindowRect(shrunk), large);
+    EXPECT_EQ(GetWindowRect(zoomed), corner);
+    EXPECT_EQ(GetWindowRect(moved).right - GetWindowRect(moved).left, 200);
+}
+
 TEST_F(Windows, AWindowMayDestroyItsParentFromItsOwnProcedure) {
     const HWND dialog = NewPopup(WS_CAPTION, {100, 100, 400, 300});
     const HWND child = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, dialog);

@@ -121,9 +121,48 @@ void ActivateNext() {
     if (windows.size() > 1) ActivateMdiChild(windows.back());
 }
 
+// A smaller client must not leave a window's caption and boxes out of reach, as the popups' are kept on the
+// screen: the window goes as far back towards the place and the size it had before the client shrank as
+// there is room for, and returns to them when the client grows. One that fits stays as it is, and one set
+// above the client's top, to fill it, is left to the program. A window that is pulled or shrunk keeps the
+// start of its caption clear of the palettes at the left edge, as an arranged one does.
+QRect Wanted(const Window& child, const QRect& bounds) {
+    return {child.placeBeforePull.value_or(bounds.topLeft()), child.sizeBeforePull.value_or(bounds.size())};
+}
+
+QRect PlaceInRoom(const Window& child, const QRect& bounds) {
+    const QRect whole = ClientRoom(), beside = RoomBesidePalettes(whole);
+    const QRect wanted = Wanted(child, bounds);
+    if (bounds.top() < 0) return bounds;
+    if (whole.contains(wanted)) return wanted;
+    const int width = wanted.width() > whole.width() ? beside.width() : wanted.width();
+    const int height = std::min(wanted.height(), whole.height());
+    const int left = width <= beside.width() ? beside.left() : whole.left();
+    return {std::min(wanted.x(), std::max(left, whole.width() - width)),
+            std::min(wanted.y(), std::max(0, whole.height() - height)), width, height};
+}
+
+void NotePull(Window& child, const QRect& wanted, const QRect& placed) {
+    child.placeBeforePull.reset();
+    child.sizeBeforePull.reset();
+    if (placed.topLeft() != wanted.topLeft()) child.placeBeforePull = wanted.topLeft();
+    if (placed.size() != wanted.size()) child.sizeBeforePull = wanted.size();
+}
+
+void KeepInRoom(HWND handle) {
+    const WindowRef child = Lookup(handle);
+    if (!child || child->sizeState != SIZE_RESTORED || !child->Has(WS_VISIBLE)) return;
+    const QRect wanted = Wanted(*child, child->bounds);
+    const QRect placed = PlaceInRoom(*child, child->bounds);
+    if (placed != child->bounds) MoveWindow(handle, FromQt(placed));
+    if (const WindowRef still = Lookup(handle); still && still->bounds == placed)
+        NotePull(*still, wanted, placed);
+}
+
 void FollowClientSize() {
     for (const HWND child : Listed())
         if (IsZoomed(child)) MoveWindow(child, FromQt(MaximizedBounds()));
+    for (const HWND child : Listed()) KeepInRoom(child);
     ArrangeIcons();
 }
 
@@ -188,9 +227,12 @@ void MdiChildLeaving(HWND child) {
 void SetMdiSizeState(Window& child, int state) {
     if (child.sizeState == state) return;
     if (child.sizeState == SIZE_RESTORED) child.restoredBounds = child.bounds;
+    // The client may have shrunk while the window filled it or was an icon.
+    const QRect restored = PlaceInRoom(child, child.restoredBounds);
+    if (state == SIZE_RESTORED) NotePull(child, Wanted(child, child.restoredBounds), restored);
     child.bounds = state == SIZE_MINIMIZED   ? FreeIconPlace()
                    : state == SIZE_MAXIMIZED ? MaximizedBounds()
-                                             : child.restoredBounds;
+                                             : restored;
     child.sizeState = state;
     PlaceWidgets(child);
     child.widget->update();

@@ -181,6 +181,7 @@ void SetWindowPos(HWND handle, int x, int y, int width, int height, UINT flags) 
     if (flags & SWP_HIDEWINDOW) SetShown(*window, false);
     if (!window->IsFrame() && QRect(corner, size) != window->bounds) {
         if (corner != window->bounds.topLeft()) window->placeBeforePull.reset();
+        if (size != window->bounds.size()) window->sizeBeforePull.reset();
         WINDOWPOS place{corner.x(), corner.y(), size.width(), size.height()};
         SendMessage(handle, WM_WINDOWPOSCHANGING, 0, LPARAM(&place));
         SetBounds(*window, {place.x, place.y, std::max(0, place.cx), std::max(0, place.cy)});

@@ -44,8 +44,10 @@ struct Window {
     HWND lastFocus{};            // of the frame or a dialog, while another is active
 
     QRect bounds;  // in the parent's client area
-    std::optional<QPoint>
-        placeBeforePull;  // of a popup that a smaller screen pushed aside, until it is moved
+    // Of a popup that a smaller screen pushed aside, or of a document that a smaller client pushed aside or
+    // shrank, until it is moved or sized.
+    std::optional<QPoint> placeBeforePull;
+    std::optional<QSize> sizeBeforePull;
     int sizeState = SIZE_RESTORED;
     QRect restoredBounds;
 
