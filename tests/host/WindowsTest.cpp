@@ -183,6 +183,32 @@ TEST_F(Windows, DocumentsAreKeptInReachWhenTheClientShrinksAndReturnWhenItGrows)
     EXPECT_EQ(GetWindowRect(moved).right - GetWindowRect(moved).left, 200);
 }
 
+// A document window makes room for its scroll bars as it follows a smaller size; that is no sizing by the
+// user.
+TEST_F(Windows, APulledDocumentThatMakesRoomForItsBarsStillReturns) {
+    const RECT large{100, 100, 1500, 900};
+    for (const bool zoomedMeanwhile : {false, true}) {
+        SCOPED_TRACE(zoomedMeanwhile);
+        const HWND window = NewDocument("A", large);
+        onMessage = [&](const MSG& message) {
+            const RECT bounds = GetWindowRect(window);
+            if (message.hwnd == window && message.message == WM_SIZE && bounds.Width() < 1000 &&
+                !IsZoomed(window))
+                SetWindowPos(window, 0, 0, bounds.Width() - 15, bounds.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        };
+        if (zoomedMeanwhile) ShowWindow(window, SW_MAXIMIZE);
+        automation::ResizeFrame(800, 600);
+        Run();
+        if (zoomedMeanwhile) ShowWindow(window, SW_RESTORE);
+        EXPECT_LT(GetWindowRect(window).right, 800);
+        automation::ResizeFrame(1600, 1000);
+        Run();
+        EXPECT_EQ(GetWindowRect(window), large);
+        onMessage = {};
+        DestroyWindow(window);
+    }
+}
+
 TEST_F(Windows, AWindowMayDestroyItsParentFromItsOwnProcedure) {
     const HWND dialog = NewPopup(WS_CAPTION, {100, 100, 400, 300});
     const HWND child = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, dialog);

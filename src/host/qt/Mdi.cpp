@@ -154,9 +154,10 @@ void KeepInRoom(HWND handle) {
     if (!child || child->sizeState != SIZE_RESTORED || !child->Has(WS_VISIBLE)) return;
     const QRect wanted = Wanted(*child, child->bounds);
     const QRect placed = PlaceInRoom(*child, child->bounds);
-    if (placed != child->bounds) MoveWindow(handle, FromQt(placed));
-    if (const WindowRef still = Lookup(handle); still && still->bounds == placed)
-        NotePull(*still, wanted, placed);
+    if (placed == child->bounds) return NotePull(*child, wanted, placed);
+    MoveWindow(handle, FromQt(placed));
+    // Noted after the window has followed its size, as it may by its scroll bars.
+    if (const WindowRef still = Lookup(handle)) NotePull(*still, wanted, placed);
 }
 
 void FollowClientSize() {
@@ -228,8 +229,8 @@ void SetMdiSizeState(Window& child, int state) {
     if (child.sizeState == state) return;
     if (child.sizeState == SIZE_RESTORED) child.restoredBounds = child.bounds;
     // The client may have shrunk while the window filled it or was an icon.
+    const QRect wanted = Wanted(child, child.restoredBounds);
     const QRect restored = PlaceInRoom(child, child.restoredBounds);
-    if (state == SIZE_RESTORED) NotePull(child, Wanted(child, child.restoredBounds), restored);
     child.bounds = state == SIZE_MINIMIZED   ? FreeIconPlace()
                    : state == SIZE_MAXIMIZED ? MaximizedBounds()
                                              : restored;
@@ -241,6 +242,8 @@ void SetMdiSizeState(Window& child, int state) {
         Lookup(inner)->widget->setVisible(GetWindowStyle(inner) & WS_VISIBLE && !child.IsIconic());
     InvalidateTree(child);
     AnnouncePlace(child, true, true);
+    // Noted after the window has followed its size, as it may by its scroll bars.
+    if (state == SIZE_RESTORED && IsWindow(child.handle)) NotePull(child, wanted, restored);
     if (child.IsIconic() && !std::ranges::all_of(Listed(), IsIconic)) MdiChildLeaving(child.handle);
     RefreshFrameTitle();
 }
