@@ -173,14 +173,15 @@ TEST_F(Windows, DocumentsAreKeptInReachWhenTheClientShrinksAndReturnWhenItGrows)
     ShowWindow(zoomed, SW_RESTORE);
     EXPECT_EQ(GetWindowRect(zoomed), GetWindowRect(moved)) << "and is restored within reach";
 
-    // One that the user has sized since keeps that size.
+    // One that the user has sized since keeps that size, and its place.
     SetWindowPos(moved, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER);
+    const RECT sized = GetWindowRect(moved);
     automation::ResizeFrame(1600, 1000);
     Run();
     EXPECT_EQ(GetWindowRect(kept), small);
     EXPECT_EQ(GetWindowRect(shrunk), large);
     EXPECT_EQ(GetWindowRect(zoomed), corner);
-    EXPECT_EQ(GetWindowRect(moved).right - GetWindowRect(moved).left, 200);
+    EXPECT_EQ(GetWindowRect(moved), sized);
 }
 
 // A document window makes room for its scroll bars as it follows a smaller size; that is no sizing by the

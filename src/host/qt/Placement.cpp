@@ -180,8 +180,10 @@ void SetWindowPos(HWND handle, int x, int y, int width, int height, UINT flags) 
     const QSize size = flags & SWP_NOSIZE ? window->bounds.size() : QSize(width, height);
     if (flags & SWP_HIDEWINDOW) SetShown(*window, false);
     if (!window->IsFrame() && QRect(corner, size) != window->bounds) {
-        if (corner != window->bounds.topLeft()) window->placeBeforePull.reset();
-        if (size != window->bounds.size()) window->sizeBeforePull.reset();
+        // A document's place and size are one placement: either set anew forgets where it was pulled from.
+        const bool moved = corner != window->bounds.topLeft(), sized = size != window->bounds.size();
+        if (moved || (sized && window->mdiChild)) window->placeBeforePull.reset();
+        if (moved || sized) window->sizeBeforePull.reset();
         WINDOWPOS place{corner.x(), corner.y(), size.width(), size.height()};
         SendMessage(handle, WM_WINDOWPOSCHANGING, 0, LPARAM(&place));
         SetBounds(*window, {place.x, place.y, std::max(0, place.cx), std::max(0, place.cy)});
