@@ -105,6 +105,18 @@ VMFigures GetVMFigures() {
     return ThePageCache().Figures();
 }
 
+void FinishScratchTrimming() {
+    ScratchSpace::FinishTrimming();
+}
+
+ScratchTrimmingHold::ScratchTrimmingHold() {
+    ScratchSpace::HoldTrimming(true);
+}
+
+ScratchTrimmingHold::~ScratchTrimmingHold() {
+    ScratchSpace::HoldTrimming(false);
+}
+
 int WorkBufferBytes() {
     return workBufferBytes;
 }

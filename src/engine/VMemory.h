@@ -13,6 +13,10 @@
 
 namespace kv {
 
+// Each scratch file lies on disk as this many files, its slots dealt out among them in turn, so that workers
+// that write pages at once do not all queue for one file in the kernel.
+constexpr int kScratchStripes = 8;
+
 struct ScratchFolders {
     std::string primary;    // a folder; empty or missing: the default one
     std::string secondary;  // a folder; empty or missing: none
@@ -64,6 +68,15 @@ struct VMFigures {
     int64_t scratchBytes[2] = {};  // in the primary and the secondary file
 };
 VMFigures GetVMFigures();
+// Waits until the scratch space given back has gone back to the disk, which happens in the background.
+void FinishScratchTrimming();
+// While one lives, that space waits until something needs it to have gone back: for tests of what must wait.
+class ScratchTrimmingHold {
+public:
+    ScratchTrimmingHold();
+    ScratchTrimmingHold(const ScratchTrimmingHold&) = delete;
+    ~ScratchTrimmingHold();
+};
 
 // Two areas for work that neither polls nor calls out while it uses them.
 int WorkBufferBytes();

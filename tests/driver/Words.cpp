@@ -224,6 +224,7 @@ void Mark(Arguments arguments, Player& player) {
 // kilobytes for rss. Files are the open descriptors but those of the threads' event counters, which Qt's
 // pool of threads makes and lets go by itself.
 void Resources(Arguments arguments, Player&) {
+    FinishScratchTrimming();
     const VMFigures figures = GetVMFigures();
     std::error_code ignored;
     long long files = 0;

@@ -198,12 +198,13 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
     const Rect bounds{0, 0, 512, 640};  // 20 pages
     for (const bool hasSecond : {false, true}) {
         const TestTileStore store(kTinyBudget, 2, hasSecond);
-        const FileSizeLimit limit(25 * TilePageSize());
+        // Room for 24 pages in each scratch file, which lies on disk as several.
+        const FileSizeLimit limit(24 / kScratchStripes * TilePageSize());
         Owned<TVMArray> first = NewNoiseArray(bounds, 8, 1);
         Owned<TVMArray> second = hasSecond ? NewNoiseArray(bounds, 8, 2) : nullptr;
         const VMFigures before = GetVMFigures();
-        EXPECT_EQ(before.scratchBytes[0] / TilePageSize(), hasSecond ? 25 : 20);
-        EXPECT_EQ(before.scratchBytes[1] / TilePageSize(), hasSecond ? 15 : 0);
+        EXPECT_EQ(before.scratchBytes[0] / TilePageSize(), hasSecond ? 24 : 20);
+        EXPECT_EQ(before.scratchBytes[1] / TilePageSize(), hasSecond ? 16 : 0);
 
         EXPECT_EQ(CodeOf([&] { DuplicateVMArray(*first); }),
                   hasSecond ? kErrSecondScratchFull : kErrScratchFull);
@@ -216,6 +217,26 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
         EXPECT_EQ(GetVMFigures().scratchBytes[1], 0);
         EXPECT_EQ(BytesOfArray(*second), RandomBytes(bounds.Area(), 2));
     }
+}
+
+// Scratch space goes back to the disk in the background, which may take its time; a file that grows again
+// meanwhile must not lose the pages written to it since.
+TEST(TileStore, ScratchGivenBackLateNeverCutsPagesWrittenSince) {
+    const Rect bounds{0, 0, 512, 640};  // 20 pages
+    const TestTileStore store(kTinyBudget, 2);
+    const Owned<TVMArray> first = NewNoiseArray(bounds, 8, 1);
+    Owned<TVMArray> third;
+    {
+        const ScratchTrimmingHold hold;
+        NewNoiseArray(bounds, 8, 2).reset();
+        ResetVMPool(true);
+        EXPECT_EQ(GetVMFigures().scratchBytes[0] / TilePageSize(), 20);
+        third = NewNoiseArray(bounds, 8, 3);
+        EXPECT_EQ(GetVMFigures().scratchBytes[0] / TilePageSize(), 40);
+    }
+    FinishScratchTrimming();
+    EXPECT_EQ(BytesOfArray(*first), RandomBytes(bounds.Area(), 1));
+    EXPECT_EQ(BytesOfArray(*third), RandomBytes(bounds.Area(), 3));
 }
 
 // Some file systems cannot promise the space they gave, so a page may fail to go out at any lock. Work that

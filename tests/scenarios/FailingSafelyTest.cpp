@@ -170,7 +170,8 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
     for (const auto& [name, before, command] : cases) {
-        for (const char* room : {"0", "1000000", "3000000"}) {
+        // Room in each of the eight files that a scratch file lies in on disk.
+        for (const char* room : {"0", "125000", "375000"}) {
             SCOPED_TRACE(name + " with room for " + room + " bytes");
             // After the alert, with room again, the command goes through.
             EXPECT_TRUE(scenario.Run("open noise.tif \n" + before + "\n dump before.pam \n disk " + room +

@@ -1,6 +1,10 @@
 #include "engine/store/ScratchSpace.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/suites/CoreSuite.h"
 #include "platform/base/Files.h"
@@ -15,7 +19,108 @@ bool OnOneDisk(const std::string& a, const std::string& b) {
     return first && second && first->device == second->device;
 }
 
+// Gives scratch space back to the disk on a thread of its own. A file system that tells the disk of each
+// block it frees takes seconds over the scratch of a large picture, which the user would otherwise wait for
+// when closing it. The jobs run in order, and a file is grown or made again only once they are done.
+class Trimmer {
+public:
+    static Trimmer& The() {
+        static Trimmer& trimmer = *new Trimmer;  // its thread may outlive every static
+        return trimmer;
+    }
+
+    // The file closes once no job needs it. Its shortenings still to come are of no use now.
+    void Close(std::shared_ptr<host::File>&& file) {
+        if (!file) return;
+        std::unique_lock lock(guard);
+        std::erase_if(jobs, [&](const Job& job) { return job.file == file; });
+        Queue(lock, {std::move(file), -1});
+    }
+
+    // The file stays in use, and workers may go on with the slots before that length meanwhile.
+    void Shorten(const std::shared_ptr<host::File>& file, int64_t length) {
+        std::unique_lock lock(guard);
+        Queue(lock, {file, length});
+    }
+
+    void Wait() {
+        AwaitUntil([&] { return jobs.empty() && !running; });
+    }
+
+    // Until the file is as short as it was last made.
+    void WaitFor(const std::shared_ptr<host::File>& file) {
+        AwaitUntil([&] {
+            return running != file.get() &&
+                   std::ranges::none_of(jobs, [&](const Job& job) { return job.file == file; });
+        });
+    }
+
+    // While held, jobs wait for someone to wait for them.
+    void Hold(int change) {
+        {
+            const std::lock_guard lock(guard);
+            holds += change;
+        }
+        wake.notify_one();
+    }
+
+private:
+    struct Job {
+        std::shared_ptr<host::File> file;
+        int64_t length;  // negative: the file is only let go
+    };
+
+    template <class Condition>
+    void AwaitUntil(Condition condition) {
+        std::unique_lock lock(guard);
+        ++waiting;
+        wake.notify_one();
+        done.wait(lock, condition);
+        --waiting;
+    }
+
+    void Queue(std::unique_lock<std::mutex>& lock, Job job) {
+        if (!std::exchange(started, true)) std::thread([this] { Run(); }).detach();
+        jobs.push_back(std::move(job));
+        lock.unlock();
+        wake.notify_one();
+    }
+
+    [[noreturn]] void Run() {
+        std::unique_lock lock(guard);
+        for (;;) {
+            wake.wait(lock, [&] { return !jobs.empty() && (holds == 0 || waiting > 0); });
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            running = job.file.get();
+            lock.unlock();
+            // A file that refuses to be cut just keeps space that is not used.
+            if (job.length >= 0) job.file->SetLength(job.length);
+            job.file.reset();
+            lock.lock();
+            running = nullptr;
+            done.notify_all();
+        }
+    }
+
+    std::mutex guard;
+    std::condition_variable wake, done;
+    std::deque<Job> jobs;
+    const host::File* running = nullptr;
+    int waiting = 0;
+    int holds = 0;
+    bool started = false;
+};
+
 }  // namespace
+
+void ScratchSpace::FinishTrimming() {
+    Trimmer::The().Wait();
+}
+
+void ScratchSpace::HoldTrimming(bool hold) {
+    Trimmer::The().Hold(hold ? 1 : -1);
+}
 
 void ScratchSpace::SetUpScratch(int size, const ScratchFolders& folders) {
     const auto usable = [](const std::string& folder) {
@@ -60,23 +165,42 @@ void ScratchSpace::GrowScratch(int64_t slots) {
 }
 
 void ScratchSpace::Open(ScratchFile& scratch, IndexedString operation) {
-    if (scratch.file.IsOpen()) return;
+    if (scratch.stripes[0]) return;
     // The default folder lies among the user's caches, which may be emptied while the program runs.
     if (&scratch == &files[0] && primaryIsDefault) scratch.folder = host::DefaultScratchFolder();
-    const ErrorCode error = MapFileError(scratch.file.CreateScratch(scratch.folder));
-    if (error == kErrDiskFull) RaiseFailure(&scratch == &files[0] ? kErrScratchFull : kErrSecondScratchFull);
-    if (error != kNoError) RaiseFailure(error, operation);
+    for (std::shared_ptr<host::File>& stripe : scratch.stripes) {
+        stripe = std::make_shared<host::File>();
+        const ErrorCode error = MapFileError(stripe->CreateScratch(scratch.folder));
+        if (error == kNoError) continue;
+        for (std::shared_ptr<host::File>& made : scratch.stripes) made.reset();
+        if (error == kErrDiskFull)
+            RaiseFailure(&scratch == &files[0] ? kErrScratchFull : kErrSecondScratchFull);
+        RaiseFailure(error, operation);
+    }
+}
+
+int64_t ScratchSpace::StripeLength(int64_t slots, int stripe) const {
+    return (slots + kStripes - 1 - stripe) / kStripes * slotSize;
 }
 
 // False when the disk is too full.
 bool ScratchSpace::TryToGrow(ScratchFile& scratch, int64_t slots) {
-    const int64_t length = scratch.slots * slotSize;
-    const int64_t more = slots * slotSize - length;
+    for (const std::shared_ptr<host::File>& stripe : scratch.stripes) Trimmer::The().WaitFor(stripe);
+    const int64_t more = (slots - scratch.slots) * slotSize;
     // An attempt that must fail would fill the disk for a moment, to the harm of other programs.
-    if (int64_t free = 0; host::GetFreeBytes(scratch.folder, free) == host::FileError::none && free < more)
-        return false;
-    if (const ErrorCode error = MapFileError(scratch.file.Allocate(length, more))) {
-        scratch.file.SetLength(length);
+    const auto tooFull = [&] {
+        int64_t free = 0;
+        return host::GetFreeBytes(scratch.folder, free) == host::FileError::none && free < more;
+    };
+    // The space that is going back to the disk may be what is missing.
+    if (tooFull() && (FinishTrimming(), tooFull())) return false;
+    for (int stripe = 0; stripe < kStripes; ++stripe) {
+        const int64_t length = StripeLength(scratch.slots, stripe);
+        const ErrorCode error =
+            MapFileError(scratch.stripes[stripe]->Allocate(length, StripeLength(slots, stripe) - length));
+        if (error == kNoError) continue;
+        for (int grown = 0; grown <= stripe; ++grown)
+            scratch.stripes[grown]->SetLength(StripeLength(scratch.slots, grown));
         if (error == kErrDiskFull) return false;
         RaiseFailure(error);
     }
@@ -101,12 +225,13 @@ void ScratchSpace::ShrinkScratch(int64_t slots) {
     Cut(files[0], slots);
 }
 
-// A file that refuses to be cut just keeps space that is not used.
 void ScratchSpace::Cut(ScratchFile& scratch, int64_t slots) {
-    if (slots == 0)
-        scratch.file.Close();
-    else if (slots < scratch.slots)
-        scratch.file.SetLength(slots * slotSize);
+    for (int stripe = 0; stripe < kStripes; ++stripe) {
+        if (slots == 0)
+            Trimmer::The().Close(std::move(scratch.stripes[stripe]));
+        else if (slots < scratch.slots)
+            Trimmer::The().Shorten(scratch.stripes[stripe], StripeLength(slots, stripe));
+    }
     scratch.slots = std::min(scratch.slots, slots);
 }
 
@@ -155,7 +280,8 @@ void ScratchSpace::FreeSlot(Page& page) noexcept {
 PageTransfer ScratchSpace::Locate(const Page& page) const {
     const bool inSecondary = page.slot >= files[0].slots;
     const int64_t index = inSecondary ? page.slot - files[0].slots : page.slot;
-    return {page.Bytes(), &files[inSecondary].file, index * slotSize, page.storedLength};
+    const host::File* stripe = files[inSecondary].stripes[index % kStripes].get();
+    return {page.Bytes(), stripe, index / kStripes * slotSize, page.storedLength};
 }
 
 ErrorCode ScratchSpace::Write(Page& page) const {

@@ -1,8 +1,10 @@
 // Slots of one page each, first in the primary scratch file and then in the secondary. A file is made when
 // it is first needed, and its space is claimed as it grows, so that a later write cannot find the disk full.
+// Each lies on disk in stripes (kScratchStripes), slot after slot in turn.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/VMemory.h"
@@ -36,12 +38,19 @@ public:
     ErrorCode Write(Page& page) const;
     ErrorCode Read(const Page& page) const;
 
+    // Space that the files give back goes back to the disk in the background; this waits until it has.
+    static void FinishTrimming();
+    static void HoldTrimming(bool hold);
+
 private:
+    static constexpr int kStripes = kScratchStripes;
     struct ScratchFile {
-        std::string folder;  // empty: there is no such file
-        host::File file;
+        std::string folder;                                         // empty: there is no such file
+        std::array<std::shared_ptr<host::File>, kStripes> stripes;  // none before the file is made
         int64_t slots = 0;
     };
+    // The bytes of a stripe of a file of that many slots.
+    int64_t StripeLength(int64_t slots, int stripe) const;
 
     void Open(ScratchFile& scratch, IndexedString operation);
     bool TryToGrow(ScratchFile& scratch, int64_t slots);
