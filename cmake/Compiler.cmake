@@ -29,6 +29,12 @@ if(KELVANDOR_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Apart from the other sanitizers, which it cannot share a process with.
+if(KELVANDOR_THREAD_SANITIZE)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER

@@ -50,3 +50,12 @@ build_with_tests() {
     install_packages tests
     build_in build "${1:-all}" -DCMAKE_BUILD_TYPE=Release -DKELVANDOR_TESTS=ON
 }
+
+# build_thread_sanitized [TARGET]: the same under ThreadSanitizer, in build-tsan/, and its options for what runs
+# next; a race then fails the process.
+build_thread_sanitized() {
+    install_packages tests
+    build_in build-tsan "${1:-all}" -DCMAKE_BUILD_TYPE=None -DKELVANDOR_TESTS=ON -DKELVANDOR_THREAD_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_C_FLAGS="-O1 -g"
+    export TSAN_OPTIONS="suppressions=$root/scripts/thread-suppressions.txt ${TSAN_OPTIONS:-}"
+}
