@@ -102,6 +102,9 @@ Block AreaJob::NewBlock(Point size, int depth) {
     Memory::Piece& piece = memory.pieces[memory.used++];
     const size_t needed = size_t(size.v) * BytesForPixels(size.h, depth);
     if (piece.size < needed) piece = {std::make_unique_for_overwrite<uint8_t[]>(needed), needed};
+    // A row of bits may end inside a byte, whose other bits a load or a routine keeps as it finds them; they
+    // are zeros, so that the byte written out holds nothing of earlier work or of the heap.
+    if (depth == 1) std::fill_n(piece.bytes.get(), needed, uint8_t{0});
     return PackedBlock(piece.bytes.get(), size, depth);
 }
 

@@ -105,7 +105,7 @@ public:
     // What the job reaches of an array, not clipped to it.
     const Rect& Reach(int use) const;
 
-    // Memory until the job ends, with whatever it held before.
+    // Memory until the job ends, with whatever it held before; but a block of bits starts as zeros.
     Block NewBlock(Point size, int depth = 8);
 
     // The whole reach, margins included, in a new block.

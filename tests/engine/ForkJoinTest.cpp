@@ -78,6 +78,29 @@ TEST(ForkJoin, JobsThatShareBytesOfBitsRunInTurn) {
     EXPECT_TRUE(bits->ArrayIsConstant(255, true));
 }
 
+// The bits after a row's last column, in its last byte, are zeros, also in memory that an earlier job of the
+// worker filled: a routine that writes whole bytes of a loaded or a new block writes nothing left from
+// before.
+TEST(ForkJoin, ABlockOfBitsHasZerosAfterItsLastColumn) {
+    const TestTileStore store(8 << 20, 1);
+    const Rect bounds{0, 0, 3, 13};
+    const Owned<TVMArray> bits = NewVMArray(bounds, 1);
+    bits->FillPagesWithValue(255);
+    std::vector<uint8_t> lastBytes;
+    ForEachArea({bounds, bounds, bounds}, {Reading(*bits)},
+                [&](AreaJob& job) {
+                    if (job.index == 0) {
+                        MemorySuite::FillBlock(job.NewBlock({8, 64}), 0xFF);
+                        return;
+                    }
+                    const Block block = job.index == 1 ? job.Load(0) : job.NewBlock(bounds.Size(), 1);
+                    if (job.index == 2) MemorySuite::InvertBitBlock(block);
+                    for (int row = 0; row < block.rows; ++row) lastBytes.push_back(block.Row(row)[1]);
+                },
+                {.inOrder = true});
+    EXPECT_EQ(lastBytes, std::vector<uint8_t>(6, 0xF8));
+}
+
 TEST(ForkJoin, JobsRunSideBySideBetweenHooksThatRunInOrder) {
     const TestTileStore store(8 << 20, 4);
     std::atomic<int> arrived = 0;

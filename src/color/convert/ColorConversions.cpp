@@ -5,6 +5,7 @@
 #include "document/Upcalls.h"
 #include "engine/ForkJoin.h"
 #include "engine/suites/ConversionSuite.h"
+#include "engine/suites/MemorySuite.h"
 #include "framework/core/Progress.h"
 
 namespace kv {
@@ -142,6 +143,8 @@ void ConvertHSBImageToRGB(TImageDocument& document) {
     const auto tiles = TilePieces(*document.GetDocumentPlane(0), document.GetImageBounds());
     ForEachArea(tiles, {use(0), use(1), use(2)}, [&](AreaJob& job) {
         const Block pixels = job.NewBlock(job.area.Size(), 32);
+        // The loads leave the first byte of each pixel, which the conversion compares to find runs.
+        MemorySuite::FillBlock(pixels, 0);
         for (int channel = 0; channel < 3; ++channel)
             job.Load(channel, job.area, pixels, kRepeatEdges, layoutOf(channel));
         for (int row = 0; row < pixels.rows; ++row) {
