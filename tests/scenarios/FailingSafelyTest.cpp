@@ -307,7 +307,9 @@ const SettingsDialog kSettingsDialogs[] = {
 TEST(DamagedSettingsFiles, AreRefusedAndChangeNothing) {
     Scenario scenario;
     const std::pair<const char*, std::string> files[] = {
-        {"empty", ""}, {"short", std::string("\0\1\0", 3)}, {"later", "\0\x63" + std::string(3000, '\0')}};
+        {"empty", ""},
+        {"short", std::string("\0\1\0", 3)},
+        {"later", std::string("\0\x63", 2) + std::string(3000, '\0')}};
     for (const SettingsDialog& dialog : kSettingsDialogs) {
         SCOPED_TRACE(dialog.opening + std::string(" ") + dialog.load);
         std::string script = (dialog.onRGB ? kRGBImage : kGrayImage) + dialog.opening + "\n";
