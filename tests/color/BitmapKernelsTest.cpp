@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ArrayOperations.h"
+#include "engine/suites/ConversionSuite.h"
 #include "engine/suites/DisplaySuite.h"
+#include "platform/base/ScopeGuard.h"
 #include "support/PlainImage.h"
 #include "support/TileStore.h"
 
@@ -90,6 +92,33 @@ TEST(BitmapKernels, DiffusionKeepsFlatExtremesCleanKeepsTheToneAndIgnoresWorkers
     EXPECT_EQ(runs[1], runs[3]);
     const double white = double(std::ranges::count(runs[0].levels, 255)) / double(runs[0].levels.size());
     EXPECT_NEAR(white, 64 / 255.0, 0.02);  // the shares hand on a little more than the error
+}
+
+// Without noise the threshold is 128, so where each share of an error goes shows in a few pixels.
+TEST(BitmapKernels, DiffusionHandsItsErrorAheadBelowAndBehindAndOnlyWhatTheLevelsHold) {
+    const std::vector<uint8_t> silence(kNoiseTableSize, 0);
+    const ScopedValue quiet(SharedNoise(), NoiseCursor{silence.data(), kNoiseWrapLength, 0});
+
+    struct Case {
+        const char* what;
+        Bytes gray;  // two rows of three, both travelled left to right
+        Bytes bits;
+    };
+    const Case cases[] = {
+        // 120 goes black and hands 45 on to the right, below and below behind.
+        {"below behind", {0, 0, 120, 0, 100, 0}, {0, 0, 0, 0, 255, 0}},
+        {"not below ahead", {120, 0, 0, 0, 100, 0}, {0, 0, 0, 0, 0, 0}},
+        {"below", {0, 120, 0, 0, 90, 0}, {0, 0, 0, 0, 255, 0}},
+        // 250 with 45 more is white and no more than white: it has nothing left to hand on.
+        {"clamped", {120, 250, 120, 0, 0, 0}, {0, 255, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Bytes levels = c.gray;
+        DiffusionErrors errors;
+        const Block block = PackedBlock(levels.data(), {2, 3});
+        ConversionSuite::DiffuseGrayToBinary(block, block, 0, errors);
+        EXPECT_EQ(levels, c.bits) << c.what;
+    }
 }
 
 TEST(BitmapKernels, PatternCellSpreadsTheLevelsEvenly) {

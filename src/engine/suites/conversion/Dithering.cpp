@@ -72,13 +72,14 @@ void builtin::DiffuseGrayToBinary(ConstBlock source, Block destination, int firs
             for (int column = row.first; column != row.end; column += row.step) {
                 const int level = to[column] = from[column];
                 if (level == 0 || level == 255) continue;
-                const int wanted = level + row.incoming[column];
+                // Three shares of three eighths hand on more than the error. Only what a level can hold is
+                // handed on, so that the error cannot grow without end.
+                const int wanted = ClampLevel(level + row.incoming[column]);
                 to[column] = wanted >= 128 + (int8_t(noise.Next()) >> 2) ? 255 : 0;
-                // Three shares of three eighths hand on more than the error, which must not grow without end.
-                const int error = std::clamp(wanted - to[column], -255, 255);
+                const int error = wanted - to[column];
                 const int share = (error - (error >> 2)) >> 1;
+                row.outgoing[column - row.step] += share;
                 row.outgoing[column] += share;
-                row.outgoing[column + row.step] += share;
                 row.incoming[column + row.step] += share;
             }
         },
