@@ -106,6 +106,10 @@ TEST_F(CompositingTest, EachImageModeGivesItsChannelsTheirRoles) {
         {kModeBitmap, kBlendLighten, {0}, {255}, 128, {0}},
         {kModeGrayscale, kBlendBlackMatte, {50}, {200}, 128, {150}},
         {kModeGrayscale, kBlendWhiteMatte, {200}, {55}, 128, {100}},
+        // Beyond the mask a matted float leaves every channel alone, the chroma of Lab as well.
+        {kModeLab, kBlendBlackMatte, {144, 186, 70}, {144, 186, 70}, 0, {144, 186, 70}},
+        {kModeLab, kBlendWhiteMatte, {144, 186, 70}, {90, 60, 200}, 0, {90, 60, 200}},
+        {kModeLab, kBlendBlackMatte, {72, 157, 99}, {144, 186, 70}, 128, {144, 186, 70}},
         {kModeGrayscale, kBlendLightenByMultiplier, {0}, {100}, 255, {199}},
         {kModeGrayscale, kBlendMultiplyHalf, {0}, {255}, 255, {127}},
         {kModeGrayscale, kBlendDissolve, {30}, {200}, {}, {30}},

@@ -182,6 +182,7 @@ TEST(Blend, CompositingOverAgreesWithItsFormulas) {
          [](int s, int d, int a) { return a ? std::max(0, s - Times(255 - a, 255 - d)) : d; }},
         {CompositeOverCenteredThroughMask,
          [](int s, int d, int a) {
+             if (a == 0) return d;
              return d >= 128 ? std::min(255, s + Times(255 - a, d - 128))
                              : std::max(0, s - Times(255 - a, 128 - d));
          }},

@@ -402,8 +402,9 @@ KV_PIXEL_LOOP void builtin::CompositeOverCenteredThroughMask(ConstBlock source, 
                                                              ConstBlock alpha, ConstBlock mask) {
     ForEachPixel(
         [](uint8_t& to, uint8_t from, uint8_t cover, uint8_t weight) {
+            // Where the float is wholly transparent its pixels say nothing, as in the other two forms.
             const int showing = Product(255 - cover, std::abs(to - kHalf));
-            to = Mix(to, ClampLevel(to >= kHalf ? from + showing : from - showing), weight);
+            to = Mix(to, ClampLevel(to >= kHalf ? from + showing : from - showing), cover ? weight : 0);
         },
         destination, source, alpha, mask);
 }
