@@ -187,9 +187,9 @@ private:
 
 enum class CropState { none, inside, outside, onHandle };
 
-class TCropTool : public TTool {
+class TCropTool : public TNonSelectionTool {
 public:
-    TCropTool() : TTool(kCropIdentity) {}
+    TCropTool() : TNonSelectionTool(kCropIdentity) {}
 
     void DeclareSettings(SettingsFields& fields) override {
         TTool::DeclareSettings(fields);
@@ -209,6 +209,12 @@ public:
             case CropState::onHandle: return SetCursorById(0);
             case CropState::none: return TTool::SetToolCursor();
         }
+    }
+
+    // Control lends the path arrow until there is an outline, which Control then moves.
+    TTool& ToolForModifiers(const ModifierState& modifiers) override {
+        if (state == CropState::none) return TNonSelectionTool::ToolForModifiers(modifiers);
+        return TTool::ToolForModifiers(modifiers);
     }
 
     TTool& ToolAtPoint(TImageView& imageView, VPoint point) override {

@@ -155,27 +155,46 @@ double QuadArea(const std::array<VPoint, 4>& q) {
     return std::abs(sum) / 2;
 }
 
-// When the columns-first order has the smaller intermediate, the problem is turned, solved rows first and
-// turned back: exact copies that keep the passes from squeezing a steep picture into a few columns.
+// The passes work rows first, so the picture lies in an intermediate of the source's rows. Where the
+// quadrilateral is turned far, a row lands on a few columns and the intermediate squeezes the picture there,
+// which the second pass cannot bring back: it shows holes inside the quadrilateral and stray pixels beside
+// it. Of the four ways (with the source turned over its diagonal, the destination, both or neither, each an
+// exact copy) the one whose intermediate holds the picture largest is taken.
 void DistortArray(const TVMArray& source, TVMArray& destination, const std::array<VPoint, 4>& corners,
                   bool forceNearest, int outside) {
     const int method = forceNearest ? kNearestNeighbor : Preferences().interpolation;
-    const std::array<VPoint, 4> turned{Turned(corners[0]), Turned(corners[3]), Turned(corners[2]),
-                                       Turned(corners[1])};
-    if (IntermediateArea(source.Bounds(), corners) <= IntermediateArea(Turned(source.Bounds()), turned))
-        return DistortRowsFirst(source, destination, corners, method, outside);
+    struct Way {
+        bool turnsSource, turnsDestination;
+        std::array<VPoint, 4> corners;  // where the corners of the source as the passes see it land
+    };
+    const auto t = [](VPoint p) { return Turned(p); };
+    const std::array<VPoint, 4>& c = corners;
+    const Way ways[] = {
+        {false, false, c},
+        {true, true, {t(c[0]), t(c[3]), t(c[2]), t(c[1])}},
+        {true, false, {c[0], c[3], c[2], c[1]}},
+        {false, true, {t(c[0]), t(c[1]), t(c[2]), t(c[3])}},
+    };
+    const auto area = [&](const Way& way) {
+        return IntermediateArea(way.turnsSource ? Turned(source.Bounds()) : source.Bounds(), way.corners);
+    };
+    const Way& way = *std::ranges::max_element(ways, {}, area);  // the first of equals
+    if (!way.turnsSource && !way.turnsDestination)
+        return DistortRowsFirst(source, destination, way.corners, method, outside);
 
-    const Owned<TVMArray> turnedSource = NewVMArray(Turned(source.Bounds()), 8);
-    const Owned<TVMArray> turnedResult = NewVMArray(Turned(destination.Bounds()), 8);
-    {
+    Owned<TVMArray> turnedSource, turnedResult;
+    if (way.turnsSource) {
         const ProgressPart part(0.1);
+        turnedSource = NewVMArray(Turned(source.Bounds()), 8);
         FlipOrTurnArray(source, *turnedSource, {.transpose = true});
     }
+    if (way.turnsDestination) turnedResult = NewVMArray(Turned(destination.Bounds()), 8);
     {
-        const ProgressPart part(0.8);
-        DistortRowsFirst(*turnedSource, *turnedResult, turned, method, outside);
+        const ProgressPart part(way.turnsDestination ? 0.8 : 1);
+        DistortRowsFirst(way.turnsSource ? *turnedSource : source,
+                         way.turnsDestination ? *turnedResult : destination, way.corners, method, outside);
     }
-    FlipOrTurnArray(*turnedResult, destination, {.transpose = true});
+    if (way.turnsDestination) FlipOrTurnArray(*turnedResult, destination, {.transpose = true});
 }
 
 }  // namespace kv

@@ -69,6 +69,31 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// Before there is an outline, Control lends the crop tool the path arrow, as it does the painting tools: the
+// drag moves the path's first knot and crops nothing.
+TEST(Transforming, ControlLendsTheCropToolThePathArrow) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        menu "Show Paths"
+        tool 23
+        click 40 40
+        click 160 40
+        tool 4
+        drag 40 40 40 100 ctrl
+        key escape
+        tool 22
+        click 199 199
+        menu 1071
+        set tool 1
+        press ok
+        dump stroked.pam
+    )")) << scenario.errors;
+    const PamImage stroked = scenario.Dump("stroked.pam");
+    EXPECT_EQ(stroked.width, 500);
+    EXPECT_EQ(stroked.At(40, 100), 0);
+    EXPECT_EQ(stroked.At(100, 40), 255);
+}
+
 // The info palette gives the output's size in the rulers' unit (inches at 72 pixels per inch here), at any
 // magnification and however the outline is turned.
 TEST(Transforming, TheInfoPaletteMeasuresTheCropInTheRulersUnit) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/geometry/SubPixel.h"
+
 #include "framework/application/Preferences.h"
 #include "platform/base/Failure.h"
 #include "support/PlainImage.h"
@@ -43,6 +47,43 @@ TEST(Distort, TheQuadrilateralHoldsThePictureAndTheFillLiesAround) {
         int inside = 0;
         for (const uint8_t level : image.levels) inside += level == 200;
         EXPECT_NEAR(inside, QuadArea(quad), QuadArea(quad) * 0.03);
+    }
+}
+
+// Whether the centre of the pixel lies inside every edge of the quadrilateral by the margin (outside for a
+// negative one).
+bool InsideBy(Point pixel, const std::array<VPoint, 4>& q, double margin) {
+    for (int i = 0; i < 4; ++i) {
+        const VPoint a = q[i], b = q[(i + 1) % 4];
+        const double dv = b.v - a.v, dh = b.h - a.h;
+        if ((dh * (pixel.v + 0.5 - a.v) - dv * (pixel.h + 0.5 - a.h)) / std::hypot(dv, dh) < margin)
+            return false;
+    }
+    return true;
+}
+
+// Where the quadrilateral is turned far, the intermediate of one order squeezes the picture into a few
+// columns, and the second pass then leaves holes inside it and strays beside it: several in a hundred of the
+// pixels. Two passes leave a few at sharp corners whatever the order.
+TEST(Distort, AFarTurnedQuadrilateralHasNoHolesAndNoStrays) {
+    const TestTileStore store(64 << 20, 1);
+    const std::array<VPoint, 4> quads[] = {
+        {VPoint{0, 115}, VPoint{93, 115}, VPoint{196, 12}, VPoint{79, 35}},
+        {VPoint{113, -9}, VPoint{-5, 194}, VPoint{198, 220}, VPoint{128, 29}},
+        {VPoint{25, 46}, VPoint{88, 161}, VPoint{120, 122}, VPoint{185, 36}},
+    };
+    for (const auto& quad : quads) {
+        VRect box = VRect::At(quad[0], {});
+        for (const VPoint corner : quad) box = ExtendRectToPoint(box, corner);
+        const Owned<TVMArray> page = NewConstantVMArray({0, 0, 100, 100}, 8, 200);
+        const Owned<TVMArray> result = NewVMArray(box, 8);
+        DistortArray(*page, *result, quad, true, 9);
+        const PlainImage image = PlainImage::Of(*result);
+        int wrong = 0;
+        for (int v = box.top; v < box.bottom; ++v)
+            for (int h = box.left; h < box.right; ++h)
+                wrong += image({v, h}) == 200 ? !InsideBy({v, h}, quad, -1.5) : InsideBy({v, h}, quad, 1.5);
+        EXPECT_LT(wrong, box.Area() / 200) << quad[0].v << "," << quad[0].h;
     }
 }
 
