@@ -1,5 +1,6 @@
 #include "document/Compositing.h"
 
+#include "engine/ArrayOperations.h"
 #include "engine/Workers.h"
 #include "support/TestImages.h"
 
@@ -158,6 +159,42 @@ TEST_F(CompositingTest, DissolveTakesWholePixelsInAPatternFixedToTheImage) {
     EXPECT_TRUE(whole == dissolve({{0, 0, 200, 33}, {0, 33, 71, 200}, {71, 33, 200, 200}}));
     EXPECT_EQ(std::ranges::count(whole, 0) + std::ranges::count(whole, 255), 40000);
     EXPECT_NEAR(std::ranges::count(whole, 0), 20000, 1000);
+}
+
+// The painting tools' floats are flat colours, which take routines of their own; those have to give what the
+// same colour gives when it is read pixel by pixel.
+TEST_F(CompositingTest, AFlatColorBlendsAsTheSamePixelsDo) {
+    const auto blend = [](ImageMode mode, const Pixel& over, BlendMode blend, bool flat) {
+        const Owned<TImageDocument> source = NewFlatImage(mode, {4, 4}, over);
+        if (!flat) {
+            for (int channel = 0; channel < std::ssize(over); ++channel) {
+                Owned<TVMArray> plane = NewVMArray(source->GetImageBounds(), 8);
+                plane->FillPagesWithValue(uint8_t(over[channel]));
+                FillArrayRect(*plane, {0, 0, 1, 1}, 0);
+                source->SwapPlane(channel, plane);
+            }
+        }
+        const Owned<TImageDocument> image = NewFlatImage(mode, {4, 4}, {180, 90, 30, 200, 7});
+        const Owned<TVMArray> mask = NewConstantVMArray(image->GetImageBounds(), 8, 200);
+        CompositeFloatOverLayer(BorrowPlanes(image->layer->planes), image->GetImageBounds(),
+                                {.document = *image,
+                                 .planes = BorrowPlanes(source->layer->planes),
+                                 .mask = mask.get(),
+                                 .controls = InMode(blend)});
+        return PixelAt(*image, {2, 2});
+    };
+    // Alpha channels are left out: a flat one is laid on in the normal mode whatever the float's.
+    const std::pair<ImageMode, Pixel> colors[] = {{kModeGrayscale, {37}},
+                                                  {kModeRGB, {37, 210, 120}},
+                                                  {kModeCMYK, {37, 210, 120, 10}},
+                                                  {kModeLab, {37, 210, 120}}};
+    for (const auto& [mode, over] : colors) {
+        for (int number = kBlendNormal; number <= kBlendPaintedColor; ++number) {
+            if (number == kBlendDissolve) continue;
+            EXPECT_EQ(blend(mode, over, BlendMode(number), true), blend(mode, over, BlendMode(number), false))
+                << "image mode " << mode << ", blend mode " << number;
+        }
+    }
 }
 
 }  // namespace
