@@ -307,5 +307,30 @@ TEST(Painting, AStrokedPathLeavesOutWhatOnlyAPressChooses) {
     }
 }
 
+// A stroke that goes on with the last one of its tool is what Undo takes back, and so what it is named after.
+TEST(Painting, UndoIsNamedAfterTheStrokeThatItTakesBack) {
+    const std::string path = R"(
+        menu "Show Paths"
+        tool 0
+        drag 20 20 150 100
+        menu "Make Work Path"
+        press ok
+        tool 12
+    )";
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + path + R"(
+        drag 10 60 40 60
+        menu "Stroke Path"
+        menu "Undo Stroke Path"
+        expect pixel 80 20 255
+        expect pixel 12 60 0)"));
+    EXPECT_TRUE(scenario.Run(kNewImage + path + R"(
+        menu "Stroke Path"
+        drag 10 60 40 60
+        menu "Undo Pencil"
+        expect pixel 80 20 0
+        expect pixel 12 60 255)"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -303,13 +303,15 @@ Owned<TPaintCommand> MakePaintCommand(int number, Owned<TPaintMethod> method) {
     return command;
 }
 
-TPaintCommand* ContinuePaintCommand(const MethodSetup& setup) {
+TPaintCommand* ContinuePaintCommand(const MethodSetup& setup, int number) {
     TPaintCommand* const last = LastPaintCommand();
     const TPaintMethod* const method = last ? last->method.get() : nullptr;
     const bool fits = method && &method->view == &setup.view && &method->tool == &setup.tool &&
                       method->channels == setup.view.TargetChannels() &&
                       method->pressureActive == setup.pressureActive;
-    return fits ? last : nullptr;
+    if (!fits) return nullptr;
+    last->InitEvent(number, last->Source());
+    return last;
 }
 
 void EndPaintContinuation() {

@@ -56,7 +56,7 @@ protected:
 private:
     void Exchange() override;
 
-    friend TPaintCommand* ContinuePaintCommand(const MethodSetup& setup);
+    friend TPaintCommand* ContinuePaintCommand(const MethodSetup& setup, int number);
     friend void EndPaintContinuation();
 
     TLayer& PaintedLayer() const;
@@ -80,7 +80,8 @@ private:
 // Commits the last command.
 Owned<TPaintCommand> MakePaintCommand(int number, Owned<TPaintMethod> method);
 
-// The last command, if it is a paint command that such a stroke can go on with.
-TPaintCommand* ContinuePaintCommand(const MethodSetup& setup);
+// The last command, if it is a paint command that such a stroke can go on with. It then takes the number of
+// that stroke, because Undo takes back the last stroke only and is named after it.
+TPaintCommand* ContinuePaintCommand(const MethodSetup& setup, int number);
 
 }  // namespace kv

@@ -16,7 +16,7 @@ public:
     void InitPaintTracker(const MethodSetup& setup, const TrackingPoint& press) {
         InitImageTracker(setup.view, press, true);
         const StrokeKind kind = setup.tool.Kind();
-        command = ContinuePaintCommand(setup);
+        command = ContinuePaintCommand(setup, kind.command);
         if (!command) {
             newCommand = MakePaintCommand(kind.command, setup.tool.NewMethod(setup));
             command = newCommand.get();

@@ -151,7 +151,7 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
     tool.PrepareSource(view, start, StrokeStart::path);
     const MethodSetup setup{view, tool, false};
     Owned<TPaintCommand> newCommand;
-    TPaintCommand* command = ContinuePaintCommand(setup);
+    TPaintCommand* command = ContinuePaintCommand(setup, number);
     if (!command) {
         newCommand = MakePaintCommand(number, tool.NewPathMethod(setup));
         command = newCommand.get();
