@@ -63,6 +63,20 @@ TEST(DrawingTools, GradientLineAndTypeEachPaintOnceAndUndo) {
     EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
 }
 
+TEST(DrawingTools, ShiftKeepsAGradientLevelOrUpright) {
+    // Each drag leans a little; with Shift the blend runs straight across or straight down.
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 8
+        drag 50 50 150 60 shift
+        expect pixel 100 0 128
+        expect pixel 100 159 128
+        drag 150 30 158 130 shift
+        expect pixel 0 80 128
+        expect pixel 299 80 128
+    )"));
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";
