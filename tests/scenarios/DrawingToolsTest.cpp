@@ -100,5 +100,35 @@ TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     EXPECT_GT(CountDark(scenario.Dump("type.pam")), 10);
 }
 
+TEST(DrawingTools, TypeSpacingAtAHighResolutionStopsAtItsLargest) {
+    // 999.9 points at 9999 pixels per inch are far more than the 3200 pixels that the spacing may reach.
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set resU 1
+        set cols 3600
+        set rows 700
+        set res 9999
+        set mode 2
+        press ok
+        tool 19
+        click 10 650
+        set text "II"
+        set size 4
+        set sizU 1
+        set spac 999.9
+        press ok
+        dump type.pam
+    )"));
+    const PamImage type = scenario.Dump("type.pam");
+    int farthest = 0;
+    for (int y = 0; y < type.height; ++y)
+        for (int x = 0; x < type.width; ++x)
+            if (type.At(x, y) < 128) farthest = std::max(farthest, x);
+    EXPECT_GT(farthest, 3200);  // the second letter, and not both at the click
+}
+
 }  // namespace
 }  // namespace kv
