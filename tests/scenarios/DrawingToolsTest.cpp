@@ -63,6 +63,20 @@ TEST(DrawingTools, GradientLineAndTypeEachPaintOnceAndUndo) {
     EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
 }
 
+TEST(DrawingTools, ShiftKeepsAGradientLevelOrUpright) {
+    // Each drag leans a little; with Shift the blend runs straight across or straight down.
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 8
+        drag 50 50 150 60 shift
+        expect pixel 100 0 128
+        expect pixel 100 159 128
+        drag 150 30 158 130 shift
+        expect pixel 0 80 128
+        expect pixel 299 80 128
+    )"));
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";
@@ -84,6 +98,36 @@ TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
         dump type.pam
     )"));
     EXPECT_GT(CountDark(scenario.Dump("type.pam")), 10);
+}
+
+TEST(DrawingTools, TypeSpacingAtAHighResolutionStopsAtItsLargest) {
+    // 999.9 points at 9999 pixels per inch are far more than the 3200 pixels that the spacing may reach.
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set resU 1
+        set cols 3600
+        set rows 700
+        set res 9999
+        set mode 2
+        press ok
+        tool 19
+        click 10 650
+        set text "II"
+        set size 4
+        set sizU 1
+        set spac 999.9
+        press ok
+        dump type.pam
+    )"));
+    const PamImage type = scenario.Dump("type.pam");
+    int farthest = 0;
+    for (int y = 0; y < type.height; ++y)
+        for (int x = 0; x < type.width; ++x)
+            if (type.At(x, y) < 128) farthest = std::max(farthest, x);
+    EXPECT_GT(farthest, 3200);  // the second letter, and not both at the click
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ private:
     bool shown = false;
 };
 
-class TGradientTracker : public TImageTracker {
+// Shift keeps the drag to multiples of 45 degrees.
+class TGradientTracker : public TStandardPinTracker {
 public:
     TGradientTracker(BlendMode mode, int opacity, const GradientOptions& options)
         : mode(mode), opacity(opacity), options(options) {}

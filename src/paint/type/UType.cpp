@@ -248,8 +248,9 @@ void PlaceText(TImageView& view, VPoint point, int percent, BlendMode mode) {
     if (settings.points) {
         layout.size = std::max(1, RoundHalfAway(settings.size * perPoint));
         layout.leading = std::min(kLargestLeading, RoundHalfAway(settings.leading * perPoint));
-        layout.spacing = int32_t(std::clamp<double>(RoundHalfAway(settings.spacing * perPoint * 65536 / 10),
-                                                    -kLargestSpacing, kLargestSpacing));
+        // Clamped before it is rounded: at a high resolution the 16.16 value would not fit an int.
+        layout.spacing = RoundHalfAway(std::clamp(settings.spacing * perPoint * 65536 / 10,
+                                                  -double(kLargestSpacing), double(kLargestSpacing)));
     } else {
         layout.size = settings.size;
         layout.leading = settings.leading;
