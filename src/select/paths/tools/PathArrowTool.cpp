@@ -189,7 +189,10 @@ private:
         Owned<TSubPathListCommand> made = NewDuplicateSubPathsCommand(kCmdMoveCopy, View(), *path);
         path->SaveAllHandlesShown();
         made->DoFirstTime();
-        if (made->InstallsNothing() && path->NonEmptySubPaths().size() == before.size()) return;
+        if (made->InstallsNothing() && path->NonEmptySubPaths().size() == before.size()) {
+            made->Undo();  // the pen keeps its subpath
+            return;
+        }
         command = std::move(made);
         // The originals give up their selection to the copies, also once the release brings back what the
         // drag hid.
