@@ -1,6 +1,8 @@
 // The tools that edit paths.
 #pragma once
 
+#include "platform/base/Geometry.h"
+
 namespace kv {
 
 class TTool;
@@ -15,8 +17,7 @@ TTool* PathToolOfNumber(int number);
 
 class TImageView;
 class TPath;
-class TToolboxEvent;
-// Moves the selected knots of the path by an arrow key's step. False when it did not take the key.
-bool NudgeSelectedKnots(TImageView& view, TPath& path, TToolboxEvent& key);
+// Moves the selected knots of the path by an offset in 1/32 pixel. False when none is selected.
+bool NudgeSelectedKnots(TImageView& view, TPath& path, VPoint offset);
 
 }  // namespace kv

@@ -1,4 +1,6 @@
 // Editing paths with the path arrow, as a user goes about it.
+#include <tuple>
+
 #include "support/Scenario.h"
 
 namespace kv {
@@ -40,6 +42,21 @@ TEST(PathEditing, DraggedSegmentsAndNudgedKnotsMoveTheStroke) {
     EXPECT_EQ(nudged.At(121, 20), 0);
     EXPECT_EQ(nudged.At(121, 15), 255);
     EXPECT_EQ(nudged.At(121, 60), 0);
+}
+
+// An arrow key nudges the selected knots by a pixel of the screen: two of the image at 1:2, half of one at
+// 2:1.
+TEST(PathEditing, AnArrowKeyNudgesKnotsByAPixelOfTheScreen) {
+    for (const auto& [zoom, keys, corner] : {std::tuple{"Zoom Out", 1, 123}, {"Zoom In", 2, 122}}) {
+        Scenario scenario;
+        std::string nudged =
+            std::string(kRectanglePath) + "menu \"" + zoom + "\"\n click 70 30\n click 121 30\n";
+        for (int key = 0; key < keys; ++key) nudged += "key right\n";
+        ASSERT_TRUE(scenario.Run(nudged + kStrokeWithPencil + "dump nudged.pam\n")) << zoom;
+        const PamImage image = scenario.Dump("nudged.pam");
+        EXPECT_EQ(image.At(corner, 30), 0) << zoom;
+        EXPECT_EQ(image.At(corner + 1, 30), 255) << zoom;
+    }
 }
 
 TEST(PathEditing, UndoAndRedoOfADragPutTheKnotsBackExactly) {

@@ -292,6 +292,22 @@ TEST(Paths, AClosingWindowAsksForItsWorkPath) {
     )"));
 }
 
+// Closed by its close box, the palette takes the path's outline away with it, as when it is hidden from the
+// menu; shown again, the outline comes back.
+TEST(Paths, ThePaletteClosedByItsBoxHidesTheOutline) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        expect screen 70 30 0 0 0
+        screen 1582 379
+        expect screen 70 30 255 255 255
+        menu "Show Paths"
+        expect screen 70 30 0 0 0
+    )"));
+}
+
 // What a path enabled in one image stays grayed in a 16-bit one, which takes no selection, fill or stroke.
 TEST(Paths, ASixteenBitImageOffersNoCommandThatChangesPixels) {
     Scenario scenario;

@@ -13,6 +13,7 @@
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathList.h"
 #include "select/paths/PathText.h"
+#include "select/paths/tools/KnotChanges.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
 
@@ -116,6 +117,28 @@ TEST_F(ImageTest, PathEditsUndoAndRedoExactly) {
 
     path.Deselect();
     EXPECT_EQ(FailureOf([&] { NewReverseSubPathsCommand(view, path); }), kErrSilent);
+}
+
+// Deleting from the pen's subpath, or turning it round, lets go of it; undone, the pen has it back.
+TEST_F(ImageTest, UndoingAnEditOfThePensSubpathGivesItBackToThePen) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
+    TPath& path = WorkPathWith(view, Polygon({{0, 0}, {0, 10}, {10, 10}}, false));
+    TSubPath& drawn = *path.NonEmptySubPaths().front();
+    const auto edits = {
+        +[](TImageView& view, TPath& path) { return NewDeleteFromPathCommand(kCmdClear, view, path, false); },
+        +[](TImageView& view, TPath& path) { return NewReverseSubPathsCommand(view, path); }};
+    for (const auto edit : edits) {
+        Perform(NewSetCurrentSubPathCommand(view, &path, &drawn));
+        drawn.SetHandlesShown(true);
+        drawn.SelectKnot(2, true);
+        Perform(edit(view, path));
+        EXPECT_EQ(CurrentSubPath().subPath, nullptr);
+        UndoOrRedo();
+        EXPECT_TRUE(path.Holds(drawn));
+        EXPECT_EQ(CurrentSubPath().subPath, &drawn);
+        EXPECT_EQ(CurrentSubPath().path, &path);
+        drawn.Deselect();
+    }
 }
 
 TEST_F(ImageTest, MakingAWorkPathTracesTheSelection) {

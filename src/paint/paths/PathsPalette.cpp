@@ -5,6 +5,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
+#include "framework/application/Application.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/ViewEvents.h"
 #include "platform/toolbox/Colors.h"
@@ -119,6 +120,10 @@ void TPathsPalette::CompleteSetup() {
 
 void TPathsPalette::CommitAndClose() {
     TFloatPalette::CommitAndClose();
+    // Closed by its box as when hidden from the menu: no view draws its path while the palette is away.
+    if (!Application().IsClosingAllDocuments())
+        for (const Ref<TImageView>& view : AllImageViews())
+            if (view) view->SetPathDisplay(false);
     if (const TTool* tool = CurrentTool(); tool && tool->IsPathTool()) SelectTool(nullptr);
 }
 

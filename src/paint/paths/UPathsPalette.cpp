@@ -9,6 +9,7 @@
 #include "framework/core/Streams.h"
 #include "paint/PaintingTools.h"
 #include "paint/fill/FillCommand.h"
+#include "paint/move/MoveCommand.h"
 #include "paint/paths/PathsPalette.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
@@ -414,9 +415,10 @@ bool CPathsPaletteModule::DoViewKey(TToolboxEvent& key, TImageView& view) {
         ClearPath(view, *state.target, !state.target->AnySubPathShown());
         return true;
     }
+    // A pixel of the screen, as the move tool's nudge, but not rounded to pixels of the image.
     if (key.character >= kLeftArrowKey && key.character <= kDownArrowKey && state.nonEmpty &&
         state.nonEmpty->CountSelectedKnots() > 0)
-        return NudgeSelectedKnots(view, *state.nonEmpty, key);
+        return NudgeSelectedKnots(view, *state.nonEmpty, CollectNudge(view, key, true));
     if (key.character == kEnterKey && view.Document().Depth() != 16) {
         if (IsStrokingTool(CurrentTool())) {
             StrokePathAction(view, false, settings);

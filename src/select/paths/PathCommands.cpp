@@ -12,6 +12,7 @@
 #include "select/PathCommands.h"
 #include "select/paths/PathChanges.h"
 #include "select/paths/PathList.h"
+#include "select/paths/tools/KnotChanges.h"
 
 namespace kv {
 namespace {
@@ -153,6 +154,7 @@ Owned<TImageCommand> NewDeleteFromPathCommand(int number, TImageView& view, TPat
     Owned<TDeleteFromPathCommand> command = New<TDeleteFromPathCommand>();
     command->InitPathCommand(number, view, path);
     command->whole = whole;
+    command->ChainImageCommand(NewSetCurrentSubPathCommand(view, nullptr, nullptr));
     return command;
 }
 
@@ -161,12 +163,14 @@ Owned<TImageCommand> NewReverseSubPathsCommand(TImageView& view, TPath& path) {
     if (shown == 0) RaiseSilentFailure();
     Owned<TReverseSubPathsCommand> command = New<TReverseSubPathsCommand>();
     command->InitPathCommand(shown == 1 ? kCmdReverseSubPath : kCmdReverseSubPathsSeveral, view, path);
+    command->ChainImageCommand(NewSetCurrentSubPathCommand(view, nullptr, nullptr));
     return command;
 }
 
 Owned<TSubPathListCommand> NewDuplicateSubPathsCommand(int number, TImageView& view, TPath& path) {
     Owned<TDuplicateSubPathsCommand> command = New<TDuplicateSubPathsCommand>();
     command->InitPathCommand(number, view, path);
+    command->ChainImageCommand(NewSetCurrentSubPathCommand(view, nullptr, nullptr));
     return command;
 }
 

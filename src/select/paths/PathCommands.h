@@ -44,6 +44,7 @@ private:
 };
 
 Owned<TSubPathListCommand> NewSubPathListCommand(int number, TImageView& view, TPath& path);
+// The next three let go of the pen's subpath, which their undo gives back to it.
 // Deletes the selected parts; with `whole`, every subpath.
 Owned<TImageCommand> NewDeleteFromPathCommand(int number, TImageView& view, TPath& path, bool whole);
 // Silent without a selected subpath.

@@ -19,9 +19,6 @@
 namespace kv {
 namespace {
 
-constexpr int kNudgeStep = 32;
-constexpr int kLargeNudgeStep = 320;
-
 constexpr ToolIdentity kPathArrow{.code = "ptha"_cc, .number = kFirstPathToolNumber, .cursor = 0};
 
 bool EscapePressed() {
@@ -192,7 +189,10 @@ private:
         Owned<TSubPathListCommand> made = NewDuplicateSubPathsCommand(kCmdMoveCopy, View(), *path);
         path->SaveAllHandlesShown();
         made->DoFirstTime();
-        if (made->InstallsNothing() && path->NonEmptySubPaths().size() == before.size()) return;
+        if (made->InstallsNothing() && path->NonEmptySubPaths().size() == before.size()) {
+            made->Undo();  // the pen keeps its subpath
+            return;
+        }
         command = std::move(made);
         // The originals give up their selection to the copies, also once the release brings back what the
         // drag hid.
@@ -371,17 +371,9 @@ std::unique_ptr<TPathTool> NewPathArrowTool() {
     return std::make_unique<TPathArrowTool>();
 }
 
-bool NudgeSelectedKnots(TImageView& view, TPath& path, TToolboxEvent& key) {
-    const int step = ModifierStateFromEvent(key).shift ? kLargeNudgeStep : kNudgeStep;
-    VPoint by;
-    switch (key.character) {
-        case kLeftArrowKey: by = {0, -step}; break;
-        case kRightArrowKey: by = {0, step}; break;
-        case kUpArrowKey: by = {-step, 0}; break;
-        case kDownArrowKey: by = {step, 0}; break;
-        default: return false;
-    }
+bool NudgeSelectedKnots(TImageView& view, TPath& path, VPoint by) {
     if (path.CountSelectedKnots() == 0) return false;
+    if (by == VPoint{}) return true;  // a step of the screen too small for the grid of knots
     SetKnotBoxFromDocument(view.Document());
     Owned<TDragAnchorsCommand> made;
     TDragAnchorsCommand* const command = GetDragAnchorsCommand(view, path, made);
