@@ -22,6 +22,9 @@ private:
 }  // namespace
 
 void PostCalculatedSelection(TImageView& view, Owned<TVMArray> mask) {
+    // Nothing selected is a result like any other, so it only takes the selection away, without the warning
+    // that selecting nothing by hand gives.
+    if (ArrayBoundsOfNonBackground(*mask).IsEmpty()) return PostDeselect(view);
     PostSelectionCommand(kCmdCalculateMenu, view, SelectionMode::replace,
                          New<TCalculatedMask>(std::move(mask)));
 }

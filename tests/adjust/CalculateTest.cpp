@@ -220,6 +220,27 @@ TEST_F(Calculate, EachOperationGivesItsLevelsInANewImage) {
     }
 }
 
+// A result of nothing but 0 takes the selection away, with no warning, and Undo gives it back.
+TEST_F(Calculate, AnEmptyResultIntoTheSelectionDeselects) {
+    ASSERT_TRUE(scenario.Run(R"(
+        open color.tif
+        menu All
+        menu 1904
+        set pop1 1
+        set pop2 6
+        expect item pop2 Selection
+        set cons 0
+        press ok
+        commands
+        mark deselected
+        menu 101
+        commands)"));
+    const size_t deselected = scenario.output.find("deselected");
+    ASSERT_NE(deselected, std::string::npos);
+    EXPECT_EQ(scenario.output.find("command 1300 "), scenario.output.find("command 1300 ", deselected));
+    EXPECT_NE(scenario.output.find("command 1300 ", deselected), std::string::npos);
+}
+
 TEST_F(Calculate, ConstantAndDuplicateWriteTheSelectionAndTheNextDialogStartsFromTheLastValues) {
     ASSERT_TRUE(scenario.Run(R"(
         open color.tif
