@@ -1,8 +1,12 @@
 // Whatever has happened to the preferences file, the program says so at most once and then starts.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <ranges>
+#include <string>
+#include <vector>
 
 #include "support/Scenario.h"
 
@@ -52,6 +56,44 @@ TEST_F(PreferencesFile, AGarbledOneIsReportedOrPutRight) {
             if (random() % oneIn == 0) garbled[at] = char(random());
         IsReported(garbled);
     }
+}
+
+// The layout that files of earlier runs have: a big-endian tag and version, then a little-endian count and
+// directory, and each record's data on a boundary of four, those the others rely on first.
+TEST_F(PreferencesFile, KeepsItsLayout) {
+    const auto byte = [&](size_t at) { return uint32_t(uint8_t(whole.at(at))); };
+    const auto little = [&](size_t at, int size) {
+        uint32_t value = 0;
+        for (int index = size - 1; index >= 0; --index) value = value << 8 | byte(at + index);
+        return value;
+    };
+    ASSERT_EQ(whole.substr(0, 6), std::string("win \0\x15", 6));
+    const size_t count = little(6, 2);
+    struct Entry {
+        std::string code;
+        uint32_t offset, length;
+    };
+    std::vector<Entry> entries;
+    for (size_t at = 8; at < 8 + 14 * count; at += 14) {
+        std::string code = whole.substr(at, 4);  // a little-endian four-character code
+        std::ranges::reverse(code);
+        EXPECT_NE(code, "    ");
+        EXPECT_GE(little(at + 4, 2), 1u) << code;
+        entries.push_back({code, little(at + 6, 4), little(at + 10, 4)});
+    }
+    std::ranges::sort(entries, {}, &Entry::offset);
+    EXPECT_EQ(entries.front().length, 546u + 8 + 4);  // the general record, the screen it was on, a zero
+    std::vector<std::string> first;
+    for (const Entry& entry : entries | std::views::take(5)) first.push_back(entry.code);
+    EXPECT_EQ(first, (std::vector<std::string>{"pref", "moni", "inks", "sepa", "tool"}));
+    size_t end = 8 + 14 * count;
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(entry.offset % 4, 0u) << entry.code;
+        EXPECT_LT(entry.offset - end, 4u) << entry.code;  // and not before the end of the one before
+        for (; end < entry.offset; ++end) EXPECT_EQ(byte(end), 0u) << entry.code;
+        end = entry.offset + entry.length;
+    }
+    EXPECT_EQ(end, whole.size());
 }
 
 // A session that changes nothing kept leaves the file alone; one that changes something replaces it.
