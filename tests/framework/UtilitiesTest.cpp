@@ -17,6 +17,11 @@ static_assert(ViewToImagePoint({7, 7}, 2, true) == VPoint{4, 4});
 static_assert(ViewToImageRect({1, 2, 7, 8}, 2) == VRect{0, 1, 4, 4});
 static_assert(ViewToImageRect({1, 1, 3, 3}, -4) == VRect{4, 4, 9, 9});
 static_assert(ImageToViewRect({1, 4, 9, 12}, -4) == VRect{1, 1, 3, 3});
+// Left of and above the image, too, a view pixel belongs to the image pixel that it shows.
+static_assert(ViewToImagePoint({-1, -4}, 4) == VPoint{-1, -1} &&
+              ViewToImagePoint({-5, 3}, 4) == VPoint{-2, 0});
+static_assert(ViewToImageRect({-3, -8, 1, 1}, 4) == VRect{-1, -2, 1, 1});
+static_assert(ImageToViewRect({-5, -4, 3, 4}, -2) == VRect{-2, -2, 2, 2});
 
 TEST(ChannelMaps, MapsBetweenModes) {
     constexpr int none = kChannelNone;

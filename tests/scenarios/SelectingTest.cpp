@@ -295,6 +295,22 @@ TEST(Selecting, TheViewingToolsZoom) {
     )"));
 }
 
+// At 4:1 the black line around the image and the gray beside it lie a screen pixel or three from its first
+// pixel, and are still not that pixel. The image lies at 126, 40 of the screen.
+TEST(Selecting, TheMarginBesideAnEnlargedImageIsNotItsFirstPixel) {
+    Scenario scenario;
+    const std::string image =
+        "menu New \n set colU 1 \n set rowU 1 \n set cols 10 \n set rows 10 \n press ok \n"
+        "menu Zoom In \n menu Zoom In \n menu Zoom In \n expect title 4:1 \n tool 3 \n";
+    for (const char* besideIt : {"125 39", "123 40", "126 37"}) {
+        ASSERT_TRUE(scenario.Run(image + "screen " + besideIt + "\n" + kFill + "dump beside.pam"))
+            << besideIt;
+        EXPECT_EQ(CountBlack(scenario.Dump("beside.pam")), 0) << besideIt;
+    }
+    ASSERT_TRUE(scenario.Run(image + "screen 126 40 \n" + kFill + "dump inside.pam"));
+    EXPECT_EQ(CountBlack(scenario.Dump("inside.pam")), 100);
+}
+
 TEST(Selecting, TheToolAndItsOptionsOutlastARun) {
     Scenario scenario;
     const std::vector<std::string> options{"--config", scenario.Path("settings")};

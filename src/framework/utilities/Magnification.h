@@ -4,16 +4,17 @@
 
 #include <numeric>
 
+#include "platform/base/Fixed.h"
 #include "platform/base/Geometry.h"
 
 namespace kv {
 
-// Division truncates toward zero.
+// Division rounds down, or with `ceiling` up, also left of and above the image: the margin beside its first
+// pixel is not that pixel.
 constexpr VPoint ImageToViewPoint(VPoint point, int magnification, bool ceiling = false) {
     if (magnification > 0) return {point.v * magnification, point.h * magnification};
-    const int divisor = -magnification;
-    const int bias = ceiling ? divisor - 1 : 0;
-    return {(point.v + bias) / divisor, (point.h + bias) / divisor};
+    const auto divide = ceiling ? CeilingDivide<int> : FloorDivide<int>;
+    return {divide(point.v, -magnification), divide(point.h, -magnification)};
 }
 
 constexpr VPoint ViewToImagePoint(VPoint point, int magnification, bool ceiling = false) {
