@@ -90,6 +90,18 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
     EXPECT_TRUE(scenario.Run("menu Append Brushes \n file bad.kbr \n expect alert 'load the brushes'"));
 }
 
+// The bucket takes no tip, so one chosen for it waits for the next tool that does; a change of the bucket's
+// mode lets the palette follow the tool, and the tip is no longer selected. The menu must follow too: a
+// Delete Brush still offered would delete the tip before the first.
+TEST(Painting, TheBrushesMenuFollowsATipThatTheToolLetGo) {
+    Scenario scenario;
+    for (const char* command : {"Delete Brush", "Brush Options"}) {
+        EXPECT_FALSE(
+            scenario.Run(kNewImage + "tool 8 \n press list 50 16 \n set pop1 3 \n menu '" + command + "'"));
+        EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << command << ": " << scenario.errors;
+    }
+}
+
 // A 3-pixel tip at 400% steps 12 pixels, and on a slant as far along the stroke: 12 times the cosine of 45
 // degrees on each axis, in whole pixels with the pencil and in quarters with the paintbrush, whose every
 // second dab falls on a pixel again.

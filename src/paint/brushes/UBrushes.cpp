@@ -90,7 +90,8 @@ public:
         const int index = FindBrushIndex(tool->GetBrushId());
         if (soft == softDisplay && index == selection) return;
         softDisplay = soft;
-        selection = index;
+        // The commands of the palette's menu that work on the selected tip follow it.
+        if (std::exchange(selection, index) != index) MarkMenusDirty();
         InvalidateView();
     }
 
@@ -284,8 +285,13 @@ public:
         switch (command) {
             case kCmdBrushesPalette: return ToggleFloatPalette(*Module().palette);
             case kCmdNewBrush: return list.NewBrush();
-            case kCmdDeleteBrush: return list.DeleteSelectedBrush();
-            case kCmdBrushOptions: return list.EditSelectedBrush();
+            // A menu that was set up before the selection went may still offer these.
+            case kCmdDeleteBrush:
+                if (list.Selected() && BrushCount() > 1) list.DeleteSelectedBrush();
+                return;
+            case kCmdBrushOptions:
+                if (list.Selected()) list.EditSelectedBrush();
+                return;
             case kCmdDefineBrush:
                 if (TImageView* const view = ViewToDefineFrom()) return list.DefineBrush(*view);
                 return TBehavior::HandleMenuCommand(command);
