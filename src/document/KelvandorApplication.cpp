@@ -34,10 +34,12 @@ void ResetChangingItems() {
     SetCommandItemTextFromList(kCmdFillPath, kStrFillPath);
     SetCommandItemTextFromList(kCmdReverseSubPaths, kStrReversePath);
     SetCommandItemText(kCmdFloatOrDefloat, GetCommandItemText(kCmdFloat));
+    // As holders of a channel menu these were enabled as such; the image enables them again.
     for (const int command : {kCmdLoadSelection, kCmdSaveSelection}) {
         MenuItemPlace place;
         if (MenuInfoRecord* menu = GetCommandMenuRecord(command, place))
             SetMenuItemKeyCode(*menu, place.item, 0);
+        EnableCommand(command, false);
     }
 }
 

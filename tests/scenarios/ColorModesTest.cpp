@@ -74,6 +74,19 @@ TEST(ColorModes, TheMenuOffersWhatTheImageAllows) {
     EXPECT_FALSE(s.Run("open rgb.tif \n menu 'Multichannel' \n menu 'CMYK Color'"));
 }
 
+// A 16-bit grayscale image offers its depths under Grayscale; a 16-bit RGB image after it must not find
+// Grayscale left enabled as a plain item, which converted only half of each row and left the rest black.
+TEST(ColorModes, ADepthMenuThatGoesTakesItsItemWithIt) {
+    ColorScenario s;
+    WriteTIFF(s.Path("deep.tif"), 16, 1, {0x12, 0xFF});
+    WriteTIFF(s.Path("deeprgb.tif"), 16, 3,
+              {0xEA, 0x60, 0x75, 0x30, 0x03, 0xE8, 0xEA, 0x60, 0x75, 0x30, 0x03, 0xE8});
+    EXPECT_FALSE(s.Run("open deep.tif \n open deeprgb.tif \n menu Grayscale"));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+    EXPECT_TRUE(s.Run(
+        "open deep.tif \n open deeprgb.tif \n menu '8 Bits per Channel' \n expect pixel 1 0 234 117 3"));
+}
+
 TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
     ColorScenario s;
     const std::string separate = "open rgb.tif \n menu 1011 \n";

@@ -65,6 +65,26 @@ TEST(SelectionCommands, AreGrayedWhereTheyCannotWorkAndOnlyThere) {
     EXPECT_EQ(steps[4], std::set{kLoad});
 }
 
+// An image with several channels offers them under Load Selection. Once it is closed, with no image left,
+// the item must be grayed, not left enabled as the holder it was.
+TEST(SelectionCommands, LoadSelectionIsGrayedOnceTheLastImageCloses) {
+    Scenario scenario;
+    EXPECT_FALSE(scenario.Run(R"(
+        menu New
+        set mode 3
+        press ok
+        menu "Show Channels"
+        menu 1022
+        press ok
+        menu 1022
+        press ok
+        menu Close
+        answer no
+        menu "Load Selection"
+    )"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+}
+
 // Saving into the channel that a float lies over drops the float first: what the float covered of the channel
 // must not come back over the saved selection, nor Undo of the next command give the channel from before.
 TEST(SelectionCommands, SaveIntoTheChannelOfAFloatKeepsWhatItSaved) {

@@ -107,8 +107,11 @@ public:
         TBehavior::HandleMenuSetup();
         for (const ModeItem& item : kModeItems)
             if (item.plainText != 0) SetCommandItemTextFromList(item.command, {kMenuTexts, item.plainText});
-        SetDepthSubmenu(kCmdGrayscale, 0);
-        SetDepthSubmenu(kCmdRGBColor, 0);
+        // A holder of a depth menu was enabled as one; plain again, it waits for the image to enable it.
+        for (const CommandNumber holder : {kCmdGrayscale, kCmdRGBColor}) {
+            SetDepthSubmenu(holder, 0);
+            EnableCommand(holder, false);
+        }
     }
 };
 
@@ -218,6 +221,8 @@ public:
         }
         const ModeItem* item = std::ranges::find(kModeItems, command, &ModeItem::command);
         if (item == std::end(kModeItems)) return false;
+        // A 16-bit image only changes its depth, but a menu set up for another image may still offer a mode.
+        if (view.Document().Depth() == 16) return true;
         Owned<TConvertInteract> request = New<TConvertInteract>(view, *item);
         request->InitCommand(kCmdConvertInteract, &view, false, false, nullptr);
         view.PostCommand(std::move(request));
