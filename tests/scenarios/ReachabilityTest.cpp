@@ -138,6 +138,24 @@ TEST(Reachability, EveryItemAndToolCanBeChosenInSomeState) {
         EXPECT_TRUE(grayed.contains(item)) << item << " can be chosen now: take it off the waiting list";
 }
 
+// Without an image the channels and paths palettes have nothing to work on, and their menus offer nothing;
+// the last items of the other palettes' menus work without one, and stay enabled by their palettes.
+TEST(Reachability, WithoutAnImageThePalettesMenusOfferOnlyWhatNeedsNone) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu 1046 \n menu 1021 \n menu 1055 \n menu 1065 \n choices"));
+    std::set<std::string> offered;
+    std::istringstream lines(scenario.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, window, id, state;
+        words >> kind >> window >> id >> state;
+        if (kind == "menu" && window != "bar" && state == "on") offered.insert(window + " " + id);
+    }
+    for (const char* item : {"Channels 1061", "Paths 1077"}) EXPECT_FALSE(offered.contains(item)) << item;
+    for (const char* item : {"Brushes 1074", "Colors 1051", "Info 1087"})
+        EXPECT_TRUE(offered.contains(item)) << item;
+}
+
 // On a small screen the place that the brushes are given lies over the lower half of the tools, which must
 // still take clicks at first: the color box and the paintbrush, pointed at as a person does, on frames of the
 // logical size of 1366 x 768 and 1024 x 768 at 125%, 1280 x 800 at 150% and 1024 x 600, and of the usual one.

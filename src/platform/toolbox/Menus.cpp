@@ -424,10 +424,12 @@ void AddFontsToMenu(MenuInfoRecord& menu) {
     for (const std::string& name : InstalledFontNames()) AppendMenuItem(menu, EscapeMenuText(name));
 }
 
+// A palette's menu is grayed whole, its last item too: the palette's owner enables what can be done without
+// an image, and Clipping Path and Video Alpha cannot.
 void DisableAllCommands() {
     GrayMenuItems(MenuBar());
     for (const int id : kPaletteMenuIds)
-        if (FindMenuById(id)) GrayMenuExceptLast(id);
+        if (const MenuInfoRecord* menu = FindMenuById(id)) GrayMenuItems(menu->handle);
 }
 
 void EnableStandingCommands() {
@@ -466,12 +468,6 @@ void GrayMenuItems(HMENU menu) {
         const HMENU submenu = GetSubMenu(menu, position);
         if (submenu != HMENU{} && !EnablesItself(submenu)) GrayMenuItems(submenu);
     }
-}
-
-void GrayMenuExceptLast(int menuId) {
-    MenuInfoRecord& menu = GetMenuById(menuId);
-    GrayMenuItems(menu.handle);
-    if (const int last = CountItemsInMenu(menu); last > 0) EnableMenuItemAt(menu, last);
 }
 
 void EnableSubmenuHolders(HMENU menu) {

@@ -125,7 +125,6 @@ void SetUpWindowCommands();
 bool CanOpenAnotherWindow();
 
 void GrayMenuItems(host::HMENU menu);  // also unchecks, and goes down into submenus
-void GrayMenuExceptLast(int menuId);
 void EnableSubmenuHolders(host::HMENU menu);
 void SetAllMenuItemsState(host::HMENU menu, bool enabled);  // in its submenus too
 
