@@ -108,7 +108,8 @@ public:
         image = &document;
         setup = document.pageSetup;
         ShowDevice();
-        for (const FlagItem& item : kFlagItems) Item<TCheckBox>(*this, item.key).SetChecked(setup.*item.flag);
+        for (const FlagItem& item : kFlagItems)
+            Item<TCheckBox>(*this, item.key).SetChecked(Applies(item) && setup.*item.flag);
         const bool oneInk = InkSetOfMode(image->Mode()) == InkSet::gray;
         Item<TButton>(*this, "scrn"_cc).SetText(LoadString(oneInk ? kStrScreenButton : kStrScreensButton));
         for (const FourCC key : {"scrn"_cc, "tran"_cc}) GetItem(key).SetEnabled(image->Depth() > 1);
@@ -122,11 +123,15 @@ public:
 
     PageSetupRecord ReadPageSetupItems() {
         for (const FlagItem& item : kFlagItems)
-            setup.*item.flag = Item<TCheckBox>(*this, item.key).IsChecked();
+            if (Applies(item)) setup.*item.flag = Item<TCheckBox>(*this, item.key).IsChecked();
         return setup;
     }
 
 private:
+    // A bitmap has no levels between its pixels to interpolate. Its record keeps the choice for an image
+    // that is converted back.
+    bool Applies(const FlagItem& item) const { return item.key != kInterpolateKey || image->Depth() > 1; }
+
     void ShowDevice() {
         printers = ListPrinters();
         const host::DEVMODE device = ChosenPrinter();
@@ -142,8 +147,7 @@ private:
     void EnableFlags() {
         const bool postScript = Device().printer.IsPostScript();
         for (const FlagItem& item : kFlagItems)
-            GetItem(item.key).SetEnabled(postScript || !item.needsPostScript);
-        if (image->Depth() == 1) GetItem(kInterpolateKey).SetEnabled(false);
+            GetItem(item.key).SetEnabled(Applies(item) && (postScript || !item.needsPostScript));
     }
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {

@@ -74,6 +74,27 @@ TEST_F(PrintDialogsTest, OnlyARealChangeToThePageSetUpAsksToSaveAtClosing) {
                                kPostScriptFile));
 }
 
+// A bitmap cannot be interpolated: it shows the choice cleared, and keeps it for when it is gray again.
+TEST_F(PrintDialogsTest, InterpolationIsOffForABitmapAndComesBackWithTheGrays) {
+    EXPECT_TRUE(Scenario().Run(R"(menu New
+        set mode 2
+        press ok
+        menu "Page Setup"
+        set intp 1
+        press ok
+        menu Bitmap
+        press ok
+        menu "Page Setup"
+        expect item intp 0
+        press ok
+        menu Grayscale
+        press ok
+        menu "Page Setup"
+        expect item intp 1
+        press cncl)",
+                               kPostScriptFile));
+}
+
 TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
     Scenario scenario;
     WriteWholeFile(scenario.Path("a.eps"),

@@ -173,6 +173,10 @@ TEST_F(Files, ANameIsOfferedWithTheExtensionOfTheFormatThatCanSaveTheImage) {
         menu "Save As"
         expect file odd.name.kvd
     )"));
+    // A vector drawing is read by the EPS format, which saves it under its own extension.
+    ASSERT_TRUE(Play("open a.kvd \n menu \"Save As\" \n file a.eps \n press ok"));
+    Copy("a.eps", "drawing.vx");
+    EXPECT_TRUE(Play("open drawing.vx \n menu \"Save As\" \n expect file drawing.eps"));
 }
 
 TEST_F(Files, SaveAsksForANameRatherThanDropThePagesOfAFile) {

@@ -94,6 +94,12 @@ public:
         if (entries.empty()) RaiseFailure(kErrNoFormat);
     }
 
+    // An extension that some format reads but none offered here writes: a name that ends in it gets the
+    // selected format's in its place.
+    void AddUnofferedExtension(std::string_view extension) {
+        unoffered.push_back({{}, {std::string(extension)}});
+    }
+
     void AddCombinedEntry(int key) {
         FileFilter all{LoadString(kStrAllFormats), {}};
         for (const Entry& entry : entries)
@@ -166,7 +172,7 @@ private:
     const ModalScope modal;
     host::OPENFILENAME request;
     std::vector<Entry> entries;
-    std::vector<FileFilter> unoffered;  // formats that cannot take this file
+    std::vector<FileFilter> unoffered;  // formats, and extensions, that cannot take this file
 };
 
 // The user is told of a file that cannot be written back, and may choose another.
@@ -268,6 +274,7 @@ std::optional<ImageFileChoice> ChooseImageToSave(TDocument& document, const std:
 
     FileRequest request(kStrSaveTitle, kSaveAsPage);
     request.AddFormats(formats);
+    request.AddUnofferedExtension(kOpenOnlyExtension);
     if (!request.Select(FindFormatOfDocument(document))) request.Select(Memory().saveFormat);
     request.Suggest(suggestion);
     while (request.AskToSave())
