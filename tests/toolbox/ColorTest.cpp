@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/base/Settings.h"
 #include "platform/toolbox/Calibration.h"
 #include "platform/toolbox/ColorModels.h"
@@ -108,6 +110,36 @@ TEST(Calibration, CurvesFollowGammaAndLevels) {
     EXPECT_EQ(curves[256], 20);
     EXPECT_EQ(curves[511], 255);
     EXPECT_EQ(curves[767], 200);
+}
+
+// Turning a gun down moves white straight away from that gun's primary; with the gun off, white is a mix of
+// the other two.
+TEST(Calibration, AGunTurnedDownTakesItsShareOutOfWhite) {
+    const auto cross = [](Chromaticity origin, Chromaticity a, Chromaticity b) {
+        return (a.x - origin.x) * (b.y - origin.y) - (a.y - origin.y) * (b.x - origin.x);
+    };
+    const auto distance = [](Chromaticity a, Chromaticity b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const char* const keys[] = {"WPR", "WPG", "WPB"};
+    LoadMonitorCalibration();
+    const MonitorValues v = DefaultMonitorValues();
+    const auto real = [](int x, int y) { return Chromaticity{x / 10000.0, y / 10000.0}; };
+    const Chromaticity white = real(v.whiteX, v.whiteY);
+    const Chromaticity primaries[] = {real(v.redX, v.redY), real(v.greenX, v.greenY), real(v.blueX, v.blueY)};
+    for (int gun = 0; gun < 3; ++gun) {
+        for (const int level : {128, 0}) {
+            SetSettingInt(keys[gun], level);
+            LoadMonitorCalibration();
+            const Chromaticity adjusted = AdjustedWhiteChromaticity(white);
+            DeleteSetting(keys[gun]);
+            SCOPED_TRACE(testing::Message() << keys[gun] << " " << level);
+            EXPECT_NEAR(cross(white, primaries[gun], adjusted), 0, 1e-12);
+            EXPECT_GT(distance(adjusted, primaries[gun]), distance(white, primaries[gun]) + 0.01);
+            if (level == 0) {
+                EXPECT_NEAR(cross(primaries[(gun + 1) % 3], primaries[(gun + 2) % 3], adjusted), 0, 1e-12);
+            }
+        }
+    }
+    LoadMonitorCalibration();
 }
 
 TEST(Calibration, IsNeutralUntilStoredAndSurvivesDamagedSettings) {

@@ -207,8 +207,13 @@ bool TakeGammaChangedFlag() {
 Chromaticity AdjustedWhiteChromaticity(Chromaticity white) {
     const MonitorCalibration& calibration = Loaded();
     const MonitorValues& p = calibration.primaries;
-    const auto row = [](int x, int y) { return ToXyz(x / kStoredUnit, y / kStoredUnit); };
-    const Matrix3 primaries{row(p.redX, p.redY), row(p.greenX, p.greenY), row(p.blueX, p.blueY)};
+    const Vector3 guns[kGuns] = {ToXyz(p.redX / kStoredUnit, p.redY / kStoredUnit),
+                                 ToXyz(p.greenX / kStoredUnit, p.greenY / kStoredUnit),
+                                 ToXyz(p.blueX / kStoredUnit, p.blueY / kStoredUnit)};
+    // A column for each gun, so that the drives mix the guns' own x, y and z.
+    Matrix3 primaries;
+    for (int gun = 0; gun < kGuns; ++gun)
+        for (int axis = 0; axis < 3; ++axis) primaries[axis][gun] = guns[gun][axis];
 
     Vector3 drive = MultiplyMatrixVector3(InvertMatrix3(primaries), ToXyz(white.x, white.y));
     for (int gun = 0; gun < kGuns; ++gun) drive[gun] *= calibration.guns.whitePoint[gun] / 255.0;
