@@ -370,6 +370,14 @@ TEST_F(EPSTest, TheHeaderDescribesTheImage) {
     EXPECT_NE(text.find(ReplaceAll(expected, "\n", "\r\n")), text.npos) << text.substr(0, 600);
 }
 
+TEST_F(EPSTest, OnlyImagesOfMoreThanOneBitAreInterpolated) {
+    for (const auto [mode, interpolated] : {std::pair{kModeGrayscale, true}, {kModeBitmap, false}}) {
+        const Owned<TImageDocument> image = NewFlatImage(mode, {4, 4}, {0});
+        image->pageSetup.interpolate = true;
+        EXPECT_EQ(Saved(*image, {}).find("/Interpolate true def") != std::string::npos, interpolated) << mode;
+    }
+}
+
 TEST_F(EPSTest, TheBinaryCommentCountsWhatFollows) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, {700, 333});
     for (const bool binary : {false, true}) {

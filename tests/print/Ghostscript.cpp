@@ -55,7 +55,12 @@ std::string RunCommand(const std::string& command) {
     return output;
 }
 
-WithoutRasterizer::WithoutRasterizer() : path(std::getenv("PATH")) {
+std::string SearchPath() {
+    const char* const path = std::getenv("PATH");
+    return path ? path : "";
+}
+
+WithoutRasterizer::WithoutRasterizer() : path(SearchPath()) {
     setenv("PATH", "/nonexistent", 1);
 }
 

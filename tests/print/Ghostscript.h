@@ -23,6 +23,9 @@ std::vector<PamImage> RenderPages(const std::string& path, const std::string& de
 // What a command of the shell prints.
 std::string RunCommand(const std::string& command);
 
+// The search path of the environment, empty where there is none.
+std::string SearchPath();
+
 // The program looks for Ghostscript on the PATH when it starts, and does not find it while this exists.
 class WithoutRasterizer {
 public:

@@ -410,7 +410,7 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {1000, 1000}, {99}));
     view.Document().SetTitle("a; $(b)");
     TPrintHandler& handler = *view.GetPrintHandler();
-    const std::string path = std::getenv("PATH");
+    const std::string path = SearchPath();
     setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
     const auto printWith = [&](const std::string& script) {
         WriteWholeFile(folder.Path("lp"), "#!/bin/sh\ncd " + folder.Path() + "\n" + script);
@@ -433,7 +433,7 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
 // printed, and the user is told to choose another.
 TEST_F(PrintingTest, WithoutAPrinterTheJobDoesNotStart) {
     TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {10, 10}, {99})).GetPrintHandler();
-    const std::string path = std::getenv("PATH");
+    const std::string path = SearchPath();
     const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
     WriteWholeFile(folder.Path("lp"), "#!/bin/sh\ntouch " + folder.Path("asked") + "\n");
     std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);

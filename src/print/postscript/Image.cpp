@@ -326,7 +326,9 @@ void WriteImageDictionary(const PostScriptImage& image) {
     WritePostScriptLine("/ImageMatrix ", image.direct ? "[cols 0 0 rows 0 0]" : "[cols 0 0 rows neg 0 rows]",
                         " def");
     WritePostScriptLine("/BitsPerComponent ", image.Depth(), " def");
-    if (image.document.pageSetup.interpolate) WritePostScriptLine("/Interpolate true def");
+    // A bitmap's page set-up offers no interpolation; the choice it keeps is for when it is gray again.
+    if (image.document.pageSetup.interpolate && image.Depth() > 1)
+        WritePostScriptLine("/Interpolate true def");
     WriteDataSources(image);
     WritePostScriptLine("currentdict end");
 }
