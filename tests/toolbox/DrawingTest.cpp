@@ -39,6 +39,10 @@ TEST_P(Drawing, ShapesCoverTheirPixels) {
          },
          ".###. #...# #...# #...# .###."},
         {[] {
+             SetPenMode(kPenXor), OutlineOval({0, 0, 5, 5});
+         },
+         ".###. #...# #...# #...# .###."},
+        {[] {
              PaintOvalWithPen({0, 0, 5, 5});
          },
          ".###. ##### ##### ##### .###."},

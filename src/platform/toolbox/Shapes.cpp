@@ -46,9 +46,16 @@ void StrokeSlantedLine(Point from, Point to) {
     }
 }
 
+// A point on an axis is its own mirror image. It is drawn once, or an inverting pen would leave a gap at
+// each end of the oval.
 void PlotFourPoints(Point centre, int dh, int dv) {
-    for (Point offset : {Point{dv, dh}, Point{dv, -dh}, Point{-dv, dh}, Point{-dv, -dh}})
-        StrokeRect(Rect::At(centre + offset, Pen().size));
+    for (const int v : {dv, -dv}) {
+        for (const int h : {dh, -dh}) {
+            StrokeRect(Rect::At(centre + Point{v, h}, Pen().size));
+            if (dh == 0) break;
+        }
+        if (dv == 0) break;
+    }
 }
 
 // Four colours of the palette in a tile of 2 x 2. Each makes up for the error of those before it.
