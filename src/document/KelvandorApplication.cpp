@@ -106,7 +106,6 @@ void TKelvandorApplication::ReadyToRun() {
 }
 
 void TKelvandorApplication::CloseAllDocuments() {
-    CommitLastCommand();
     TApplication::CloseAllDocuments();
     SavePreferences();
 }
