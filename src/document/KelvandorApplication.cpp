@@ -70,7 +70,7 @@ private:
 
 }  // namespace
 
-void StartApplication() {
+bool StartApplication() {
     Owned<TKelvandorApplication> application;
     {
         const DeferredDeletion deferred;
@@ -84,11 +84,12 @@ void StartApplication() {
             DeliverFailure(*failure);
             if (!application || failure->code != kErrSilent) {
                 TerminateModules();
-                return;
+                return false;
             }
         }
     }
     application->Run();
+    return true;
 }
 
 void TKelvandorApplication::InitKelvandorApplication() {
@@ -105,7 +106,6 @@ void TKelvandorApplication::ReadyToRun() {
 }
 
 void TKelvandorApplication::CloseAllDocuments() {
-    CommitLastCommand();
     TApplication::CloseAllDocuments();
     SavePreferences();
 }

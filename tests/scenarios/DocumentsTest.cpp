@@ -135,6 +135,19 @@ TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     )"));
 }
 
+// A quit that the user called off leaves the last change to be undone, as a Close called off does.
+TEST(Documents, QuittingCalledOffKeepsUndo) {
+    EXPECT_TRUE(Scenario().Run(NewImage(2) + R"(
+        menu Invert
+        menu Quit
+        answer cancel
+        menu Close
+        answer cancel
+        menu Undo Invert
+        expect pixel 0 0 255
+    )"));
+}
+
 // Quit asks about the documents in turn, each one brought to the front, so that the user sees what the
 // question is about.
 TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {

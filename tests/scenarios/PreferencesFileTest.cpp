@@ -46,6 +46,14 @@ TEST_F(PreferencesFile, ACutOneIsReportedOnce) {
     EXPECT_FALSE(IsReported(""));
 }
 
+// The start that was refused ends as a failure, also when the user has only read the alert and closed it.
+TEST_F(PreferencesFile, ARefusedStartEndsWithAFailingStatus) {
+    WriteWholeFile(path, whole.substr(0, 20));
+    EXPECT_FALSE(scenario.Run("expect alert \"the preferences file was damaged\" \n answer ok", options));
+    EXPECT_EQ(scenario.status, 1);
+    EXPECT_EQ(scenario.errors, "");
+}
+
 TEST_F(PreferencesFile, AGarbledOneIsReportedOrPutRight) {
     const size_t dataStart = 8 + 14 * uint8_t(whole[6]);
     std::mt19937 random;

@@ -509,6 +509,30 @@ TEST_F(Windows, InContextHelpACommandShowsItsPageInsteadOfRunning) {
     Play();
 }
 
+// Closed from the taskbar while minimised, the frame comes back to show the image that it asks about, and
+// stays when the user keeps the image.
+TEST_F(Windows, AQuestionAtQuittingBringsTheMinimisedFrameBack) {
+    ThenMakeImage();
+    ThenChoose(kCmdInvert);
+    Then([] {
+        ShowWindow(FrameWindow(), SW_MINIMIZE);
+        EXPECT_TRUE(IsIconic(FrameWindow()));
+        PostMessage(FrameWindow(), WM_CLOSE);
+    });
+    Then([] {
+        EXPECT_NE(automation::MessageBoxText().find("Untitled-1"), std::string::npos);
+        EXPECT_FALSE(IsIconic(FrameWindow()));
+        EXPECT_EQ(automation::AnswerBox(IDCANCEL), "");
+    });
+    Then([] {
+        EXPECT_FALSE(IsIconic(FrameWindow()));
+        EXPECT_EQ(CountDocumentWindows(), 1);
+    });
+    ThenChoose(kCmdClose);
+    Then([] { EXPECT_EQ(automation::AnswerBox(IDNO), ""); });
+    Play();
+}
+
 TEST_F(Windows, TheFrameDoesNotCloseUnderADialog) {
     ThenChoose(kCmdNew);
     Then([] { PostMessage(FrameWindow(), WM_CLOSE); });

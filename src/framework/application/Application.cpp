@@ -4,6 +4,7 @@
 #include "framework/core/EntryGuard.h"
 #include "framework/core/File.h"
 #include "framework/documents/Document.h"
+#include "framework/events/Command.h"
 #include "framework/views/Window.h"
 #include "host/CommonDialogs.h"
 #include "host/Windows.h"
@@ -78,6 +79,8 @@ void TApplication::CloseAllDocuments() {
     const ScopedValue closing(closingAll, true);
     ForEachElement(documents, [](TDocument& document) { document.ProcessMenuCommand(kCmdClose); });
     if (!documents.empty()) return;
+    // Not before: a quit that the user calls off leaves Undo as it was, as a Close called off does.
+    CommitLastCommand();
     ForEachElement(windows, [](TWindow& window) { window.Close(); });
     host::PostQuitMessage(0);
 }

@@ -7,6 +7,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/DocWindow.h"
+#include "platform/shell/MainWindow.h"
 #include "platform/toolbox/DrawPort.h"
 
 namespace kv {
@@ -68,6 +69,8 @@ void TWindow::Activate(bool activate) {
 
 void TWindow::AfterActivate() {
     if (!platformWindow) return;
+    // A window brought forward, as the one that a question at quitting is about, must not stay out of sight.
+    if (host::IsIconic(FrameWindow())) host::ShowWindow(FrameWindow(), host::SW_RESTORE);
     if (host::IsIconic(FrameHandle())) host::ShowWindow(FrameHandle(), host::SW_RESTORE);
     if (platformWindow->IsFloating())
         host::BringWindowToTop(FrameHandle());

@@ -214,6 +214,10 @@ bool ShowWindow(HWND handle, int command) {
         if (command == SW_RESTORE || command == SW_SHOWNORMAL) SetMdiSizeState(*window, SIZE_RESTORED);
     }
     if (window->IsFrame() && command == SW_RESTORE && wasShown) ShowFrame(*window, true);
+    if (window->IsFrame() && command == SW_MINIMIZE && wasShown) {
+        window->widget->showMinimized();
+        return true;
+    }
     SetShown(*window, command != SW_HIDE);
     if (command != SW_SHOWNOACTIVATE && command != SW_MINIMIZE) Activate(*window);
     return wasShown;
@@ -227,6 +231,8 @@ bool IsWindowVisible(HWND handle) {
 
 bool IsIconic(HWND handle) {
     const WindowRef window = Lookup(handle);
+    // The frame is minimised by the desktop, which tells its widget.
+    if (window && window->IsFrame()) return window->widget->isMinimized();
     return window && window->IsIconic();
 }
 

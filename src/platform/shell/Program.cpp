@@ -76,13 +76,15 @@ int WinMain(std::vector<std::string> arguments) {
     });
     if (ready) host::PrepareFileDialogs();
     // Not inside an entry guard, which would keep the memory of every ended object until the program quits.
-    const std::optional<Failure> failure = ready ? CatchFailure(StartApplication) : std::nullopt;
+    bool started = false;
+    const std::optional<Failure> failure =
+        ready ? CatchFailure([&] { started = StartApplication(); }) : std::nullopt;
     FlushSettingWrites();
     RunEntryGuarded([&] {
         if (failure) DeliverFailure(*failure);
         DestroyMainWindow();
     });
-    return ready && !failure ? GetExitCode() : kExitFailure;
+    return started && !failure ? GetExitCode() : kExitFailure;
 }
 
 }  // namespace kv

@@ -35,8 +35,9 @@ bool EffectiveToolSamplesColor(host::HWND window);
 
 // The format that the save dialog proposes.
 int FindFormatOfDocument(TDocument& document);
-// Builds the application and runs it until the user quits.
-void StartApplication();
+// Builds the application and runs it until the user quits. False when it could not start; the failure has
+// then been reported.
+bool StartApplication();
 // The window's image, fitted into a square of this many pixels; null when it has none.
 OwnedPort MakeWindowThumbnail(TWindow& window, int size);
 // The window need not draw what it still has to: it is being minimised.
