@@ -339,6 +339,48 @@ TEST(Path, FlatteningStaysOnTheCurve) {
         EXPECT_LT(DistanceToCurve(wave, ScalePoint(points[i - 1] + points[i], -2)), kSubPixelsPerPixel);
 }
 
+// The ends of a piece span it, so the flattener may take a piece beside the clip for a straight line.
+TEST(Path, CurvesSplitIntoPiecesThatOnlyRiseOrFall) {
+    // Rounded, the rest after the first turn seems to turn again at once.
+    const Cubic curve{VPoint{267, 1954}, {-501, 647}, {1295, 155}, {-1142, 203}};
+    const auto turned = [](Cubic c) {
+        for (VPoint& point : c) point = {point.h, point.v};
+        return c;
+    };
+    const struct {
+        std::vector<Cubic> (*split)(const std::vector<Cubic>&);
+        Axis axis;
+        Cubic given;
+    } cases[] = {{SplitCurvesAtVerticalExtrema, kVertical, curve},
+                 {SplitCurvesAtHorizontalExtrema, kHorizontal, turned(curve)}};
+    for (const auto& [split, axis, given] : cases) {
+        const std::vector<Cubic> pieces = split({given});
+        EXPECT_EQ(pieces.size(), 3u);
+        for (const Cubic& piece : pieces)
+            for (int step = 1; step < 16; ++step) {
+                const int at = SplitCubicAt(piece, kFractOne / 16 * step)[0][3][axis];
+                EXPECT_LE(std::min(piece[0][axis], piece[3][axis]) - 1, at);
+                EXPECT_GE(std::max(piece[0][axis], piece[3][axis]) + 1, at);
+            }
+    }
+
+    const Cubic back{curve[3], curve[3], curve[0], curve[0]};
+    const auto fill = [&](const Rect& area) {
+        EdgeTable edges;
+        InitEdgeTable(edges, area, {1, 1});
+        for (const Cubic& each : {curve, back}) AddCurveSegmentEdges(edges, each);
+        FinishEdgeTable(edges, false);
+        Picture counts(Bytes(area.Area()), area.Width());
+        RenderEdgeCoverage(edges, counts, area.TopLeft());
+        return counts;
+    };
+    const Rect all{-40, 0, 45, 65}, window{4, 0, 16, 65};
+    const Picture whole = fill(all);
+    EXPECT_EQ(fill(window).bytes, ByRule(window.Size(), [&](int v, int h) {
+                  return whole(v + window.top - all.top, h + window.left - all.left);
+              }));
+}
+
 std::vector<Cubic> Fit(const std::vector<VPoint>& polygon, int tolerance) {
     std::vector<Cubic> curves;
     EXPECT_EQ(FitCurves(polygon, tolerance * kFixedOne,
