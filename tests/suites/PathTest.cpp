@@ -36,6 +36,10 @@ TEST(Path, OverlapsFollowTheFillRule) {
                second = Outline({{0, 1}, {0, 3}, {1, 3}, {1, 1}});
     EXPECT_EQ(Fill({first, second}, {0, 0, 1, 4}, {1, 1}, true).bytes, (Bytes{1, 1, 1, 0}));
     EXPECT_EQ(Fill({first, second}, {0, 0, 1, 4}, {5, 11}, false).bytes, (Bytes{55, 0, 55, 0}));
+    // The counts become weights rounded to nearest; a count above the samples is all the way in.
+    const LookUpTable weights = MakeCoverageTable({5, 11});
+    EXPECT_EQ((std::array{weights[0], weights[1], weights[27], weights[54], weights[55], weights[255]}),
+              (std::array<uint8_t, 6>{0, 5, 125, 250, 255, 255}));
 }
 
 TEST(Path, APolygonHasItsAreaAndFillsTheSameThroughAnyWindow) {
