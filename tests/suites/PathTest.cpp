@@ -36,6 +36,10 @@ TEST(Path, OverlapsFollowTheFillRule) {
                second = Outline({{0, 1}, {0, 3}, {1, 3}, {1, 1}});
     EXPECT_EQ(Fill({first, second}, {0, 0, 1, 4}, {1, 1}, true).bytes, (Bytes{1, 1, 1, 0}));
     EXPECT_EQ(Fill({first, second}, {0, 0, 1, 4}, {5, 11}, false).bytes, (Bytes{55, 0, 55, 0}));
+    // The counts become weights rounded to nearest; a count above the samples is all the way in.
+    const LookUpTable weights = MakeCoverageTable({5, 11});
+    EXPECT_EQ((std::array{weights[0], weights[1], weights[27], weights[54], weights[55], weights[255]}),
+              (std::array<uint8_t, 6>{0, 5, 125, 250, 255, 255}));
 }
 
 TEST(Path, APolygonHasItsAreaAndFillsTheSameThroughAnyWindow) {
@@ -337,6 +341,48 @@ TEST(Path, FlatteningStaysOnTheCurve) {
     EXPECT_EQ(points.back(), wave[3]);
     for (size_t i = 1; i < points.size(); ++i)
         EXPECT_LT(DistanceToCurve(wave, ScalePoint(points[i - 1] + points[i], -2)), kSubPixelsPerPixel);
+}
+
+// The ends of a piece span it, so the flattener may take a piece beside the clip for a straight line.
+TEST(Path, CurvesSplitIntoPiecesThatOnlyRiseOrFall) {
+    // Rounded, the rest after the first turn seems to turn again at once.
+    const Cubic curve{VPoint{267, 1954}, {-501, 647}, {1295, 155}, {-1142, 203}};
+    const auto turned = [](Cubic c) {
+        for (VPoint& point : c) point = {point.h, point.v};
+        return c;
+    };
+    const struct {
+        std::vector<Cubic> (*split)(const std::vector<Cubic>&);
+        Axis axis;
+        Cubic given;
+    } cases[] = {{SplitCurvesAtVerticalExtrema, kVertical, curve},
+                 {SplitCurvesAtHorizontalExtrema, kHorizontal, turned(curve)}};
+    for (const auto& [split, axis, given] : cases) {
+        const std::vector<Cubic> pieces = split({given});
+        EXPECT_EQ(pieces.size(), 3u);
+        for (const Cubic& piece : pieces)
+            for (int step = 1; step < 16; ++step) {
+                const int at = SplitCubicAt(piece, kFractOne / 16 * step)[0][3][axis];
+                EXPECT_LE(std::min(piece[0][axis], piece[3][axis]) - 1, at);
+                EXPECT_GE(std::max(piece[0][axis], piece[3][axis]) + 1, at);
+            }
+    }
+
+    const Cubic back{curve[3], curve[3], curve[0], curve[0]};
+    const auto fill = [&](const Rect& area) {
+        EdgeTable edges;
+        InitEdgeTable(edges, area, {1, 1});
+        for (const Cubic& each : {curve, back}) AddCurveSegmentEdges(edges, each);
+        FinishEdgeTable(edges, false);
+        Picture counts(Bytes(area.Area()), area.Width());
+        RenderEdgeCoverage(edges, counts, area.TopLeft());
+        return counts;
+    };
+    const Rect all{-40, 0, 45, 65}, window{4, 0, 16, 65};
+    const Picture whole = fill(all);
+    EXPECT_EQ(fill(window).bytes, ByRule(window.Size(), [&](int v, int h) {
+                  return whole(v + window.top - all.top, h + window.left - all.left);
+              }));
 }
 
 std::vector<Cubic> Fit(const std::vector<VPoint>& polygon, int tolerance) {

@@ -13,9 +13,12 @@ std::vector<Cubic> SplitAtExtrema(const std::vector<Cubic>& curves, Axis axis) {
     constexpr int kMostExtrema = 2;
     std::vector<Cubic> pieces;
     for (Cubic rest : curves) {
-        for (int count = 0; count < kMostExtrema; ++count) {
-            const Fract turn = FindSignChange(rest[1][axis] - rest[0][axis], rest[2][axis] - rest[1][axis],
-                                              rest[3][axis] - rest[2][axis]);
+        // Where a piece was split off, the rest starts level, whatever its rounded handle says: searched
+        // from that handle, the rest could turn again at its very start and keep its real turn.
+        for (int count = 0, leaving = rest[1][axis] - rest[0][axis]; count < kMostExtrema;
+             ++count, leaving = 0) {
+            const Fract turn =
+                FindSignChange(leaving, rest[2][axis] - rest[1][axis], rest[3][axis] - rest[2][axis]);
             if (turn < 0) break;
             const auto [left, right] = SplitCubicAt(rest, turn);
             pieces.push_back(left);
