@@ -177,6 +177,34 @@ TEST(MemorySuite, BitRoutinesAgreeWithBitByBitAndSpareTheirNeighbours) {
     }
 }
 
+// A block whose rows or width are 0 or less is empty, as a part of an empty rectangle is.
+TEST(MemorySuite, EmptyBitBlocksTouchNoBit) {
+    const Bytes source(16, 0xFF);
+    const struct {
+        const char* name;
+        void (*routine)(ConstBlock source, Block destination);
+    } routines[] = {
+        {"copy", [](ConstBlock from, Block to) { MemorySuite::CopyBitBlock(from, to); }},
+        {"clear", [](ConstBlock, Block to) { MemorySuite::ClearBitBlock(to); }},
+        {"invert", [](ConstBlock, Block to) { MemorySuite::InvertBitBlock(to); }},
+        {"mirror", [](ConstBlock, Block to) { MemorySuite::MirrorBitRows(to); }},
+        {"flip", [](ConstBlock, Block to) { MemorySuite::FlipBitBlock(to); }},
+        {"transpose", [](ConstBlock from, Block to) { MemorySuite::TransposeBitBlock(from, to); }},
+        {"from bytes", [](ConstBlock from, Block to) { MemorySuite::BytesToBits(from, to); }},
+        {"tile",
+         [](ConstBlock, Block to) {
+             MemorySuite::TileBitPattern(to, {1, 1});
+         }},
+    };
+    for (const auto& [name, routine] : routines) {
+        for (const Point size : {Point{2, -5}, Point{2, -12}, Point{2, 0}, Point{0, 5}, Point{-1, 5}}) {
+            Bytes bytes(16, 0x5A);
+            routine({source.data() + 4, 2, 9, 4, 1}, {bytes.data() + 4, size.v, size.h, 4, 1});
+            EXPECT_EQ(bytes, Bytes(16, 0x5A)) << name << " of " << size.v << " x " << size.h;
+        }
+    }
+}
+
 TEST(MemorySuite, FindsBits) {
     const Bytes bits{0xFF, 0x04, 0x00};
     EXPECT_EQ(MemorySuite::FindFirstSetBit(bits.data(), 10, 14), 3);
