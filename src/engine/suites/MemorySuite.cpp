@@ -224,15 +224,22 @@ void builtin::LinearGradientBlock(Block destination, Point start, Point end, con
 void builtin::RadialGradientBlock(Block destination, Point center, int64_t squaredRadius,
                                   const GradientTable& table) {
     CoreSuite::LoopHook();
+    // Squares of distances past 2^31.5 pixels, and scaled ones past about 740,000, take more than 64 bits:
+    // an extension may ask for such a centre or radius.
+    constexpr __int128 kScalesIn64Bits = int64_t{1} << 39;
     for (int row = 0; row < destination.rows; ++row) {
         uint8_t* const to = destination.Row(row);
-        const int64_t down = center.v - row;
+        const int64_t down = int64_t{center.v} - row;
         for (int column = 0; column < destination.columns; ++column) {
-            const int64_t across = center.h - column;
-            const int64_t squared = down * down + across * across;
-            to[column] = squared >= squaredRadius
-                             ? table.back()
-                             : table[int(std::sqrt(double((squared << 24) / squaredRadius)))];
+            const int64_t across = int64_t{center.h} - column;
+            const __int128 squared = __int128{down} * down + __int128{across} * across;
+            if (squared >= squaredRadius) {
+                to[column] = table.back();
+                continue;
+            }
+            const int64_t scaled = squared < kScalesIn64Bits ? (int64_t(squared) << 24) / squaredRadius
+                                                             : int64_t((squared << 24) / squaredRadius);
+            to[column] = table[int(std::sqrt(double(scaled)))];
         }
     }
 }
