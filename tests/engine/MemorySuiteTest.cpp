@@ -221,7 +221,14 @@ TEST(MemorySuite, Gradients) {
     MemorySuite::RadialGradientBlock({row.data(), 1, 7}, {3, 0}, 25, table);
     EXPECT_EQ(row, (Bytes{76, 80, 92, 108, 128, 128, 128}));
 
-    // An extension may ask for a centre and a radius far beyond any image: 4096 x 10^6 / 2^25 is 122.07.
+    // An extension may ask for points, a centre and a radius far beyond any image: 4096 x 10^6 / 2^25 is
+    // 122.07.
+    MemorySuite::LinearGradientBlock({row.data(), 1, 2}, {0, -(1 << 29)}, {0, 1 << 29}, table);
+    EXPECT_EQ(row[0], 2048 / 32);
+    EXPECT_EQ(row[1], 2048 / 32);
+    MemorySuite::LinearGradientBlock({row.data(), 1, 1}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
+                                     table);
+    EXPECT_EQ(row[0], 2048 / 32);
     MemorySuite::RadialGradientBlock({row.data(), 1, 1}, {1000000, 0}, int64_t{1} << 50, table);
     EXPECT_EQ(row[0], 122 / 32);
     MemorySuite::RadialGradientBlock({row.data(), 1, 2}, {INT32_MAX, INT32_MAX}, INT64_MAX, table);

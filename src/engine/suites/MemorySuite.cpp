@@ -208,16 +208,20 @@ bool builtin::BlocksEqual(ConstBlock first, ConstBlock second) {
 
 void builtin::LinearGradientBlock(Block destination, Point start, Point end, const GradientTable& table) {
     CoreSuite::LoopHook();
-    const Point span = end - start;
-    const int64_t length = int64_t{span.v} * span.v + int64_t{span.h} * span.h;
+    // Points that lie more than about 2^25 pixels apart, as an extension may give, need more than 64 bits.
+    const int64_t spanV = int64_t{end.v} - start.v, spanH = int64_t{end.h} - start.h;
+    const __int128 length = __int128{spanV} * spanV + __int128{spanH} * spanH;
+    const bool fitsIn64Bits = length < int64_t{1} << 49;
+    const auto step = [&](__int128 along) {
+        return fitsIn64Bits
+                   ? int((int64_t(along) * 2 * kGradientSteps + int64_t(length)) / (2 * int64_t(length)))
+                   : int((along * 2 * kGradientSteps + length) / (2 * length));
+    };
     for (int row = 0; row < destination.rows; ++row) {
         uint8_t* const to = destination.Row(row);
-        int64_t along = int64_t{row - start.v} * span.v - int64_t{start.h} * span.h;
-        for (int column = 0; column < destination.columns; ++column, along += span.h) {
-            to[column] = along <= 0        ? table.front()
-                         : along >= length ? table.back()
-                                           : table[(along * 2 * kGradientSteps + length) / (2 * length)];
-        }
+        __int128 along = __int128{row - int64_t{start.v}} * spanV - __int128{start.h} * spanH;
+        for (int column = 0; column < destination.columns; ++column, along += spanH)
+            to[column] = along <= 0 ? table.front() : along >= length ? table.back() : table[step(along)];
     }
 }
 
