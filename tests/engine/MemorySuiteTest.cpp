@@ -78,6 +78,12 @@ TEST(MemorySuite, ByteRoutinesAgreeWithTheirRulesAndSpareTheGaps) {
     for (int i = 0; i < kCount; ++i) mapped += inBlock(i) ? table[first[i]] : 0;
     EXPECT_EQ(MemorySuite::SumBlockThroughTable({first.data(), kRows, kWidth, kStride}, table), mapped);
     EXPECT_EQ(MemorySuite::SumBlockThroughTable({first.data(), 0, kWidth, kStride}, table), 0);
+    // A row longer than a 32-bit sum can hold.
+    const Bytes white(17'000'000, 255);
+    const int wide = int(white.size());
+    EXPECT_EQ(MemorySuite::SumBlock({white.data(), 1, wide, wide}), 255 * int64_t{wide});
+    EXPECT_EQ(MemorySuite::SumBlockThroughTable({white.data(), 1, wide, wide}, IdentityByteTable),
+              255 * int64_t{wide});
 }
 
 TEST(MemorySuite, UniformityAndEquality) {

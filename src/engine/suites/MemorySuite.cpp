@@ -45,11 +45,16 @@ constexpr std::integral_constant<int, step> kStep;
 template <class Term>
 int64_t SumOver(ConstBlock block, Term term) {
     int64_t total = 0;
+    // 32 bits hold the sum of 2^24 bytes, and keep the loop quick.
+    constexpr ptrdiff_t kPiece = ptrdiff_t{1} << 24;
     ForEachRow(
         [&](const uint8_t* row) {
-            uint32_t sum = 0;  // enough for a row of 16 million pixels
-            for (ptrdiff_t column = 0; column < block.columns; ++column) sum += term(row, column);
-            total += sum;
+            for (ptrdiff_t first = 0; first < block.columns; first += kPiece) {
+                const ptrdiff_t end = std::min<ptrdiff_t>(block.columns, first + kPiece);
+                uint32_t sum = 0;
+                for (ptrdiff_t column = first; column < end; ++column) sum += term(row, column);
+                total += sum;
+            }
         },
         block);
     return total;
