@@ -50,6 +50,19 @@ TEST(FileSuite, RefusesPacketsThatOverrun) {
         EXPECT_FALSE(FileSuite::UnpackRows(&input, PackedBlock(row.data(), {1, 3})));
     }
     EXPECT_TRUE(FileSuite::UnpackRunsBounded(Bytes{128, 254, 4}, row));
+
+    // No width, or no count, is nothing to unpack.
+    Bytes bytes(8, 7);
+    const Bytes literals{3, 1, 2, 3, 4};
+    for (const int width : {0, -5}) {
+        const ByteSpan input = literals;
+        EXPECT_TRUE(FileSuite::UnpackRows(&input, {bytes.data() + 2, 1, width, 2}));
+        ByteSpan words = literals;
+        uint8_t* to = bytes.data() + 2;
+        EXPECT_TRUE(FileSuite::UnpackWordRuns(words, to, width));
+        EXPECT_EQ(to, bytes.data() + 2);
+        EXPECT_EQ(bytes, Bytes(8, 7)) << width;
+    }
 }
 
 struct Codes {

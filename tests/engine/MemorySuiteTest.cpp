@@ -78,6 +78,12 @@ TEST(MemorySuite, ByteRoutinesAgreeWithTheirRulesAndSpareTheGaps) {
     for (int i = 0; i < kCount; ++i) mapped += inBlock(i) ? table[first[i]] : 0;
     EXPECT_EQ(MemorySuite::SumBlockThroughTable({first.data(), kRows, kWidth, kStride}, table), mapped);
     EXPECT_EQ(MemorySuite::SumBlockThroughTable({first.data(), 0, kWidth, kStride}, table), 0);
+    // A row longer than a 32-bit sum can hold.
+    const Bytes white(17'000'000, 255);
+    const int wide = int(white.size());
+    EXPECT_EQ(MemorySuite::SumBlock({white.data(), 1, wide, wide}), 255 * int64_t{wide});
+    EXPECT_EQ(MemorySuite::SumBlockThroughTable({white.data(), 1, wide, wide}, IdentityByteTable),
+              255 * int64_t{wide});
 }
 
 TEST(MemorySuite, UniformityAndEquality) {
@@ -177,6 +183,34 @@ TEST(MemorySuite, BitRoutinesAgreeWithBitByBitAndSpareTheirNeighbours) {
     }
 }
 
+// A block whose rows or width are 0 or less is empty, as a part of an empty rectangle is.
+TEST(MemorySuite, EmptyBitBlocksTouchNoBit) {
+    const Bytes source(16, 0xFF);
+    const struct {
+        const char* name;
+        void (*routine)(ConstBlock source, Block destination);
+    } routines[] = {
+        {"copy", [](ConstBlock from, Block to) { MemorySuite::CopyBitBlock(from, to); }},
+        {"clear", [](ConstBlock, Block to) { MemorySuite::ClearBitBlock(to); }},
+        {"invert", [](ConstBlock, Block to) { MemorySuite::InvertBitBlock(to); }},
+        {"mirror", [](ConstBlock, Block to) { MemorySuite::MirrorBitRows(to); }},
+        {"flip", [](ConstBlock, Block to) { MemorySuite::FlipBitBlock(to); }},
+        {"transpose", [](ConstBlock from, Block to) { MemorySuite::TransposeBitBlock(from, to); }},
+        {"from bytes", [](ConstBlock from, Block to) { MemorySuite::BytesToBits(from, to); }},
+        {"tile",
+         [](ConstBlock, Block to) {
+             MemorySuite::TileBitPattern(to, {1, 1});
+         }},
+    };
+    for (const auto& [name, routine] : routines) {
+        for (const Point size : {Point{2, -5}, Point{2, -12}, Point{2, 0}, Point{0, 5}, Point{-1, 5}}) {
+            Bytes bytes(16, 0x5A);
+            routine({source.data() + 4, 2, 9, 4, 1}, {bytes.data() + 4, size.v, size.h, 4, 1});
+            EXPECT_EQ(bytes, Bytes(16, 0x5A)) << name << " of " << size.v << " x " << size.h;
+        }
+    }
+}
+
 TEST(MemorySuite, FindsBits) {
     const Bytes bits{0xFF, 0x04, 0x00};
     EXPECT_EQ(MemorySuite::FindFirstSetBit(bits.data(), 10, 14), 3);
@@ -192,6 +226,20 @@ TEST(MemorySuite, Gradients) {
     EXPECT_EQ(row, (Bytes{0, 0, 32, 64, 96, 128, 128}));
     MemorySuite::RadialGradientBlock({row.data(), 1, 7}, {3, 0}, 25, table);
     EXPECT_EQ(row, (Bytes{76, 80, 92, 108, 128, 128, 128}));
+
+    // An extension may ask for points, a centre and a radius far beyond any image: 4096 x 10^6 / 2^25 is
+    // 122.07.
+    MemorySuite::LinearGradientBlock({row.data(), 1, 2}, {0, -(1 << 29)}, {0, 1 << 29}, table);
+    EXPECT_EQ(row[0], 2048 / 32);
+    EXPECT_EQ(row[1], 2048 / 32);
+    MemorySuite::LinearGradientBlock({row.data(), 1, 1}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
+                                     table);
+    EXPECT_EQ(row[0], 2048 / 32);
+    MemorySuite::RadialGradientBlock({row.data(), 1, 1}, {1000000, 0}, int64_t{1} << 50, table);
+    EXPECT_EQ(row[0], 122 / 32);
+    MemorySuite::RadialGradientBlock({row.data(), 1, 2}, {INT32_MAX, INT32_MAX}, INT64_MAX, table);
+    EXPECT_EQ(row[0], 4095 / 32);
+    EXPECT_EQ(row[1], 4095 / 32);
 }
 
 TEST(MemorySuite, TilingStaysInsideItsBlock) {

@@ -92,6 +92,24 @@ TEST(Suites, SharedTables) {
     NoiseCursor cursor = TakeNoise(15000);
     for (int i = 0; i < 15000; ++i) ASSERT_EQ(cursor.Next(), NoiseTable()[i % kNoiseWrapLength]);
     EXPECT_EQ(cursor.position, SharedNoise().position);
+
+    // A table that routines would read beyond, or a ring of no length, is not registered.
+    const NoiseCursor before = SharedNoise();
+    const OnExit restore([&] { SharedNoise() = before; });
+    const Bytes table(kNoiseTableSize, 9);
+    for (const auto& [bytes, size, wrap] : {std::tuple{table.data(), 100, 50},
+                                            {table.data(), kNoiseTableSize, 0},
+                                            {table.data(), kNoiseTableSize, -3},
+                                            {table.data(), kNoiseTableSize, kNoiseTableSize + 1},
+                                            {nullptr, kNoiseTableSize, 100}}) {
+        CoreSuite::SetNoiseTable(bytes, size, wrap);
+        EXPECT_EQ(NoiseTable(), before.table) << size << " " << wrap;
+        EXPECT_EQ(TakeNoise(5).table, before.table);
+    }
+    CoreSuite::SetNoiseTable(table.data(), kNoiseTableSize, 100);
+    EXPECT_EQ(TakeNoise(150).position, 0);
+    EXPECT_EQ(SharedNoise().position, 50);
+    EXPECT_EQ(NoiseTable(), table.data());
 }
 
 TEST(Suites, LowLevelArithmetic) {

@@ -62,7 +62,10 @@ void builtin::ReportError(ErrorCode code, int kind) {
     VMErrorAlert(code, kind == 1 ? kAlertVMFailure : kAlertVMInternalError);
 }
 
-void builtin::SetNoiseTable(const uint8_t* table, int /*size*/, int wrapLength) {
+void builtin::SetNoiseTable(const uint8_t* table, int size, int wrapLength) {
+    // Routines read the whole table as 128 rows of 128 bytes, and the ring within it: an extension's table
+    // that is smaller, or a ring of no length, is not taken.
+    if (!table || size < kNoiseTableSize || wrapLength <= 0 || wrapLength > size) return;
     SharedNoise() = {table, wrapLength};
 }
 

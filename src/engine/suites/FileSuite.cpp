@@ -168,6 +168,7 @@ void builtin::PackRow(ConstBlock rows, uint8_t** outputs) {
 }
 
 bool builtin::UnpackRows(const ByteSpan* inputs, Block destination) {
+    if (destination.IsEmpty()) return true;  // a negative width would be taken for a huge one
     for (int row = 0; row < destination.rows; ++row)
         if (!FileSuite::UnpackRunsBounded(inputs[row],
                                           {destination.Row(row), size_t(destination.WidthBytes())}))
@@ -182,12 +183,14 @@ bool builtin::UnpackRunsBounded(ByteSpan source, std::span<uint8_t> destination)
 
 void builtin::PackWordRuns(const uint8_t*& source, uint8_t*& destination, int count) {
     CoreSuite::LoopHook();
+    count = std::max(count, 0);
     destination = PackRuns<2>(source, count, destination);
     source += 2 * count;
 }
 
 bool builtin::UnpackWordRuns(ByteSpan& source, uint8_t*& destination, int count) {
     CoreSuite::LoopHook();
+    count = std::max(count, 0);
     return UnpackRuns<2>(source, {std::exchange(destination, destination + 2 * count), size_t(2 * count)});
 }
 

@@ -45,11 +45,16 @@ constexpr std::integral_constant<int, step> kStep;
 template <class Term>
 int64_t SumOver(ConstBlock block, Term term) {
     int64_t total = 0;
+    // 32 bits hold the sum of 2^24 bytes, and keep the loop quick.
+    constexpr ptrdiff_t kPiece = ptrdiff_t{1} << 24;
     ForEachRow(
         [&](const uint8_t* row) {
-            uint32_t sum = 0;  // enough for a row of 16 million pixels
-            for (ptrdiff_t column = 0; column < block.columns; ++column) sum += term(row, column);
-            total += sum;
+            for (ptrdiff_t first = 0; first < block.columns; first += kPiece) {
+                const ptrdiff_t end = std::min<ptrdiff_t>(block.columns, first + kPiece);
+                uint32_t sum = 0;
+                for (ptrdiff_t column = first; column < end; ++column) sum += term(row, column);
+                total += sum;
+            }
         },
         block);
     return total;
@@ -208,31 +213,42 @@ bool builtin::BlocksEqual(ConstBlock first, ConstBlock second) {
 
 void builtin::LinearGradientBlock(Block destination, Point start, Point end, const GradientTable& table) {
     CoreSuite::LoopHook();
-    const Point span = end - start;
-    const int64_t length = int64_t{span.v} * span.v + int64_t{span.h} * span.h;
+    // Points that lie more than about 2^25 pixels apart, as an extension may give, need more than 64 bits.
+    const int64_t spanV = int64_t{end.v} - start.v, spanH = int64_t{end.h} - start.h;
+    const __int128 length = __int128{spanV} * spanV + __int128{spanH} * spanH;
+    const bool fitsIn64Bits = length < int64_t{1} << 49;
+    const auto step = [&](__int128 along) {
+        return fitsIn64Bits
+                   ? int((int64_t(along) * 2 * kGradientSteps + int64_t(length)) / (2 * int64_t(length)))
+                   : int((along * 2 * kGradientSteps + length) / (2 * length));
+    };
     for (int row = 0; row < destination.rows; ++row) {
         uint8_t* const to = destination.Row(row);
-        int64_t along = int64_t{row - start.v} * span.v - int64_t{start.h} * span.h;
-        for (int column = 0; column < destination.columns; ++column, along += span.h) {
-            to[column] = along <= 0        ? table.front()
-                         : along >= length ? table.back()
-                                           : table[(along * 2 * kGradientSteps + length) / (2 * length)];
-        }
+        __int128 along = __int128{row - int64_t{start.v}} * spanV - __int128{start.h} * spanH;
+        for (int column = 0; column < destination.columns; ++column, along += spanH)
+            to[column] = along <= 0 ? table.front() : along >= length ? table.back() : table[step(along)];
     }
 }
 
 void builtin::RadialGradientBlock(Block destination, Point center, int64_t squaredRadius,
                                   const GradientTable& table) {
     CoreSuite::LoopHook();
+    // Squares of distances past 2^31.5 pixels, and scaled ones past about 740,000, take more than 64 bits:
+    // an extension may ask for such a centre or radius.
+    constexpr __int128 kScalesIn64Bits = int64_t{1} << 39;
     for (int row = 0; row < destination.rows; ++row) {
         uint8_t* const to = destination.Row(row);
-        const int64_t down = center.v - row;
+        const int64_t down = int64_t{center.v} - row;
         for (int column = 0; column < destination.columns; ++column) {
-            const int64_t across = center.h - column;
-            const int64_t squared = down * down + across * across;
-            to[column] = squared >= squaredRadius
-                             ? table.back()
-                             : table[int(std::sqrt(double((squared << 24) / squaredRadius)))];
+            const int64_t across = int64_t{center.h} - column;
+            const __int128 squared = __int128{down} * down + __int128{across} * across;
+            if (squared >= squaredRadius) {
+                to[column] = table.back();
+                continue;
+            }
+            const int64_t scaled = squared < kScalesIn64Bits ? (int64_t(squared) << 24) / squaredRadius
+                                                             : int64_t((squared << 24) / squaredRadius);
+            to[column] = table[int(std::sqrt(double(scaled)))];
         }
     }
 }

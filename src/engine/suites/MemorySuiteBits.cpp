@@ -78,6 +78,8 @@ int FindFirst(const uint8_t* bits, int start, int count, uint8_t unwanted) {
 }  // namespace
 
 void builtin::CopyBitBlock(ConstBlock source, Block destination) {
+    // A negative width would otherwise reach the bits before the block, through the part after whole bytes.
+    if (destination.IsEmpty()) return;
     source.depth = destination.depth = 1;
     int copied = 0;
     if (source.bitOffset == 0 && destination.bitOffset == 0) {
