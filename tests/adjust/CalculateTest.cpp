@@ -266,5 +266,37 @@ TEST_F(Calculate, ConstantAndDuplicateWriteTheSelectionAndTheNextDialogStartsFro
         EXPECT_EQ(duplicated.At(x, y, 1), 255 - before.At(x, y, 0));
 }
 
+// An image of many tiles, and a selection inside the first, plain or feathered: the selection as a source
+// is there and nowhere else.
+TEST_F(Calculate, TheSelectionAsASourceIsWhereItIsAndNowhereElse) {
+    for (const std::string feather : {"", "menu Feather \n set rad 2 \n press ok"}) {
+        ASSERT_TRUE(scenario.Run(R"(
+            menu New
+            set colU 1
+            set rowU 1
+            set cols 1000
+            set rows 800
+            set mode 2
+            press ok
+            drag 10 10 30 30
+            )" + feather + R"(
+            menu 1907
+            set pop2 2
+            expect item pop2 Selection
+            set pop4 1
+            press ok
+            dump duplicated)"));
+        const PamImage duplicated = scenario.Dump("duplicated");
+        ASSERT_EQ(std::pair(duplicated.width, duplicated.height), std::pair(1000, 800));
+        int inside = 0, outside = 0;
+        for (int y = 0; y < duplicated.height; ++y)
+            for (int x = 0; x < duplicated.width; ++x)
+                if (duplicated.At(x, y, 0) != 0)
+                    ++(x >= 5 && x <= 35 && y >= 5 && y <= 35 ? inside : outside);
+        EXPECT_GT(inside, 0) << feather;
+        EXPECT_EQ(outside, 0) << feather;
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -37,10 +37,13 @@ ImageMode ModeOfPlaneCount(int code) {
 
 // The selection as a channel: 0 where nothing is selected, also without a selection.
 Owned<TVMArray> SelectionAsChannel(const TImageDocument& document) {
-    Owned<TVMArray> plane = NewConstantVMArray(document.GetImageBounds(), 8, 0);
-    if (!document.HasSelection()) return plane;
+    const Rect bounds = document.GetImageBounds();
+    if (!document.HasSelection()) return NewConstantVMArray(bounds, 8, 0);
     const Selection selection = document.GetSelectionArea();
-    if (selection.bounds.IsEmpty()) return plane;
+    if (selection.bounds.IsEmpty()) return NewConstantVMArray(bounds, 8, 0);
+    // Not a constant array, whose one page stands for every tile: what is written into it would show in all.
+    Owned<TVMArray> plane = NewVMArray(bounds, 8);
+    plane->FillPagesWithValue(0);
     if (selection.plain || !selection.mask) {
         FillArrayRect(*plane, selection.bounds, 255);
     } else {
