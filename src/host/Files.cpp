@@ -337,13 +337,21 @@ std::string TemporaryName(const fs::path& folder) {
            (std::string(kTemporaryPrefix) + std::to_string(random()) + std::string(kTemporarySuffix));
 }
 
+// Only a name that this program makes: a user's own file of a like name is not ours to remove.
+bool IsSuccessorName(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    return !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Removes the named successors that a killed process left in the folder. A successor that is being written is
 // locked by its writer; one that was named a moment ago may not be locked yet.
 void RemoveLeftSuccessors(const fs::path& folder) {
     constexpr time_t kSettled = 10;
     const time_t now = std::time(nullptr);
     for (const std::string& name : ListFolder(folder)) {
-        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) continue;
+        if (!IsSuccessorName(name)) continue;
         const std::string path = folder / name;
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0) continue;
