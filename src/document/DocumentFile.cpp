@@ -130,6 +130,10 @@ void TImageDocument::Revert() {
         file.CloseFile();
     }
     CommitLastCommand();
+    // A snapshot of another kind of image would fill its channels with what they never held, as it would
+    // after undoing a conversion, which lets it go too.
+    const ImageKind kindBefore = Kind();
+    const VRect boundsBefore = GetImageBounds();
     {
         // What is left of a revert that failed is not the document any more.
         const OnFailure close([&] {
@@ -140,6 +144,8 @@ void TImageDocument::Revert() {
         });
         TEditionDocument::Revert();
     }
+    if (Mode() != kindBefore.mode || Depth() != kindBefore.depth || GetImageBounds() != boundsBefore)
+        FreeSnapshot();
     RedrawWindows();
 }
 

@@ -180,6 +180,34 @@ TEST(ColorModes, TheSnapshotFollowsTheChannelsWhenOneIsDeletedAndUndone) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// Revert keeps the snapshot of an image of the same kind, and lets go of one taken after a conversion, which
+// would fill only the first channel, with gray.
+TEST(ColorModes, RevertKeepsOnlyASnapshotOfTheImageThatComesBack) {
+    ColorScenario s;
+    const std::string fillFromSnapshot = R"(
+        menu All
+        menu Fill
+        set src 4
+        press ok
+    )";
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        menu "Take Snapshot"
+        menu Invert
+        menu Revert
+        answer ok
+        menu Invert)" +
+                      fillFromSnapshot + "expect pixel 1 0 224 172 140"));
+    EXPECT_FALSE(s.Run(R"(
+        open rgb.tif
+        menu 1007
+        answer ok
+        menu "Take Snapshot"
+        menu Revert
+        answer ok)" + fillFromSnapshot));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(
