@@ -180,6 +180,36 @@ TEST(ColorModes, TheSnapshotFollowsTheChannelsWhenOneIsDeletedAndUndone) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A mask's snapshot turns with the mask when what its colour indicates changes, and back with Undo, so that
+// it still brings back the selection it was taken of.
+TEST(ColorModes, TheSnapshotOfAMaskKeepsItsMeaningWhenItsColourIndicatesTheOther) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string turned = R"(
+        open gray.tif
+        menu 1021
+        drag 0 0 7 7
+        menu "Save Selection"
+        menu None
+        key 2 ctrl
+        menu "Take Snapshot"
+        menu "Channel Options"
+        set kind 2
+        press ok
+        expect pixel 2 2 90 0
+    )";
+    const std::string fillFromSnapshot = R"(
+        menu All
+        menu Fill
+        set src 4
+        press ok
+    )";
+    EXPECT_TRUE(s.Run(turned + "menu All \n menu Clear" + fillFromSnapshot +
+                      "expect pixel 2 2 90 0 \n expect pixel 12 12 90 255"));
+    EXPECT_TRUE(
+        s.Run(turned + "menu 101" + fillFromSnapshot + "expect pixel 2 2 90 255 \n expect pixel 12 12 90 0"));
+}
+
 // Revert keeps the snapshot of an image of the same kind, and lets go of one taken after a conversion, which
 // would fill only the first channel, with gray.
 TEST(ColorModes, RevertKeepsOnlyASnapshotOfTheImageThatComesBack) {

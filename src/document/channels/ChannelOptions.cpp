@@ -85,6 +85,11 @@ void SelectionChannelOptionsDialog(ChannelRecord& record) {
     StoreOverlayOptions(*dialog, SelectionChannelOptionsRecord());
 }
 
+// The snapshot of a channel turns with it, or it would bring back the selection's opposite.
+void InvertSnapshotOf(TImageDocument& document, int channel) {
+    if (const Owned<TVMArray>& kept = document.snapshotPlanes[channel]) kept->InvertPages();
+}
+
 void ShowChangedOptions(TImageDocument& document, int channel) {
     RefreshChannelsPalette();
     ForEachElement(document.imageViews, [&](TImageView& view) {
@@ -116,7 +121,10 @@ private:
 
     void Exchange() override {
         TImageDocument& document = Document();
-        if (otherPlane) document.SwapPlane(channel, otherPlane);
+        if (otherPlane) {
+            document.SwapPlane(channel, otherPlane);
+            InvertSnapshotOf(document, channel);
+        }
         std::swap(document.channelRecords[channel], otherRecord);
         ShowChangedOptions(document, channel);
     }
@@ -209,6 +217,7 @@ void SetSelectionChannelOptions(TImageDocument& document, const ChannelRecord& r
     if (record.kind != before && !blank) {
         plane.InvertPages();
         InvertUnderAndInFloat(*document.layer, channel);
+        InvertSnapshotOf(document, channel);
     }
     ShowChangedOptions(document, channel);
 }
