@@ -262,6 +262,9 @@ Owned<TVMArray> TImageDocument::RemoveLastChannel() {
 void TImageDocument::ExchangeChannels(int channel, int other) {
     std::swap(layer->planes[channel], layer->planes[other]);
     std::swap(channelRecords[channel], channelRecords[other]);
+    // What the snapshot and the saved version hold of each goes with it, as when one is deleted.
+    std::swap(snapshotPlanes[channel], snapshotPlanes[other]);
+    std::swap(revertPlanes[channel], revertPlanes[other]);
 }
 
 void TImageDocument::ExchangeImage(ImagePlanes& image) {

@@ -180,6 +180,35 @@ TEST(ColorModes, TheSnapshotFollowsTheChannelsWhenOneIsDeletedAndUndone) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A new channel made while the selection is edited as a mask goes before the mask, and the mask's snapshot
+// stays with the mask.
+TEST(ColorModes, TheMasksSnapshotStaysWithItWhenANewChannelGoesBeforeIt) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string snapshotThenNewChannel = R"(
+        open gray.tif
+        menu 1021
+        drag 0 0 7 7
+        press mask
+        menu "Take Snapshot"
+        menu "New Channel"
+        press ok
+    )";
+    ASSERT_TRUE(s.Run(snapshotThenNewChannel + R"(
+        key 3 ctrl
+        menu Invert
+        expect pixel 2 2 90 255 0
+        menu All
+        menu Fill
+        set src 4
+        press ok
+        expect pixel 2 2 90 255 255
+        expect pixel 12 12 90 255 0
+    )"));
+    EXPECT_FALSE(s.Run(snapshotThenNewChannel + "key 2 ctrl \n menu All \n menu Fill \n set src 4"));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
 // A mask's snapshot turns with the mask when what its colour indicates changes, and back with Undo, so that
 // it still brings back the selection it was taken of.
 TEST(ColorModes, TheSnapshotOfAMaskKeepsItsMeaningWhenItsColourIndicatesTheOther) {
