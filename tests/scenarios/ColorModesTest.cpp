@@ -180,6 +180,26 @@ TEST(ColorModes, TheSnapshotFollowsTheChannelsWhenOneIsDeletedAndUndone) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// The snapshot of a new channel goes with it when it is undone, and comes back with Redo; another channel
+// made in its place has none.
+TEST(ColorModes, AnUndoneChannelsSnapshotIsNotTheNextOnes) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string snapshotThenUndo = R"(
+        open gray.tif
+        menu 1021
+        menu "New Channel"
+        press ok
+        menu "Take Snapshot"
+        menu 101
+    )";
+    EXPECT_TRUE(
+        s.Run(snapshotThenUndo + "menu 101 \n key 2 ctrl \n menu All \n menu Fill \n set src 4 \n press ok"));
+    EXPECT_FALSE(s.Run(snapshotThenUndo +
+                       "menu 'New Channel' \n press ok \n key 2 ctrl \n menu All \n menu Fill \n set src 4"));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
 // A new channel made while the selection is edited as a mask goes before the mask, and the mask's snapshot
 // stays with the mask.
 TEST(ColorModes, TheMasksSnapshotStaysWithItWhenANewChannelGoesBeforeIt) {

@@ -153,6 +153,7 @@ private:
     void DoChange() override {
         TImageDocument& document = Document();
         document.AppendChannel(std::move(plane), record);
+        document.PutKeptChannel(document.ChannelCount() - 1, std::move(kept));
         if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
         document.GetDocumentPlane(channel)->FillPagesWithValue(document.GetWhiteLevel(channel));
 
@@ -167,6 +168,8 @@ private:
         TImageDocument& document = Document();
         if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
         plane = document.RemoveLastChannel();
+        // A snapshot taken of it since is not for the next channel made in its place.
+        kept = document.TakeKeptChannel(document.ChannelCount());
 
         ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
@@ -182,7 +185,8 @@ private:
 
     int channel = 0;
     ChannelRecord record;
-    Owned<TVMArray> plane;  // while the document does not have it
+    Owned<TVMArray> plane;             // while the document does not have it
+    TImageDocument::KeptChannel kept;  // likewise
     bool select = false;
     Ref<TImageView> selectedIn;
     ViewChannels choiceBefore;
