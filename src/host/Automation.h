@@ -44,6 +44,11 @@ void DropFile(const std::string& path);
 void ResizeFrame(int width, int height);
 // Without a display the frame is made 1600 x 1000, or as large as this asks before it is made.
 void SetFrameSizeWithoutDisplay(int width, int height);
+// The desktop's session manager, which lets the program ask its questions: the request comes from the
+// desktop's events, and the answer is whether the session may end.
+void RequestEndOfSession(std::function<void(bool mayEnd)> answered);
+// The manager ends the program, as when the session ends.
+void EndSession();
 
 // The calls that answer a text answer what stood in the way, or nothing when they did it.
 using Obstacle = std::string;

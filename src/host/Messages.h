@@ -47,7 +47,9 @@ enum : UINT {
     WM_SETTEXT = 0x0C,  // the window's text has been changed
     WM_PAINT = 0x0F,
     WM_CLOSE = 0x10,
+    WM_QUERYENDSESSION = 0x11,  // sent when the desktop would end the session. Answer 0 to keep it
     WM_QUIT = 0x12,
+    WM_ENDSESSION = 0x16,   // the session ends: 1. Posted to the frame, which is to end the program
     WM_ACTIVATEAPP = 0x1C,  // active flag. Posted to the frame
     WM_FONTCHANGE = 0x1D,
     WM_CANCELMODE = 0x1F,

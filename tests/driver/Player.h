@@ -4,6 +4,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "driver/RandomUser.h"
 #include "driver/Script.h"
@@ -28,6 +30,8 @@ public:
     std::optional<int> interruptDelay;  // Escape comes this many milliseconds after the next line begins
     std::chrono::steady_clock::time_point lastMark = std::chrono::steady_clock::now();
     std::optional<RandomUser> randomUser;  // makes up the lines while it is there
+    // The frame's answer to the desktop's last request to end the session, once it has given it.
+    std::shared_ptr<std::optional<bool>> sessionMayEnd;
 
 private:
     bool Settle();

@@ -210,6 +210,28 @@ void Samples(Arguments arguments, Player&) {
     }
 }
 
+// The request comes while the program waits, from the desktop's events, and its questions are answered by
+// the lines that follow. Ended, the session takes the program with it: nothing can follow.
+void EndSession(Arguments arguments, Player& player) {
+    if (arguments.empty()) {
+        player.sessionMayEnd = std::make_shared<std::optional<bool>>();
+        return automation::RequestEndOfSession(
+            [answer = player.sessionMayEnd](bool mayEnd) { *answer = mayEnd; });
+    }
+    RequireEqual(arguments[0], "now");
+    automation::EndSession();
+    player.IdleWhile([end = Clock::now() + 20s] {
+        if (Clock::now() > end) throw Refusal("the program has not ended");
+        return true;
+    });
+}
+
+void ExpectSession(Arguments arguments, Player& player) {
+    if (arguments[0] != "ended" && arguments[0] != "kept") throw Refusal("the session is ended or kept");
+    if (!player.sessionMayEnd || !*player.sessionMayEnd) throw Refusal("the session has not been answered");
+    RequireEqual(**player.sessionMayEnd ? "ended" : "kept", arguments[0]);
+}
+
 void Wait(Arguments arguments, Player& player) {
     player.IdleWhile([end = Clock::now() + NumberOf(arguments[0]) * 1ms] { return Clock::now() < end; });
 }
@@ -377,6 +399,7 @@ constexpr Word kExpectations[] = {
      [](Arguments words, Player&) { RequireEqual(automation::FileDialogFileName(), Joined(words)); }},
     {"help", 1, kAny,
      [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
+    {"session", 1, 1, ExpectSession},
 };
 
 constexpr Word kWords[] = {
@@ -409,6 +432,7 @@ constexpr Word kWords[] = {
     {"shot", 1, 1, Shot},
     {"samples", 1, kAny, Samples},
     {"wait", 1, 1, Wait},
+    {"endsession", 0, 1, EndSession},
     {"disk", 1, 1, Disk},
     {"commands", 0, 1, Commands},
     {"choices", 0, 0, Choices},

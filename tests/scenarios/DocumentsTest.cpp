@@ -165,6 +165,44 @@ TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {
     )"));
 }
 
+// The desktop would end the session: the questions of quitting come as they do for Quit, and an image that
+// the user keeps keeps the session. Busy with a dialog, the program asks nothing and keeps the session too.
+TEST(Documents, EndingTheSessionAsksAsQuittingDoesAndAKeptImageKeepsIt) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(2) + "menu Save \n file a.kvd \n" + NewImage(2) +
+                             "menu Save \n file b.kvd \n menu Quit"));
+    EXPECT_TRUE(scenario.Run(R"(
+        open a.kvd
+        menu Invert
+        open b.kvd
+        menu Invert
+        endsession
+        expect alert a.kvd
+        answer yes
+        expect alert b.kvd
+        answer cancel
+        expect session kept
+        expect title b.kvd
+        expect pixel 0 0 0
+        menu General
+        endsession
+        expect session kept
+        press cncl
+        menu Close
+        answer no
+        open a.kvd
+        expect pixel 0 0 0
+    )"));
+}
+
+// Ended by the desktop, the program asks nothing, and keeps its palettes as they were.
+TEST(Documents, AnEndedSessionEndsTheProgramAtOnceAndKeepsThePalettes) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(2) + "menu Invert \n menu Hide Brushes \n endsession now",
+                             {"--config", "settings"}));
+    EXPECT_TRUE(scenario.Run("menu Show Brushes", {"--config", "settings"}));
+}
+
 // Ctrl+Shift+Z only redoes: pressed while the change is in effect it leaves it so.
 TEST(Documents, TheDesktopsRedoKeyRedoesAndNeverUndoes) {
     EXPECT_TRUE(Scenario().Run(NewImage(3) + R"(

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -130,6 +131,34 @@ void ApplicationStateChanged(Qt::ApplicationState state) {
     PostMessage(GetFrameWindow(), WM_ACTIVATEAPP, active);
 }
 
+// The desktop's session manager would end the session. Qt waits for the answer before it returns, so the
+// frame hears of it here, from inside Qt's frames: it asks the quit questions when the manager lets the
+// program ask anything, and an image that the user keeps keeps the session too. Without leave to ask, the
+// images stay open until the manager ends the program.
+void AnswerEndOfSession(QSessionManager& manager) {
+    // Started again, the program would take the manager's arguments for files to open.
+    manager.setRestartHint(QSessionManager::RestartNever);
+    if (!IsWindow(GetFrameWindow()) || !manager.allowsInteraction()) return;
+    if (AskFrameToEndSession())
+        manager.release();
+    else
+        manager.cancel();
+}
+
+// The manager ends the program with a quit event. Qt would close the frame, which means quitting with
+// questions: the frame ends the program instead, once the loop that is running comes back for a message.
+class SessionEnd : public QObject {
+public:
+    using QObject::QObject;
+
+private:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object != qApp || event->type() != QEvent::Quit) return false;
+        PostMessage(GetFrameWindow(), WM_ENDSESSION, 1);
+        return true;
+    }
+};
+
 // The font configuration takes a good part of starting up to read, and needs nothing else.
 std::thread& FontConfigurationReader() {
     static struct Reader {
@@ -156,6 +185,16 @@ void AwaitFramePlace(QWidget& frame) {
 }
 
 }  // namespace
+
+bool AskFrameToEndSession() {
+    if (!IsWindow(GetFrameWindow()) || SendMessage(GetFrameWindow(), WM_QUERYENDSESSION) != 0) return true;
+    // The user stays with what was kept, so the frame comes forward on the desktop too.
+    if (QWidget* frame = FrameWidget()) {
+        frame->raise();
+        frame->activateWindow();
+    }
+    return false;
+}
 
 namespace {
 
@@ -274,6 +313,10 @@ void StartQt() {
     ApplyTheme();
     InstallInputFilter();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, AnswerEndOfSession);
+    QObject::connect(qApp, &QGuiApplication::saveStateRequest,
+                     [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+    qApp->installEventFilter(new SessionEnd(qApp));
     QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged,
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
     // Qt reads the configuration itself at its first text, unless it is there by then.
@@ -381,6 +424,17 @@ namespace automation {
 
 void SetFrameSizeWithoutDisplay(int width, int height) {
     sizeWithoutDisplay = {width, height};
+}
+
+void RequestEndOfSession(std::function<void(bool mayEnd)> answered) {
+    QTimer::singleShot(0, qApp, [answered = std::move(answered)] { answered(AskFrameToEndSession()); });
+}
+
+void EndSession() {
+    QTimer::singleShot(0, qApp, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
 }
 
 }  // namespace automation

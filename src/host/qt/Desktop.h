@@ -33,6 +33,10 @@ void Pump();
 void WaitForDesktop(int milliseconds = -1);
 void WakeUp();
 
+// Asks the frame whether the desktop may end the session, after the questions of quitting. False when the
+// user keeps an image: the frame is then brought forward.
+bool AskFrameToEndSession();
+
 // What stands in for the user, when the program is driven by a script.
 std::function<void()>& WaitingHandler();
 

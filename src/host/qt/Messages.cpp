@@ -35,7 +35,8 @@ Queue& TheQueue() {
 
 // A long operation that empties the queue must neither lose these nor act on them half way.
 bool MustWaitForALoop(UINT message) {
-    return message == WM_CLOSE || message == WM_DROPFILES || message == WM_DESTROYCLIPBOARD;
+    return message == WM_CLOSE || message == WM_DROPFILES || message == WM_DESTROYCLIPBOARD ||
+           message == WM_ENDSESSION;
 }
 
 struct Filter {

@@ -1,6 +1,10 @@
 #include "platform/shell/MainWindow.h"
 
+#include <cstdlib>
+
 #include "framework/application/Application.h"
+#include "framework/core/EntryGuard.h"
+#include "framework/core/Module.h"
 #include "framework/views/Modal.h"
 #include "framework/views/Window.h"
 #include "host/CommonDialogs.h"
@@ -11,6 +15,7 @@
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/Program.h"
+#include "platform/shell/RecentFiles.h"
 #include "platform/shell/Splash.h"
 #include "platform/shell/SystemClipboard.h"
 #include "platform/shell/Upcalls.h"
@@ -88,6 +93,31 @@ void CloseAllWindows() {
         if (!DispatchMenuCommand(kCmdClose)) return;
 }
 
+// The desktop would end the session: the user answers the questions of quitting, and 1 lets it end. An image
+// that the user keeps keeps the session too, and comes forward with the frame, out of the minimised state.
+// Busy with a dialog or a long operation, the program asks nothing; it lets the session end only when it
+// has no image to lose.
+LRESULT AnswerEndOfSession() {
+    if (!IsOccupied()) DispatchMenuCommand(kCmdQuit);
+    if (!ApplicationExists() || Application().Documents().empty()) return 1;
+    if (IsIconic(FrameWindow())) ShowWindow(FrameWindow(), SW_RESTORE);
+    BringWindowToTop(FrameWindow());
+    if (ModalDepth() == 0) SetActiveWindow(FrameWindow());
+    return 0;
+}
+
+// The session ends, and the program with it, whatever the images hold: the palettes' places are kept first,
+// and the loop ends, after which the program shuts down as it does when the user quits. In a dialog nothing
+// under way can be unwound: the process ends as soon as the recent files are kept too, as the desktop would
+// end it anyway.
+void EndSession() {
+    if (!ApplicationExists()) return;
+    SavePreferences();
+    if (!IsOccupied()) return PostQuitMessage(0);
+    RunEntryGuarded(WriteRecentFiles);
+    std::_Exit(0);
+}
+
 void OpenDroppedFiles(const std::vector<std::string>& paths) {
     if (IsOccupied()) return MessageBeep();
     for (const std::string& path : paths)
@@ -152,6 +182,11 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
                 MessageBeep();
             else
                 DispatchMenuCommand(kCmdQuit);
+            return 0;
+        case WM_QUERYENDSESSION: return AnswerEndOfSession();
+        case WM_ENDSESSION:
+            if (message.wParam == 0) break;
+            EndSession();
             return 0;
         case WM_MOUSEACTIVATE:
             if (ModalDepth() > 0) return MA_NOACTIVATE;
