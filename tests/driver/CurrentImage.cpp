@@ -1,5 +1,6 @@
 #include "driver/CurrentImage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "engine/TileIterator.h"
 #include "engine/TileLock.h"
 #include "engine/VMArray.h"
+#include "formats/ImageResources.h"
 #include "framework/core/Progress.h"
 #include "platform/toolbox/DrawPort.h"
 
@@ -94,44 +96,172 @@ void DumpImage(const std::string& path) {
     if (!file.flush()) throw Refusal("cannot write " + path);
 }
 
-// A sum over the pixels, so that it does not depend on how they are tiled. Each sample counts as CopySample
-// leaves it, high byte first, so an 8-bit sample is the high byte and a 1-bit pixel 0 or 255 in it.
-uint64_t ChecksumOf(const TImageDocument& document) {
-    const auto scramble = [](uint64_t value) {
-        value *= 0x9E3779B97F4A7C15;
-        return (value ^ value >> 29) * 0xBF58476D1CE4E5B9 >> 7;
-    };
-    const Rect bounds = document.GetImageBounds();
-    std::atomic<uint64_t> total = scramble(bounds.Width()) + 3 * scramble(bounds.Height()) + document.Mode();
-    const ProgressSuspension quiet;
-    for (uint64_t channel = 0; channel < uint64_t(document.ChannelCount()); ++channel) {
-        ForEachTile(bounds, {Reading(document.GetDocumentPlane(int(channel)))},
-                    [&](const TileJob& job) {
-                        const ConstBlock& block = job[0];
-                        uint64_t sum = 0;
-                        for (int v = 0; v < block.rows; ++v) {
-                            const uint8_t* row = block.Row(v);
-                            const uint64_t head = channel << 48 | uint64_t(job.area.top + v) << 32;
-                            const auto add = [&](auto sampleAt) {
-                                for (int h = 0; h < block.columns; ++h)
-                                    sum += scramble(head | uint64_t(job.area.left + h) << 16 | sampleAt(h));
-                            };
-                            if (block.depth == 8) {
-                                add([&](int h) { return uint64_t(row[h]) << 8; });
-                            } else if (block.depth == 16) {
-                                add([&](int h) { return uint64_t(row[2 * h]) << 8 | row[2 * h + 1]; });
-                            } else {
-                                add([&](int h) {
-                                    const int bit = block.bitOffset + h;
-                                    return row[bit >> 3] & 0x80 >> (bit & 7) ? uint64_t{0} : uint64_t{0xFF00};
-                                });
-                            }
+namespace {
+
+uint64_t Scramble(uint64_t value) {
+    value *= 0x9E3779B97F4A7C15;
+    return (value ^ value >> 29) * 0xBF58476D1CE4E5B9 >> 7;
+}
+
+// A sum over the pixels of one plane, so that it does not depend on how they are tiled. Each sample counts as
+// CopySample leaves it, high byte first, so an 8-bit sample is the high byte and a 1-bit pixel 0 or 255 in
+// it.
+uint64_t ChecksumOfPlane(const TVMArray& plane, const Rect& area, uint64_t channel) {
+    std::atomic<uint64_t> total = 0;
+    ForEachTile(area, {Reading(plane)},
+                [&](const TileJob& job) {
+                    const ConstBlock& block = job[0];
+                    uint64_t sum = 0;
+                    for (int v = 0; v < block.rows; ++v) {
+                        const uint8_t* row = block.Row(v);
+                        const uint64_t head = channel << 48 | uint64_t(uint32_t(job.area.top + v) & 0xFFFF)
+                                                                  << 32;
+                        const auto add = [&](auto sampleAt) {
+                            for (int h = 0; h < block.columns; ++h)
+                                sum += Scramble(head | uint64_t(uint32_t(job.area.left + h) & 0xFFFF) << 16 |
+                                                sampleAt(h));
+                        };
+                        if (block.depth == 8) {
+                            add([&](int h) { return uint64_t(row[h]) << 8; });
+                        } else if (block.depth == 16) {
+                            add([&](int h) { return uint64_t(row[2 * h]) << 8 | row[2 * h + 1]; });
+                        } else {
+                            add([&](int h) {
+                                const int bit = block.bitOffset + h;
+                                return row[bit >> 3] & 0x80 >> (bit & 7) ? uint64_t{0} : uint64_t{0xFF00};
+                            });
                         }
-                        total += sum;
-                    },
-                    {.mayCancel = false});
-    }
+                    }
+                    total += sum;
+                },
+                {.mayCancel = false});
     return total;
+}
+
+// Folds values and texts into one number, in order.
+class Fingerprint {
+public:
+    Fingerprint& operator<<(int64_t value) {
+        sum = Scramble(sum ^ uint64_t(value)) + 1;
+        return *this;
+    }
+    Fingerprint& operator<<(std::string_view text) {
+        *this << int64_t(text.size());
+        for (const char c : text) *this << int64_t(uint8_t(c));
+        return *this;
+    }
+    Fingerprint& operator<<(const Rect& rect) {
+        return *this << rect.top << rect.left << rect.bottom << rect.right;
+    }
+    Fingerprint& operator<<(const ColorValue& color) {
+        *this << color.space;
+        for (const int16_t component : color.components) *this << component;
+        return *this;
+    }
+    Fingerprint& operator<<(const LookUpTable& table) {
+        for (const uint8_t level : table) *this << level;
+        return *this;
+    }
+    // Its bounds and its pixels, or a mark for none.
+    Fingerprint& operator<<(const TVMArray* plane) {
+        if (!plane) return *this << -1;
+        return *this << plane->Bounds() << plane->Depth()
+                     << int64_t(ChecksumOfPlane(*plane, plane->Bounds(), 0));
+    }
+    uint64_t sum = 0;
+};
+
+}  // namespace
+
+uint64_t ChecksumOf(const TImageDocument& document) {
+    const Rect bounds = document.GetImageBounds();
+    uint64_t total = Scramble(bounds.Width()) + 3 * Scramble(bounds.Height()) + document.Mode();
+    const ProgressSuspension quiet;
+    for (int channel = 0; channel < document.ChannelCount(); ++channel)
+        total += ChecksumOfPlane(*document.GetDocumentPlane(channel), bounds, uint64_t(channel));
+    return total;
+}
+
+DocumentState StateOf(const TImageDocument& document) {
+    const ProgressSuspension quiet;
+    DocumentState state;
+    state["pixels"] = ChecksumOf(document);
+    const auto part = [&](const std::string& name, auto fill) {
+        Fingerprint print;
+        fill(print);
+        state[name] = print.sum;
+    };
+    part("kind", [&](Fingerprint& print) {
+        print << document.GetImageBounds() << document.Mode() << document.Depth() << document.ChannelCount();
+    });
+    // The resolution, the alpha channels' records, the duotone's inks and curves, the ink range, the page
+    // set-up and the paths with the clipping path: each block as a file would hold it.
+    for (const ImageResourceBlock& block : CollectImageResources(document)) {
+        part("resource " + std::to_string(block.id), [&](Fingerprint& print) {
+            print << block.signature << block.name;
+            for (const uint8_t byte : block.data) print << byte;
+        });
+    }
+    for (int channel = document.GetColorChannelCount(); channel < document.ChannelCount(); ++channel) {
+        part("channel " + std::to_string(channel) + " record", [&](Fingerprint& print) {
+            const ChannelRecord& record = document.channelRecords[size_t(channel)];
+            print << record.name << record.color << record.opacity << record.kind;
+        });
+    }
+    if (document.Mode() == kModeIndexed || document.Mode() == kModeDuotone) {
+        part("colour table", [&](Fingerprint& print) {
+            print << document.colorTable.red << document.colorTable.green << document.colorTable.blue;
+        });
+    }
+    if (document.Mode() == kModeDuotone) {
+        part("duotone", [&](Fingerprint& print) {
+            const DuotoneRecord& duotone = document.duotone;
+            print << duotone.inkCount;
+            for (const DuotoneInk& ink : duotone.inks) {
+                print << ink.name << ink.color;
+                for (const int16_t point : ink.curve.points) print << point;
+            }
+            for (const ColorValue& color : duotone.overprints) print << color;
+        });
+    }
+    if (document.Mode() == kModeCMYK)
+        part("ink range",
+             [&](Fingerprint& print) { print << document.byteRange.low << document.byteRange.high; });
+    part("selection", [&](Fingerprint& print) {
+        if (!document.selectionMask) return void(print << -1);
+        print << document.GetSelection().bounds << document.faintMask << document.selectionMask.get();
+    });
+    part("selection editing",
+         [&](Fingerprint& print) { print << document.editingSelection << document.selectionEditOption; });
+    if (const TFloatLayer* floating = document.GetFloat()) {
+        part("float", [&](Fingerprint& print) {
+            print << floating->bounds << floating->maskInverted << floating->mask.get()
+                  << floating->clipMask.get();
+            const PasteControls& controls = floating->controls;
+            print << controls.blendMode << controls.opacity << controls.dissolveOffset.v
+                  << controls.dissolveOffset.h;
+            for (const BlendRange& range : controls.ranges)
+                print << range.lowStart << range.lowEnd << range.highStart << range.highEnd;
+            for (const Owned<TVMArray>& plane : floating->planes) print << plane.get();
+        });
+    }
+    // Some commands let go of the snapshot and the saved version on purpose, and a tool reads the saved
+    // version when it first needs it; CheckUndo allows for that.
+    const auto kept = [&](const char* name, const ChannelPlanes& planes, auto more) {
+        part(name, [&](Fingerprint& print) {
+            if (std::ranges::none_of(planes, [](const auto& plane) { return bool(plane); })) return;
+            more(print);
+            for (const Owned<TVMArray>& plane : planes) print << plane.get();
+        });
+    };
+    kept(kSnapshotPart, document.snapshotPlanes,
+         [&](Fingerprint& print) { print << document.snapshotBounds; });
+    kept(kSavedVersionPart, document.revertPlanes, [&](Fingerprint& print) { print << document.revertMode; });
+    return state;
+}
+
+DocumentState StateOfImage() {
+    return StateOf(View().Document());
 }
 
 uint64_t ChecksumOfImage() {

@@ -1,6 +1,7 @@
 // The current image, as the driver looks at it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,15 @@ void DumpImage(const std::string& path);
 // Of the mode, the size and every channel.
 uint64_t ChecksumOf(const TImageDocument& document);
 uint64_t ChecksumOfImage();
+
+// What a command and its undo must bring back of a document, part by part: its pixels, its size, mode and
+// depth, the records that its file keeps, its colour table, its selection, its float, its snapshot and its
+// saved version.
+using DocumentState = std::map<std::string, uint64_t>;
+DocumentState StateOf(const TImageDocument& document);
+DocumentState StateOfImage();
+// Parts that are 0 when the document holds none.
+inline constexpr const char* kSnapshotPart = "snapshot";
+inline constexpr const char* kSavedVersionPart = "saved version";
 
 }  // namespace kv::driver

@@ -36,11 +36,43 @@ bool IsOutOfBounds(int command) {
            (command >= kCmdHelpKeyboard && command <= kCmdHelpOnHelp);
 }
 
-std::map<uint64_t, uint64_t> PixelsOfAllImages() {
-    std::map<uint64_t, uint64_t> pixels;
+std::map<uint64_t, DocumentState> PixelsOfAllImages() {
+    std::map<uint64_t, DocumentState> pixels;
     for (const TImageDocument* document : OpenImageDocuments())
-        if (!document->imageViews.empty()) pixels[document->Serial()] = ChecksumOf(*document);
+        if (!document->imageViews.empty()) pixels[document->Serial()] = StateOf(*document);
     return pixels;
+}
+
+// The parts of the images that differ from what was expected, or none. The snapshot and the saved version are
+// kept beside the image rather than part of it: a command that let go of them, as a change of size or mode
+// does, does not bring them back when it is undone, and a saved version that was read meanwhile stays. `done`
+// is what the command left.
+std::vector<std::string> Departures(const std::map<uint64_t, DocumentState>& expected,
+                                    const std::map<uint64_t, DocumentState>& now,
+                                    const std::map<uint64_t, DocumentState>* done = nullptr) {
+    if (expected.size() != now.size()) return {"the set of images"};
+    std::vector<std::string> parts;
+    for (const auto& [image, state] : now) {
+        if (!expected.contains(image)) return {"the set of images"};
+        const DocumentState& wanted = expected.at(image);
+        const auto mayStand = [&](const std::string& part) {
+            if (part != kSnapshotPart && part != kSavedVersionPart) return false;
+            if (!done || !done->contains(image) || !done->at(image).contains(part)) return false;
+            const uint64_t left = done->at(image).at(part);
+            return (state.at(part) == 0 && left == 0) || (wanted.at(part) == 0 && state.at(part) == left);
+        };
+        for (const auto& [part, value] : wanted)
+            if (!state.contains(part) || (state.at(part) != value && !mayStand(part))) parts.push_back(part);
+        for (const auto& [part, value] : state)
+            if (!wanted.contains(part)) parts.push_back(part);
+    }
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
 }
 
 std::vector<TWindow*> ShownPalettes() {
@@ -187,8 +219,8 @@ void RandomUser::CheckCancelledDialog() {
                       to_string(start.lastCommandNumber) + (start.lastCommandDone ? " done" : " undone") +
                       " to " + (command ? to_string(command->CommandNumber()) : "none")};
     }
-    for (const auto& [image, pixels] : PixelsOfAllImages())
-        if (start.pixels.contains(image) && start.pixels.at(image) != pixels)
+    for (const auto& [image, state] : PixelsOfAllImages())
+        if (start.pixels.contains(image) && start.pixels.at(image).at("pixels") != state.at("pixels"))
             throw Finding{name + " left other pixels"};
     if (LastFilterText() != start.lastFilter) throw Finding{name + " changed Last Filter"};
 }
@@ -239,7 +271,8 @@ std::string RandomUser::WorkItemOf(TWindow& window) {
     return "press " + Quoted(key) + " " + Points(size, 1 + Below(3), 30) + Modifiers();
 }
 
-// Undoes and redoes a third of the new commands, and compares the pixels with those it saw.
+// Undoes and redoes a third of the new commands, and compares the images with those it saw: their pixels and
+// the rest of what the documents keep.
 std::optional<std::string> RandomUser::CheckUndo() {
     const Pixels now = PixelsOfAllImages();
     const TCommand* command = GetLastCommand();
@@ -247,12 +280,24 @@ std::optional<std::string> RandomUser::CheckUndo() {
     switch (std::exchange(check, UndoCheck::none)) {
         case UndoCheck::undone:
             if (!command || command->done) throw Finding{name + " could not be undone"};
-            if (!std::ranges::count(undoneTo, now))
-                throw Finding{"undoing " + name + " did not bring the pixels back"};
+            if (std::ranges::none_of(undoneTo,
+                                     [&](const Pixels& to) { return Departures(to, now, &seen).empty(); })) {
+                // Of what Undo may bring back with these pixels, the nearest.
+                std::optional<std::vector<std::string>> least;
+                for (const Pixels& to : undoneTo) {
+                    std::vector<std::string> parts = Departures(to, now, &seen);
+                    if (std::ranges::count(parts, "pixels") || std::ranges::count(parts, "the set of images"))
+                        continue;
+                    if (!least || parts.size() < least->size()) least = std::move(parts);
+                }
+                if (!least) throw Finding{"undoing " + name + " did not bring the pixels back"};
+                throw Finding{"undoing " + name + " did not bring back " + Joined(*least)};
+            }
             check = UndoCheck::redone;
             return "menu 101";
         case UndoCheck::redone:
-            if (now != seen) throw Finding{"redoing " + name + " did not give its result"};
+            if (const std::vector<std::string> parts = Departures(seen, now); !parts.empty())
+                throw Finding{"redoing " + name + " did not give its result: " + Joined(parts)};
             return std::nullopt;
         case UndoCheck::none: break;
     }

@@ -30,8 +30,8 @@ public:
     void LineWasRefused() { ++actionsLeft; }
 
 private:
-    // The checksum of each open image, by its serial.
-    using Pixels = std::map<uint64_t, uint64_t>;
+    // The state of each open image, by its serial.
+    using Pixels = std::map<uint64_t, std::map<std::string, uint64_t>>;
     enum class UndoCheck { none, undone, redone };
 
     int Below(int limit) { return int(random() % unsigned(limit)); }
@@ -48,7 +48,7 @@ private:
         bool lastCommandDone = false;
         int lastCommandNumber = 0;
         std::string lastFilter;  // the text of its item
-        std::map<uint64_t, uint64_t> pixels;
+        Pixels pixels;
         int viewId = 0;
         int menuCommand = 0;      // the item that the user last chose before it came up
         bool hasPreview = false;  // a check box for it

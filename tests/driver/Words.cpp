@@ -328,6 +328,13 @@ void Checksum(Arguments arguments, Player&) {
     std::printf("%s %s\n", arguments[0].c_str(), std::to_string(ChecksumOfImage()).c_str());
 }
 
+// Each part of the current image's state, as the random user compares them across an undo.
+void State(Arguments arguments, Player&) {
+    std::string text = arguments[0];
+    for (const auto& [part, value] : StateOfImage()) text += " " + part + "=" + std::to_string(value);
+    std::printf("%s\n", text.c_str());
+}
+
 void ExpectPixel(Arguments arguments, Player&) {
     Words found;
     for (const int value : PixelValues(NumberOf(arguments[0]), NumberOf(arguments[1])))
@@ -425,6 +432,7 @@ constexpr Word kWords[] = {
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
     {"checksum", 1, 1, Checksum},
+    {"state", 1, 1, State},
     {"wander", 2, 2,
      [](Arguments words, Player& player) {
          player.randomUser.emplace(NumberOf(words[0]), NumberOf(words[1]));
