@@ -371,7 +371,7 @@ TEST_F(EPSTest, TheHeaderDescribesTheImage) {
 }
 
 TEST_F(EPSTest, OnlyImagesOfMoreThanOneBitAreInterpolated) {
-    for (const auto [mode, interpolated] : {std::pair{kModeGrayscale, true}, {kModeBitmap, false}}) {
+    for (const auto& [mode, interpolated] : {std::pair{kModeGrayscale, true}, {kModeBitmap, false}}) {
         const Owned<TImageDocument> image = NewFlatImage(mode, {4, 4}, {0});
         image->pageSetup.interpolate = true;
         EXPECT_EQ(Saved(*image, {}).find("/Interpolate true def") != std::string::npos, interpolated) << mode;
