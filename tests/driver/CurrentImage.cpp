@@ -14,6 +14,7 @@
 #include "formats/ImageResources.h"
 #include "framework/core/Progress.h"
 #include "platform/toolbox/DrawPort.h"
+#include "select/paths/PathRecords.h"
 
 namespace kv::driver {
 namespace {
@@ -243,6 +244,15 @@ DocumentState StateOf(const TImageDocument& document) {
             for (const BlendRange& range : controls.ranges)
                 print << range.lowStart << range.lowEnd << range.highStart << range.highEnd;
             for (const Owned<TVMArray>& plane : floating->planes) print << plane.get();
+        });
+    }
+    // A work path that its view does not show is emptied when the command that hid it is made final, which
+    // the next command does; so only a shown one counts.
+    for (size_t index = 0; const TImageView* view : document.imageViews) {
+        part("work path " + std::to_string(index++), [&](Fingerprint& print) {
+            if (!view->workPath || view->GetShownPath() != view->workPath.get()) return void(print << -1);
+            for (const uint8_t byte : WritePathRecords(*view->workPath, document.GetImageBounds()))
+                print << byte;
         });
     }
     // Some commands let go of the snapshot and the saved version on purpose, and a tool reads the saved
