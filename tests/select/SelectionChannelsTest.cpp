@@ -90,5 +90,26 @@ TEST_F(ImageTest, EditingTheSelectionAsAChannelGivesItBack) {
     }
 }
 
+TEST_F(ImageTest, UndoingTheEndOfMaskEditingBringsTheMaskBackWithItsOwnOptions) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {100, 200}));
+    TImageDocument& document = view.Document();
+    SelectNoise(document, {10, 10, 90, 150});
+    StartEditingSelection(view);
+    ProcessQueuedEvents();
+    ASSERT_TRUE(document.editingSelection);
+    // As an undone Channel Options leaves it: the mask's kind is not the one new masks get.
+    ChannelRecord& mask = document.channelRecords[3];
+    mask.kind = mask.kind == kColorMarksMasked ? kColorMarksSelected : kColorMarksMasked;
+    mask.name = "Mine";
+    const ChannelRecord own = mask;
+
+    StopEditingSelection(view);
+    ProcessQueuedEvents();
+    UndoOrRedo();
+    ASSERT_TRUE(document.editingSelection);
+    EXPECT_EQ(document.channelRecords[3].kind, own.kind);
+    EXPECT_EQ(document.channelRecords[3].name, own.name);
+}
+
 }  // namespace
 }  // namespace kv

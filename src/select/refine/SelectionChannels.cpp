@@ -116,10 +116,11 @@ private:
     Owned<TVMArray> plane;  // the selection until it is done, then what the channel held
 };
 
-void EnterMaskEditing(TImageView& own, bool option) {
+// Without a record, the last channel keeps its own: an undone stop brings the mask back as it was.
+void EnterMaskEditing(TImageView& own, bool option, const ChannelRecord* record) {
     TImageDocument& image = own.Document();
     const int last = image.ChannelCount() - 1;
-    image.channelRecords[last] = SelectionChannelOptionsRecord();
+    if (record) image.channelRecords[last] = *record;
     image.SetSelectionEditing(true, option);
     ForEachElement(image.imageViews, [](TImageView& view) { view.savedTarget = view.TargetChannels(); });
     own.TargetSelectionEditChannel(true);
@@ -150,19 +151,28 @@ public:
     }
 
 private:
-    void Switch(bool on) {
-        if (on)
-            EnterMaskEditing(View(), option);
+    void DoChange() override {
+        if (start) record = SelectionChannelOptionsRecord();
+        RedoChange();
+    }
+
+    void UndoChange() override {
+        if (start)
+            LeaveMaskEditing(Document());
+        else
+            EnterMaskEditing(View(), option, nullptr);
+    }
+
+    void RedoChange() override {
+        if (start)
+            EnterMaskEditing(View(), option, &record);
         else
             LeaveMaskEditing(Document());
     }
 
-    void DoChange() override { Switch(start); }
-    void UndoChange() override { Switch(!start); }
-    void RedoChange() override { Switch(start); }
-
     bool start = true;
     bool option = false;
+    ChannelRecord record;  // the mask's, as editing began
 };
 
 Owned<TImageCommand> MakeSetEditingMask(int number, TImageView& view, bool start, bool option) {
