@@ -8,7 +8,11 @@
 #include "document/Tool.h"
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
+#include "formats/FormatList.h"
+#include "formats/ImageResources.h"
 #include "framework/application/Application.h"
+#include "framework/core/File.h"
+#include "framework/documents/FileHandler.h"
 #include "framework/events/Command.h"
 #include "framework/views/Modal.h"
 #include "host/Automation.h"
@@ -16,6 +20,7 @@
 #include "host/Windows.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
+#include "select/paths/PathRecords.h"
 
 namespace kv::driver {
 namespace {
@@ -98,6 +103,32 @@ bool Cancels(const std::string& line) {
     return line == "key escape" || (line.starts_with("press cncl") && line.find("alt") == line.npos);
 }
 
+// Paths are kept in resources 2000 to 2997, and the clipping path's choice in 2999.
+bool IsPathResource(int id) {
+    return id >= 2000 && id <= 2997;
+}
+
+// The paths' resources, with the subpaths of each in an order of their own: a path read from a file has its
+// subpaths in the reverse order of their records, as each goes in front of those read before it.
+std::map<int, std::pair<std::string, std::vector<Bytes>>> PathsOf(const TImageDocument& document) {
+    constexpr size_t kRecordSize = kPathRecordSize;
+    constexpr int kClosedSubpathLength = 0, kOpenSubpathLength = 3;  // the selectors that start a subpath
+    std::map<int, std::pair<std::string, std::vector<Bytes>>> paths;
+    for (const ImageResourceBlock& block : CollectImageResources(document)) {
+        if (!IsPathResource(block.id)) continue;
+        std::vector<Bytes> pieces{{}};  // what comes before the first subpath, then each subpath
+        for (size_t at = 0; at < block.data.size(); at += kRecordSize) {
+            const size_t end = std::min(at + kRecordSize, block.data.size());
+            const int selector = end - at >= 2 ? block.data[at] << 8 | block.data[at + 1] : -1;
+            if (selector == kClosedSubpathLength || selector == kOpenSubpathLength) pieces.emplace_back();
+            pieces.back().insert(pieces.back().end(), block.data.begin() + at, block.data.begin() + end);
+        }
+        std::sort(pieces.begin() + 1, pieces.end());
+        paths[block.id] = {block.name, std::move(pieces)};
+    }
+    return paths;
+}
+
 std::string Quoted(FourCC key) {
     return "'" + CountedStringFromCode(key) + "'";
 }
@@ -144,6 +175,7 @@ std::optional<std::string> RandomUser::MakeUpLine() {
         return line;
     }
     if (ModalDepth() > 0) return "key escape";
+    CheckSavedFiles();
     if (std::optional<std::string> line = CheckUndo()) return line;
     lastFilterSeen = LastFilterText();
     if (const TCommand* command = GetLastCommand())
@@ -269,6 +301,45 @@ std::string RandomUser::WorkItemOf(TWindow& window) {
     const Point size = item.screenRect.IsEmpty() ? Point{1, 1} : item.screenRect.Size();
     if (OneIn(8)) return "doublepress " + Quoted(key) + " " + Points(size, 1, 0);
     return "press " + Quoted(key) + " " + Points(size, 1 + Below(3), 30) + Modifiers();
+}
+
+// An image that has just come to have no changes, by a save, an open, a revert or an undo, is what its file
+// holds: its pixels and kind, the resources, the channels' options and the colours. The native format and
+// TIFF keep all of these; EPS keeps less, and is not compared.
+void RandomUser::CheckSavedFiles() {
+    std::map<uint64_t, std::string> now;
+    for (TImageDocument* document : OpenImageDocuments()) {
+        if (document->imageViews.empty() || !document->HasFile() || document->ChangeCount() != 0) continue;
+        const TFile& file = document->GetFileHandler()->GetFile();
+        const std::string path = file.GetSpecification();
+        now[document->Serial()] = path;
+        if (savedAs.contains(document->Serial()) && savedAs.at(document->Serial()) == path) continue;
+        if (!document->format ||
+            (document->format->index != kNativeFormat && document->format->index != kTIFFFormat))
+            continue;
+
+        const Owned<TImageDocument> saved =
+            MakeImageDocument(kNoFormat, NewFileObject(path, file.GetFileType()));
+        saved->format = document->format->CopyFormat();
+        if (const std::optional<Failure> failure =
+                CatchFailure([&] { saved->GetFileHandler()->ReadFromFile(); }))
+            throw Finding{"an image without changes, from " + StripPathDirectory(path) +
+                          ", could not be read back: error " + to_string(failure->code)};
+        const DocumentState held = StateOf(*saved);
+        std::vector<std::string> parts;
+        for (const auto& [part, value] : StateOf(*document)) {
+            const bool resource = part.starts_with("resource ");
+            if (resource && IsPathResource(std::stoi(part.substr(9)))) continue;
+            const bool kept = resource || part == "pixels" || part == "kind" || part.ends_with(" record") ||
+                              part == "colour table" || part == "duotone" || part == "ink range";
+            if (kept && (!held.contains(part) || held.at(part) != value)) parts.push_back(part);
+        }
+        if (PathsOf(*document) != PathsOf(*saved)) parts.push_back("paths");
+        if (!parts.empty())
+            throw Finding{"an image without changes differs from its file " + StripPathDirectory(path) +
+                          " in " + Joined(parts)};
+    }
+    savedAs = std::move(now);
 }
 
 // Undoes and redoes a third of the new commands, and compares the images with those it saw: their pixels and

@@ -66,6 +66,7 @@ private:
     std::string WorkDialog(TWindow& dialog);
     std::string WorkItemOf(TWindow& window);
     std::optional<std::string> CheckUndo();
+    void CheckSavedFiles();
     std::string WorkImage();
     std::optional<std::string> WorkFrameOf(const TWindow& palette);
     std::string ChooseFromMenus();
@@ -84,6 +85,7 @@ private:
     Pixels beforeEffect;              // when the program last waited with no effect under way
     bool changedUnderEffect = false;  // by a command while an effect was under way, where no one saw it
     std::optional<DialogStart> dialogStart;
+    std::map<uint64_t, std::string> savedAs;  // the images without changes from their files, and their files
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
     int lastMenuCommand = 0;
