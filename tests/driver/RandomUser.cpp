@@ -31,6 +31,7 @@ using std::to_string;
 constexpr size_t kMostImages = 4;
 constexpr int64_t kMostPixels = 400'000;
 constexpr int kLastToolNumber = 26;  // of the paths palette
+constexpr int kEffectCommands[] = {kCmdScale, kCmdSkew, kCmdPerspective, kCmdDistort, kCmdRotateMenu};
 // In these a large number would make a huge image.
 constexpr int kSizeDialogs[] = {1250, 1460, 1470};
 
@@ -305,15 +306,26 @@ std::string RandomUser::WorkItemOf(TWindow& window) {
 
 // An image that has just come to have no changes, by a save, an open, a revert or an undo, is what its file
 // holds: its pixels and kind, the resources, the channels' options and the colours. The native format and
-// TIFF keep all of these; EPS keeps less, and is not compared.
+// TIFF keep all of these; EPS keeps less, and is not compared. A file that something else wrote since the
+// image last matched it, as another image's save or a palette's may, is no longer the image's.
 void RandomUser::CheckSavedFiles() {
-    std::map<uint64_t, std::string> now;
+    std::map<uint64_t, SavedFile> clean;
+    std::map<std::string, std::filesystem::file_time_type> written;
     for (TImageDocument* document : OpenImageDocuments()) {
-        if (document->imageViews.empty() || !document->HasFile() || document->ChangeCount() != 0) continue;
+        if (document->imageViews.empty() || !document->HasFile()) continue;
         const TFile& file = document->GetFileHandler()->GetFile();
         const std::string path = file.GetSpecification();
-        now[document->Serial()] = path;
-        if (savedAs.contains(document->Serial()) && savedAs.at(document->Serial()) == path) continue;
+        std::error_code error;
+        const SavedFile now{path, std::filesystem::last_write_time(path, error)};
+        if (error) continue;
+        written[path] = now.written;
+        if (document->ChangeCount() != 0) continue;
+        clean[document->Serial()] = now;
+
+        const uint64_t image = document->Serial();
+        if (savedAs.contains(image) && savedAs.at(image).path == path) continue;
+        const bool writtenNow = !fileTimes.contains(path) || fileTimes.at(path) != now.written;
+        if (!writtenNow && matched.contains(image) && matched.at(image) != now) continue;
         if (!document->format ||
             (document->format->index != kNativeFormat && document->format->index != kTIFFFormat))
             continue;
@@ -338,8 +350,10 @@ void RandomUser::CheckSavedFiles() {
         if (!parts.empty())
             throw Finding{"an image without changes differs from its file " + StripPathDirectory(path) +
                           " in " + Joined(parts)};
+        matched[image] = now;
     }
-    savedAs = std::move(now);
+    savedAs = std::move(clean);
+    fileTimes = std::move(written);
 }
 
 // Undoes and redoes a third of the new commands, and compares the images with those it saw: their pixels and
@@ -375,6 +389,7 @@ std::optional<std::string> RandomUser::CheckUndo() {
 
     const Pixels before = std::exchange(seen, now);
     const bool effectShown = CurrentTool() && CurrentTool()->IsEffectTool();
+    const bool effectEnded = std::exchange(effectWasShown, effectShown) && !effectShown;
     if (!command || command->Serial() == lastCommand) {
         if (!effectShown) beforeEffect = now;
         return std::nullopt;
@@ -394,6 +409,9 @@ std::optional<std::string> RandomUser::CheckUndo() {
     // shown.
     if (effectShown && before != now) changedUnderEffect = true;
     if (!effectShown && std::exchange(changedUnderEffect, false)) return std::nullopt;
+    // A line that ends an effect, as choosing another tool does, may give a command of its own after the
+    // effect's. That one undoes to what the effect's command left, which was never seen.
+    if (effectEnded && !std::ranges::count(kEffectCommands, command->CommandNumber())) return std::nullopt;
     // Alt on a button of a palette may also change what no command undoes, as it turns the colours of the
     // mask about before it leaves the mask.
     if (lastLine.starts_with("press") && lastLine.find(" alt") != lastLine.npos) return std::nullopt;

@@ -83,9 +83,19 @@ private:
     Pixels seen;                      // when the program last waited without a dialog
     std::vector<Pixels> undoneTo;     // what Undo may bring back
     Pixels beforeEffect;              // when the program last waited with no effect under way
+    bool effectWasShown = false;      // when the program last waited without a dialog
     bool changedUnderEffect = false;  // by a command while an effect was under way, where no one saw it
     std::optional<DialogStart> dialogStart;
-    std::map<uint64_t, std::string> savedAs;  // the images without changes from their files, and their files
+    // An image's file, and when it was written.
+    struct SavedFile {
+        std::string path;
+        std::filesystem::file_time_type written;
+        bool operator==(const SavedFile&) const = default;
+    };
+    std::map<uint64_t, SavedFile> savedAs;  // the images without changes from their files, at the last look
+    std::map<uint64_t, SavedFile> matched;  // the file that each image was last found to match
+    std::map<std::string, std::filesystem::file_time_type>
+        fileTimes;  // of the images' files, at the last look
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
     int lastMenuCommand = 0;
