@@ -305,9 +305,9 @@ std::string RandomUser::WorkItemOf(TWindow& window) {
 }
 
 // An image that has just come to have no changes, by a save, an open, a revert or an undo, is what its file
-// holds: its pixels and kind, the resources, the channels' options and the colours. The native format and
-// TIFF keep all of these; EPS keeps less, and is not compared. A file that something else wrote since the
-// image last matched it, as another image's save or a palette's may, is no longer the image's.
+// holds: its pixels and kind, the paths and the colours, and outside EPS the other resources and the
+// channels' options too. A file that something else wrote since the image last matched it, as another
+// image's save or a palette's may, is no longer the image's.
 void RandomUser::CheckSavedFiles() {
     std::map<uint64_t, SavedFile> clean;
     std::map<std::string, std::filesystem::file_time_type> written;
@@ -326,8 +326,12 @@ void RandomUser::CheckSavedFiles() {
         if (savedAs.contains(image) && savedAs.at(image).path == path) continue;
         const bool writtenNow = !fileTimes.contains(path) || fileTimes.at(path) != now.written;
         if (!writtenNow && matched.contains(image) && matched.at(image) != now) continue;
-        if (!document->format ||
-            (document->format->index != kNativeFormat && document->format->index != kTIFFFormat))
+        if (!document->format) continue;
+        // The only other format is EPS. It writes indexed colour as RGB, and leaves out the alpha channels
+        // once its alert has said so.
+        const bool eps = document->format->index != kNativeFormat && document->format->index != kTIFFFormat;
+        if (eps && (document->Mode() == kModeIndexed ||
+                    document->ChannelCount() != document->GetColorChannelCount()))
             continue;
 
         const Owned<TImageDocument> saved =
@@ -342,6 +346,7 @@ void RandomUser::CheckSavedFiles() {
         for (const auto& [part, value] : StateOf(*document)) {
             const bool resource = part.starts_with("resource ");
             if (resource && IsPathResource(std::stoi(part.substr(9)))) continue;
+            if (eps && (resource || part.ends_with(" record"))) continue;
             const bool kept = resource || part == "pixels" || part == "kind" || part.ends_with(" record") ||
                               part == "colour table" || part == "duotone" || part == "ink range";
             if (kept && (!held.contains(part) || held.at(part) != value)) parts.push_back(part);
