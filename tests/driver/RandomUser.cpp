@@ -1,6 +1,7 @@
 #include "driver/RandomUser.h"
 
 #include <algorithm>
+#include <set>
 
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
@@ -176,6 +177,7 @@ std::optional<std::string> RandomUser::MakeUpLine() {
         return line;
     }
     if (ModalDepth() > 0) return "key escape";
+    CheckClosedImages();
     CheckSavedFiles();
     if (std::optional<std::string> line = CheckUndo()) return line;
     lastFilterSeen = LastFilterText();
@@ -198,6 +200,7 @@ std::optional<std::string> RandomUser::MakeUpLine() {
 }
 
 std::string RandomUser::AnswerMessage() {
+    answeredSinceLook = true;
     const std::string text = automation::MessageBoxText();
     for (ErrorCode code : {kErrGeneral, kErrNotImplemented, kErrResourceNotFound, kErrMemoryFull})
         if (text.find(GetErrorExplanation(code, Explanation::reason)) != text.npos)
@@ -260,6 +263,7 @@ void RandomUser::CheckCancelledDialog() {
 
 // Whatever was saved, of any kind, may be offered to any dialog that loads.
 std::string RandomUser::AnswerFileDialog() {
+    answeredSinceLook = true;
     if (OneIn(4)) return "answer cancel";
     std::vector<std::string> names{"saved.kvd", "saved.tif", "saved.eps", "saved"};
     for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -302,6 +306,21 @@ std::string RandomUser::WorkItemOf(TWindow& window) {
     const Point size = item.screenRect.IsEmpty() ? Point{1, 1} : item.screenRect.Size();
     if (OneIn(8)) return "doublepress " + Quoted(key) + " " + Points(size, 1, 0);
     return "press " + Quoted(key) + " " + Points(size, 1 + Below(3), 30) + Modifiers();
+}
+
+// An image with changes closes only after the user has answered the question whether to save them. Split
+// Channels and Merge Channels close their sources without one.
+void RandomUser::CheckClosedImages() {
+    std::set<uint64_t> open, changed;
+    for (const TImageDocument* document : OpenImageDocuments()) {
+        open.insert(document->Serial());
+        if (document->ChangeCount() != 0) changed.insert(document->Serial());
+    }
+    const bool asked = std::exchange(answeredSinceLook, false) || lastMenuCommand == kCmdSplitChannels ||
+                       lastMenuCommand == kCmdMergeChannels;
+    for (const uint64_t image : std::exchange(changedImages, changed))
+        if (!open.contains(image) && !asked)
+            throw Finding{"an image with changes closed without a question, at \"" + lastLine + "\""};
 }
 
 // An image that has just come to have no changes, by a save, an open, a revert or an undo, is what its file

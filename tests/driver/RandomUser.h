@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ private:
     std::string WorkDialog(TWindow& dialog);
     std::string WorkItemOf(TWindow& window);
     std::optional<std::string> CheckUndo();
+    void CheckClosedImages();
     void CheckSavedFiles();
     std::string WorkImage();
     std::optional<std::string> WorkFrameOf(const TWindow& palette);
@@ -86,6 +88,8 @@ private:
     bool effectWasShown = false;      // when the program last waited without a dialog
     bool changedUnderEffect = false;  // by a command while an effect was under way, where no one saw it
     std::optional<DialogStart> dialogStart;
+    std::set<uint64_t> changedImages;  // at the last look
+    bool answeredSinceLook = false;    // a message or a file dialog
     // An image's file, and when it was written.
     struct SavedFile {
         std::string path;
