@@ -247,10 +247,10 @@ DocumentState StateOf(const TImageDocument& document) {
         });
     }
     // A work path that its view does not show is emptied when the command that hid it is made final, which
-    // the next command does; so only a shown one counts.
+    // the next command does; so only a shown one counts, and a hidden one is kHiddenPath.
     for (size_t index = 0; const TImageView* view : document.imageViews) {
         part("work path " + std::to_string(index++), [&](Fingerprint& print) {
-            if (!view->workPath || view->GetShownPath() != view->workPath.get()) return void(print << -1);
+            if (!view->workPath || view->GetShownPath() != view->workPath.get()) return;
             for (const uint8_t byte : WritePathRecords(*view->workPath, document.GetImageBounds()))
                 print << byte;
         });

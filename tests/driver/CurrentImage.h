@@ -35,5 +35,7 @@ DocumentState StateOfImage();
 // Parts that are 0 when the document holds none.
 inline constexpr const char* kSnapshotPart = "snapshot";
 inline constexpr const char* kSavedVersionPart = "saved version";
+// The value of a view's work path part while the view does not show it.
+inline constexpr uint64_t kHiddenPath = 0;
 
 }  // namespace kv::driver

@@ -21,6 +21,7 @@
 #include "host/Windows.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
+#include "select/paths/PathCommands.h"
 #include "select/paths/PathRecords.h"
 
 namespace kv::driver {
@@ -53,16 +54,19 @@ std::map<uint64_t, DocumentState> PixelsOfAllImages() {
 // The parts of the images that differ from what was expected, or none. The snapshot and the saved version are
 // kept beside the image rather than part of it: a command that let go of them, as a change of size or mode
 // does, does not bring them back when it is undone, and a saved version that was read meanwhile stays. `done`
-// is what the command left.
+// is what the command left. A path command shows its path when it is undone too, so after one a work path
+// that was hidden may be shown.
 std::vector<std::string> Departures(const std::map<uint64_t, DocumentState>& expected,
                                     const std::map<uint64_t, DocumentState>& now,
-                                    const std::map<uint64_t, DocumentState>* done = nullptr) {
+                                    const std::map<uint64_t, DocumentState>* done = nullptr,
+                                    bool pathCommand = false) {
     if (expected.size() != now.size()) return {"the set of images"};
     std::vector<std::string> parts;
     for (const auto& [image, state] : now) {
         if (!expected.contains(image)) return {"the set of images"};
         const DocumentState& wanted = expected.at(image);
         const auto mayStand = [&](const std::string& part) {
+            if (pathCommand && part.starts_with("work path ") && wanted.at(part) == kHiddenPath) return true;
             if (part != kSnapshotPart && part != kSavedVersionPart) return false;
             if (!done || !done->contains(image) || !done->at(image).contains(part)) return false;
             const uint64_t left = done->at(image).at(part);
@@ -386,15 +390,17 @@ std::optional<std::string> RandomUser::CheckUndo() {
     const Pixels now = PixelsOfAllImages();
     const TCommand* command = GetLastCommand();
     const std::string name = "command " + to_string(lastCommandNumber);
+    const bool pathCommand = dynamic_cast<const TPathCommand*>(command) != nullptr;
     switch (std::exchange(check, UndoCheck::none)) {
         case UndoCheck::undone:
             if (!command || command->done) throw Finding{name + " could not be undone"};
-            if (std::ranges::none_of(undoneTo,
-                                     [&](const Pixels& to) { return Departures(to, now, &seen).empty(); })) {
+            if (std::ranges::none_of(undoneTo, [&](const Pixels& to) {
+                    return Departures(to, now, &seen, pathCommand).empty();
+                })) {
                 // Of what Undo may bring back with these pixels, the nearest.
                 std::optional<std::vector<std::string>> least;
                 for (const Pixels& to : undoneTo) {
-                    std::vector<std::string> parts = Departures(to, now, &seen);
+                    std::vector<std::string> parts = Departures(to, now, &seen, pathCommand);
                     if (std::ranges::count(parts, "pixels") || std::ranges::count(parts, "the set of images"))
                         continue;
                     if (!least || parts.size() < least->size()) least = std::move(parts);
