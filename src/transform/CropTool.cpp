@@ -177,6 +177,7 @@ private:
 class TCropViewBehavior : public TModalViewBehavior {
 public:
     explicit TCropViewBehavior(TCropTool& tool) : tool(tool) {}
+    ~TCropViewBehavior() override;
 
     void Commit() override;
     void Cancel() override;
@@ -242,6 +243,9 @@ public:
     void Begin(TImageView& imageView, const VRect& rect);
     void Commit();
     void Cancel() { End(); }
+    // The view's behaviour goes with the view, as when Close All closes it from another window, and the crop
+    // ends with it; otherwise its click filter would refuse every other image.
+    void ViewClosing(const TCropViewBehavior& behavior);
 
     // For the trackers.
     TEffectCorners& Outline() const { return *outline; }
@@ -266,6 +270,10 @@ private:
 TCropTool& TheCropTool() {
     static TCropTool tool;
     return tool;
+}
+
+TCropViewBehavior::~TCropViewBehavior() {
+    tool.ViewClosing(*this);
 }
 
 void TCropViewBehavior::Commit() {
@@ -459,6 +467,13 @@ void TCropTool::Commit() {
     End();
     if (!empty && result.size.v > 0)
         PostImageCommand(MakeCropCommand(imageView, {a, b, c}, result.size, result.resolution));
+}
+
+void TCropTool::ViewClosing(const TCropViewBehavior& behavior) {
+    if (viewBehavior != &behavior) return;
+    viewBehavior = nullptr;
+    view = nullptr;
+    End();
 }
 
 // The behaviours may be the ones whose handler called this: they go when the outermost entry guard exits.

@@ -69,6 +69,27 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// Close All from another window closes the window of a crop under way, and the crop ends with it. It used to
+// go on without its window: its click filter refused every other image, and a click inside where its outline
+// had been crashed.
+TEST(Transforming, ACropEndsWithItsWindow) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + "menu Invert \n menu New \n press ok" + R"(
+        menu 8448
+        tool 4
+        drag 40 30 300 200
+        hover 150 100
+        menu 8449
+        menu "Close All"
+        answer no
+    )" + kNewImage + R"(
+        drag 10 10 100 60
+        key enter
+        dump cropped.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("cropped.pam").width, 91);
+}
+
 // Before there is an outline, Control lends the crop tool the path arrow, as it does the painting tools: the
 // drag moves the path's first knot and crops nothing.
 TEST(Transforming, ControlLendsTheCropToolThePathArrow) {
