@@ -21,6 +21,8 @@
 #include "host/Windows.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
+#include "platform/base/MemoryBudget.h"
+#include "platform/toolbox/Calibration.h"
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathRecords.h"
 
@@ -51,15 +53,22 @@ std::map<uint64_t, DocumentState> PixelsOfAllImages() {
     return pixels;
 }
 
+// What the screen's calibration does to the colours that a duotone is shown in, as one number.
+double CalibrationOfScreen() {
+    const Chromaticity white = AdjustedWhiteChromaticity({0.3127, 0.3290});
+    return white.x + 2 * white.y + 3 * GetAverageGammaPercent();
+}
+
 // The parts of the images that differ from what was expected, or none. The snapshot and the saved version are
 // kept beside the image rather than part of it: a command that let go of them, as a change of size or mode
 // does, does not bring them back when it is undone, and a saved version that was read meanwhile stays. `done`
 // is what the command left. A path command shows its path when it is undone too, so after one a work path
-// that was hidden may be shown.
+// that was hidden may be shown. The calibration of the screen, which Monitor Setup's dialog can change, is
+// kept in the settings, and its undo leaves it: a duotone's colours on the screen then stay as it made them.
 std::vector<std::string> Departures(const std::map<uint64_t, DocumentState>& expected,
                                     const std::map<uint64_t, DocumentState>& now,
                                     const std::map<uint64_t, DocumentState>* done = nullptr,
-                                    bool pathCommand = false) {
+                                    bool pathCommand = false, bool calibrationMoved = false) {
     if (expected.size() != now.size()) return {"the set of images"};
     std::vector<std::string> parts;
     for (const auto& [image, state] : now) {
@@ -67,6 +76,7 @@ std::vector<std::string> Departures(const std::map<uint64_t, DocumentState>& exp
         const DocumentState& wanted = expected.at(image);
         const auto mayStand = [&](const std::string& part) {
             if (pathCommand && part.starts_with("work path ") && wanted.at(part) == kHiddenPath) return true;
+            if (calibrationMoved && part == "colour table" && wanted.contains("duotone")) return true;
             if (part != kSnapshotPart && part != kSavedVersionPart) return false;
             if (!done || !done->contains(image) || !done->at(image).contains(part)) return false;
             const uint64_t left = done->at(image).at(part);
@@ -206,8 +216,14 @@ std::optional<std::string> RandomUser::MakeUpLine() {
 std::string RandomUser::AnswerMessage() {
     answeredSinceLook = true;
     const std::string text = automation::MessageBoxText();
+    // A budget below some tens of megabytes is set low to be filled, and then a large brush or a new image
+    // may find no room.
+    constexpr int64_t kShortBudgetKilobytes = 64 * 1024;
+    const MemoryBudgetFigures budget = GetMemoryBudgetFigures();
+    const bool memoryIsShort = budget.netKilobytes / 100 * budget.percent < kShortBudgetKilobytes;
     for (ErrorCode code : {kErrGeneral, kErrNotImplemented, kErrResourceNotFound, kErrMemoryFull})
-        if (text.find(GetErrorExplanation(code, Explanation::reason)) != text.npos)
+        if (text.find(GetErrorExplanation(code, Explanation::reason)) != text.npos &&
+            !(code == kErrMemoryFull && memoryIsShort))
             throw Finding{"alert: " + text};
     if (text.find('^') != text.npos || text.find("“”") != text.npos)
         throw Finding{"an alert with a gap in it: " + text};
@@ -361,9 +377,12 @@ void RandomUser::CheckSavedFiles() {
             MakeImageDocument(kNoFormat, NewFileObject(path, file.GetFileType()));
         saved->format = document->format->CopyFormat();
         if (const std::optional<Failure> failure =
-                CatchFailure([&] { saved->GetFileHandler()->ReadFromFile(); }))
+                CatchFailure([&] { saved->GetFileHandler()->ReadFromFile(); })) {
+            // Where memory or the scratch disk is short, so is it for the copy read back.
+            if (failure->code == kErrMemoryFull || failure->code == kErrScratchFull) continue;
             throw Finding{"an image without changes, from " + StripPathDirectory(path) +
                           ", could not be read back: error " + to_string(failure->code)};
+        }
         const DocumentState held = StateOf(*saved);
         std::vector<std::string> parts;
         for (const auto& [part, value] : StateOf(*document)) {
@@ -391,16 +410,19 @@ std::optional<std::string> RandomUser::CheckUndo() {
     const TCommand* command = GetLastCommand();
     const std::string name = "command " + to_string(lastCommandNumber);
     const bool pathCommand = dynamic_cast<const TPathCommand*>(command) != nullptr;
+    const bool calibrationMoved =
+        command && command->CommandNumber() == kCmdMonitorSetup && CalibrationOfScreen() != calibrationBefore;
     switch (std::exchange(check, UndoCheck::none)) {
         case UndoCheck::undone:
             if (!command || command->done) throw Finding{name + " could not be undone"};
             if (std::ranges::none_of(undoneTo, [&](const Pixels& to) {
-                    return Departures(to, now, &seen, pathCommand).empty();
+                    return Departures(to, now, &seen, pathCommand, calibrationMoved).empty();
                 })) {
                 // Of what Undo may bring back with these pixels, the nearest.
                 std::optional<std::vector<std::string>> least;
                 for (const Pixels& to : undoneTo) {
-                    std::vector<std::string> parts = Departures(to, now, &seen, pathCommand);
+                    std::vector<std::string> parts =
+                        Departures(to, now, &seen, pathCommand, calibrationMoved);
                     if (std::ranges::count(parts, "pixels") || std::ranges::count(parts, "the set of images"))
                         continue;
                     if (!least || parts.size() < least->size()) least = std::move(parts);
@@ -418,6 +440,7 @@ std::optional<std::string> RandomUser::CheckUndo() {
     }
 
     const Pixels before = std::exchange(seen, now);
+    const double calibrationOfBefore = std::exchange(calibrationSeen, CalibrationOfScreen());
     const bool effectShown = CurrentTool() && CurrentTool()->IsEffectTool();
     const bool effectEnded = std::exchange(effectWasShown, effectShown) && !effectShown;
     if (!command || command->Serial() == lastCommand) {
@@ -425,6 +448,7 @@ std::optional<std::string> RandomUser::CheckUndo() {
         return std::nullopt;
     }
     lastCommand = command->Serial();
+    calibrationBefore = calibrationOfBefore;
     // A move or a stroke may carry on the one before it, and is then undone with it.
     if (std::exchange(lastCommandNumber, command->CommandNumber()) != command->CommandNumber())
         undoneTo.clear();
