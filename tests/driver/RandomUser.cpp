@@ -348,6 +348,7 @@ void RandomUser::CheckClosedImages() {
 // channels' options too. A file that something else wrote since the image last matched it, as another
 // image's save or a palette's may, is no longer the image's.
 void RandomUser::CheckSavedFiles() {
+    const bool effectShown = CurrentTool() && CurrentTool()->IsEffectTool();
     std::map<uint64_t, SavedFile> clean;
     std::map<std::string, std::filesystem::file_time_type> written;
     for (TImageDocument* document : OpenImageDocuments()) {
@@ -359,6 +360,8 @@ void RandomUser::CheckSavedFiles() {
         if (error) continue;
         written[path] = now.written;
         if (document->ChangeCount() != 0) continue;
+        // An effect under way shows its preview in the image's pixels, and has made no command yet.
+        if (effectShown && CurrentImageView() && &CurrentImageView()->Document() == document) continue;
         clean[document->Serial()] = now;
 
         const uint64_t image = document->Serial();
