@@ -22,7 +22,6 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 #include "platform/base/MemoryBudget.h"
-#include "platform/toolbox/Calibration.h"
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathRecords.h"
 
@@ -53,22 +52,15 @@ std::map<uint64_t, DocumentState> PixelsOfAllImages() {
     return pixels;
 }
 
-// What the screen's calibration does to the colours that a duotone is shown in, as one number.
-double CalibrationOfScreen() {
-    const Chromaticity white = AdjustedWhiteChromaticity({0.3127, 0.3290});
-    return white.x + 2 * white.y + 3 * GetAverageGammaPercent();
-}
-
 // The parts of the images that differ from what was expected, or none. The snapshot and the saved version are
 // kept beside the image rather than part of it: a command that let go of them, as a change of size or mode
 // does, does not bring them back when it is undone, and a saved version that was read meanwhile stays. `done`
 // is what the command left. A path command shows its path when it is undone too, so after one a work path
-// that was hidden may be shown. The calibration of the screen, which Monitor Setup's dialog can change, is
-// kept in the settings, and its undo leaves it: a duotone's colours on the screen then stay as it made them.
+// that was hidden may be shown.
 std::vector<std::string> Departures(const std::map<uint64_t, DocumentState>& expected,
                                     const std::map<uint64_t, DocumentState>& now,
                                     const std::map<uint64_t, DocumentState>* done = nullptr,
-                                    bool pathCommand = false, bool calibrationMoved = false) {
+                                    bool pathCommand = false) {
     if (expected.size() != now.size()) return {"the set of images"};
     std::vector<std::string> parts;
     for (const auto& [image, state] : now) {
@@ -76,7 +68,6 @@ std::vector<std::string> Departures(const std::map<uint64_t, DocumentState>& exp
         const DocumentState& wanted = expected.at(image);
         const auto mayStand = [&](const std::string& part) {
             if (pathCommand && part.starts_with("work path ") && wanted.at(part) == kHiddenPath) return true;
-            if (calibrationMoved && part == "colour table" && wanted.contains("duotone")) return true;
             if (part != kSnapshotPart && part != kSavedVersionPart) return false;
             if (!done || !done->contains(image) || !done->at(image).contains(part)) return false;
             const uint64_t left = done->at(image).at(part);
@@ -413,19 +404,16 @@ std::optional<std::string> RandomUser::CheckUndo() {
     const TCommand* command = GetLastCommand();
     const std::string name = "command " + to_string(lastCommandNumber);
     const bool pathCommand = dynamic_cast<const TPathCommand*>(command) != nullptr;
-    const bool calibrationMoved =
-        command && command->CommandNumber() == kCmdMonitorSetup && CalibrationOfScreen() != calibrationBefore;
     switch (std::exchange(check, UndoCheck::none)) {
         case UndoCheck::undone:
             if (!command || command->done) throw Finding{name + " could not be undone"};
             if (std::ranges::none_of(undoneTo, [&](const Pixels& to) {
-                    return Departures(to, now, &seen, pathCommand, calibrationMoved).empty();
+                    return Departures(to, now, &seen, pathCommand).empty();
                 })) {
                 // Of what Undo may bring back with these pixels, the nearest.
                 std::optional<std::vector<std::string>> least;
                 for (const Pixels& to : undoneTo) {
-                    std::vector<std::string> parts =
-                        Departures(to, now, &seen, pathCommand, calibrationMoved);
+                    std::vector<std::string> parts = Departures(to, now, &seen, pathCommand);
                     if (std::ranges::count(parts, "pixels") || std::ranges::count(parts, "the set of images"))
                         continue;
                     if (!least || parts.size() < least->size()) least = std::move(parts);
@@ -443,7 +431,6 @@ std::optional<std::string> RandomUser::CheckUndo() {
     }
 
     const Pixels before = std::exchange(seen, now);
-    const double calibrationOfBefore = std::exchange(calibrationSeen, CalibrationOfScreen());
     const bool effectShown = CurrentTool() && CurrentTool()->IsEffectTool();
     const bool effectEnded = std::exchange(effectWasShown, effectShown) && !effectShown;
     if (!command || command->Serial() == lastCommand) {
@@ -451,7 +438,6 @@ std::optional<std::string> RandomUser::CheckUndo() {
         return std::nullopt;
     }
     lastCommand = command->Serial();
-    calibrationBefore = calibrationOfBefore;
     // A move or a stroke may carry on the one before it, and is then undone with it.
     if (std::exchange(lastCommandNumber, command->CommandNumber()) != command->CommandNumber())
         undoneTo.clear();

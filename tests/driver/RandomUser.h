@@ -83,8 +83,6 @@ private:
     uint64_t lastCommand = 0;  // its serial
     int lastCommandNumber = 0;
     Pixels seen;                      // when the program last waited without a dialog
-    double calibrationSeen = 0;       // of the screen, then
-    double calibrationBefore = 0;     // when the pixels that the last command undoes to were seen
     std::vector<Pixels> undoneTo;     // what Undo may bring back
     Pixels beforeEffect;              // when the program last waited with no effect under way
     bool effectWasShown = false;      // when the program last waited without a dialog

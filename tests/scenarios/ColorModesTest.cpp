@@ -351,5 +351,37 @@ TEST(ColorModes, TheCalibrationChangesTheScreenWhenKept) {
     }
 }
 
+// Calibrate and a monitor preset's own gamma change the calibration while Monitor Setup is open. Its undo
+// takes them back, on the screen and in the settings, even when the dialog was cancelled.
+TEST(ColorModes, UndoOfMonitorSetupTakesBackTheCalibration) {
+    ColorScenario s;
+    const std::vector<std::string> kept = {"--config", "settings"};
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        menu Monitor Setup
+        press cali
+        set gray 50
+        press ok
+        expect alert
+        answer ok
+        key escape
+        expect screen 0 0 161 161 161
+        menu 101
+        expect screen 0 0 128 128 128
+        menu 101
+        expect screen 0 0 161 161 161
+        menu 101
+        menu Monitor Setup
+        set name 8
+        key escape
+        expect screen 0 0 136 136 136
+        menu 101
+        expect screen 0 0 128 128 128
+        menu 36
+    )",
+                      kept));
+    EXPECT_TRUE(s.Run("open rgb.tif \n expect screen 0 0 128 128 128", kept));
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,5 +1,6 @@
 // The monitor set-up: its dialogs, its command and its record in the preferences.
 #include <algorithm>
+#include <utility>
 
 #include "color/model/ColorTables.h"
 #include "color/setup/PresetDialog.h"
@@ -12,6 +13,7 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
+#include "platform/toolbox/Calibration.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Upcalls.h"
 #include "resources/color.h"
@@ -214,14 +216,35 @@ std::optional<MonitorSettings> AskMonitorSettings() {
     return std::nullopt;
 }
 
+// Calibrate, inside the dialog, and a monitor's own gamma change the calibration at once, so the command
+// carries the calibration from before the dialog as well, even when the dialog was cancelled.
+class TMonitorCommand : public TCommand {
+public:
+    TMonitorCommand(const MonitorSettings& settings, const CalibrationSnapshot& calibrationBefore)
+        : other(settings), otherCalibration(calibrationBefore) {}
+
+    void DoFirstTime() override { ChangeMonitor(std::exchange(other, CurrentMonitorSettings())); }
+
+    void Undo() override {
+        RestoreCalibration(std::exchange(otherCalibration, TakeCalibrationSnapshot()));
+        DoFirstTime();
+    }
+
+    void Redo() override { Undo(); }
+
+private:
+    MonitorSettings other;  // those that are not current
+    CalibrationSnapshot otherCalibration;
+};
+
 void DoMonitorSetup() {
     Module().RefreshDefaultMonitor();
     ClearGammaChangedFlag();
+    const CalibrationSnapshot calibration = TakeCalibrationSnapshot();
     const MonitorSettings settings = AskMonitorSettings().value_or(CurrentMonitorSettings());
-    // A new calibration changes the monitor's white, even when this dialog was cancelled.
-    if (TakeGammaChangedFlag() || !SameMonitorSettings(settings, CurrentMonitorSettings()))
-        PostSetupCommand(kCmdMonitorSetup, New<TSetupCommand<MonitorSettings>>(
-                                               settings, CurrentMonitorSettings, ChangeMonitor));
+    if (TakeGammaChangedFlag() || TakeCalibrationSnapshot() != calibration ||
+        !SameMonitorSettings(settings, CurrentMonitorSettings()))
+        PostSetupCommand(kCmdMonitorSetup, New<TMonitorCommand>(settings, calibration));
 }
 
 CMonitorModule::CMonitorModule() : CModule("moni"_cc, 6) {

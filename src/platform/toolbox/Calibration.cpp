@@ -113,19 +113,35 @@ void AcceptDialog(const CalibrationDialogRecord& record) {
     RealizeScreenPaletteFull();
 }
 
-}  // namespace
-
-void LoadMonitorCalibration() {
+CalibrationSnapshot::Values ReadStoredCalibration() {
+    CalibrationSnapshot::Values stored;
     for (const auto& [key, member] : kChromaticities)
-        state.primaries.*member = ReadSetting(key, MonitorValues{}.*member, 1, int(kStoredUnit));
+        stored.primaries.*member = ReadSetting(key, MonitorValues{}.*member, 1, int(kStoredUnit));
     for (int gun = 0; gun < kGuns; ++gun) {
         const int gamma =
             ReadSetting(kGammaKeys[gun], kDefaultTargetGamma * 100, kLeastStoredGamma, kGreatestStoredGamma);
-        state.guns.gamma[gun] = float(gamma / kStoredUnit);
-        state.guns.blackPoint[gun] = ReadSetting(kBlackPointKeys[gun], 0, 0, 255);
-        state.guns.whitePoint[gun] = ReadSetting(kWhitePointKeys[gun], 255, 0, 255);
+        stored.guns.gamma[gun] = float(gamma / kStoredUnit);
+        stored.guns.blackPoint[gun] = ReadSetting(kBlackPointKeys[gun], 0, 0, 255);
+        stored.guns.whitePoint[gun] = ReadSetting(kWhitePointKeys[gun], 255, 0, 255);
     }
-    state.gray = ReadSetting(kGrayKey, 0, -100, 100);
+    stored.gray = ReadSetting(kGrayKey, 0, -100, 100);
+    return stored;
+}
+
+CalibrationSnapshot::Values ShownCalibration() {
+    return {state.primaries, state.guns, state.gray};
+}
+
+void Show(const CalibrationSnapshot::Values& values) {
+    state.primaries = values.primaries;
+    state.guns = values.guns;
+    state.gray = values.gray;
+}
+
+}  // namespace
+
+void LoadMonitorCalibration() {
+    Show(ReadStoredCalibration());
     state.loaded = true;
 }
 
@@ -134,6 +150,21 @@ void StoreMonitorCalibration() {
     for (const auto& [key, member] : kChromaticities) SetSettingInt(key, calibration.primaries.*member);
     for (int gun = 0; gun < kGuns; ++gun)
         SetSettingInt(kGammaKeys[gun], std::lround(calibration.guns.gamma[gun] * kStoredUnit));
+}
+
+CalibrationSnapshot TakeCalibrationSnapshot() {
+    Loaded();
+    return {ShownCalibration(), ReadStoredCalibration()};
+}
+
+void RestoreCalibration(const CalibrationSnapshot& snapshot) {
+    Loaded();
+    if (ReadStoredCalibration() != snapshot.stored) {
+        Show(snapshot.stored);
+        StoreMonitorCalibration();
+        StoreLevels();
+    }
+    Show(snapshot.shown);
 }
 
 MonitorValues DefaultMonitorValues() {

@@ -36,11 +36,33 @@ struct GunSettings {
     std::array<float, 3> gamma{2.2f, 2.2f, 2.2f};
     std::array<int, 3> whitePoint{255, 255, 255};
     std::array<int, 3> blackPoint{0, 0, 0};
+
+    bool operator==(const GunSettings&) const = default;
+};
+
+// The calibration as the screen shows it and as the settings keep it. The two differ while a gamma that a
+// monitor preset brought waits for the user's leave to be kept.
+struct CalibrationSnapshot {
+    struct Values {
+        MonitorValues primaries;
+        GunSettings guns;
+        int gray = 0;
+
+        bool operator==(const Values&) const = default;
+    };
+    Values shown;
+    Values stored;
+
+    bool operator==(const CalibrationSnapshot&) const = default;
 };
 
 // Reads the settings anew. Every other call does so first when nothing has been read.
 void LoadMonitorCalibration();
 void StoreMonitorCalibration();
+
+CalibrationSnapshot TakeCalibrationSnapshot();
+// Shows and keeps the calibration as it was; the caller rebuilds the screen's tables.
+void RestoreCalibration(const CalibrationSnapshot& snapshot);
 
 // The calibration's chromaticities with the default target gamma: the monitor set-up's defaults.
 MonitorValues DefaultMonitorValues();
