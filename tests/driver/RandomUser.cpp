@@ -1,6 +1,7 @@
 #include "driver/RandomUser.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "dialogs/Dialogs.h"
@@ -18,10 +19,12 @@
 #include "framework/views/Modal.h"
 #include "host/Automation.h"
 #include "host/Messages.h"
+#include "host/Printers.h"
 #include "host/Windows.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 #include "platform/base/MemoryBudget.h"
+#include "print/eps/EPSFormat.h"
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathRecords.h"
 
@@ -38,10 +41,18 @@ constexpr int kEffectCommands[] = {kCmdScale, kCmdSkew, kCmdPerspective, kCmdDis
 // In these a large number would make a huge image.
 constexpr int kSizeDialogs[] = {1250, 1460, 1470};
 
+// Printing stays inside the session while every printer writes a file.
+bool PrintsOnlyToFiles() {
+    static const bool onlyFiles = std::ranges::none_of(
+        host::EnumPrinters(),
+        [](const host::Printer& printer) { return printer.kind == host::PrinterKind::system; });
+    return onlyFiles;
+}
+
 // They would end the session, or reach outside it.
 bool IsOutOfBounds(int command) {
-    return command == kCmdQuit || command == kCmdPrint || command == kCmdPlugInFolder ||
-           command == kCmdHelpContents || command == kCmdContextHelp ||
+    return command == kCmdQuit || (command == kCmdPrint && !PrintsOnlyToFiles()) ||
+           command == kCmdPlugInFolder || command == kCmdHelpContents || command == kCmdContextHelp ||
            (command >= kCmdHelpKeyboard && command <= kCmdHelpOnHelp);
 }
 
@@ -169,6 +180,13 @@ std::optional<std::string> RandomUser::MakeUpLine() {
         dialogStart.reset();
     }
     if (dialog) {
+        if (dialogsReached.insert(dialog->viewId).second) std::printf("# dialog %d\n", dialog->viewId);
+        // Page Setup makes a command each time the Print dialog opens it, and Undo takes back the last alone.
+        if (const TCommand* command = GetLastCommand();
+            command && command->Serial() != lastCommand && command->Serial() != lastMadeInDialog) {
+            lastMadeInDialog = command->Serial();
+            ++madeInDialog;
+        }
         const bool outermost = ModalDepth() == 1;
         if (outermost && !dialogStart) NoteDialog(*dialog);
         if (outermost) {
@@ -361,10 +379,14 @@ void RandomUser::CheckSavedFiles() {
         if (!writtenNow && matched.contains(image) && matched.at(image) != now) continue;
         if (!document->format) continue;
         // The only other format is EPS. It writes indexed colour as RGB, and leaves out the alpha channels
-        // once its alert has said so.
+        // once its alert has said so. PostScript that it rasterized, as a print to a file is, became the
+        // size and mode that the Rasterize dialog asked for, which the file does not hold.
         const bool eps = document->format->index != kNativeFormat && document->format->index != kTIFFFormat;
         if (eps && (document->Mode() == kModeIndexed ||
                     document->ChannelCount() != document->GetColorChannelCount()))
+            continue;
+        if (const auto* postScript = dynamic_cast<const TEPSFormat*>(document->format.get());
+            postScript && postScript->artBox)
             continue;
 
         const Owned<TImageDocument> saved =
@@ -431,6 +453,7 @@ std::optional<std::string> RandomUser::CheckUndo() {
     }
 
     const Pixels before = std::exchange(seen, now);
+    const int commandsInDialog = std::exchange(madeInDialog, 0);
     const bool effectShown = CurrentTool() && CurrentTool()->IsEffectTool();
     const bool effectEnded = std::exchange(effectWasShown, effectShown) && !effectShown;
     if (!command || command->Serial() == lastCommand) {
@@ -458,6 +481,7 @@ std::optional<std::string> RandomUser::CheckUndo() {
     // Alt on a button of a palette may also change what no command undoes, as it turns the colours of the
     // mask about before it leaves the mask.
     if (lastLine.starts_with("press") && lastLine.find(" alt") != lastLine.npos) return std::nullopt;
+    if (commandsInDialog > 1) return std::nullopt;
     if (!command->canUndo || !command->done || before.size() != now.size() || !OneIn(3)) return std::nullopt;
     check = UndoCheck::undone;
     return "menu 101";
@@ -476,7 +500,7 @@ std::string RandomUser::WorkImage() {
     if (choice < 90)
         return std::string("key ") +
                OneOf(std::array{"left", "right", "up", "down", "backspace", "enter", "escape", "tab",
-                                "pageup", "pagedown", "home", "end", "0", "1", "2", "3", "5"}) +
+                                "pageup", "pagedown", "home", "end", "0", "1", "2", "3", "5", "+", "-"}) +
                Modifiers();
 
     const std::vector<TWindow*> palettes = ShownPalettes();

@@ -88,6 +88,9 @@ private:
     bool effectWasShown = false;      // when the program last waited without a dialog
     bool changedUnderEffect = false;  // by a command while an effect was under way, where no one saw it
     std::optional<DialogStart> dialogStart;
+    std::set<int> dialogsReached;      // each is told in the script, as "# dialog VIEW"
+    uint64_t lastMadeInDialog = 0;     // the serial of the last command that a dialog made
+    int madeInDialog = 0;              // commands, since the user last saw the images without a dialog
     std::set<uint64_t> changedImages;  // at the last look
     bool answeredSinceLook = false;    // a message or a file dialog
     // An image's file, and when it was written.
