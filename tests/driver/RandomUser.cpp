@@ -34,7 +34,9 @@ namespace {
 namespace automation = host::automation;
 using std::to_string;
 
-constexpr size_t kMostImages = 4;
+// Files are opened up to the first count; new images, duplicates and splits may go on to the second, as a
+// split of CMYK with its three more would.
+constexpr size_t kMostOpened = 4, kMostImages = kMostOpened + 3;
 constexpr int64_t kMostPixels = 400'000;
 constexpr int kLastToolNumber = 26;  // of the paths palette
 constexpr int kEffectCommands[] = {kCmdScale, kCmdSkew, kCmdPerspective, kCmdDistort, kCmdRotateMenu};
@@ -218,7 +220,7 @@ std::optional<std::string> RandomUser::MakeUpLine() {
             return "menu Close";
         if (OneIn(2)) return "key escape";
     }
-    if (!images.empty() && OneIn(view ? 60 : 2)) return "open " + OneOf(images);
+    if (!images.empty() && seen.size() < kMostOpened && OneIn(view ? 60 : 2)) return "open " + OneOf(images);
     return view ? WorkImage() : ChooseFromMenus();
 }
 
@@ -302,21 +304,25 @@ std::string RandomUser::AnswerFileDialog() {
 }
 
 std::string RandomUser::WorkDialog(TWindow& dialog) {
-    const int choice = Below(20);
-    if (choice < 4) return choice == 0 ? "key enter" : "press ok";
-    if (choice == 4) return OneIn(2) ? "key escape" : "press cncl" + Modifiers();
-    if (choice == 5 && CurrentImageView())
+    // A user sets several items before leaving, and may go on into the dialogs that a button brings up.
+    const int choice = Below(30);
+    if (choice < 3) return choice == 0 ? "key enter" : "press ok";
+    if (choice == 3) return OneIn(2) ? "key escape" : "press cncl" + Modifiers();
+    if (choice == 4 && CurrentImageView())
         return "click " + Points(CurrentImageView()->Document().GetImageBounds().Size(), 1, 0) + Modifiers();
     // Some palettes stay at hand while a dialog is up.
-    if (const std::vector<TWindow*> palettes = ShownPalettes(); choice == 6 && !palettes.empty())
+    if (const std::vector<TWindow*> palettes = ShownPalettes(); choice == 5 && !palettes.empty())
         if (std::optional<std::string> line = WorkFrameOf(*OneOf(palettes))) return *line;
     return WorkItemOf(dialog);
 }
 
+// Mostly an item that is shown and not grayed.
 std::string RandomUser::WorkItemOf(TWindow& window) {
     std::vector<FourCC> keys;
+    const bool grayedToo = OneIn(10);
     for (const TView* view : ItemsOfClass<TView>(window))
-        if (view->identifier != 0 && view->identifier != kBlankCode && view->identifier != "help"_cc)
+        if (view->identifier != 0 && view->identifier != kBlankCode && view->identifier != "help"_cc &&
+            (grayedToo || LocateItem(view->identifier).value_or(ItemPlace{}).enabled))
             keys.push_back(view->identifier);
     const FourCC key = keys.empty() ? kBlankCode : OneOf(keys);
     const ItemPlace item = LocateItem(key).value_or(ItemPlace{});
@@ -554,7 +560,11 @@ std::string RandomUser::ChooseFromMenus() {
         for (const automation::MenuEntry& entry : automation::ListMenuItems())
             if ((entry.enabled || grayedToo) && !IsOutOfBounds(entry.id)) commands.push_back(entry.id);
     }
-    lastMenuCommand = OneOf(commands);
+    if (std::exchange(mergeAfterSplit, false) && std::ranges::count(commands, kCmdMergeChannels) && OneIn(3))
+        lastMenuCommand = kCmdMergeChannels;
+    else
+        lastMenuCommand = OneOf(commands);
+    mergeAfterSplit |= lastMenuCommand == kCmdSplitChannels;
     return "menu " + to_string(lastMenuCommand);
 }
 

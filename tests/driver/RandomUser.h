@@ -106,7 +106,8 @@ private:
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
     int lastMenuCommand = 0;
-    std::string lastLine;  // that the user gave
+    bool mergeAfterSplit = false;  // channels that were split are often merged again
+    std::string lastLine;          // that the user gave
     struct {
         uint64_t serial = 0;
         bool done = false;

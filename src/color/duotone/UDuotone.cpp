@@ -114,6 +114,7 @@ public:
             patches[size_t(overprint)]->SetColor(
                 IsColorValueUndefined(stored) ? ComputeOverprintColor(record, overprint) : stored);
         }
+        FitToShownItems();
     }
 
     const DuotoneRecord& Record() const { return working; }
@@ -127,6 +128,19 @@ public:
     }
 
 private:
+    // The layout has room for the eleven overprints of four inks; fewer inks leave rows empty below.
+    void FitToShownItems() {
+        int bottom = 0, shownBottom = 0;
+        for (const TView* item : GetItem("dlog"_cc).Subviews()) {
+            bottom = std::max(bottom, item->GetViewFrame().bottom);
+            if (item->IsShown()) shownBottom = std::max(shownBottom, item->GetViewFrame().bottom);
+        }
+        const Point size{Size().v - (bottom - shownBottom), Size().h};
+        if (size == Size()) return;
+        SetResizeLimits(size, {});
+        SetFrame(VRect::At(Location(), size), false);
+    }
+
     DuotoneRecord working;
     std::array<TView*, kOverprints> labels{};
     std::array<TColorPatch*, kOverprints> patches{};
