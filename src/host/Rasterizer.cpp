@@ -56,7 +56,9 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
                                        // What the PostScript prints would get into the raster.
                                        "-sstdout=%stderr"};
     if (request.kind == RasterKind::measure) {
-        arguments.push_back("-sDEVICE=bbox");
+        // The raster is of the first page, and the box must be too. The pages after it would only take time,
+        // and each says its own box after the first's.
+        arguments.insert(arguments.end(), {"-sDEVICE=bbox", "-dFirstPage=1", "-dLastPage=1"});
     } else {
         constexpr const char* kDevices[] = {"-sDEVICE=pgmraw", "-sDEVICE=ppmraw", "-sDEVICE=pamcmyk32"};
         arguments.push_back(kDevices[int(request.kind)]);

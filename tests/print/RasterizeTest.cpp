@@ -186,14 +186,19 @@ TEST_F(RasterizeTest, ArtIsRenderedAndMeasuredAlikeUnderADecimalComma) {
             << art;
 }
 
-// PostScript that gives no box is measured by the rasterizer, also when it prints much, or prints a box.
+// PostScript that gives no box is measured by the rasterizer, also when it prints much, or prints a box. Of
+// a document of several pages the first is read, and measured.
 TEST_F(RasterizeTest, ArtWithoutABoxIsMeasured) {
     Scenario s;
-    for (const char* printed :
-         {"", "(%%BoundingBox: 0 0 1 1\\n) print 1 1 3000 { pop (chatter ) print } for\n"}) {
+    const std::pair<const char*, const char*> variants[] = {
+        {"", ""},
+        {"(%%BoundingBox: 0 0 1 1\\n) print 1 1 3000 { pop (chatter ) print } for\n", ""},
+        {"", "400 500 moveto 500 500 lineto 500 600 lineto fill showpage\n"}};
+    for (const auto& [printed, nextPage] : variants) {
         WriteWholeFile(s.Path("page.eps"), std::string("%!PS\n") + printed +
                                                "0 setgray 100 200 moveto 244 200 lineto 244 272 lineto fill "
-                                               "showpage\n");
+                                               "showpage\n" +
+                                               nextPage);
         ASSERT_TRUE(s.Run(R"(open page.eps
             expect item cols 2
             expect item rows 1
