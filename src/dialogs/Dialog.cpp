@@ -1,5 +1,7 @@
 #include "dialogs/Dialog.h"
 
+#include <algorithm>
+
 #include "dialogs/Fields.h"
 #include "dialogs/Help.h"
 #include "framework/application/Preferences.h"
@@ -99,6 +101,19 @@ void TKVDialog::UpdateAltState() {
 void TKVDialog::UseStandardPalette() {
     const PaletteRecord palette = MakePaletteRecordById(kStandardPalette);
     SetPortPaletteRecord(GetPlatformWindow(), &palette);
+}
+
+void TKVDialog::FitToShownItems() {
+    if (laidOutHeight == 0) laidOutHeight = Size().v;
+    int bottom = 0, shownBottom = 0;
+    for (const TView* item : GetItem("dlog"_cc).Subviews()) {
+        bottom = std::max(bottom, item->GetViewFrame().bottom);
+        if (item->IsShown()) shownBottom = std::max(shownBottom, item->GetViewFrame().bottom);
+    }
+    const Point size{laidOutHeight - (bottom - shownBottom), Size().h};
+    if (size == Size()) return;
+    SetResizeLimits(size, {});
+    SetFrame(VRect::At(Location(), size), false);
 }
 
 void TLSDDialog::CompleteSetup() {

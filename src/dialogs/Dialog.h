@@ -49,6 +49,10 @@ public:
     // For a dialog that shows colours, on a screen with a palette.
     void UseStandardPalette();
 
+    // Ends the dialog below its lowest shown item, where items hidden at the bottom would leave it empty.
+    // Called again after others are shown, it grows as far as they need.
+    void FitToShownItems();
+
     // Takes the keyboard when the dialog opens; by default the first field does.
     Ref<TCtlMgr> firstFocus;
 
@@ -61,6 +65,7 @@ private:
     FourCC dismisser = 0;
     bool allowsReset = false;
     bool altHeld = false;
+    int laidOutHeight = 0;  // with every item shown
 };
 
 // A dialog with Load and Save buttons. With Alt they stand for the unit's default settings.

@@ -42,6 +42,7 @@ public:
         SelectRadioByIndex(Encodings(), options.binaryData ? kBinary : kHexadecimal);
         SetViewShownAndEnabled(Separations(), handler->CanPrintSeparations());
         SetViewShownAndEnabled(Composites(), handler->CanConvertComposite());
+        FitToShownItems();
         ShowPrinter();
     }
 

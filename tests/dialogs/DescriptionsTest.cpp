@@ -101,6 +101,28 @@ TEST_F(DialogTest, EveryDescriptionIsLaidOutSoundly) {
     EXPECT_GE(ids.size(), 4u);
 }
 
+// Items hidden at the bottom leave no empty band there, and get their room back once shown again; one hidden
+// higher up keeps its room.
+TEST_F(DialogTest, ADialogCanEndBelowItsLowestShownItem) {
+    const auto dialog = Describe(R"(
+    check @a "First"
+    check @b "Second"
+    check @c "Third"
+    check @d "Fourth"
+    check @e "Fifth"
+    check @f "Sixth"
+)");
+    dialog->Open();
+    const int full = dialog->Size().v;
+    const auto bottom = [&](FourCC key) { return dialog->GetItem(key).GetViewFrame().bottom; };
+    for (const FourCC key : {"b   "_cc, "e   "_cc, "f   "_cc}) dialog->GetItem(key).SetShown(false, false);
+    dialog->FitToShownItems();
+    EXPECT_EQ(dialog->Size().v, full - (bottom("f   "_cc) - bottom("d   "_cc)));
+    for (const FourCC key : {"e   "_cc, "f   "_cc}) dialog->GetItem(key).SetShown(true, false);
+    dialog->FitToShownItems();
+    EXPECT_EQ(dialog->Size().v, full);
+}
+
 TEST_F(DialogTest, FieldsLineUpThroughGroupsAndClusters) {
     const auto dialog = Describe(R"(
     number @a "A:"

@@ -128,19 +128,6 @@ public:
     }
 
 private:
-    // The layout has room for the eleven overprints of four inks; fewer inks leave rows empty below.
-    void FitToShownItems() {
-        int bottom = 0, shownBottom = 0;
-        for (const TView* item : GetItem("dlog"_cc).Subviews()) {
-            bottom = std::max(bottom, item->GetViewFrame().bottom);
-            if (item->IsShown()) shownBottom = std::max(shownBottom, item->GetViewFrame().bottom);
-        }
-        const Point size{Size().v - (bottom - shownBottom), Size().h};
-        if (size == Size()) return;
-        SetResizeLimits(size, {});
-        SetFrame(VRect::At(Location(), size), false);
-    }
-
     DuotoneRecord working;
     std::array<TView*, kOverprints> labels{};
     std::array<TColorPatch*, kOverprints> patches{};
