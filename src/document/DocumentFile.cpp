@@ -122,7 +122,11 @@ void TImageDocument::SaveForCommand(int command) {
 void TImageDocument::Revert() {
     SetAlertParams(GetTitle());
     if (RunAlert(kAlertRevert) != kAlertOK) return;
+    const OnFailure nameFile([&] { SetFailureSubject(GetTitle()); });
+    WithFailureMessage(kStrReverting, [&] { RevertToSavedFile(); });
+}
 
+void TImageDocument::RevertToSavedFile() {
     // The image in memory may be all that is left of a file that has gone.
     if (HasFile()) {
         TFile& file = GetFileHandler()->GetFile();

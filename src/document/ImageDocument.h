@@ -179,6 +179,7 @@ public:
     void RevertWithoutFile() override;  // runs the New dialog
     void FreeContents() override;
     void Revert() override;
+    void RevertToSavedFile();  // after the user has agreed to lose the changes
     void ReadFromFile(TFile& file) override;
     void WriteToFile(TFile& file) override;
     int64_t AddToSaveSize(TFile& file) override;

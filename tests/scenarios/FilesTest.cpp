@@ -217,6 +217,7 @@ TEST_F(Files, AFileThatChangedOnDiskIsNeitherReplacedUnaskedNorTrusted) {
         answer cancel
         menu Revert
         answer ok
+        expect alert "Could not revert “a.tif” because"
         expect alert "damaged"
         answer ok
         mark reported
