@@ -420,7 +420,7 @@ TEST_F(EPSTest, ReadingAgainGoesTheWayThatWorked) {
 
 TEST_F(EPSTest, DamagedFilesAreRefused) {
     const std::pair<std::string, ErrorCode> cases[] = {
-        {"", kErrForeignPostScript},
+        {"", kErrEndOfFile},
         {"%!\n%%BoundingBox: 0 0 9 9\nshowpage\n", kErrForeignPostScript},
         {"%ImageData: 0 1 8 1 0 1 1 \"go\"\ngo\nx", kErrBadEPSFile},
         {"%ImageData: 99999999999999999999999 1 8 1 0 1 1 \"go\"\ngo\nx", kErrBadEPSFile},

@@ -99,7 +99,7 @@ TEST_F(Files, OpenAsReadsAnyNameAndRefusesAFileOfAnotherKind) {
                        {"Kelvandor", "a.tif", "Could not open “a.tif”"},
                        {"Kelvandor", "empty.tif", "Could not open “empty.tif”"},
                        {"EPS", "a.tif", "Could not open “a.tif”"},
-                       {"EPS", "empty.tif", "finds nothing that it draws"}};
+                       {"EPS", "empty.tif", "“empty.tif” because the file ends too soon"}};
     for (const auto& [format, file, alert] : kOtherKinds) {
         EXPECT_TRUE(Play(std::string("menu \"Open As\" \n filter ") + format + "\n file " + file +
                          "\n expect alert \"" + alert + "\" \n answer ok \n commands grayed"))

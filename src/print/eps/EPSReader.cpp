@@ -301,6 +301,8 @@ bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream) {
 void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     PollAbort();
     const bool first = readState == ReadState::notYet;
+    // An empty file says nothing of what it was, and the rasterizer would only find that it draws nothing.
+    if (stream.GetLength() == 0) RaiseFailure(kErrEndOfFile);
     const auto mayTry = [&](ReadState way) { return first || readState == way; };
     std::optional<ArtBox> artBox;
     if (mayTry(ReadState::ownFile) && ParseEPSFile(*this, document, stream, artBox)) {
@@ -316,7 +318,7 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     } else if (host::PostScriptRasterizerPath().empty()) {
         RaiseFailure(kErrForeignPostScript, kAlertNeedsRasterizer);
     } else {
-        // Art of no size, as of an empty file.
+        // Art of no size.
         RaiseFailure(kErrForeignPostScript, kAlertArtDrawsNothing);
     }
 }
