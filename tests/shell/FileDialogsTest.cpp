@@ -43,6 +43,8 @@ TEST_F(FileDialogs, LoadingAsksUntilTheExtensionIsKnownAndTakesTheTypeFromIt) {
         EXPECT_EQ(GetSettingString("LASTDIRECTORY"), folder.Path());
     });
     ThenAnswerFile("notes.txt");
+    // Open As is no way into a settings file.
+    Then([] { EXPECT_EQ(automation::MessageBoxText().find("Open As"), std::string::npos); });
     ThenAnswerAlert("notes.txt", IDOK);
     ThenAnswerFile("Warm Tones.KMP");
     Play();

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextTable>
 #include <algorithm>
 
 #include "host/EmbeddedFiles.h"
@@ -67,11 +68,18 @@ private:
         Go(history.takeLast());
     }
 
-    // Qt sets Markdown solid.
+    // Qt sets Markdown solid, and a table's text against its rules.
     void SpaceParagraphs() {
         for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
             QTextCursor cursor(block);
-            if (cursor.currentTable()) continue;
+            if (QTextTable* table = cursor.currentTable()) {
+                QTextTableFormat format = table->format();
+                format.setCellPadding(3);
+                format.setCellSpacing(0);
+                format.setBorderCollapse(true);
+                table->setFormat(format);
+                continue;
+            }
             QTextBlockFormat format = block.blockFormat();
             format.setTopMargin(format.headingLevel() > 0 && block.position() > 0 ? 14 : 0);
             format.setBottomMargin(block.textList() ? 4 : 9);
