@@ -35,8 +35,9 @@ void Wheel(POINT where, int notches, UINT modifiers = 0);  // positive is away f
 bool PressKey(std::string_view name, UINT modifiers = 0);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.
 void Interrupt();
-// Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not.
-void InterruptAfter(int milliseconds);
+// Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not;
+// `atPress` runs just before, and may look at what is on the screen then.
+void InterruptAfter(int milliseconds, std::function<void()> atPress = {});
 // True until then; asking taps it when it is due.
 bool InterruptPending();
 void Type(std::string_view text);

@@ -74,9 +74,16 @@ void Player::IdleWhile(std::function<bool()> more) {
 void Player::RunNextLine() {
     idleTicks = 0;
     if (const std::optional<std::string> line = randomUser ? randomUser->NextLine() : std::nullopt) {
+        const std::optional<int> interrupt = randomUser->TakeInterrupt();
+        if (interrupt) std::printf("interrupt %d\n", *interrupt);
         std::puts(line->c_str());
         std::fflush(stdout);  // the next thing may be a crash
-        return Perform(SplitWords(*line), *this);
+        Perform(SplitWords(*line), *this);
+        if (interrupt)
+            automation::InterruptAfter(*interrupt, [this] {
+                if (randomUser) randomUser->NoteBusyDialogs();
+            });
+        return;
     }
     randomUser.reset();
     if (next == lines.size()) {

@@ -155,7 +155,8 @@ std::string Quoted(FourCC key) {
 
 }  // namespace
 
-RandomUser::RandomUser(unsigned seed, int actions) : random(seed), actionsLeft(actions) {
+RandomUser::RandomUser(unsigned seed, int actions, bool interrupts)
+    : random(seed), actionsLeft(actions), interrupts(interrupts) {
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().extension() == ".kvd") images.push_back(entry.path().filename());
     std::ranges::sort(images);
@@ -164,7 +165,21 @@ RandomUser::RandomUser(unsigned seed, int actions) : random(seed), actionsLeft(a
 std::optional<std::string> RandomUser::NextLine() {
     std::optional<std::string> line = MakeUpLine();
     lastLine = line.value_or("");
+    // Escape is looked for about every half second, so a press within that time may stop the work at once,
+    // at the first look, or not at all.
+    constexpr int kLatestInterrupt = 800;
+    // Answering a file dialog starts a save, an open or a print.
+    const bool startsWork = lastLine.starts_with("menu ") || lastLine.starts_with("press ok") ||
+                            lastLine == "key enter" || lastLine.starts_with("file ");
+    if (interrupts && startsWork && OneIn(8)) interruptAfter = Below(kLatestInterrupt);
     return line;
+}
+
+void RandomUser::NoteBusyDialogs() {
+    for (TWindow* window : Application().Windows())
+        if (window && !window->floating && window->IsShown() && dynamic_cast<TKVDialog*>(window) &&
+            dialogsReached.insert(window->viewId).second)
+            std::printf("# dialog %d\n", window->viewId);
 }
 
 std::optional<std::string> RandomUser::MakeUpLine() {

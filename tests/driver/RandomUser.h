@@ -23,10 +23,16 @@ struct Finding {
 class RandomUser {
 public:
     // The user opens the files that the working folder holds now, and saves further ones there.
-    RandomUser(unsigned seed, int actions);
+    // With interrupts the user also presses Escape now and then while the program works on a line. When
+    // the program looks for it depends on the clock, so such a session may take another way at each run.
+    RandomUser(unsigned seed, int actions, bool interrupts = false);
 
     // The next line of script, or none when the session is over. Throws a Finding.
     std::optional<std::string> NextLine();
+    // How long after the line that NextLine gave to press Escape, if the user means to.
+    std::optional<int> TakeInterrupt() { return std::exchange(interruptAfter, std::nullopt); }
+    // As Escape is pressed: a box that shows only while work goes on, as the Printing box, counts as reached.
+    void NoteBusyDialogs();
     // A line that could not be carried out does not count as an action.
     void LineWasRefused() { ++actionsLeft; }
 
@@ -77,6 +83,8 @@ private:
 
     std::mt19937 random;
     int actionsLeft;
+    bool interrupts;
+    std::optional<int> interruptAfter;
     std::vector<std::string> images;
 
     UndoCheck check = UndoCheck::none;

@@ -433,9 +433,10 @@ constexpr Word kWords[] = {
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},
     {"checksum", 1, 1, Checksum},
     {"state", 1, 1, State},
-    {"wander", 2, 2,
+    {"wander", 2, 3,
      [](Arguments words, Player& player) {
-         player.randomUser.emplace(NumberOf(words[0]), NumberOf(words[1]));
+         if (words.size() > 2 && words[2] != "interrupts") throw Refusal("the third word is \"interrupts\"");
+         player.randomUser.emplace(NumberOf(words[0]), NumberOf(words[1]), words.size() > 2);
      }},
     {"shot", 1, 1, Shot},
     {"samples", 1, kAny, Samples},

@@ -53,6 +53,10 @@ TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
         EXPECT_TRUE(scenario.Run("wander " + std::to_string(seed) + " 300")) << "seed " << seed;
         EXPECT_EQ(scenario.status, 0) << scenario.errors;
     }
+    // Escape pressed while the program works leaves it whole too.
+    EXPECT_TRUE(scenario.Run("wander 4 300 interrupts"));
+    EXPECT_EQ(scenario.status, 0) << scenario.errors;
+    EXPECT_NE(scenario.output.find("\ninterrupt "), std::string::npos) << "the user never pressed Escape";
 }
 
 }  // namespace

@@ -207,8 +207,11 @@ void Interrupt() {
         AddInput({.kind = kind, .qtKey = Qt::Key_Escape});
 }
 
-void InterruptAfter(int milliseconds) {
-    ScheduleInput(MessageClock() + uint32_t(std::max(milliseconds, 0)), Interrupt);
+void InterruptAfter(int milliseconds, std::function<void()> atPress) {
+    ScheduleInput(MessageClock() + uint32_t(std::max(milliseconds, 0)), [atPress = std::move(atPress)] {
+        if (atPress) atPress();
+        Interrupt();
+    });
 }
 
 bool InterruptPending() {
