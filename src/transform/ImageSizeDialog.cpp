@@ -1,4 +1,5 @@
 // The Image Size dialog, and the Auto Resolution dialog that it opens.
+#include <algorithm>
 #include <cmath>
 
 #include "document/ImageDocument.h"
@@ -102,17 +103,26 @@ public:
         if (!IsDestroyed()) UpdateResolutionBound();
     }
 
-    // A length that would need a resolution beyond the field's limits stays until it is changed.
+    // A length that would need a resolution beyond the field's limits stays until it is changed. While the
+    // file size is kept, the dialog reports a length that does not parse itself, with the bounds that it
+    // takes.
     TView* FindInvalidEntry() override {
         if (refused && link == LinkState::fileSize && sides[refused->axis].Field().GetText() == refused->text)
             return &sides[refused->axis].Field();
+        if (link == LinkState::fileSize)
+            for (const Side& side : sides)
+                if (side.IsLength() && side.Field().FindInvalidEntry()) return &side.Field();
         return TSizeDialog::FindInvalidEntry();
     }
 
+    // While the file size is kept, a length is bound by the resolutions that the resolution field takes: the
+    // alert names those bounds, so that a number within the range it names is taken.
     void ReportInvalidEntry(TView& entry) override {
-        if (!refused || &entry != &sides[refused->axis].Field())
+        const auto found =
+            std::ranges::find_if(sides, [&](const Side& side) { return &side.Field() == &entry; });
+        if (found == std::end(sides) || link != LinkState::fileSize || !found->IsLength())
             return TSizeDialog::ReportInvalidEntry(entry);
-        const Side& side = sides[refused->axis];
+        const Side& side = *found;
         TFixedPoint& field = side.Field();
         const auto inPixelsPerInch = [&](int limit) {
             const UnitFactor factor = resolutionCluster->GetUnitFactor(resolutionCluster->GetUnit());

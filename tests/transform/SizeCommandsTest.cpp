@@ -209,7 +209,8 @@ TEST(SizeDialogs, LinksCarryAChangeToTheOtherFields) {
 }
 
 // With the file size kept, a print size stands for a resolution, and one out of that field's range is
-// refused.
+// refused. An empty width or one of 0 is told the same range: it was told the width field's own, 0.001 to
+// 10000 inches, and 0.05 then met another refusal.
 TEST(SizeDialogs, AKeptFileSizeRefusesAPrintSizeThatNeedsAResolutionOutOfRange) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
@@ -222,6 +223,14 @@ TEST(SizeDialogs, AKeptFileSizeRefusesAPrintSizeThatNeedsAResolutionOutOfRange) 
         press ok
         menu Image Size
         set colU 3
+        set cols ""
+        press ok
+        expect alert "Enter a number from 0.061 to 600."
+        answer ok
+        set cols 0
+        press ok
+        expect alert "Enter a number from 0.061 to 600."
+        answer ok
         set cols 0.05
         press ok
         expect alert "Enter a number from 0.061 to 600"
