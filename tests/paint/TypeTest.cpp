@@ -90,5 +90,14 @@ TEST_F(ImageTest, TypeAcrossATileSeamIsWhole) {
     EXPECT_LE(*heights.rbegin() - *heights.begin(), 1);
 }
 
+// A font that several foundries make is offered once, by the family's own name.
+TEST_F(ImageTest, EachFontFamilyIsOfferedOnceByItsOwnName) {
+    std::set<std::string> seen;
+    for (const std::string& name : InstalledFontNames()) {
+        EXPECT_FALSE(name.ends_with(']')) << name;
+        EXPECT_TRUE(seen.insert(name).second) << name;
+    }
+}
+
 }  // namespace
 }  // namespace kv

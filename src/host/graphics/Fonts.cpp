@@ -88,8 +88,14 @@ const QFont& ToQFont(HFONT font) {
 std::vector<std::string> EnumFonts() {
     StartQt();
     std::vector<std::string> faces;
-    for (const QString& family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family)) faces.push_back(family.toStdString());
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family)) continue;
+        // A family that more than one foundry makes comes once for each, as "Name [Foundry]". The user
+        // chooses the family, so it is named alone, once; a font by that name is the best of them.
+        const qsizetype bracket = family.endsWith(u']') ? family.lastIndexOf(u" [") : -1;
+        const std::string face = (bracket > 0 ? family.left(bracket) : family).toStdString();
+        if (faces.empty() || faces.back() != face) faces.push_back(face);
+    }
     return faces;
 }
 
