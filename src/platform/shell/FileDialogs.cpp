@@ -184,8 +184,9 @@ bool AcceptsAccess(const std::string& path) {
     return RunAlert(kAlertReadOnly) == kAlertOK;
 }
 
-// Asks until the file has an extension that one of the filters holds, and answers that filter's key.
-std::optional<int> AskForKnownFile(FileRequest& request, bool checkAccess) {
+// Asks until the file has an extension that one of the filters holds, and answers that filter's key. An
+// image of another name can still be read by Open As, which the alert mentions; a settings file cannot.
+std::optional<int> AskForKnownFile(FileRequest& request, bool checkAccess, AlertId unknownExtension) {
     while (request.AskToOpen()) {
         const bool isSelected =
             request.SelectedKey() >= 0 && request.SelectedFilter().Holds(ExtensionOfPath(request.Path()));
@@ -194,7 +195,7 @@ std::optional<int> AskForKnownFile(FileRequest& request, bool checkAccess) {
         if (key && (!checkAccess || AcceptsAccess(request.Path()))) return key;
         if (key) continue;
         SetAlertParams(StripPathDirectory(request.Path()));
-        RunAlert(kAlertUnknownExtension);
+        RunAlert(unknownExtension);
     }
     return std::nullopt;
 }
@@ -248,7 +249,7 @@ std::optional<ImageFileChoice> ChooseImageToOpen() {
     request.AddFormats(ListImageFormats(nullptr));
     request.AddCombinedEntry(-1);
     if (!request.Select(Memory().openFilter)) request.Select(-1);
-    const std::optional<int> format = AskForKnownFile(request, true);
+    const std::optional<int> format = AskForKnownFile(request, true, kAlertUnknownExtension);
     if (!format) return std::nullopt;
     Memory().openFilter = request.SelectedKey();
     Memory().openAsFormat = *format;
@@ -312,7 +313,7 @@ std::optional<StandardFileReply> GetFile(std::span<const FourCC> types) {
 
     FileRequest request(kStrLoadTitle, kLoadSettingsPage);
     for (int index = 0; const FourCC type : types) request.Add(FilterForFileType(type), index++);
-    const std::optional<int> index = AskForKnownFile(request, false);
+    const std::optional<int> index = AskForKnownFile(request, false, kAlertUnknownSettingsExtension);
     if (!index) return std::nullopt;
     return StandardFileReply{request.Path(), types[*index]};
 }
