@@ -327,6 +327,20 @@ TEST(DamagedSettingsFiles, AreRefusedAndChangeNothing) {
     }
 }
 
+// A name typed with another extension is refused by the file dialog itself, with advice that fits settings:
+// Open As reads images, not these files.
+TEST(DamagedSettingsFiles, OfAnotherExtensionAreRefusedWithoutPointingToOpenAs) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("settings.bin"), std::string(40, '\1'));
+    for (const SettingsDialog& dialog : kSettingsDialogs) {
+        SCOPED_TRACE(dialog.opening + std::string(" ") + dialog.load);
+        EXPECT_TRUE(
+            scenario.Run((dialog.onRGB ? kRGBImage : kGrayImage) + dialog.opening + "\n" + dialog.load +
+                         "\n file settings.bin \n expect alert 'Choose a file that this dialog saved' \n"
+                         " answer ok"));
+    }
+}
+
 // A save that finds the disk full leaves the file that it was to replace as it was, and nothing beside it.
 TEST(DamagedSettingsFiles, AreNeverMadeByASaveOnAFullDisk) {
     for (const SettingsDialog& dialog : kSettingsDialogs) {
