@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -94,7 +95,7 @@ std::vector<std::string> EnumFonts() {
         // chooses the family, so it is named alone, once; a font by that name is the best of them.
         const qsizetype bracket = family.endsWith(u']') ? family.lastIndexOf(u" [") : -1;
         const std::string face = (bracket > 0 ? family.left(bracket) : family).toStdString();
-        if (faces.empty() || faces.back() != face) faces.push_back(face);
+        if (std::ranges::find(faces, face) == faces.end()) faces.push_back(face);
     }
     return faces;
 }
