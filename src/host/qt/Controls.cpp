@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "host/qt/ControlWidgets.h"
 #include "host/qt/Input.h"
@@ -156,8 +158,28 @@ QWidget* NewTextBox(const Window& window, QWidget* parent) {
     return box;
 }
 
+// A choice too long for the box, as the path of a scratch disk may be, keeps its beginning and its end, so
+// that two paths that differ only at the end can be told apart.
+class Combo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 QWidget* NewCombo(HWND control, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new Combo(parent);
     combo->setMaxVisibleItems(24);
     QObject::connect(combo, &QComboBox::activated, [=] { Notify(control, CBN_SELCHANGE); });
     return combo;
