@@ -25,5 +25,35 @@ TEST(Keyboard, TabGoesRoundThePaletteFieldsBothWays) {
     )"));
 }
 
+// The picker's radio buttons each have a field beside them, and are one cluster all the same: Tab stops at
+// the marked one only, and the arrows go on to the next button past the field between.
+TEST(Keyboard, ArrowsGoThroughTheRadioButtonsOfTheColorPicker) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu 1046
+        press frbk 8 8
+        expect item clst Hue:
+        key tab
+        key tab
+        key tab
+        key tab
+        key tab
+        key tab
+        key tab
+        expect focus hrad
+        key tab
+        expect focus hue
+        key tab shift
+        key down
+        expect focus srad
+        expect item clst Saturation:
+        key down
+        key down
+        expect item clst Red:
+        key tab shift
+        expect focus brit
+        press cncl
+    )"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -18,6 +18,12 @@ constexpr int kFirstControlId = 100;
 // The view ids of the palettes, in the order of RecordedPalette.
 constexpr int kRecordedViewIds[kRecordedPaletteCount] = {1320, 1330, 1310, 1590, 1710, 2090};
 
+bool Encloses(const TView& holder, const TView& view) {
+    for (const TView* above = view.Superview(); above; above = above->Superview())
+        if (above == &holder) return true;
+    return false;
+}
+
 class WindowBuilder {
 public:
     explicit WindowBuilder(Blueprint blueprint) : plan(std::move(blueprint)) {}
@@ -108,11 +114,14 @@ TView& WindowBuilder::AttachView(const LayoutBox& box, TView& superview, Point l
     return view;
 }
 
-// The arrow keys move within a group: a run of radio buttons, or any other control alone.
+// The arrow keys move within a group: the radio buttons of one cluster, or any other control alone. A
+// field that sits among a cluster's buttons, as beside each of the colour picker's, stays in the group, so
+// that the arrows still reach the next button and Tab stops only at the marked one.
 void WindowBuilder::CreateControl(TCtlMgr& view, const HostControl& control) {
     const TView* const radioHolder = dynamic_cast<TRadio*>(&view) ? view.Superview() : nullptr;
-    const bool continuesGroup = radioHolder && radioHolder == lastRadioHolder;
-    lastRadioHolder = radioHolder;
+    const bool insideCluster = !radioHolder && lastRadioHolder && Encloses(*lastRadioHolder, view);
+    const bool continuesGroup = radioHolder ? radioHolder == lastRadioHolder : insideCluster;
+    if (!insideCluster) lastRadioHolder = radioHolder;
 
     const uint32_t style = control.style | host::WS_CHILD | (continuesGroup ? 0 : uint32_t{host::WS_GROUP});
     const int id = view.identifier == kOKKey ? kControlOK : nextControlId++;

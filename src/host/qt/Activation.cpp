@@ -78,8 +78,13 @@ HWND SetFocus(HWND handle) {
     }
 
     focusWindow = handle;
-    if (QWidget* widget = window && window->IsControl() ? window->widget : ScreenWidget())
+    if (QWidget* widget = window && window->IsControl() ? window->widget : ScreenWidget()) {
         widget->setFocus(Qt::OtherFocusReason);
+        // The style draws a focus frame only once a key has moved the focus, which would leave the
+        // first item of a dialog without one until Tab is pressed.
+        if (window && window->IsControl() && Lookup(TopLevelOf(handle))->IsDialog())
+            widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
     SendMessage(previous, WM_KILLFOCUS, WPARAM(handle));
     if (focusWindow == handle && IsWindowVisible(handle)) SetActiveWindow(TopLevelOf(handle));
     if (focusWindow == handle) SendMessage(handle, WM_SETFOCUS, WPARAM(previous));

@@ -39,6 +39,7 @@ public:
 private:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void DrawAsDefault(const PushButton* focused);
 
     const bool dialogDefault;

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 #include "host/qt/ControlWidgets.h"
@@ -116,6 +118,22 @@ void PushButton::focusInEvent(QFocusEvent* event) {
 void PushButton::focusOutEvent(QFocusEvent* event) {
     DrawAsDefault(nullptr);
     QPushButton::focusOutEvent(event);
+}
+
+// The style draws a focused button just as it draws the default one, so that focus moving from a field to
+// the default button would change nothing to see: a frame inside the face tells which button has it.
+void PushButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect =
+        style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this).adjusted(1, 1, -1, -1);
+    frame.backgroundColor = palette().button().color();
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 // With no button focused, the dialog's own default is drawn as such.
