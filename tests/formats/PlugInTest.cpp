@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "formats/FormatFixture.h"
 #include "formats/tiff/TIFFFormat.h"
@@ -152,6 +154,25 @@ TEST_F(PlugIns, OnlyWhatNobodyElseCouldChangeIsLoaded) {
     ASSERT_EQ(chown(filter.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(Run("expect alert \"shift.q4f: it belongs to another user\" \n answer ok" + filterIsGone));
     EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
+}
+
+// The menus are made at start-up. A module taken away after that is reported as gone, not as damaged.
+TEST_F(PlugIns, AFilterTakenAwayWhileTheProgramRunsIsReportedAsGone) {
+    const std::string ready = scenario.Path("ready.pam");
+    std::thread remover([&] {
+        for (int tries = 0; tries < 600 && !std::filesystem::exists(ready); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::filesystem::remove(scenario.Path("plug-ins/shift.q4f"));
+    });
+    EXPECT_TRUE(Run(R"(
+        open plain.tif
+        dump ready.pam
+        wait 3000
+        menu "Shift Right"
+        expect alert "load the plug-in “shift.q4f” because it is no longer in the plug-in folder"
+        answer ok
+    )"));
+    remover.join();
 }
 
 // Whatever the current folder is when the program starts.

@@ -5,6 +5,7 @@
 #include "engine/VMemory.h"
 #include "formats/plugins/PlugIn.h"
 #include "framework/core/Module.h"
+#include "host/Files.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
@@ -103,6 +104,8 @@ void TPlugIn::LoadPlugIn() {
     module = host::LoadLibrary(path, reason);
     if (!module) {
         std::fprintf(stderr, "%s\n", reason.c_str());  // for whoever wrote it
+        // The menus were made at start-up: a module taken away since then is not damaged, only gone.
+        if (!host::GetFileStatus(path)) RaiseFailure(kErrPlugInGone, kStrLoadPlugIn);
         RaiseFailure(kErrPlugInDoesNotLoad, kStrLoadPlugIn);
     }
     description = static_cast<const KvPlugIn*>(host::GetProcAddress(module, "kvPlugIn"));
