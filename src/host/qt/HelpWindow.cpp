@@ -77,6 +77,9 @@ private:
                 format.setCellPadding(3);
                 format.setCellSpacing(0);
                 format.setBorderCollapse(true);
+                // The paragraph above keeps its margin to itself: a table's own sets it apart.
+                format.setTopMargin(6);
+                format.setBottomMargin(9);
                 table->setFormat(format);
                 continue;
             }
