@@ -269,6 +269,26 @@ TEST(Help, EveryItemOfAPalettesMenuThatCanBeChosenHasAPage) {
         ExpectAPageOfItsOwn(shown[std::to_string(id)], window + " " + std::to_string(id));
 }
 
+// A click in What Is This? on a part of a palette that has no page of its own, as its readouts, squares or
+// list, shows the palette's page.
+TEST(Help, APartOfAPaletteLeadsToThePalettesPage) {
+    const struct {
+        const char *palette, *press, *title;
+    } cases[] = {
+        {"Info", "info 80 30", "Info Palette"},    {"Info", "info 10 20", "Info Palette"},
+        {"Colors", "frbk 8 8", "Colors Palette"},  {"Colors", "list 20 10", "Colors Palette"},
+        {"Info", "list 20 10", "Brushes Palette"},  // shown from the start
+    };
+    for (const auto& c : cases) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(std::string("menu New \n press ok \n menu \"Show ") + c.palette +
+                                 "\" \n menu Contents \n menu What Is This? \n press " + c.press +
+                                 "\n help part \n"))
+            << c.press;
+        EXPECT_EQ(ShownHelp(scenario.output)["part"].title, c.title) << c.press;
+    }
+}
+
 TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
     Scenario scenario;
     int tools = 0;

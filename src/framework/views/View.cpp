@@ -387,10 +387,15 @@ bool TView::HandleMouseDown(VPoint point, TToolboxEvent& event) {
     if (!ContextHelpMode()) {
         Focus();
         MouseDownInView(point, event);
-    } else if (helpTopic != 0) {
-        SetContextHelpMode(false);
-        host::WinHelp(host::HELP_CONTEXT, helpTopic);
+        return true;
     }
+    // A part without a page of its own, as the readouts of a palette, is told by the page of what holds it.
+    for (const TView* view = this; view; view = view->Superview())
+        if (view->helpTopic != 0) {
+            SetContextHelpMode(false);
+            host::WinHelp(host::HELP_CONTEXT, view->helpTopic);
+            break;
+        }
     return true;
 }
 
