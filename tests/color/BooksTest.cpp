@@ -1,6 +1,8 @@
 #include "color/books/Books.h"
 #include "color/model/ColorBooks.h"
+#include "framework/application/Preferences.h"
 #include "framework/core/Progress.h"
+#include "platform/base/ScopeGuard.h"
 #include "support/Locales.h"
 #include "support/TestImages.h"
 
@@ -22,6 +24,14 @@ TEST_F(BookTest, ColoursAreFoundByTheirKeysNamedAndConverted) {
     EXPECT_EQ(CheckBookColor(orange), kNoError);
     EXPECT_EQ(GetColorValueName(orange), "KV 154 C");
     EXPECT_EQ(GetColorValueName(BookColor(3, "402  U")), "KV Neutral Gray 3 U");
+    {
+        // The long names keep the letter that marks a spot colour as shown on screen; process tints have
+        // none.
+        const ScopedValue longNames(Preferences().shortBookNames, false);
+        EXPECT_EQ(GetColorValueName(orange), "KV 154 CV");
+        EXPECT_EQ(GetColorValueName(BookColor(3, "402  U")), "KV Neutral Gray 3 UV");
+        EXPECT_EQ(GetColorValueName(BookColor(4, "T005")), GetBookColorName(BookColor(4, "T005")));
+    }
 
     // The sixth character names the book; no book answers to X, and no entry to 999.
     for (const ColorValue& unknown : {BookColor(3, "154  X"), BookColor(3, "999  C")}) {

@@ -7,6 +7,7 @@
 
 #include "color/books/Books.h"
 #include "color/picker/PickColor.h"
+#include "framework/application/Preferences.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
@@ -175,7 +176,12 @@ std::string BuildBookColorName(int id, int index) {
         named = GetIndexedString({header.names, book.names[size_t(index)]});
     if (header.lookupKeys == 10000 || header.lookupKeys == 3006)
         return header.prefix + key + header.suffix + named;
-    return header.prefix + (named.empty() ? key : named) + header.suffix;
+    std::string name = header.prefix + (named.empty() ? key : named) + header.suffix;
+    // The spot books end their names in a letter that marks the colour as the screen shows it; the short
+    // name, without it, is the one that a page layout program gives the ink.
+    const bool isSpotBook = id == 3002 || id == 3004 || id == 3005;
+    if (isSpotBook && Preferences().shortBookNames && !name.empty()) name.pop_back();
+    return name;
 }
 
 std::unique_ptr<LoadedBook>& Loaded() {
