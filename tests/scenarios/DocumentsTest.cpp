@@ -248,6 +248,26 @@ TEST(Documents, ChannelOptionsRenameAndInvertAndUndo) {
     )"));
 }
 
+// A new channel is all that its view shows. Made the video alpha, it stays chosen and edited, and the
+// picture comes back beside it.
+TEST(Documents, TheOnlyChannelShownCanBeTheVideoAlpha) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage(3) + R"(
+        menu 1021
+        menu "New Channel"
+        press ok
+        menu "Video Alpha"
+        set chan 2
+        press ok
+        expect title "#4"
+        menu "Video Alpha"
+        expect item chan "#4"
+        press cncl
+        menu "Delete Channel"
+        expect title RGB
+    )"));
+}
+
 TEST(Documents, SplitChannelsFindTheirPlacesWhenMerged) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage(2) + NewImage(5) + R"(

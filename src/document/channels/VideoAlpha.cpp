@@ -18,9 +18,12 @@ public:
 private:
     void DoChange() override {
         TImageView& view = View();
-        const ViewChannels wanted{view.TargetChannels(), view.VisibleChannels() & ~ChannelSetOf(channel),
-                                  channel};
-        view.SetViewChannels(view.NormalizeViewChannels(wanted), true);
+        const ChannelSet chosen = ChannelSetOf(channel);
+        ChannelSet visible = view.VisibleChannels() & ~chosen;
+        // It was all that the view showed. Left with nothing to show, the view would fall back to the
+        // composite and drop the channel just chosen; the composite comes back beside it instead.
+        if (visible == 0) visible = CompositeChannelSet(view.Document().Mode()) & ~chosen;
+        view.SetViewChannels(view.NormalizeViewChannels({view.TargetChannels(), visible, channel}), true);
     }
 
     int channel;
