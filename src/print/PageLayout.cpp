@@ -1,5 +1,6 @@
 #include "print/PageLayout.h"
 
+#include "color/model/ColorValue.h"
 #include "document/ImageDocument.h"
 #include "framework/printing/PrinterDevice.h"
 
@@ -98,6 +99,11 @@ bool PrintedPage::IsProcessPlate() const {
 
 bool PrintedPage::IsCMYPlate() const {
     return IsProcessPlate() && plate.channel < 3;
+}
+
+std::optional<uint8_t> PrintedPage::BackgroundLevel() const {
+    if (!IsProcessPlate()) return std::nullopt;
+    return GetColorValueCMYKBytes(document.pageSetup.backgroundColor).inks[plate.channel];
 }
 
 std::vector<PageLabel> PrintedPage::Labels() const {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ struct PrintedPage {
     bool IsProcessPlate() const;
     // Of those, only the black one has what is to be printed in black.
     bool IsCMYPlate() const;
+    // On a process plate, the level of its ink in the page set-up's background colour, 255 for none; the
+    // other plates print the colour itself.
+    std::optional<uint8_t> BackgroundLevel() const;
     // The title, the plate's name and the caption, as the page set-up asks. Selects the label font in the
     // current port, to measure them.
     std::vector<PageLabel> Labels() const;

@@ -225,13 +225,16 @@ void WriteHalftonedBands(const PrintedPage& page, const TVMArray& bits) {
     }
 }
 
+// A plate of one ink takes the background's share of that ink, as it takes the image's.
 void FillRasterBackground(const PrintedPage& page) {
     const ColorValue& background = page.document.pageSetup.backgroundColor;
-    const RGBColor color = GetColorValueScreenRGB16(background);
+    const std::optional<uint8_t> level = page.BackgroundLevel();
+    const auto gray = uint16_t(level.value_or(0) * 257);
+    const RGBColor color = level ? RGBColor{gray, gray, gray} : GetColorValueScreenRGB16(background);
     if (color == kWhiteColor) return;
     const ScopedPen restore;
     if (HalftoneResolution(page.printer)) {
-        if (GetColorValueGrayByte(background) >= 128) return;
+        if (level.value_or(GetColorValueGrayByte(background)) >= 128) return;
         SetPortForeColor(kBlackColor);
         return PaintRectWithPen(page.printer.page);
     }

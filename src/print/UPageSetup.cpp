@@ -82,7 +82,10 @@ void RunCaptionDialog(PageSetupRecord& setup) {
     auto& text = dialog.Item<TEditText>("text"_cc);
     text.SetText(ReplaceAll(setup.captionText, "\r", "\n"));
     PoseDialogOrFail(*dialog, Module().captionPoser);
-    setup.captionText = ReplaceAll(text.GetText(), "\n", "\r");
+    // A return after the last line prints nothing, but would set a caption of one line flush left.
+    std::string caption = text.GetText();
+    caption.erase(caption.find_last_not_of('\n') + 1);
+    setup.captionText = ReplaceAll(caption, "\n", "\r");
 }
 
 void EditScreens(const TImageDocument& image, PageSetupRecord& setup) {

@@ -131,6 +131,33 @@ TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
     EXPECT_EQ(pages[1].At(396, 612), 255 - 0x30);
 }
 
+// A caption of one line is centred under the image, also when Enter was pressed after it.
+TEST_F(PrintDialogsTest, ACaptionEndedWithEnterStaysCentred) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
+        press capt
+        type "A caption"
+        key enter
+        press ok
+        press ok
+        menu Print
+        press ok
+        file out.ps
+        menu "Page Setup"
+        press capt
+        expect item text "A caption"
+        press cncl
+        press cncl)",
+                             kPostScriptFile));
+    // The image is white: what is black is the caption.
+    const PamImage page = RenderPages(scenario.Path("out.ps"), kGrayDevice).at(0);
+    int left = page.width, right = 0;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.At(x, y) < 128) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_NEAR(left + right, page.width, 2) << left << " " << right;
+}
+
 // Pixels beyond two and a half to a line of the black screen are questioned; a screen under 50 lines counts
 // as 50.
 TEST_F(PrintDialogsTest, AResolutionFarAboveTheScreenIsQuestioned) {

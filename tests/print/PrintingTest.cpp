@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "color/model/ColorValue.h"
 #include "engine/ArrayOperations.h"
 #include "framework/application/Application.h"
 #include "framework/views/Window.h"
@@ -118,6 +119,20 @@ TEST_F(PrintingTest, SeparationsTakeAPageForEachInk) {
     duotone.Document().duotone.inks[1].curve.points[12] = 400;
     duotone.Document().pageSetup.duotoneTransfers.transfers[2].points[12] = 800;
     EXPECT_EQ(Centres(Print(duotone)), (std::vector{0, 153, 51}));
+}
+
+// The background separates as the image does: on a PostScript printer and on a raster one, a red one is solid
+// on the magenta and yellow plates and leaves the cyan and black ones white.
+TEST_F(PrintingTest, TheBackgroundIsSeparatedIntoThePlates) {
+    TImageView& view = OpenImage(NewFlatImage(kModeCMYK, {100, 100}, {255, 255, 255, 255}));
+    SetColorValueCMYKPercent(view.Document().pageSetup.backgroundColor, {0, 100, 100, 0});
+    CurrentPrintOptions().printSeparations = true;
+    for (const host::PrinterKind kind : {postScriptFile, pdfFile}) {
+        UsePrinterDevice(Device(kind, "Letter"));
+        std::vector<int> margins;
+        for (const PamImage& page : Print(view)) margins.push_back(page.At(40, 40));
+        EXPECT_EQ(margins, (std::vector{255, 0, 0, 255})) << int(kind);
+    }
 }
 
 TEST_F(PrintingTest, EveryModePrintsWithAllItsMarks) {

@@ -119,6 +119,24 @@ TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
         << "more gain, less magenta";
 }
 
+// An ink whose x and y add up to more than 1 would be no color at all, and would spoil every separation.
+TEST(ColorModes, AnImpossibleInkColorIsRefused) {
+    EXPECT_TRUE(ColorScenario().Run(R"(
+        menu Printing Inks Setup
+        set inks 1
+        set "  x5" 0.8
+        set "  y5" 0.5
+        press ok
+        expect alert "add up"
+        answer ok
+        expect focus "  x5"
+        set "  x5" 0.15
+        press ok
+        expect item inks Other
+        press cncl
+    )"));
+}
+
 // Once the selection is no longer edited as a channel, the channels of the new mode are the ones edited; undo
 // gives back those targeted before.
 TEST(ColorModes, AConversionWhileTheSelectionIsEditedAsAChannelTargetsTheNewChannelsAfterwards) {

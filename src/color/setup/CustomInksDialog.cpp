@@ -77,6 +77,12 @@ void TCustomInksDialog::RespondToNotice(int notice, TEventHandler* source, TTool
     }
 }
 
+TFixedPoint* TCustomInksDialog::ImpossibleColor() const {
+    for (const Row& row : rows)
+        if (row.fields[0]->GetValue() + row.fields[1]->GetValue() > kChromaticityOne) return row.fields[0];
+    return nullptr;
+}
+
 void TCustomInksDialog::SetColors(const InkColors& newColors) {
     colors = newColors;
     for (int patch = 0; patch < kInkPatchCount; ++patch) ShowFields(patch);

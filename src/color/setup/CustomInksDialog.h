@@ -27,6 +27,8 @@ public:
 
     void SetColors(const InkColors& newColors);
     const InkColors& Colors() const { return colors; }
+    // The x field of the first color whose x and y add up to more than 1, as no color's can.
+    TFixedPoint* ImpossibleColor() const;
 
 private:
     struct Row {

@@ -54,7 +54,14 @@ private:
     void OwnItemChosen() override {
         const ScopedDialog<TCustomInksDialog> dialog(kViewCustomInks);
         dialog->SetColors(colors);
-        if (PoseDialog(*dialog, Module().customPoser) != kOKKey || dialog->Colors() == colors) return;
+        for (;;) {
+            if (PoseDialog(*dialog, Module().customPoser) != kOKKey) return;
+            TFixedPoint* const impossible = dialog->ImpossibleColor();
+            if (!impossible) break;
+            dialog->firstFocus = impossible;
+            RunAlert(kAlertChromaticitySum);
+        }
+        if (dialog->Colors() == colors) return;
         colors = dialog->Colors();
         name.clear();
     }

@@ -25,10 +25,16 @@ void WriteMirror() {
     WritePostScriptLine("clippath pathbbox pop 0 translate pop pop -1 1 scale");
 }
 
-void WriteBackground(const ColorValue& color) {
-    const ColorBytes rgb = GetColorValueRGBBytes(color);
-    if (rgb == ColorBytes{255, 255, 255}) return;
-    WritePostScriptLine(rgb[0], " 255 div ", rgb[1], " 255 div ", rgb[2], " 255 div setrgbcolor");
+// A plate of one ink takes the background's share of that ink, as it takes the image's.
+void WriteBackground(const PrintedPage& page) {
+    if (const std::optional<uint8_t> level = page.BackgroundLevel()) {
+        if (*level == 255) return;
+        WritePostScriptLine(*level, " 255 div setgray");
+    } else {
+        const ColorBytes rgb = GetColorValueRGBBytes(page.document.pageSetup.backgroundColor);
+        if (rgb == ColorBytes{255, 255, 255}) return;
+        WritePostScriptLine(rgb[0], " 255 div ", rgb[1], " 255 div ", rgb[2], " 255 div setrgbcolor");
+    }
     WritePostScriptLine("clippath fill 0 setgray");
 }
 
@@ -195,7 +201,7 @@ void PrintPostScriptPage(const PrintedPage& page, bool binaryData) {
     const PageSetupRecord& setup = page.document.pageSetup;
     if (setup.negative) WriteNegativeTransfer();
     if (setup.emulsionDown) WriteMirror();
-    WriteBackground(setup.backgroundColor);
+    WriteBackground(page);
     WriteImageAndCalibration(page, binaryData);
     WriteMarks(page);
     stream->Flush();
