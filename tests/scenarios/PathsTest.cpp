@@ -106,6 +106,28 @@ TEST(Paths, SavingDeletingAndUndoKeepTheListInStep) {
     )"));
 }
 
+// A file keeps 255 bytes of a name, which 200 letters of two bytes each pass: the name is cut where the file
+// cuts it, so that a second name that differs only beyond that point replaces the first path, rather than
+// coming back from the file as a second path of the same name.
+TEST(Paths, ANameIsCutToWhatTheFileKeeps) {
+    std::string kept;
+    for (int letter = 0; letter < 127; ++letter) kept += "\u00e9";
+    std::string longer = kept;
+    for (int letter = 127; letter < 200; ++letter) longer += "\u00e9";
+    const auto traced = [](const std::string& drag, const std::string& name) {
+        return "drag " + drag + "\n menu \"Make Work Path\"\n press ok\n menu \"Save Path\"\n set name \"" +
+               name + "\"\n press ok\n";
+    };
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + traced("10 10 50 50", longer) +
+                             traced("100 60 150 100", kept + "\u00e8s") +
+                             "expect alert Replace\n answer ok\n menu \"Save As\"\n file named.kvd\n"));
+    const std::string reopened =
+        "open named.kvd \n menu \"Show Paths\" \n menu \"Clipping Path\" \n set path 2 \n";
+    EXPECT_TRUE(scenario.Run(reopened + "expect item path \"" + kept + "\" \n"));
+    EXPECT_FALSE(scenario.Run(reopened + "set path 3 \n"));
+}
+
 // A curved path, saved with the image in each format that keeps paths, strokes the same pixels once the file
 // is opened again.
 TEST(Paths, ACurvedPathComesBackFromEachFormatThatKeepsIt) {

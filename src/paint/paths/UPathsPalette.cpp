@@ -14,6 +14,7 @@
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/shell/Modifiers.h"
 #include "platform/toolbox/Menus.h"
 #include "resources/document.h"
@@ -155,7 +156,9 @@ void SavePathDialog(TImageView& view) {
         field.SelectAll();
         while (true) {
             PoseDialogOrFail(*dialog, Module().savePoser);
-            name = field.GetText();
+            // The field counts characters, a file bytes: the name is cut here, so that the palette shows what
+            // is saved and a name cut to another's is seen to replace it.
+            name = std::string(CutToBytes(field.GetText(), kLongestPathName));
             if (name.empty()) {
                 ShowAlert(kAlertNoPathName);
                 continue;

@@ -10,6 +10,7 @@ namespace kv {
 
 enum ClipFillRule : int { kClipRuleUnset = 0, kClipEvenOdd = 1, kClipWinding = 2 };
 constexpr Fixed kClipFlatnessUnset = -1;  // 0 leaves the device's own
+constexpr size_t kLongestPathName = 255;  // bytes, as a file keeps a name
 
 class TPathList : public TObject {
 public:
