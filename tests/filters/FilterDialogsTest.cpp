@@ -69,6 +69,16 @@ TEST_F(FilterDialogs, AKernelFileKeepsTheValuesAndADamagedOneIsRefusedWithTheDia
     }
 }
 
+// Each box of a wide blur averages an odd number of pixels, so a mean rounded to the nearest level comes out
+// the same for the negative: blurring it gives the negative of the blur. Means rounded down took a level
+// off at each box, and so darkened a picture by some 5 levels at a radius of 13 pixels and by 17 at 250.
+TEST_F(FilterDialogs, AWideGaussianBlurKeepsTheBrightnessOfThePicture) {
+    for (const char* radius : {"13", "40", "250"}) {
+        const std::string blur = std::string("menu 'Gaussian Blur' \n set rad ") + radius + "\n press ok";
+        EXPECT_EQ(Filtered("menu Invert \n" + blur + "\n menu Invert"), Filtered(blur)) << radius;
+    }
+}
+
 TEST_F(FilterDialogs, EmbossTurnsFlatAreasGrayAndAHeightOfOneStillMeetsItsNeighbours) {
     for (const char* angle : {"135", "30", "-90"}) {
         const PamImage embossed = Filtered(std::string("menu Emboss \n set angl ") + angle +

@@ -9,8 +9,9 @@
 namespace kv {
 namespace {
 
-// The sums of a window that reaches so far, for the pixels whose window lies inside the image.
-PlainImage Box(const PlainImage& image, Point reach, bool round) {
+// The means of a window that reaches so far, rounded to the nearest level, for the pixels whose window lies
+// inside the image.
+PlainImage Box(const PlainImage& image, Point reach) {
     const int width = image.bounds.Width() + 1, count = (2 * reach.v + 1) * (2 * reach.h + 1);
     std::vector<int> totals((image.bounds.Height() + 1) * width);  // of all that lies above and to the left
     const auto total = [&](int v, int h) -> int& {
@@ -23,7 +24,7 @@ PlainImage Box(const PlainImage& image, Point reach, bool round) {
                 const Rect r = Rect::At(p, {1, 1}).Inset(-reach);
                 const int sum = total(r.bottom, r.right) - total(r.top, r.right) - total(r.bottom, r.left) +
                                 total(r.top, r.left);
-                return (sum + (round ? count / 2 : 0)) / count;
+                return (sum + count / 2) / count;
             }};
 }
 
@@ -45,11 +46,11 @@ PlainImage Blur(PlainImage image, Fixed radius, bool threeBoxes, Form form) {
                         {1, 0});
     const std::vector<int> boxes = FilterSuite::PlanBoxPasses(radius, threeBoxes).radii;
     if (form == Form::squares) {
-        for (const int box : boxes) image = Box(image, {box, box}, true);
+        for (const int box : boxes) image = Box(image, {box, box});
         return image;
     }
     for (const bool rows : {form == Form::rowsFirst, form != Form::rowsFirst})
-        for (const int box : boxes) image = Box(image, rows ? Point{0, box} : Point{box, 0}, false);
+        for (const int box : boxes) image = Box(image, rows ? Point{0, box} : Point{box, 0});
     return image;
 }
 

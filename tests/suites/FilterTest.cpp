@@ -66,11 +66,11 @@ TEST(Filter, BoxesRoundExactlyUpToTheLargest) {
             }));
         GaussianRows(source, result, {{radius}, radius});
         EXPECT_EQ(result.bytes, ByRule(kSmall, [&](int v, int h) {
-                      return Sum(WindowAt(source, {v, h}, {0, radius})) / side;
+                      return (Sum(WindowAt(source, {v, h}, {0, radius})) + radius) / side;
                   }));
         GaussianColumns(source, result, {{radius}, radius});
         EXPECT_EQ(result.bytes, ByRule(kSmall, [&](int v, int h) {
-                      return Sum(WindowAt(source, {v, h}, {radius, 0})) / side;
+                      return (Sum(WindowAt(source, {v, h}, {radius, 0})) + radius) / side;
                   }));
     }
 }

@@ -110,7 +110,7 @@ KV_SLOT(32, GaussianBlur, Boxes);
 // The mean, rounded down, of the pixel and those after it.
 KV_SLOT(33, BoxMeanRows, void(ConstBlock source, Block destination, int count));
 KV_SLOT(34, BoxMeanColumns, void(ConstBlock source, Block destination, int count));
-// These read beyond the destination along their own direction only.
+// These read beyond the destination along their own direction only, and round each box to the nearest level.
 KV_SLOT(35, GaussianRows, Boxes);
 KV_SLOT(36, GaussianColumns, Boxes);
 

@@ -150,41 +150,56 @@ KV_PIXEL_LOOP void builtin::BoxBlur(ConstBlock source, Block destination, int ra
     });
 }
 
-KV_PIXEL_LOOP void builtin::BoxMeanRows(ConstBlock source, Block destination, int count) {
+namespace {
+
+// The means of `count` pixels along each row, with `start` added to each sum before it is divided.
+KV_PIXEL_LOOP void MeanRows(ConstBlock source, Block destination, int count, uint32_t start) {
     const Divider divide(count);
     std::vector<uint32_t> totals(destination.columns + count);
     ForEachRow(
         [&](uint8_t* to, const uint8_t* from) {
-            SlideAcross(from, count, 0, divide, totals, {to, size_t(destination.columns)});
+            SlideAcross(from, count, start, divide, totals, {to, size_t(destination.columns)});
         },
         destination, source);
 }
 
 // Sums of more than 257 levels need 32 bits.
-KV_PIXEL_LOOP void builtin::BoxMeanColumns(ConstBlock source, Block destination, int count) {
+KV_PIXEL_LOOP void MeanColumns(ConstBlock source, Block destination, int count, uint32_t start) {
     if (destination.IsEmpty()) return;
     const auto finish = [=, divide = Divider(count)](int row, const auto* sums) {
         uint8_t* to = destination.Row(row);
-        for (int x = 0; x < destination.columns; ++x) to[x] = divide(sums[x]);
+        for (int x = 0; x < destination.columns; ++x) to[x] = divide(sums[x] + start);
     };
     if (count <= 257)
         return SlideDown(source.Columns(0, destination.columns), destination.rows, count, finish);
     SlideDown<uint32_t>(source.Columns(0, destination.columns), destination.rows, count, finish);
 }
 
+}  // namespace
+
+void builtin::BoxMeanRows(ConstBlock source, Block destination, int count) {
+    MeanRows(source, destination, count, 0);
+}
+
+void builtin::BoxMeanColumns(ConstBlock source, Block destination, int count) {
+    MeanColumns(source, destination, count, 0);
+}
+
 void builtin::GaussianBlur(ConstBlock source, Block destination, const BoxPlan& plan) {
     RunBoxes(source, destination, plan, {1, 1}, FilterSuite::BoxBlur);
 }
 
+// Each box's mean is rounded to the nearest level, as the square boxes' are: rounded down, it would take
+// half a level off the picture on average at each of the many passes of a wide blur.
 void builtin::GaussianRows(ConstBlock source, Block destination, const BoxPlan& plan) {
     RunBoxes(source, destination, plan, {0, 1}, [](ConstBlock from, Block to, int radius) {
-        FilterSuite::BoxMeanRows(Grown(from, {0, radius}), to, 2 * radius + 1);
+        MeanRows(Grown(from, {0, radius}), to, 2 * radius + 1, radius);
     });
 }
 
 void builtin::GaussianColumns(ConstBlock source, Block destination, const BoxPlan& plan) {
     RunBoxes(source, destination, plan, {1, 0}, [](ConstBlock from, Block to, int radius) {
-        FilterSuite::BoxMeanColumns(Grown(from, {radius, 0}), to, 2 * radius + 1);
+        MeanColumns(Grown(from, {radius, 0}), to, 2 * radius + 1, radius);
     });
 }
 
