@@ -230,7 +230,7 @@ TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
     }
     WriteWholeFile(s.Path("blank.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n1 setgray\n");
     ASSERT_TRUE(s.Run(R"(open blank.eps
-        expect alert "finds nothing that it draws"
+        expect alert "open “blank.eps”, because Ghostscript finds nothing that it draws"
         answer ok
         commands grayed)"));
     EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
@@ -249,7 +249,7 @@ TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
 
     const WithoutRasterizer without;
     ASSERT_TRUE(s.Run(R"(open art.eps
-        expect alert "ghostscript"
+        expect alert "not write “art.eps”, and needs Ghostscript"
         answer ok)"));
 }
 

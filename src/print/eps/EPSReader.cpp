@@ -315,11 +315,11 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     } else if (!first) {
         // A way that worked before and fails now means that the file was damaged since.
         RaiseFailure(kErrBadEPSFile);
-    } else if (host::PostScriptRasterizerPath().empty()) {
-        RaiseFailure(kErrForeignPostScript, kAlertNeedsRasterizer);
     } else {
-        // Art of no size.
-        RaiseFailure(kErrForeignPostScript, kAlertArtDrawsNothing);
+        // The refusal names the file, which may have been dropped among others.
+        SetAlertParams(StripPathDirectory(filePath));
+        const bool haveRasterizer = !host::PostScriptRasterizerPath().empty();
+        RaiseFailure(kErrForeignPostScript, haveRasterizer ? kAlertArtDrawsNothing : kAlertNeedsRasterizer);
     }
 }
 
