@@ -236,6 +236,23 @@ TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
     EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
 }
 
+// Files are known by their names, so PostScript that is not called EPS is refused where it is dropped, with
+// the way that does open it.
+TEST_F(RasterizeTest, PostScriptOfAnotherNameOpensThroughOpenAs) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.ps"), kArt);
+    ASSERT_TRUE(s.Run(R"(open art.ps
+        expect alert "Open As opens one under another name"
+        answer ok
+        menu Open As
+        filter EPS
+        file art.ps
+        expect item cols 2
+        set anti 0
+        press ok
+        expect title art.ps)"));
+}
+
 TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
     Scenario s;
     WriteWholeFile(s.Path("bad.eps"),
