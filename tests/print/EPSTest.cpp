@@ -117,7 +117,7 @@ TEST_F(EPSTest, WithoutGhostscriptOnlyThePreviewOfAnotherProgramsFileOpens) {
     const std::string foreign = withPreview("%!\n0 0 9 9 rectfill\n");
     WriteWholeFile(scenario.Path("art.eps"), foreign);
     ASSERT_TRUE(scenario.Run(R"(open art.eps
-        expect alert "only its preview"
+        expect alert "not write “art.eps”, and can open only its preview"
         answer ok
         dump art.pam
         menu Invert

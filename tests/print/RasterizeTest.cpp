@@ -230,10 +230,27 @@ TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
     }
     WriteWholeFile(s.Path("blank.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n1 setgray\n");
     ASSERT_TRUE(s.Run(R"(open blank.eps
-        expect alert "finds nothing that it draws"
+        expect alert "open “blank.eps”, because Ghostscript finds nothing that it draws"
         answer ok
         commands grayed)"));
     EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
+}
+
+// Files are known by their names, so PostScript that is not called EPS is refused where it is dropped, with
+// the way that does open it.
+TEST_F(RasterizeTest, PostScriptOfAnotherNameOpensThroughOpenAs) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.ps"), kArt);
+    ASSERT_TRUE(s.Run(R"(open art.ps
+        expect alert "Open As opens one under another name"
+        answer ok
+        menu Open As
+        filter EPS
+        file art.ps
+        expect item cols 2
+        set anti 0
+        press ok
+        expect title art.ps)"));
 }
 
 TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
@@ -249,7 +266,7 @@ TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
 
     const WithoutRasterizer without;
     ASSERT_TRUE(s.Run(R"(open art.eps
-        expect alert "ghostscript"
+        expect alert "not write “art.eps”, and needs Ghostscript"
         answer ok)"));
 }
 

@@ -287,10 +287,13 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
     return true;
 }
 
-bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream) {
+bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream, const std::string& path) {
     const Section tiff = ReadBinaryHeaderField(stream, kEPSTIFFField).value_or(Section());
     if (tiff.start == 0 || tiff.length == 0) return false;
-    if (ask && RunAlert(kAlertOnlyPreview) != kAlertOK) RaiseSilentFailure();
+    if (ask) {
+        SetAlertParams(StripPathDirectory(path));
+        if (RunAlert(kAlertOnlyPreview) != kAlertOK) RaiseSilentFailure();
+    }
     stream.SetPosition(tiff.start);
     ReadTIFFCore(document, stream);
     return true;
@@ -310,16 +313,16 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
         readState = ReadState::ownFile;
     } else if (mayTry(ReadState::rasterized) && RasterizeEPS(*this, document, first, artBox)) {
         readState = ReadState::rasterized;
-    } else if (mayTry(ReadState::tiffPreview) && ReadTIFFPreview(document, first, stream)) {
+    } else if (mayTry(ReadState::tiffPreview) && ReadTIFFPreview(document, first, stream, filePath)) {
         readState = ReadState::tiffPreview;
     } else if (!first) {
         // A way that worked before and fails now means that the file was damaged since.
         RaiseFailure(kErrBadEPSFile);
-    } else if (host::PostScriptRasterizerPath().empty()) {
-        RaiseFailure(kErrForeignPostScript, kAlertNeedsRasterizer);
     } else {
-        // Art of no size.
-        RaiseFailure(kErrForeignPostScript, kAlertArtDrawsNothing);
+        // The refusal names the file, which may have been dropped among others.
+        SetAlertParams(StripPathDirectory(filePath));
+        const bool haveRasterizer = !host::PostScriptRasterizerPath().empty();
+        RaiseFailure(kErrForeignPostScript, haveRasterizer ? kAlertArtDrawsNothing : kAlertNeedsRasterizer);
     }
 }
 
