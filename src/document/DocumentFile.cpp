@@ -65,6 +65,8 @@ private:
             writer->AskWriteOptions(image);
             SetDefaultSaveFormat(choice);
         }
+        // Asked before the commit, so that a save called off here leaves the last change to undo.
+        ConfirmChannelsLeftOut(*writer, image);
 
         // Their scratch space may be on the disk that the file is going to.
         CommitLastCommand();

@@ -51,9 +51,11 @@ TImageFormat* GetFormat(int index);
 std::string GetFormatName(int index);
 int FindFormatByName(std::string_view name);
 
-// Around the format's ReadImage, MeasureWrite and WriteImage: the stream, the progress report, the image
-// resources, and the warnings about what the format leaves out.
+// Around the format's ReadImage, MeasureWrite and WriteImage: the stream, the progress report and the image
+// resources. ConfirmChannelsLeftOut asks before a save whose format leaves channels out, and raises a silent
+// failure when the user calls it off.
 void ReadDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file);
+void ConfirmChannelsLeftOut(const TImageFormat& format, const TImageDocument& document);
 void MeasureDocumentWrite(TImageFormat& format, TImageDocument& document);
 void WriteDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file);
 

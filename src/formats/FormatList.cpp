@@ -111,13 +111,16 @@ void ReadDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFil
     ReadDocumentFromStream(format, document, *MakeFileReadStream(file));
 }
 
-void MeasureDocumentWrite(TImageFormat& format, TImageDocument& document) {
-    format.resources = CollectImageResources(document);
-    format.MeasureWrite(document);
+void ConfirmChannelsLeftOut(const TImageFormat& format, const TImageDocument& document) {
     if (format.ChannelsToWrite(document) < document.ChannelCount()) {
         SetAlertParams(GetFormatName(format.index));
         if (RunAlert(kAlertChannelsLeftOut) != kAlertOK) RaiseSilentFailure();
     }
+}
+
+void MeasureDocumentWrite(TImageFormat& format, TImageDocument& document) {
+    format.resources = CollectImageResources(document);
+    format.MeasureWrite(document);
 }
 
 void WriteDocumentWithFormat(TImageFormat& format, TImageDocument& document, TFile& file) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
@@ -92,6 +93,33 @@ TEST_F(FailingSafely, CancellingTheOptionsOfASaveLosesNothing) {
                                   Replaced(kStillChanged, "a.kvd")));
         ExpectFilesAsSaved();
     }
+}
+
+// A save called off at the question about the channels that the format leaves out leaves the last change to
+// undo, as a save called off in its options does.
+TEST_F(FailingSafely, CancellingASaveThatWouldLeaveOutChannelsKeepsUndo) {
+    EXPECT_TRUE(Scenario::Run(R"(
+        open a.kvd
+        menu All
+        menu "Save Selection"
+        menu None
+        checksum image
+        menu Invert
+        menu "Save As"
+        file a.eps
+        press ok
+        expect alert "does not hold alpha channels"
+        answer cancel
+        menu 101
+        checksum image
+    )"));
+    std::istringstream lines(output);
+    std::string before, undone;
+    std::getline(lines, before);
+    std::getline(lines, undone);
+    EXPECT_TRUE(before.starts_with("image "));
+    EXPECT_EQ(undone, before);
+    ExpectFilesAsSaved();
 }
 
 // Escape pressed as the writing starts stops it: the file on the disk is the one saved before, and the image

@@ -238,6 +238,27 @@ TEST(Painting, TheSavedImageComesBackByEraserStampAndFill) {
     EXPECT_EQ(scenario.Dump("filled.pam"), saved);
 }
 
+// EPS keeps an indexed color image as RGB, so its saved version is in another mode although the image's mode
+// never changed: the refusal says so, and does not blame a change that was not made.
+TEST(Painting, ASavedVersionInAnotherModeIsSaidToBeSo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        menu "RGB Color"
+        menu "Indexed Color"
+        press ok
+        menu "Save As"
+        file indexed.eps
+        press ok
+        tool 12
+        drag 20 20 180 20
+        menu All
+        menu Fill
+        set src 3
+        press ok
+        expect alert "because the image was saved in another mode"
+        answer ok)"));
+}
+
 // Each tool that would change the pixels of a 16-bit image refuses it, and says what it could not do there.
 TEST(Painting, EveryToolThatChangesPixelsRefusesSixteenBitsSayingWhat) {
     Scenario scenario;
