@@ -1,5 +1,6 @@
 // Which of the commands that reshape, stroke, keep and load the selection can be chosen, as a user finds
 // them.
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -63,6 +64,42 @@ TEST(SelectionCommands, AreGrayedWhereTheyCannotWorkAndOnlyThere) {
     EXPECT_EQ(steps[2], (std::set{kStroke, kBorder, kFeather, kSave}));
     EXPECT_EQ(steps[3], (std::set{kStroke, kBorder, kFeather, kDefringe, kSave}));
     EXPECT_EQ(steps[4], std::set{kLoad});
+}
+
+// Float and Defloat take turns in one item of the Select menu, and each must keep a key of its own there, as
+// the other items do.
+TEST(SelectionCommands, FloatAndDefloatHaveAKeyThatNoOtherSelectItemTakes) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        press ok
+        drag 10 10 60 50
+        commands
+        menu Float
+        commands
+    )"));
+    constexpr int kFloatOrDefloat = 1003;
+    // All, None, Inverse, Grow, Similar, Border, Feather, Defringe and Hide Edges.
+    const std::set<int> selectMenu = {1017, 1016, 1018, 1033, 1034, kBorder, kFeather, kDefringe, 1015};
+    std::set<char> othersKeys;
+    std::vector<std::string> floatTexts;
+    std::istringstream lines(scenario.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, text;
+        int command = 0, context = 0;
+        words >> kind >> command >> context >> text;
+        const size_t amp = text.find('&');
+        if (command == kFloatOrDefloat) floatTexts.push_back(text);
+        if (selectMenu.contains(command) && amp != std::string::npos)
+            othersKeys.insert(char(std::tolower(text[amp + 1])));
+    }
+    ASSERT_EQ(floatTexts.size(), 2u) << scenario.output;
+    for (const std::string& text : floatTexts) {
+        const size_t amp = text.find('&');
+        ASSERT_NE(amp, std::string::npos) << text;
+        EXPECT_FALSE(othersKeys.contains(char(std::tolower(text[amp + 1])))) << text;
+    }
 }
 
 // An image with several channels offers them under Load Selection. Once it is closed, with no image left,
