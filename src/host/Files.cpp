@@ -569,6 +569,12 @@ std::string SettingsFolder() {
     return UserFolder("XDG_CONFIG_HOME", ".config");
 }
 
+FileError MakeSettingsFolder() {
+    std::error_code error;
+    fs::create_directories(SettingsFolder(), error);
+    return error ? FromErrno(error.value()) : FileError::none;
+}
+
 std::string DefaultScratchFolder() {
     const std::string folder = UserFolder("XDG_CACHE_HOME", ".cache");
     return IsWritableFolder(folder) ? folder : "/var/tmp";

@@ -156,6 +156,8 @@ bool IsWritableFolder(const std::string& folder);
 std::string SettingsFolder();
 std::string DefaultScratchFolder();
 std::string HomeFolder();
+// What keeps the settings folder from being made, so that a failed write of a settings file can say why.
+FileError MakeSettingsFolder();
 
 // Writable folders that can take scratch files, one for each disk, the default one first.
 std::vector<std::string> ScratchVolumes();

@@ -132,7 +132,9 @@ FileError WritePrivateProfileStrings(std::string_view section, std::span<const P
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
-    const FileError error = ReplaceFileContents(path, text);
+    // A folder that could not be made reads as a missing one, when the reason is that its parent is closed.
+    FileError error = MakeSettingsFolder();
+    if (error == FileError::none) error = ReplaceFileContents(path, text);
     // A file that cannot take the change (a full disk, a folder that cannot be written) still holds it for
     // this run, while the file on the disk stays as it was; the next write that succeeds takes it along.
     file = {error == FileError::none ? GetFileStatus(path) : file.status, std::move(lines)};

@@ -1,8 +1,10 @@
 // Whatever has happened to the preferences file, the program says so at most once and then starts.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <ranges>
 #include <string>
@@ -144,6 +146,24 @@ TEST_F(PreferencesFile, WhenItCannotBeWrittenTheUserIsToldOnce) {
         press ok
         menu Quit)",
                              options));
+}
+
+// A settings folder that cannot be made gives the reason; the alert said that the folder does not exist.
+TEST(SettingsFolder, ThatCannotBeMadeIsReportedWithTheReason) {
+    Scenario scenario;
+    ASSERT_EQ(mkdir(scenario.Path("closed").c_str(), 0555), 0);
+    // Permissions do not hold root back, so root plays a user without its privileges.
+    const bool root = geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is missing";
+    ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
+    WriteWholeFile(scenario.Path("script"), "menu New \n press cncl");
+    const std::string command = "cd '" + scenario.Path() + "' && " +
+                                (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+                                "env HOME=\"$PWD\" '" + BuiltProgram("kelvandor-drive") +
+                                "' --config closed script 2>errors";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string errors = ReadWholeFile(scenario.Path("errors"));
+    EXPECT_NE(errors.find("kelvandor.ini”, because you do not have permission"), std::string::npos) << errors;
 }
 
 }  // namespace

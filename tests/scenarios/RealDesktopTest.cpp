@@ -181,6 +181,17 @@ TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
     EXPECT_TRUE(KeptPreferences(scenario) == left);
 }
 
+// `kill` ends the program as the end of a session does, with the settings that Quit would have kept; it
+// ended at once before, and the palettes were back in their standard places at the next start.
+TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
+    const std::string hidePalettes = "xdotool mousemove 640 400 click 1 \n xdotool key F8 F5 \n sleep 1 \n";
+    Scenario quitting;
+    ASSERT_TRUE(RunOnDesktop(quitting, hidePalettes + "xdotool key ctrl+q", "", true));
+    Scenario terminated;
+    ASSERT_TRUE(RunOnDesktop(terminated, hidePalettes + "kill -TERM $!", "", true));
+    EXPECT_TRUE(KeptPreferences(terminated) == KeptPreferences(quitting));
+}
+
 // Qt draws nothing on a screen of a palette: every window stayed black while clicks reached it unseen.
 TEST(RealDesktop, AScreenOfAPaletteIsRefusedInWords) {
     Scenario scenario;

@@ -10,6 +10,8 @@
 #include "framework/core/Streams.h"
 #include "framework/core/Upcalls.h"
 #include "host/Files.h"
+#include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Settings.h"
 #include "resources/platform.h"
@@ -235,6 +237,7 @@ void SavePreferences() {
         if (host::ReadFileContents(path, old) == host::FileError::none &&
             std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); }))
             return;
+        FailOnError(MapFileError(host::MakeSettingsFolder()));
         WriteStreamFile(path, [&](TWriteStream& stream) { stream.WriteBlock(contents); });
     });
     if (failure && !failure->IsSilent()) TellSettingsNotKept(path, failure->code);

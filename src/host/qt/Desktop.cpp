@@ -11,17 +11,21 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +162,40 @@ private:
         return true;
     }
 };
+
+// SIGTERM, from `kill` or from a system that goes down without a session manager, ends the program as the
+// end of a session does: the settings are kept, and images with unsaved changes are lost as they would be
+// anyway. The handler only wakes the loop. A program that cannot come to its loop soon, under a message box
+// say, ends as the signal would have ended it, and so does a second signal.
+constexpr int kTerminationGrace = 3000;  // milliseconds
+constinit int terminationPipe[2] = {-1, -1};
+
+void NoteTermination(int) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
+}
+
+void EndAsTerminated() {
+    std::signal(SIGTERM, SIG_DFL);
+    std::raise(SIGTERM);
+}
+
+void ListenForTermination() {
+    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        while (read(terminationPipe[0], &byte, 1) > 0) {
+        }
+        PostMessage(GetFrameWindow(), WM_ENDSESSION, 1);
+        QTimer::singleShot(kTerminationGrace, EndAsTerminated);
+    });
+    struct sigaction action {};
+    action.sa_handler = NoteTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 // The font configuration takes a good part of starting up to read, and needs nothing else.
 std::thread& FontConfigurationReader() {
@@ -317,6 +355,7 @@ void StartQt() {
     QObject::connect(qApp, &QGuiApplication::saveStateRequest,
                      [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
     qApp->installEventFilter(new SessionEnd(qApp));
+    ListenForTermination();
     QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged,
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
     // Qt reads the configuration itself at its first text, unless it is there by then.
