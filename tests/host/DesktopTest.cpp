@@ -325,7 +325,7 @@ TEST(Help, PagesAreFoundByContextTitleAndWords) {
         ParseHelpPages("# Levels {#50251 50252}\nSets the black point.\n## Tips\nMore.\n# Tools\nA list.\n");
     const std::pair<const char*, const char*> cases[] = {
         {"#50252", "## Tips"},      {"find:tools", "A list."}, {"find:point black", "[Levels](page:0)"},
-        {"find:curves", "No page"}, {"#1", "[Tools](page:1)"},
+        {"find:curves", "No page"}, {"#1", "[Tools](page:1)"}, {"find:  ", "## All Pages"},
     };
     for (const auto& [address, expected] : cases)
         EXPECT_TRUE(HelpText(pages, address).contains(expected)) << address;
