@@ -303,19 +303,24 @@ TEST(Help, EveryItemOfAPalettesMenuThatCanBeChosenHasAPage) {
 }
 
 // A click in What Is This? on a part of a palette that has no page of its own, as its readouts, squares or
-// list, shows the palette's page.
+// list, a popup that the desktop works or the palette's title, shows the palette's page.
 TEST(Help, APartOfAPaletteLeadsToThePalettesPage) {
     const struct {
-        const char *palette, *press, *title;
+        const char *before, *press, *title;
     } cases[] = {
-        {"Info", "info 80 30", "Info Palette"},    {"Info", "info 10 20", "Info Palette"},
-        {"Colors", "frbk 8 8", "Colors Palette"},  {"Colors", "list 20 10", "Colors Palette"},
-        {"Info", "list 20 10", "Brushes Palette"},  // shown from the start
+        {"menu \"Show Info\"", "info 80 30", "Info Palette"},
+        {"menu \"Show Info\"", "info 10 20", "Info Palette"},
+        {"menu \"Show Colors\"", "frbk 8 8", "Colors Palette"},
+        {"menu \"Show Colors\"", "list 20 10", "Colors Palette"},
+        {"menu \"Show Info\"", "list 20 10", "Brushes Palette"},  // shown from the start
+        {"tool 14", "pop1 10 10", "Brushes Palette"},             // the mode, which opens a list
+        {"tool 14", "pop1 10 -20", "Brushes Palette"},            // the title above it
+        {"", "sltA 10 -12", "Tools"},
     };
     for (const auto& c : cases) {
         Scenario scenario;
-        ASSERT_TRUE(scenario.Run(std::string("menu New \n press ok \n menu \"Show ") + c.palette +
-                                 "\" \n menu Contents \n menu What Is This? \n press " + c.press +
+        ASSERT_TRUE(scenario.Run(std::string("menu New \n press ok \n") + c.before +
+                                 "\n menu Contents \n menu What Is This? \n press " + c.press +
                                  "\n help part \n"))
             << c.press;
         EXPECT_EQ(ShownHelp(scenario.output)["part"].title, c.title) << c.press;
