@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
@@ -325,7 +326,7 @@ TEST(Help, PagesAreFoundByContextTitleAndWords) {
         ParseHelpPages("# Levels {#50251 50252}\nSets the black point.\n## Tips\nMore.\n# Tools\nA list.\n");
     const std::pair<const char*, const char*> cases[] = {
         {"#50252", "## Tips"},      {"find:tools", "A list."}, {"find:point black", "[Levels](page:0)"},
-        {"find:curves", "No page"}, {"#1", "[Tools](page:1)"},
+        {"find:curves", "No page"}, {"#1", "[Tools](page:1)"}, {"find:  ", "## All Pages"},
     };
     for (const auto& [address, expected] : cases)
         EXPECT_TRUE(HelpText(pages, address).contains(expected)) << address;
@@ -341,6 +342,25 @@ TEST(Help, EachPageOfTheProgramHasATitleOfItsOwn) {
                 titles.insert(page.title);
             }
     EXPECT_GT(titles.size(), 100);
+}
+
+// A link in a page leads to a page, never to the contents with "There is no page on that subject."
+TEST(Help, EveryLinkOfAPageLeadsToAPage) {
+    QList<HelpPage> pages;
+    for (const EmbeddedFile& file : EmbeddedFiles())
+        if (file.path.starts_with("help/") && file.path.ends_with(".md"))
+            pages += ParseHelpPages(ToQt(file.text));
+    static const QRegularExpression link(R"(\]\(([^)]*)\))");
+    int links = 0;
+    for (const HelpPage& page : pages)
+        for (const QRegularExpressionMatch& match : link.globalMatch(page.body)) {
+            const QString address = match.captured(1);
+            ++links;
+            EXPECT_TRUE(address.startsWith('#')) << page.title.toStdString() << ": " << address.toStdString();
+            EXPECT_FALSE(HelpText(pages, address).startsWith("There is no page"))
+                << page.title.toStdString() << ": " << address.toStdString();
+        }
+    EXPECT_GT(links, 50);
 }
 
 // The style reads its standard icons' larger pictures only when one is wanted; what they draw must not

@@ -185,6 +185,7 @@ void ExpectAPageOfItsOwn(const Shown& help, const std::string& what) {
     EXPECT_LE(help.length, kLongestPage) << what;
 }
 
+// F1 in each dialog that the menus open, and in each tool's options that a double click on its button opens.
 TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
     const std::vector<std::string> dialogs{"New",
                                            "Image Size",
@@ -208,16 +209,48 @@ TEST(Help, F1InEachDialogOfTheMenusShowsAShortPage) {
                                            "Separation Setup",
                                            "Separation Tables",
                                            "Page Setup",
-                                           "Print"};
-    std::string script = "menu New \n press ok \n menu All \n";
-    for (size_t index = 0; index < dialogs.size(); ++index)
-        script += "menu Contents \n menu \"" + dialogs[index] + "\" \n key f1 \n help " +
-                  std::to_string(index) + "\n press cncl \n";
+                                           "Print",
+                                           "Stroke",
+                                           "Indexed Color",
+                                           "Add",
+                                           "Blend",
+                                           "Composite",
+                                           "Constant",
+                                           "Darker",
+                                           "Difference",
+                                           "Duplicate",
+                                           "Lighter",
+                                           "Multiply",
+                                           "Screen",
+                                           "Subtract",
+                                           "Arbitrary",
+                                           "Histogram",
+                                           "Motion Blur",
+                                           "Add Noise",
+                                           "Median",
+                                           "Diffuse",
+                                           "Emboss",
+                                           "Mosaic",
+                                           "Trace Contour",
+                                           "Custom",
+                                           "Maximum",
+                                           "Minimum",
+                                           "Offset",
+                                           "Border"};
+    const int toolsWithOptions[] = {1, 2, 3, 4, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23};
+    std::vector<std::pair<std::string, std::string>> opened;  // what is shown, and the line that opens it
+    for (const std::string& dialog : dialogs) opened.emplace_back(dialog, "menu \"" + dialog + "\"");
+    for (const int tool : toolsWithOptions)
+        opened.emplace_back("tool " + std::to_string(tool), "tool " + std::to_string(tool) + " options");
+    std::string script = "menu New \n press ok \n menu All \n menu \"Show Paths\" \n";
+    for (size_t index = 0; index < opened.size(); ++index)
+        script += "menu Contents \n " + opened[index].second + " \n key f1 \n help " + std::to_string(index) +
+                  "\n press cncl \n";
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(script));
     const std::map<std::string, Shown> shown = ShownHelp(scenario.output);
-    for (size_t index = 0; index < dialogs.size(); ++index)
-        ExpectAPageOfItsOwn(shown.at(std::to_string(index)), dialogs[index]);
+    for (size_t index = 0; index < opened.size(); ++index)
+        ExpectAPageOfItsOwn(shown.at(std::to_string(index)), opened[index].first);
 }
 
 // What Is This? on an item of a palette's menu shows its page, as it does for the menu bar. Every palette is
@@ -270,19 +303,24 @@ TEST(Help, EveryItemOfAPalettesMenuThatCanBeChosenHasAPage) {
 }
 
 // A click in What Is This? on a part of a palette that has no page of its own, as its readouts, squares or
-// list, shows the palette's page.
+// list, a popup that the desktop works or the palette's title, shows the palette's page.
 TEST(Help, APartOfAPaletteLeadsToThePalettesPage) {
     const struct {
-        const char *palette, *press, *title;
+        const char *before, *press, *title;
     } cases[] = {
-        {"Info", "info 80 30", "Info Palette"},    {"Info", "info 10 20", "Info Palette"},
-        {"Colors", "frbk 8 8", "Colors Palette"},  {"Colors", "list 20 10", "Colors Palette"},
-        {"Info", "list 20 10", "Brushes Palette"},  // shown from the start
+        {"menu \"Show Info\"", "info 80 30", "Info Palette"},
+        {"menu \"Show Info\"", "info 10 20", "Info Palette"},
+        {"menu \"Show Colors\"", "frbk 8 8", "Colors Palette"},
+        {"menu \"Show Colors\"", "list 20 10", "Colors Palette"},
+        {"menu \"Show Info\"", "list 20 10", "Brushes Palette"},  // shown from the start
+        {"tool 14", "pop1 10 10", "Brushes Palette"},             // the mode, which opens a list
+        {"tool 14", "pop1 10 -20", "Brushes Palette"},            // the title above it
+        {"", "sltA 10 -12", "Tools"},
     };
     for (const auto& c : cases) {
         Scenario scenario;
-        ASSERT_TRUE(scenario.Run(std::string("menu New \n press ok \n menu \"Show ") + c.palette +
-                                 "\" \n menu Contents \n menu What Is This? \n press " + c.press +
+        ASSERT_TRUE(scenario.Run(std::string("menu New \n press ok \n") + c.before +
+                                 "\n menu Contents \n menu What Is This? \n press " + c.press +
                                  "\n help part \n"))
             << c.press;
         EXPECT_EQ(ShownHelp(scenario.output)["part"].title, c.title) << c.press;

@@ -33,6 +33,7 @@ QString Search(const QList<HelpPage>& pages, const QString& phrase) {
     for (const HelpPage& page : pages)
         if (page.title.compare(phrase, Qt::CaseInsensitive) == 0) return PageText(page);
     const QStringList words = phrase.split(' ', Qt::SkipEmptyParts);
+    if (words.empty()) return Contents(pages);  // every page would hold no words
     const QString links = Links(pages, [&](const HelpPage& page) {
         return std::ranges::all_of(
             words, [&](const QString& word) { return PageText(page).contains(word, Qt::CaseInsensitive); });

@@ -5,6 +5,8 @@
 #include "framework/application/Application.h"
 #include "framework/core/EntryGuard.h"
 #include "framework/core/Progress.h"
+#include "framework/views/Window.h"
+#include "host/CommonDialogs.h"
 #include "host/Controls.h"
 #include "host/Windows.h"
 #include "platform/base/ScopeGuard.h"
@@ -157,6 +159,25 @@ void GoToNextField(HWND field, bool previous) {
     Edit_SetSel(next, 0, -1);
 }
 
+// A press in What Is This? on a control that the host works, as a palette's popup or scroll bar, or on a
+// palette's title, asks about the palette: it shows the palette's page instead of working the control. The
+// views, the palette's menu and its boxes answer for themselves.
+bool ShowHelpOfPalettePart(const MSG& message) {
+    const bool onControl = message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK;
+    const bool onTitle = message.message == WM_NCLBUTTONDOWN && message.wParam == HTCAPTION;
+    if (!ContextHelpMode() || !(onControl || onTitle)) return false;
+    if (onControl && DocWindow::FromHandle(message.hwnd)) return false;
+    const DocWindow* holder = nullptr;
+    for (HWND window = message.hwnd; window != HWND{} && !holder; window = GetParent(window))
+        holder = DocWindow::FromHandle(window);
+    const TWindow* palette =
+        holder && holder->GetKind() == DocWindow::Kind::palette ? holder->FrameworkWindow() : nullptr;
+    if (!palette || palette->helpTopic == 0) return false;
+    SetContextHelpMode(false);
+    WinHelp(HELP_CONTEXT, palette->helpTopic);
+    return true;
+}
+
 void HandleMessage(const MSG& message) {
     if (!FilterMessage(message)) return;
     NoteMessageTime(message);
@@ -164,6 +185,7 @@ void HandleMessage(const MSG& message) {
     TrackQueuedButton(message.message, message.lParam);
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode())
         return SetContextHelpMode(false);
+    if (ShowHelpOfPalettePart(message)) return;
 
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && IsTypingInControl(message))
         return GoToNextField(message.hwnd, GetKeyState(VK_SHIFT) < 0);
