@@ -207,6 +207,7 @@ enum : int {
     SC_MINIMIZE = 0xF020,
     SC_MAXIMIZE = 0xF030,
     SC_NEXTWINDOW = 0xF040,
+    SC_PREVWINDOW = 0xF050,
     SC_CLOSE = 0xF060,  // by default sends WM_CLOSE, which by default destroys the window
     SC_RESTORE = 0xF120,
     SC_FOLD = 0xF200,  // by default does nothing

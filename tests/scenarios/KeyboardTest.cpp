@@ -25,6 +25,30 @@ TEST(Keyboard, TabGoesRoundThePaletteFieldsBothWays) {
     )"));
 }
 
+// Ctrl+Tab brings the image at the back forward; with Shift it steps back, also past the first and the last.
+TEST(Keyboard, CtrlTabStepsThroughTheImagesBothWays) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        press ok
+        menu New
+        press ok
+        menu New
+        press ok
+        key tab ctrl
+        expect title Untitled-1
+        key tab ctrl
+        expect title Untitled-2
+        key tab ctrl shift
+        expect title Untitled-1
+        key tab ctrl shift
+        expect title Untitled-3
+        key tab ctrl shift
+        expect title Untitled-2
+        key tab ctrl
+        expect title Untitled-3
+    )"));
+}
+
 // The picker's radio buttons each have a field beside them, and are one cluster all the same: Tab stops at
 // the marked one only, and the arrows go on to the next button past the field between.
 TEST(Keyboard, ArrowsGoThroughTheRadioButtonsOfTheColorPicker) {

@@ -121,6 +121,15 @@ void ActivateNext() {
     if (windows.size() > 1) ActivateMdiChild(windows.back());
 }
 
+// The step back from ActivateNext: the front window goes behind the others, so that pressing the two in turn
+// goes back and forth, and the one key alone goes round all the windows.
+void ActivatePrevious() {
+    const std::vector<HWND> windows = FrontToBack();
+    if (windows.size() < 2) return;
+    if (const WindowRef front = Lookup(windows.front())) RestackAtBack(*front);
+    ActivateMdiChild(windows[1]);
+}
+
 // A smaller client must not leave a window's caption and boxes out of reach, as the popups' are kept on the
 // screen: the window goes as far back towards the place and the size it had before the client shrank as
 // there is room for, and returns to them when the client grows. One that fits stays as it is, and one set
@@ -300,6 +309,7 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
 
 LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCOMMAND && wParam == SC_NEXTWINDOW) ActivateNext();
+    if (message == WM_SYSCOMMAND && wParam == SC_PREVWINDOW) ActivatePrevious();
     return DefWindowProc(child, message, wParam, lParam);
 }
 
@@ -307,7 +317,8 @@ bool TranslateMDISysAccel(HWND client, const MSG& message) {
     if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || !TakesInput(client)) return false;
     const int key = int(message.wParam);
     if (!IsWindow(activeChild) || (key != VK_F4 && key != VK_F6 && key != VK_TAB)) return false;
-    SendMessage(activeChild, WM_SYSCOMMAND, key == VK_F4 ? SC_CLOSE : SC_NEXTWINDOW);
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    SendMessage(activeChild, WM_SYSCOMMAND, key == VK_F4 ? SC_CLOSE : back ? SC_PREVWINDOW : SC_NEXTWINDOW);
     return true;
 }
 

@@ -92,6 +92,21 @@ void Restack(Window& window) {
     stack.insert(above, window.handle);
 }
 
+void RestackAtBack(Window& window) {
+    const WindowRef parent = Lookup(window.parent);
+    if (!parent) return;
+    std::vector<HWND>& stack = parent->stack;
+    std::erase(stack, window.handle);
+    const auto below =
+        std::ranges::find_if(stack, [&](HWND other) { return Layer(other) >= Layer(window.handle); });
+    if (below == stack.end()) {
+        window.widget->raise();
+    } else {
+        window.widget->stackUnder(Lookup(*below)->widget);
+    }
+    stack.insert(below, window.handle);
+}
+
 void AnnouncePlace(const Window& window, bool moved, bool sized) {
     const QRect client = window.ClientArea().translated(window.bounds.topLeft());
     if (moved) SendMessage(window.handle, WM_MOVE, 0, MAKELPARAM(client.x(), client.y()));

@@ -86,7 +86,8 @@ inline RECT FromQt(const QRect& rect) {
 
 // Placement.cpp
 void PlaceWidgets(Window& window);
-void Restack(Window& window);  // to the front of its kind
+void Restack(Window& window);        // to the front of its kind
+void RestackAtBack(Window& window);  // behind the others of its kind
 void AnnouncePlace(const Window& window, bool moved, bool sized);
 void KeepPopupsInView();
 // The window that takes the mouse there; a disabled one stands for all that it holds.
