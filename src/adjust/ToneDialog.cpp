@@ -160,7 +160,7 @@ void TToneDialog::RespondToNotice(int notice, TEventHandler* source, TToolboxEve
     if (notice == kNoticePopup && source == channelPopup) ChooseEntry(channelPopup->GetCurrentItem() - 1);
     if (notice == kNoticeButton && source) {
         if (source->identifier == kLoadKey) LoadSettings();
-        if (source->identifier == kSaveKey) SaveSettings();
+        if (source->identifier == kSaveKey && ValidateEntries()) SaveSettings();
         if (source->identifier == kAutoKey) {
             UpdateAltState();
             RunEntryGuarded([&] { AltHeld() ? RunAutoRangeOptions() : SetAutoRange(); });

@@ -369,6 +369,24 @@ TEST(DamagedSettingsFiles, OfAnotherExtensionAreRefusedWithoutPointingToOpenAs) 
     }
 }
 
+// Save refuses a value out of range, as OK does, and says what it allows: the file dialog never comes up to
+// write a value other than the one the dialog shows.
+TEST(DamagedSettingsFiles, AreNeverSavedWithAValueOutOfRange) {
+    Scenario scenario;
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"menu Levels", "lev0 300"},
+        {"menu 1805", "htxt 500"},
+        {"menu Custom", "scal 0"},
+        {"menu 'Page Setup' \n press tran", "perG 150"},
+        {"menu 'Printing Inks Setup'", "gain 99"},
+    };
+    for (const auto& [opening, typed] : dialogs) {
+        SCOPED_TRACE(opening);
+        EXPECT_TRUE(scenario.Run(kRGBImage + opening + "\n set " + typed +
+                                 "\n press save \n expect alert 'Enter a' \n answer ok"));
+    }
+}
+
 // A save that finds the disk full leaves the file that it was to replace as it was, and nothing beside it.
 TEST(DamagedSettingsFiles, AreNeverMadeByASaveOnAFullDisk) {
     for (const SettingsDialog& dialog : kSettingsDialogs) {

@@ -62,7 +62,7 @@ void THueSaturationDialog::RespondToNotice(int notice, TEventHandler* source, TT
         ValuesChanged();
     } else if (notice == kNoticeButton && source->identifier == kLoadKey) {
         WithFailureMessage(kStrLoadHueSaturation, [&] { LoadSettings(); });
-    } else if (notice == kNoticeButton && source->identifier == kSaveKey) {
+    } else if (notice == kNoticeButton && source->identifier == kSaveKey && ValidateEntries()) {
         WithFailureMessage(kStrSaveHueSaturation, [&] { SaveSettings(); });
     }
     TFeedbackDialog::RespondToNotice(notice, source, event);
