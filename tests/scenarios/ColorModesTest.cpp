@@ -64,6 +64,10 @@ TEST(ColorModes, TheMenuOffersWhatTheImageAllows) {
         key 2 ctrl
         menu "Delete Channel"
         expect pixel 1 0 224 140
+        menu Grayscale
+        expect title Black
+        expect pixel 1 0 224 140
+        menu 101
         key 2 ctrl
         menu Grayscale
         expect alert "other channel"
