@@ -184,7 +184,12 @@ TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
 // `kill` ends the program as the end of a session does, with the settings that Quit would have kept; it
 // ended at once before, and the palettes were back in their standard places at the next start.
 TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
-    const std::string hidePalettes = "xdotool mousemove 640 400 click 1 \n xdotool key F8 F5 \n sleep 1 \n";
+    // The program takes input in turn: once the Open dialog asked for after the keys has come and gone, the
+    // palettes are hidden, however long a loaded machine took to get there.
+    const std::string hidePalettes =
+        "xdotool mousemove 640 400 click 1 \n xdotool key F8 F5 ctrl+o \n"
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Open$' \n xdotool key Escape \n"
+        "while xdotool search --onlyvisible --name '^Open$' >/dev/null; do sleep 0.1; done \n";
     Scenario quitting;
     ASSERT_TRUE(RunOnDesktop(quitting, hidePalettes + "xdotool key ctrl+q", "", true));
     Scenario terminated;
