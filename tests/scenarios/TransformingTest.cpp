@@ -69,6 +69,30 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// With its size fixed, the crop tool's first outline keeps the ratio inside the image. It went past the
+// right edge, and the crop stretched the image's last column over the rest.
+TEST(Transforming, AFixedCropOutlineStopsAtTheEdgeOfTheImage) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        drag 400 0 499 399
+        menu Fill
+        press ok
+        key d ctrl
+        tool 4 options
+        set colU 1
+        set cols 100
+        set rowU 1
+        set rows 50
+        press ok
+        drag 20 20 200 390
+        key enter
+        expect pixel 60 25 255 255 255
+        expect pixel 90 25 0 0 0
+        dump cropped.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("cropped.pam").width, 100);
+}
+
 // Close All from another window closes the window of a crop under way, and the crop ends with it. It used to
 // go on without its window: its click filter refused every other image, and a click inside where its outline
 // had been crashed.
