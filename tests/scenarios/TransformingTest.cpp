@@ -93,6 +93,28 @@ TEST(Transforming, AFixedCropOutlineStopsAtTheEdgeOfTheImage) {
     EXPECT_EQ(scenario.Dump("cropped.pam").width, 100);
 }
 
+// Options that ask for more than 30000 pixels on a side are refused when the crop is made, and the outline
+// stays. The crop was cut to 30000 x 30000, another shape than the outline's.
+TEST(Transforming, ACropLargerThanAnImageCanBeIsRefused) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        dump before.pam
+        tool 4 options
+        set colU 2
+        set cols 400
+        set resU 1
+        set res 300
+        press ok
+        drag 20 20 200 150
+        key enter
+        expect alert "more than 30000 pixels"
+        answer ok
+        key escape
+        dump after.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
+}
+
 // Close All from another window closes the window of a crop under way, and the crop ends with it. It used to
 // go on without its window: its click filter refused every other image, and a click inside where its outline
 // had been crashed.
