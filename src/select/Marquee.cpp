@@ -56,7 +56,10 @@ double WidthToHeight(const MarqueeRules& rules, const ModifierState& keys) {
     return rules.mayConstrain && keys.shift ? 1 : 0;
 }
 
-VRect DraggedRect(const MarqueeRules& rules, VPoint anchor, VPoint point, double ratio, bool centered) {
+// A rectangle held to a ratio shrinks to the room that it has, when it has a limit: the pixels from the
+// anchor to the image's edge on the side of the point, or to the nearer edge when it is centred.
+VRect DraggedRect(const MarqueeRules& rules, VPoint anchor, VPoint point, double ratio, bool centered,
+                  VPoint room) {
     VPoint size{std::abs(point.v - anchor.v) + 1, std::abs(point.h - anchor.h) + 1};
     if (rules.sizeCap != Point{})
         for (const Axis axis : kBothAxes)
@@ -66,6 +69,10 @@ VRect DraggedRect(const MarqueeRules& rules, VPoint anchor, VPoint point, double
         size.v = side(size.h / ratio);
     else if (ratio != 0)
         size.h = side(size.v * ratio);
+    if (ratio != 0 && room != VPoint{}) {
+        const double scale = std::min({1.0, double(room.v) / size.v, double(room.h) / size.h});
+        size = {std::min(room.v, side(size.v * scale)), std::min(room.h, side(size.h * scale))};
+    }
 
     if (centered) return VRect::At(anchor, {1, 1}).Inset(VPoint{1, 1} - size);
     for (const Axis axis : kBothAxes)
@@ -118,6 +125,7 @@ VRect ComputeMarqueeRect(const MarqueeRules& rules, const VRect& image, VPoint a
                          const ModifierState& keys) {
     const MarqueeOptions& options = rules.options;
     const bool centered = rules.mayCenter && keys.alt;
+    VPoint room;
     if (rules.clipToImage) {
         for (const Axis axis : kBothAxes) {
             const int first = image.TopLeft()[axis], last = image.BottomRight()[axis] - 1;
@@ -125,6 +133,10 @@ VRect ComputeMarqueeRect(const MarqueeRules& rules, const VRect& image, VPoint a
             point[axis] = centered && IsDraggedOut(options.style)
                               ? ClampAround(first, point[axis], anchor[axis], last)
                               : std::clamp(point[axis], first, last);
+            if (centered)
+                room[axis] = std::min(anchor[axis] - first, last - anchor[axis]) + 1;
+            else
+                room[axis] = point[axis] < anchor[axis] ? anchor[axis] - first + 1 : last - anchor[axis] + 1;
         }
     }
     switch (options.style) {
@@ -135,7 +147,7 @@ VRect ComputeMarqueeRect(const MarqueeRules& rules, const VRect& image, VPoint a
                 VRect::At(centered ? point - ScalePoint(options.fixedSize, -2) : point, options.fixedSize);
             return rules.clipToImage ? PushedInside(rect, image) : rect;
         }
-        default: return DraggedRect(rules, anchor, point, WidthToHeight(rules, keys), centered);
+        default: return DraggedRect(rules, anchor, point, WidthToHeight(rules, keys), centered, room);
     }
 }
 

@@ -127,6 +127,7 @@ CropResult ComputeCropResult(const CropGeometry& g, const CropOptions& o, const 
     }
     result.size = {std::clamp(RoundHalfAway(oh), 1, kLargestSide),
                    std::clamp(RoundHalfAway(ow), 1, kLargestSide)};
+    result.tooLarge = std::max(oh, ow) >= kLargestSide + 0.5;
     return result;
 }
 
@@ -464,6 +465,8 @@ void TCropTool::Commit() {
     TImageView& imageView = *view;
     const bool empty = b.h == a.h || c.v == a.v;
     const CropResult result = ComputeCropResult(geometry, options, documentResolution);
+    // Cut to the largest side, the crop would have another shape than the outline: the outline stays up.
+    if (result.tooLarge) RaiseFailure(kErrCropTooLarge, kStrCropImage);
     End();
     if (!empty && result.size.v > 0)
         PostImageCommand(MakeCropCommand(imageView, {a, b, c}, result.size, result.resolution));

@@ -40,6 +40,8 @@ double CropAspectRatio(const CropOptions& options, const CropResolution& documen
 struct CropResult {
     Point size;  // rows, columns; zeros for an outline with no area
     CropResolution resolution;
+    // The options ask for more pixels on a side than an image may have; the size holds the most.
+    bool tooLarge = false;
 };
 CropResult ComputeCropResult(const CropGeometry& geometry, const CropOptions& options,
                              const CropResolution& document);

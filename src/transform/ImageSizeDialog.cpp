@@ -173,8 +173,11 @@ private:
             TSizeDialog::SideTyped(axis);
         }
         if (link == LinkState::none) return;
-        other.SetPixels(double(other.current) / side.current * side.pixels);
+        const double ratio = double(other.current) / side.current;
+        other.SetPixels(ratio * side.pixels);
         ShowNewSide(otherAxis);
+        if (link == LinkState::proportions && (IsRefused(axis) || ratio * side.pixels > kMaxImageSide))
+            RefuseSide(axis, std::min<double>(kMaxImageSide, kMaxImageSide / ratio));
     }
 
     // Lengths stay and the pixels follow, unless a link holds the pixels.
@@ -234,6 +237,10 @@ private:
         }
         if (LinkStateOfBoxes() > link) ResetSize();
         SetLinkState(LinkStateOfBoxes());
+        // Free of the proportions, a side is refused only for its own pixels.
+        if (link == LinkState::none)
+            for (const Axis axis : kBothAxes)
+                if (IsRefused(axis)) TSizeDialog::SideTyped(axis);
     }
 
     void ResetSize() {

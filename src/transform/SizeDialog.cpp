@@ -4,6 +4,8 @@
 
 #include "document/ImageDocument.h"
 #include "framework/application/Preferences.h"
+#include "platform/base/Alerts.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 
@@ -58,10 +60,49 @@ void TSizeDialog::UnitChanged(Axis axis) {
 void TSizeDialog::SideTyped(Axis axis) {
     Side& side = sides[axis];
     const double value = side.cluster->GetFieldValue();
+    double wanted = value;
     if (side.Kind() == TImageSizeUnit::kPercent)
-        side.SetPixels(value / 100 * side.current);
-    else
-        side.SetPixels(side.IsLength() ? value * resolution : value);
+        wanted = value / 100 * side.current;
+    else if (side.IsLength())
+        wanted = value * resolution;
+    side.SetPixels(wanted);
+    refusals[axis].reset();
+    if (wanted > kMaxImageSide) RefuseSide(axis, kMaxImageSide);
+}
+
+void TSizeDialog::RefuseSide(Axis axis, double highest) {
+    refusals[axis] = {sides[axis].Field().GetText(), highest};
+}
+
+TView* TSizeDialog::FindInvalidEntry() {
+    for (const Axis axis : kBothAxes)
+        if (refusals[axis] && sides[axis].Field().GetText() == refusals[axis]->text)
+            return &sides[axis].Field();
+    return TKVDialog::FindInvalidEntry();
+}
+
+// Names the numbers of the side's unit that give no more pixels than it may have.
+void TSizeDialog::ReportInvalidEntry(TView& entry) {
+    const auto refused = std::ranges::find_if(
+        kBothAxes, [&](Axis axis) { return refusals[axis] && &entry == &sides[axis].Field(); });
+    if (refused == std::end(kBothAxes)) return TKVDialog::ReportInvalidEntry(entry);
+    const Side& side = sides[*refused];
+    TFixedPoint& field = side.Field();
+    const auto shown = [&](double pixels) {
+        double value = pixels;
+        if (side.Kind() == TImageSizeUnit::kPercent) value = pixels / side.current * 100;
+        if (side.IsLength()) value = pixels / resolution;
+        const UnitFactor factor = side.cluster->GetUnitFactor(side.cluster->GetUnit());
+        return (value - factor.offset) / factor.factor * std::pow(10.0, field.Decimals());
+    };
+    const int lowest = field.Minimum();
+    const int highest = std::min(field.Maximum(), int(std::floor(shown(refusals[*refused]->highest))));
+    const NumberStyle trimmed{.trimZeros = true};
+    SetAlertParams(DecimalToText(lowest, field.Decimals(), trimmed),
+                   DecimalToText(highest, field.Decimals(), trimmed));
+    field.SelectAll();
+    ShowAlert(field.Decimals() == 0 ? kAlertWholeNumberNeeded : kAlertNumberNeeded);
+    field.SelectAll();
 }
 
 void TSizeDialog::ShowNewSide(Axis axis) {

@@ -2,6 +2,9 @@
 // choice, and the file size that follows from them.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "dialogs/Dialogs.h"
 #include "transform/SizeCommands.h"
 
@@ -14,6 +17,9 @@ public:
 
     virtual void SetUp(const TImageDocument& image);
     Point NewSize() const;
+
+    TView* FindInvalidEntry() override;
+    void ReportInvalidEntry(TView& entry) override;
 
 protected:
     // The height or the width.
@@ -33,17 +39,27 @@ protected:
     virtual void SideTyped(Axis axis);
     virtual bool EntriesParse() const;
     void ShowNewSide(Axis axis);
+    // The side as typed would need more pixels than highest, which an image cannot have: it stays refused
+    // until it is changed, rather than leaving a size other than the one typed. Less than a pixel is one.
+    void RefuseSide(Axis axis, double highest);
+    bool IsRefused(Axis axis) const { return refusals[axis].has_value(); }
 
     Side sides[2];  // by axis
     Fixed currentResolution = 0;
     double resolution = 0;  // the new one, in pixels per inch
 
 private:
+    struct Refusal {
+        std::string text;  // as it was typed
+        double highest;    // the pixels that the side may have
+    };
+
     void UnitChanged(Axis axis);
     void ShowCurrentSide(Axis axis);
     void UpdateNewFileSize();
 
     const TImageDocument* document = nullptr;
+    std::optional<Refusal> refusals[2];  // by axis
 };
 
 }  // namespace kv

@@ -69,6 +69,52 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// With its size fixed, the crop tool's first outline keeps the ratio inside the image. It went past the
+// right edge, and the crop stretched the image's last column over the rest.
+TEST(Transforming, AFixedCropOutlineStopsAtTheEdgeOfTheImage) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        drag 400 0 499 399
+        menu Fill
+        press ok
+        key d ctrl
+        tool 4 options
+        set colU 1
+        set cols 100
+        set rowU 1
+        set rows 50
+        press ok
+        drag 20 20 200 390
+        key enter
+        expect pixel 60 25 255 255 255
+        expect pixel 90 25 0 0 0
+        dump cropped.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("cropped.pam").width, 100);
+}
+
+// Options that ask for more than 30000 pixels on a side are refused when the crop is made, and the outline
+// stays. The crop was cut to 30000 x 30000, another shape than the outline's.
+TEST(Transforming, ACropLargerThanAnImageCanBeIsRefused) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        dump before.pam
+        tool 4 options
+        set colU 2
+        set cols 400
+        set resU 1
+        set res 300
+        press ok
+        drag 20 20 200 150
+        key enter
+        expect alert "more than 30000 pixels"
+        answer ok
+        key escape
+        dump after.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
+}
+
 // Close All from another window closes the window of a crop under way, and the crop ends with it. It used to
 // go on without its window: its click filter refused every other image, and a click inside where its outline
 // had been crashed.

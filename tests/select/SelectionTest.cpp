@@ -50,7 +50,7 @@ void Move(TImageView& view, VPoint offset, MoveKind kind = MoveKind::pixels) {
 
 TEST(Marquee, FollowsItsStyleAndTheKeys) {
     using enum MarqueeStyle;
-    const ModifierState none, shift{.shift = true}, alt{.alt = true};
+    const ModifierState none, shift{.shift = true}, alt{.alt = true}, shiftAlt{.shift = true, .alt = true};
     const struct {
         MarqueeOptions options;
         VPoint from, to;
@@ -62,6 +62,10 @@ TEST(Marquee, FollowsItsStyleAndTheKeys) {
         {{}, {50, 50}, {60, 70}, alt, {40, 30, 61, 71}},
         {{}, {5, 190}, {60, 100}, alt, {0, 181, 11, 200}},
         {{constrainedAspect, {1000, 2000}}, {0, 0}, {9, 9}, none, {0, 0, 10, 20}},
+        // Held to a ratio, a rectangle stops at the edge of the image, not past it.
+        {{}, {80, 10}, {90, 60}, shift, {80, 10, 100, 30}},
+        {{constrainedAspect, {1000, 2000}}, {0, 150}, {60, 199}, none, {0, 150, 25, 200}},
+        {{}, {90, 100}, {60, 130}, shiftAlt, {81, 91, 100, 110}},
         {{fixedSize}, {0, 0}, {90, 20}, none, {36, 20, 100, 84}},
         {{.style = fixedSize, .fixedSize = {500, 10}}, {0, 0}, {50, 50}, alt, {0, 45, 100, 55}},
         {{singleRow}, {0, 0}, {7, 9}, none, {7, 0, 8, 200}},

@@ -309,5 +309,54 @@ TEST(SizeDialogs, CanvasSizeAsksBeforeItCuts) {
     EXPECT_EQ(scenario.Dump("out.pam").width, 100);
 }
 
+// A size larger than an image can have, typed or reached through the proportions, is refused with the range
+// that the field takes: it was cut to 30000 pixels, and a 1 x 3000 image given a width of 20 became 20 x
+// 30000. Less than a pixel is still one: such an image halved is 1 x 1500.
+TEST(SizeDialogs, ASideBeyondTheLargestImageIsRefusedNotCut) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 1
+        set rows 3000
+        set res 100
+        press ok
+        menu Image Size
+        set fsiz 0
+        set rowU 1
+        set rows 50
+        press ok
+        dump half.pam
+        key z ctrl
+        menu Image Size
+        set colU 2
+        set cols 20
+        press ok
+        expect alert "Enter a whole number from 1 to 10."
+        answer ok
+        set prop 0
+        set rowU 3
+        set rows 400
+        press ok
+        expect alert "Enter a number from 0.001 to 300."
+        answer ok
+        set rows 100
+        press ok
+        menu Canvas Size
+        set colU 3
+        set cols 500
+        press ok
+        expect alert "Enter a number from 0.001 to 300."
+        answer ok
+        set cols 2
+        press ok
+        dump out.pam)"));
+    const PamImage image = scenario.Dump("out.pam");
+    EXPECT_EQ((Point{image.height, image.width}), (Point{10000, 200}));
+    const PamImage half = scenario.Dump("half.pam");
+    EXPECT_EQ((Point{half.height, half.width}), (Point{1500, 1}));
+}
+
 }  // namespace
 }  // namespace kv
