@@ -194,6 +194,7 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
         {"Arbitrary", "", "menu Arbitrary \n set angl 30 \n press ok"},
         {"90° Clockwise", "", "menu \"90° Clockwise\""},
         {"Lab Color", "", "menu \"Lab Color\""},
+        {"Image Size", "", "menu \"Image Size\" \n set colU 2 \n set cols 3000 \n press ok"},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
@@ -215,6 +216,34 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
             EXPECT_FALSE(scenario.Dump("done.pam") == scenario.Dump("before.pam"));
         }
     }
+}
+
+// An image too large for what is left of the scratch disk does not open; the one that was open stays in
+// front, as it was, and its last change can still be undone. With room again, the file opens.
+TEST(FullScratchDisk, OpensNoImageAndLeavesTheLastChangeToUndo) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    WriteWholeFile(scenario.Path("large.tif"), NoiseTIFF(3000, 2000, 3));
+    EXPECT_TRUE(scenario.Run(R"(
+        open noise.tif
+        dump before.pam
+        menu Invert
+        dump inverted.pam
+        disk 375000
+        open large.tif
+        expect alert "Could not open “large.tif” because the scratch disk is full"
+        answer ok
+        disk -1
+        expect title noise.tif
+        dump after.pam
+        menu 101
+        dump undone.pam
+        open large.tif
+        expect title large.tif
+    )",
+                             {"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"}));
+    EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("inverted.pam"));
+    EXPECT_TRUE(scenario.Dump("undone.pam") == scenario.Dump("before.pam"));
 }
 
 // Taking a change back or making it again cannot stop halfway because the scratch disk will take no more: a
