@@ -182,7 +182,8 @@ TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
 }
 
 // `kill` ends the program as the end of a session does, with the settings that Quit would have kept; it
-// ended at once before, and the palettes were back in their standard places at the next start.
+// ended at once before, and the palettes were back in their standard places at the next start. On a busy
+// machine the second of two signals close together often ended it so too.
 TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
     // The program takes input in turn: once the Open dialog asked for after the keys has come and gone, the
     // palettes are hidden, however long a loaded machine took to get there.
@@ -193,6 +194,7 @@ TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
     Scenario quitting;
     ASSERT_TRUE(RunOnDesktop(quitting, hidePalettes + "xdotool key ctrl+q", "", true));
     Scenario terminated;
+    // `timeout`, which runs the program here, passes the signal on twice: to the program and to its group.
     ASSERT_TRUE(RunOnDesktop(terminated, hidePalettes + "kill -TERM $!", "", true));
     EXPECT_TRUE(KeptPreferences(terminated) == KeptPreferences(quitting));
 }

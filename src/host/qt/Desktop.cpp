@@ -23,10 +23,13 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,13 +169,28 @@ private:
 // SIGTERM, from `kill` or from a system that goes down without a session manager, ends the program as the
 // end of a session does: the settings are kept, and images with unsaved changes are lost as they would be
 // anyway. The handler only wakes the loop. A program that cannot come to its loop soon, under a message box
-// say, ends as the signal would have ended it, and so does a second signal.
-constexpr int kTerminationGrace = 3000;  // milliseconds
+// say, ends as the signal would have ended it, and so does a second signal. A wrapper such as `timeout`
+// passes one request on both to the program and to its group, so a signal that follows the first within
+// the same second is taken for the same request.
+constexpr int kTerminationGrace = 3000;     // milliseconds
+constexpr int64_t kSameTermination = 1000;  // milliseconds
 constinit int terminationPipe[2] = {-1, -1};
+constinit std::atomic<int64_t> firstTermination{-1};  // when the first signal came, in milliseconds
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handler may take no lock");
 
 void NoteTermination(int) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t milliseconds = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    int64_t first = -1;
+    if (firstTermination.compare_exchange_strong(first, milliseconds)) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
+    } else if (milliseconds - first >= kSameTermination) {
+        // Raised while the handler runs, the signal waits until it returns and then ends the program.
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+    }
 }
 
 void EndAsTerminated() {
@@ -193,7 +211,7 @@ void ListenForTermination() {
     struct sigaction action {};
     action.sa_handler = NoteTermination;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
 }
 
