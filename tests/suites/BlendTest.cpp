@@ -423,6 +423,15 @@ TEST(Blend, DissolveStaysFixedToTheImage) {
     EXPECT_NEAR(std::ranges::count(whole.bytes, 255), 800 * 100 / 256, 60);
 }
 
+// The noise holds 255 too, and a stroke at full opacity came out with a hole in every 256 pixels or so.
+TEST(Blend, DissolveKeepsEveryPixelOfAFullWeightAndNoneOfAnEmptyOne) {
+    for (const uint8_t weight : {0, 255}) {
+        Picture mask(Bytes(128 * 128, weight), 128);
+        DissolveMask(mask, {0, 0});
+        EXPECT_EQ(std::ranges::count(mask.bytes, weight), 128 * 128) << int(weight);
+    }
+}
+
 TEST(Painting, ATipIsAnEllipseWithAnEdgeAsSoftAsAsked) {
     TipGeometry tip{.center = {42, 42}, .radiusAlong = 38, .radiusAcross = 19, .cosine = 16384};
     Picture hard({21, 21}, 0), soft = hard;

@@ -466,6 +466,8 @@ KV_PIXEL_LOOP void builtin::FillWhereMask(int value, Block destination, ConstBlo
                  destination, mask);
 }
 
+// A weight p keeps its pixel where the noise lies below it, so p of every 256 pixels; a full weight keeps
+// every pixel, where the noise's own 255 would leave holes in a stroke at full opacity.
 void builtin::DissolveMask(Block mask, Point placeInImage) {
     constexpr int kSide = 128;
     const uint8_t* noise = NoiseTable();
@@ -475,7 +477,10 @@ void builtin::DissolveMask(Block mask, Point placeInImage) {
             const uint8_t* thresholds = noise + (row++ & (kSide - 1)) * kSide;
             for (int column = 0; column < mask.columns; ++column)
                 weights[column] =
-                    thresholds[(placeInImage.h + column) & (kSide - 1)] < weights[column] ? 255 : 0;
+                    weights[column] == 255 ||
+                            thresholds[(placeInImage.h + column) & (kSide - 1)] < weights[column]
+                        ? 255
+                        : 0;
         },
         mask);
 }
