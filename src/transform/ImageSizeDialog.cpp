@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "document/ImageDocument.h"
-#include "platform/base/Alerts.h"
 #include "platform/toolbox/DrawPort.h"
-#include "resources/dialogs.h"
 #include "resources/transform.h"
 #include "transform/SizeDialog.h"
 #include "transform/UResize.h"
@@ -140,12 +138,7 @@ public:
         const int highest =
             std::min(field.Maximum(),
                      int(std::floor(shown(side.current / inPixelsPerInch(resolutionField.Minimum())))));
-        const NumberStyle trimmed{.trimZeros = true};
-        SetAlertParams(DecimalToText(lowest, field.Decimals(), trimmed),
-                       DecimalToText(highest, field.Decimals(), trimmed));
-        field.SelectAll();
-        ShowAlert(field.Decimals() == 0 ? kAlertWholeNumberNeeded : kAlertNumberNeeded);
-        field.SelectAll();
+        ReportRange(field, lowest, highest);
     }
 
 private:

@@ -95,8 +95,12 @@ void TSizeDialog::ReportInvalidEntry(TView& entry) {
         const UnitFactor factor = side.cluster->GetUnitFactor(side.cluster->GetUnit());
         return (value - factor.offset) / factor.factor * std::pow(10.0, field.Decimals());
     };
-    const int lowest = field.Minimum();
-    const int highest = std::min(field.Maximum(), int(std::floor(shown(refusals[*refused]->highest))));
+    ReportRange(field, field.Minimum(),
+                std::min(field.Maximum(), int(std::floor(shown(refusals[*refused]->highest)))));
+}
+
+// The alert that a number field gives, with limits narrower than the field's own.
+void TSizeDialog::ReportRange(TFixedPoint& field, int lowest, int highest) {
     const NumberStyle trimmed{.trimZeros = true};
     SetAlertParams(DecimalToText(lowest, field.Decimals(), trimmed),
                    DecimalToText(highest, field.Decimals(), trimmed));
