@@ -43,9 +43,9 @@ TEST_F(DesktopClipboard, PicturesPassBothWays) {
         QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
         kill $peer $program
     )");
-    const std::string command =
-        "cd '" + folder.Path() + "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
-        BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
 
     Bytes expected;
@@ -79,9 +79,9 @@ TEST_F(DesktopClipboard, LargePictureFromAnotherProgramIsPasted) {
         QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
         kill $peer $program
     )");
-    const std::string command =
-        "cd '" + folder.Path() + "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
-        BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
 
     Bytes expected;
@@ -119,10 +119,10 @@ TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {
         kill $manager
         exit ${status:-0}
     )");
-    const std::string command = "cd '" + folder.Path() +
-                                "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
-                                BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' '" +
-                                BuiltProgram("clipboard-manager") + "' >session.log 2>&1";
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' '" + BuiltProgram("clipboard-manager") +
+                                "' >session.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
 
     // Well inside the manager's patience, which a wait for a manager that is not there would use up.
@@ -160,10 +160,10 @@ TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographInTheLosslessTypes) {
         kill $manager
         exit ${status:-0}
     )");
-    const std::string command = "cd '" + folder.Path() +
-                                "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
-                                BuiltProgram("kelvandor") + "' '" + BuiltProgram("clipboard-peer") + "' '" +
-                                BuiltProgram("clipboard-manager") + "' >session.log 2>&1";
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' '" + BuiltProgram("clipboard-manager") +
+                                "' >session.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
     std::vector<std::string> pictureTypes;
     std::istringstream kept(ReadWholeFile(folder.Path("kept")));

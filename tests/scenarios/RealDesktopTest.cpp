@@ -23,9 +23,9 @@ testing::AssertionResult RunOnDesktop(const TemporaryFolder& folder, const std::
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
         xdotool mousemove 640 700
     )" + commands + "\n wait $!");
-    const std::string command = "cd '" + folder.Path() +
-                                "' && xvfb-run -a -s '-screen 0 1280x800x24' sh session.sh '" +
-                                BuiltProgram("kelvandor") + "' " + arguments + " >session.log 2>&1";
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' " + arguments +
+                                " >session.log 2>&1";
     if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << ReadWholeFile(folder.Path("session.log"));
 }
@@ -202,8 +202,8 @@ TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
 // Qt draws nothing on a screen of a palette: every window stayed black while clicks reached it unseen.
 TEST(RealDesktop, AScreenOfAPaletteIsRefusedInWords) {
     Scenario scenario;
-    const std::string command = "cd '" + scenario.Path() +
-                                "' && xvfb-run -a -s '-screen 0 640x480x8' env QT_QPA_PLATFORM=xcb "
+    const std::string command = "cd '" + scenario.Path() + "' && " + OnXServerOfItsOwn("640x480x8") +
+                                "env QT_QPA_PLATFORM=xcb "
                                 "XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
                                 BuiltProgram("kelvandor") + "' >session.log 2>&1";
     const int status = std::system(command.c_str());

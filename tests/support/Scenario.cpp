@@ -38,6 +38,10 @@ std::string BuiltProgram(const std::string& name) {
     return std::filesystem::read_symlink("/proc/self/exe").replace_filename(name);
 }
 
+std::string OnXServerOfItsOwn(std::string_view screen) {
+    return "sh '" + SourcePath("tests/support/on-x-server") + "' " + std::string(screen) + " ";
+}
+
 testing::AssertionResult Scenario::Run(const std::string& script, const std::vector<std::string>& options) {
     const TemporaryFolder talk;  // so that the scenario's folder holds only what the script makes
     WriteWholeFile(talk.Path("script"), script);

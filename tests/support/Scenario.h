@@ -36,6 +36,10 @@ PamImage ReadPam(const std::string& path);
 // The path of an executable of this build: "kelvandor", "kelvandor-drive".
 std::string BuiltProgram(const std::string& name);
 
+// The start of a shell command that runs the rest of it on an X server of its own, with a screen such as
+// "1280x800x24".
+std::string OnXServerOfItsOwn(std::string_view screen);
+
 // Relative paths in a script are in the folder. Runs share the folder's files; each has fresh settings
 // unless the options hold "--config DIR".
 class Scenario : public TemporaryFolder {
