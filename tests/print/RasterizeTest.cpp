@@ -236,6 +236,33 @@ TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
     EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
 }
 
+// A box deferred to the trailer is the art's, margins and all. Only the last trailer counts, as an earlier
+// one is that of art placed inside.
+TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), R"(%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: (atend)
+%%EndComments
+100 200 moveto 244 200 lineto 244 272 lineto fill
+%%BeginDocument: placed.eps
+%%Trailer
+%%BoundingBox: 0 0 10 10
+%%EndDocument
+%%Trailer
+%%BoundingBox: 100 200 388 344
+%%EOF
+)");
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        expect item cols 4
+        expect item rows 2
+        set mode 1
+        set anti 0
+        press ok
+        expect pixel 143 143 0
+        expect pixel 143 71 255
+        expect pixel 287 143 255)"));
+}
+
 // Files are known by their names, so PostScript that is not called EPS is refused where it is dropped, with
 // the way that does open it.
 TEST_F(RasterizeTest, PostScriptOfAnotherNameOpensThroughOpenAs) {

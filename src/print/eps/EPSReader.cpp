@@ -92,8 +92,38 @@ std::optional<ArtBox> ParseBoundingBox(DSCReader& reader, Number number) {
     return ArtBox{number(), number(), number(), number()};
 }
 
-struct Comments {
+// The box that a run of comments gives, where a %%HiResBoundingBox wins over a %%BoundingBox.
+class BoundingBoxComments {
+public:
+    // False for a line that gives no box.
+    bool Parse(DSCReader& reader) {
+        if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
+            Take(reader, [&] { return double(reader.ParseDSCInteger()); });
+        } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
+            Take(reader, [&] { return reader.ParseDSCReal(); });
+            highResolutionSeen = corners.has_value();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     std::optional<ArtBox> corners;
+    bool atEnd = false;  // the last box read was "(atend)"
+
+private:
+    template <class Number>
+    void Take(DSCReader& reader, Number number) {
+        reader.SkipDSCBlanks();
+        atEnd = reader.Rest().starts_with("(atend)");
+        corners = ParseBoundingBox(reader, number);
+    }
+
+    bool highResolutionSeen = false;
+};
+
+struct Comments {
+    BoundingBoxComments box;
     std::optional<ImageData> data;
     std::array<std::string, 4> plates;
     ImageResources resources;
@@ -115,14 +145,9 @@ void ParsePlateComment(DSCReader& reader, Comments& comments) {
 // Up to and including the first line that is no comment.
 Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
     Comments comments;
-    bool highResolutionSeen = false;
     while (reader.ReadDSCLine() && reader.Line().starts_with('%')) {
-        if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
-            comments.corners = ParseBoundingBox(reader, [&] { return double(reader.ParseDSCInteger()); });
-        } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
-            comments.corners = ParseBoundingBox(reader, [&] { return reader.ParseDSCReal(); });
-            highResolutionSeen = comments.corners.has_value();
-        } else if (reader.MatchDSCKeyword("%ImageData:")) {
+        if (comments.box.Parse(reader)) continue;
+        if (reader.MatchDSCKeyword("%ImageData:")) {
             comments.data = ParseImageData(reader);
         } else if (reader.MatchDSCKeyword("%BeginKelvandor:")) {
             stream.SetHexMode(true);
@@ -250,13 +275,29 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
                            Rect::At({}, {int(data->image.rows), int(data->image.columns)})) {
                     RaiseFailure(kErrBadEPSFile);
                 }
-                TakeResolution(document, comments.corners);
+                TakeResolution(document, comments.box.corners);
                 FindImageData(reader, *data);
                 ReadEPSImageData(document, *data, stream, blackOnly ? 0 : plate, false);
                 options.binaryEncoding = data->binary;
             });
         });
     }
+}
+
+// Programs that write the box once they have drawn put it after a %%Trailer line near the end.
+std::optional<ArtBox> ReadTrailerBox(TReadStream& stream, const Section& text) {
+    constexpr int64_t kTrailerReach = 64 << 10;
+    const int64_t end = text.start + text.length;
+    stream.SetPosition(std::max(text.start, end - kTrailerReach));
+    DSCReader reader(stream, end);
+    std::optional<BoundingBoxComments> trailer;  // after the last %%Trailer line
+    while (reader.ReadDSCLine()) {
+        if (reader.MatchDSCKeyword("%%Trailer"))
+            trailer.emplace();  // an earlier trailer is that of art placed in this one
+        else if (trailer)
+            trailer->Parse(reader);
+    }
+    return trailer ? trailer->corners : std::nullopt;
 }
 
 // False for a file that does not describe its pixels; its bounding box, if it gives one, is then the art's.
@@ -272,7 +313,7 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
         ReadDCSPlates(document, format.filePath, comments.plates, format.options);
     } else if (const std::optional<ImageData>& data = comments.data) {
         DescribeStoredImage(document, data->image);
-        TakeResolution(document, comments.corners);
+        TakeResolution(document, comments.box.corners);
         FindImageData(reader, *data);
         MakeStoredPlanes(document);
         // To PostScript a set bit is white, and an ink's level is its amount.
@@ -280,7 +321,7 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
                          document.Mode() == kModeBitmap || document.Mode() == kModeCMYK);
         format.options.binaryEncoding = data->binary;
     } else {
-        artBox = comments.corners;
+        artBox = comments.box.atEnd ? ReadTrailerBox(stream, text) : comments.box.corners;
         return false;
     }
     format.resources = std::move(comments.resources);
