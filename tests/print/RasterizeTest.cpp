@@ -236,31 +236,43 @@ TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
     EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
 }
 
-// A box deferred to the trailer is the art's, margins and all. Only the last trailer counts, as an earlier
-// one is that of art placed inside.
+// A box deferred to the trailer is the art's, margins and all, and a precise one there wins as it does in the
+// header. Only the last trailer counts, as an earlier one is that of art placed inside; one that gives no box
+// leaves the header's.
 TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
     Scenario s;
-    WriteWholeFile(s.Path("art.eps"), R"(%!PS-Adobe-3.0 EPSF-3.0
-%%BoundingBox: (atend)
-%%EndComments
-100 200 moveto 244 200 lineto 244 272 lineto fill
-%%BeginDocument: placed.eps
-%%Trailer
-%%BoundingBox: 0 0 10 10
-%%EndDocument
-%%Trailer
-%%BoundingBox: 100 200 388 344
-%%EOF
-)");
-    ASSERT_TRUE(s.Run(R"(open art.eps
-        expect item cols 4
-        expect item rows 2
-        set mode 1
-        set anti 0
-        press ok
-        expect pixel 143 143 0
-        expect pixel 143 71 255
-        expect pixel 287 143 255)"));
+    const std::pair<const char*, const char*> variants[] = {
+        {"%%BoundingBox: (atend)", "%%BoundingBox: 100 200 388 344"},
+        {"%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)",
+         "%%HiResBoundingBox: 100 200 388 344\n%%BoundingBox: 99 199 390 346"},
+        {"%%BoundingBox: 100 200 388 344\n%%HiResBoundingBox: (atend)", "%%Pages: 1"},
+    };
+    for (const auto& [header, trailer] : variants) {
+        SCOPED_TRACE(header);
+        WriteWholeFile(s.Path("art.eps"),
+                       std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + header +
+                           "\n%%EndComments\n"
+                           "100 200 moveto 244 200 lineto 244 272 lineto fill\n"
+                           "%%BeginDocument: placed.eps\n%%Trailer\n%%BoundingBox: 0 0 10 10\n"
+                           "%%EndDocument\n%%Trailer\n" +
+                           trailer + "\n%%EOF\n");
+        ASSERT_TRUE(s.Run(R"(open art.eps
+            expect item cols 4
+            expect item rows 2
+            set mode 1
+            set anti 0
+            press ok
+            expect pixel 143 143 0
+            expect pixel 143 71 255
+            expect pixel 287 143 255
+            menu Close)"));
+    }
+
+    // The last of them behind a binary header that claims more PostScript than the file holds.
+    std::string header(30, '\0');
+    header.replace(0, 12, "\xC5\xD0\xD3\xC6\x1E\0\0\0\xFF\xFF\xFF\x7F", 12);
+    WriteWholeFile(s.Path("art.eps"), header + ReadWholeFile(s.Path("art.eps")));
+    EXPECT_TRUE(s.Run("open art.eps \n expect item cols 4 \n expect item rows 2"));
 }
 
 // Files are known by their names, so PostScript that is not called EPS is refused where it is dropped, with

@@ -100,8 +100,7 @@ public:
         if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
             Take(reader, [&] { return double(reader.ParseDSCInteger()); });
         } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
-            Take(reader, [&] { return reader.ParseDSCReal(); });
-            highResolutionSeen = corners.has_value();
+            highResolutionSeen = Take(reader, [&] { return reader.ParseDSCReal(); });
         } else {
             return false;
         }
@@ -109,14 +108,19 @@ public:
     }
 
     std::optional<ArtBox> corners;
-    bool atEnd = false;  // the last box read was "(atend)"
+    bool atEnd = false;  // a box is deferred to the trailer
 
 private:
+    // False for the deferred form, which leaves the box as it was.
     template <class Number>
-    void Take(DSCReader& reader, Number number) {
+    bool Take(DSCReader& reader, Number number) {
         reader.SkipDSCBlanks();
-        atEnd = reader.Rest().starts_with("(atend)");
+        if (reader.Rest().starts_with("(atend)")) {
+            atEnd = true;
+            return false;
+        }
         corners = ParseBoundingBox(reader, number);
+        return corners.has_value();
     }
 
     bool highResolutionSeen = false;
@@ -287,7 +291,7 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
 // Programs that write the box once they have drawn put it after a %%Trailer line near the end.
 std::optional<ArtBox> ReadTrailerBox(TReadStream& stream, const Section& text) {
     constexpr int64_t kTrailerReach = 64 << 10;
-    const int64_t end = text.start + text.length;
+    const int64_t end = std::min(text.start + text.length, stream.GetLength());  // a header may claim more
     stream.SetPosition(std::max(text.start, end - kTrailerReach));
     DSCReader reader(stream, end);
     std::optional<BoundingBoxComments> trailer;  // after the last %%Trailer line
@@ -321,7 +325,9 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
                          document.Mode() == kModeBitmap || document.Mode() == kModeCMYK);
         format.options.binaryEncoding = data->binary;
     } else {
-        artBox = comments.box.atEnd ? ReadTrailerBox(stream, text) : comments.box.corners;
+        artBox = comments.box.corners;
+        if (comments.box.atEnd)
+            if (const std::optional<ArtBox> trailer = ReadTrailerBox(stream, text)) artBox = trailer;
         return false;
     }
     format.resources = std::move(comments.resources);
