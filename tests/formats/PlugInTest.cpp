@@ -103,6 +103,7 @@ TEST_F(PlugIns, ANamedPipeWithTheNameOfAPlugInIsPassedOver) {
 TEST_F(PlugIns, AnExtensionStartsAlthoughAModuleBeforeItDoesNotLoad) {
     WriteWholeFile(scenario.Path("plug-ins/broken.Q4F"), "not a module");
     WriteWholeFile(scenario.Path("plug-ins/notes.txt"), "nor is this");
+    std::filesystem::create_directory(scenario.Path("plug-ins/old.q4f"));  // passed over without a word
     EXPECT_TRUE(Run(R"(
         expect alert "load the plug-in “broken.Q4F”"
         answer ok

@@ -46,6 +46,8 @@ public:
         for (const std::string& name : host::ListFolder(folder)) {
             if (!MayHoldPlugIn(name)) continue;
             const std::string path = host::AbsolutePath(JoinPath(folder, name));
+            // A folder is no module, whatever its name.
+            if (const auto status = host::GetFileStatus(path); status && status->isFolder) continue;
             switch (host::WhoElseMayChange(path)) {
                 case host::Tampering::none: Add(path); break;
                 case host::Tampering::otherOwner:
