@@ -71,6 +71,8 @@ TEST(Suites, TheCoreAnswersItsFixedSettingsAndLeavesOthersAlone) {
         EXPECT_FALSE(CoreSuite::QuerySetting(kProgramSignature, key, &untouched));
     EXPECT_FALSE(CoreSuite::QuerySetting(kSuiteSignature, "nope"_cc, &untouched));
     EXPECT_EQ(untouched, -5);
+    EXPECT_TRUE(CoreSuite::QuerySetting(kProgramSignature, "mema"_cc, nullptr));
+    EXPECT_FALSE(CoreSuite::QuerySetting(kSuiteSignature, "nope"_cc, nullptr));
     intptr_t memory = 0;
     ASSERT_TRUE(CoreSuite::QuerySetting(kSuiteSignature, "memo"_cc, &memory));
     EXPECT_EQ(reinterpret_cast<const SuiteRecord*>(memory)->slotCount, 42);

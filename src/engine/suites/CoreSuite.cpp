@@ -81,7 +81,7 @@ bool builtin::QuerySetting(FourCC signature, FourCC key, intptr_t* result) {
     std::optional<intptr_t> answer;
     if (signature == kProgramSignature) answer = ProgramSetting(key);
     if (signature == kSuiteSignature && FindSuite(key)) answer = reinterpret_cast<intptr_t>(FindSuite(key));
-    if (answer) *result = *answer;
+    if (answer && result) *result = *answer;  // an extension may ask only whether there is an answer
     return answer.has_value();
 }
 

@@ -32,7 +32,7 @@ KV_SLOT(3, SetNoiseTable, void(const uint8_t* table, int size, int wrapLength));
 KV_SLOT(4, SetLoopFlag, void(bool flag));
 KV_SLOT(5, GetLoopFlag, bool());
 KV_SLOT(6, LoopHookTarget, void());
-// False leaves the result untouched. Main thread only.
+// False leaves the result untouched; a null result takes no answer. Main thread only.
 KV_SLOT(7, QuerySetting, bool(FourCC signature, FourCC key, intptr_t* result));
 // Around the outermost SuiteWork.
 KV_SLOT(8, BeginWork, void());
