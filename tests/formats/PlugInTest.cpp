@@ -157,6 +157,20 @@ TEST_F(PlugIns, OnlyWhatNobodyElseCouldChangeIsLoaded) {
     EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
 }
 
+// However many there are, the alert fits on the screen.
+TEST_F(PlugIns, ALongListOfPlugInsPassedOverIsCutShort) {
+    for (int n = 0; n < 13; ++n) {
+        const std::string copy = scenario.Path("plug-ins/copy-" + std::to_string(n + 10) + ".q4f");
+        std::filesystem::copy(scenario.Path("plug-ins/shift.q4f"), copy);
+        ASSERT_EQ(chmod(copy.c_str(), 0775), 0);
+    }
+    EXPECT_TRUE(Run(R"(
+        expect alert "copy-19.q4f: other users may change it"
+        expect alert "and 3 more, for one of these reasons"
+        answer ok
+    )"));
+}
+
 // The menus are made at start-up. A module taken away after that is reported as gone, not as damaged.
 TEST_F(PlugIns, AFilterTakenAwayWhileTheProgramRunsIsReportedAsGone) {
     const std::string ready = scenario.Path("ready.pam");

@@ -21,6 +21,8 @@ static_assert(sizeof(KvSuite) == sizeof(SuiteRecord) &&
 static_assert(sizeof(KvExtensionBlock) == sizeof(ExtensionSuiteBlock));
 static_assert(kKvExtensionStart == kExtensionStart && kKvExtensionEnd == kExtensionEnd);
 
+constexpr int kMostSkippedListed = 10;
+
 // The program has no use for the other kinds of module.
 bool MayHoldPlugIn(const std::string& name) {
     const FourCC type = GetPlugInFileType(name);
@@ -42,7 +44,12 @@ public:
             ShowAlert(kAlertPlugInFolderShared);
             return;
         }
-        std::string skipped;  // a line for each, with the reason
+        // A line for each, with the reason, as many as an alert can show on a small screen.
+        std::string skipped;
+        int skippedCount = 0;
+        const auto skip = [&](const std::string& name, IndexedString reason) {
+            if (skippedCount++ < kMostSkippedListed) skipped += name + ": " + GetIndexedString(reason) + "\n";
+        };
         for (const std::string& name : host::ListFolder(folder)) {
             if (!MayHoldPlugIn(name)) continue;
             const std::string path = host::AbsolutePath(JoinPath(folder, name));
@@ -50,16 +57,16 @@ public:
             if (const auto status = host::GetFileStatus(path); status && status->isFolder) continue;
             switch (host::WhoElseMayChange(path)) {
                 case host::Tampering::none: Add(path); break;
-                case host::Tampering::otherOwner:
-                    skipped += name + ": " + GetIndexedString(kStrBelongsToOther) + "\n";
-                    break;
-                case host::Tampering::othersMayWrite:
-                    skipped += name + ": " + GetIndexedString(kStrOthersMayWrite) + "\n";
-                    break;
+                case host::Tampering::otherOwner: skip(name, kStrBelongsToOther); break;
+                case host::Tampering::othersMayWrite: skip(name, kStrOthersMayWrite); break;
                 case host::Tampering::missing: break;  // gone since the folder was listed
             }
         }
-        if (skipped.empty()) return;
+        if (skippedCount == 0) return;
+        if (skippedCount > kMostSkippedListed) {
+            SetAlertParams(std::to_string(skippedCount - kMostSkippedListed));
+            skipped += SubstituteAlertParams(GetIndexedString(kStrMorePlugInsSkipped)) + "\n";
+        }
         SetAlertParams(skipped);
         ShowAlert(kAlertPlugInsSkipped);
     }
