@@ -157,17 +157,25 @@ TEST_F(PlugIns, OnlyWhatNobodyElseCouldChangeIsLoaded) {
     EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
 }
 
-// However many there are, the alert fits on the screen.
-TEST_F(PlugIns, ALongListOfPlugInsPassedOverIsCutShort) {
+// However many there are, they take one alert for what did not load and one for what was passed over, and
+// each fits on the screen.
+TEST_F(PlugIns, ManyPlugInsLeftOutAreListedTogether) {
     for (int n = 0; n < 13; ++n) {
         const std::string copy = scenario.Path("plug-ins/copy-" + std::to_string(n + 10) + ".q4f");
         std::filesystem::copy(scenario.Path("plug-ins/shift.q4f"), copy);
         ASSERT_EQ(chmod(copy.c_str(), 0775), 0);
     }
+    WriteWholeFile(scenario.Path("plug-ins/broken.q4f"), "not a module");
+    WriteWholeFile(scenario.Path("plug-ins/empty.q4x"), "");
     EXPECT_TRUE(Run(R"(
+        expect alert "broken.q4f: the system cannot load it"
+        expect alert "empty.q4x: the system cannot load it"
+        answer ok
         expect alert "copy-19.q4f: other users may change it"
         expect alert "and 3 more, for one of these reasons"
         answer ok
+        open plain.tif
+        menu "Shift Right"
     )"));
 }
 

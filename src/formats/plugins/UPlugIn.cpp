@@ -21,13 +21,36 @@ static_assert(sizeof(KvSuite) == sizeof(SuiteRecord) &&
 static_assert(sizeof(KvExtensionBlock) == sizeof(ExtensionSuiteBlock));
 static_assert(kKvExtensionStart == kExtensionStart && kKvExtensionEnd == kExtensionEnd);
 
-constexpr int kMostSkippedListed = 10;
-
 // The program has no use for the other kinds of module.
 bool MayHoldPlugIn(const std::string& name) {
     const FourCC type = GetPlugInFileType(name);
     return type == "Q4PI"_cc || type == "Q4XM"_cc || type == "Q4FM"_cc;
 }
+
+// The plug-ins that an alert at start-up names, each on a line with the reason, as many as an alert can show
+// on a small screen; the others are counted.
+class PlugInList {
+public:
+    void Add(const std::string& name, const std::string& reason) {
+        if (count++ < kMostListed) lines += name + ": " + reason + "\n";
+    }
+    int Count() const { return count; }
+
+    void Show(AlertId alert) const {
+        std::string text = lines;
+        if (count > kMostListed) {
+            SetAlertParams(std::to_string(count - kMostListed));
+            text += SubstituteAlertParams(GetIndexedString(kStrMorePlugInsListed)) + "\n";
+        }
+        SetAlertParams(text);
+        ShowAlert(alert);
+    }
+
+private:
+    static constexpr int kMostListed = 10;
+    std::string lines;
+    int count = 0;
+};
 
 class CPlugInModule : public CModule {
 public:
@@ -44,12 +67,7 @@ public:
             ShowAlert(kAlertPlugInFolderShared);
             return;
         }
-        // A line for each, with the reason, as many as an alert can show on a small screen.
-        std::string skipped;
-        int skippedCount = 0;
-        const auto skip = [&](const std::string& name, IndexedString reason) {
-            if (skippedCount++ < kMostSkippedListed) skipped += name + ": " + GetIndexedString(reason) + "\n";
-        };
+        PlugInList skipped;
         for (const std::string& name : host::ListFolder(folder)) {
             if (!MayHoldPlugIn(name)) continue;
             const std::string path = host::AbsolutePath(JoinPath(folder, name));
@@ -57,18 +75,17 @@ public:
             if (const auto status = host::GetFileStatus(path); status && status->isFolder) continue;
             switch (host::WhoElseMayChange(path)) {
                 case host::Tampering::none: Add(path); break;
-                case host::Tampering::otherOwner: skip(name, kStrBelongsToOther); break;
-                case host::Tampering::othersMayWrite: skip(name, kStrOthersMayWrite); break;
+                case host::Tampering::otherOwner:
+                    skipped.Add(name, GetIndexedString(kStrBelongsToOther));
+                    break;
+                case host::Tampering::othersMayWrite:
+                    skipped.Add(name, GetIndexedString(kStrOthersMayWrite));
+                    break;
                 case host::Tampering::missing: break;  // gone since the folder was listed
             }
         }
-        if (skippedCount == 0) return;
-        if (skippedCount > kMostSkippedListed) {
-            SetAlertParams(std::to_string(skippedCount - kMostSkippedListed));
-            skipped += SubstituteAlertParams(GetIndexedString(kStrMorePlugInsSkipped)) + "\n";
-        }
-        SetAlertParams(skipped);
-        ShowAlert(kAlertPlugInsSkipped);
+        ReportUnloadable();
+        if (skipped.Count() > 0) skipped.Show(kAlertPlugInsSkipped);
     }
 
     // Never freed: the extensions end after this unit has.
@@ -79,10 +96,30 @@ private:
         ShowStartupStatus(kStrLookingAtPlugIn, StripPathDirectory(path));
         Owned<TPlugIn> plugIn = New<TPlugIn>();
         if (const auto failure = CatchFailure([&] { plugIn->InitPlugIn(path); }))
-            DeliverFailure(*failure);
+            unloadable.push_back({StripPathDirectory(path), *failure});
         else
             plugIns.push_back(std::move(plugIn));
     }
+
+    // One alert for all, so that a folder of modules made for another machine is not an alert for each.
+    void ReportUnloadable() {
+        if (unloadable.size() == 1) {
+            SetFailureSubject(unloadable.front().name);
+            DeliverFailure(unloadable.front().failure);
+        } else if (unloadable.size() > 1) {
+            PlugInList list;
+            for (const auto& [name, failure] : unloadable)
+                list.Add(name, GetErrorExplanation(failure.code, Explanation::reason));
+            list.Show(kAlertPlugInsNotLoaded);
+        }
+        unloadable.clear();
+    }
+
+    struct Unloadable {
+        std::string name;
+        Failure failure;
+    };
+    std::vector<Unloadable> unloadable;
 };
 
 CPlugInModule& Module() {
