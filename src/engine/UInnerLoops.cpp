@@ -1,6 +1,7 @@
 // Starts and ends the extension plug-ins, which may put routines of their own into the suites.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 #include "engine/Upcalls.h"
@@ -27,6 +28,16 @@ public:
     void Restore() const {
         for (size_t i = 0; i < tables.size(); ++i)
             std::ranges::copy(tables[i], static_cast<uint8_t*>(SuiteDirectory()[i]->table));
+    }
+
+    // An empty slot would be a jump to nothing at its next call: it gets back the routine that it held.
+    void RefillEmptySlots() const {
+        for (size_t i = 0; i < tables.size(); ++i) {
+            auto* const slots = static_cast<AnyRoutine*>(SuiteDirectory()[i]->table);
+            for (size_t slot = 0; slot < tables[i].size() / sizeof(AnyRoutine); ++slot)
+                if (!slots[slot])
+                    std::memcpy(&slots[slot], &tables[i][slot * sizeof(AnyRoutine)], sizeof(AnyRoutine));
+        }
     }
 
     bool operator==(const SlotSnapshot&) const = default;
@@ -69,7 +80,10 @@ bool StartExtensionPlugIn(const Extension& extension) {
         ExtensionSuiteBlock block = MakeSuiteBlock();
         extension.call(kExtensionStart, &block);
     });
-    if (!failure) return true;
+    if (!failure) {
+        before.RefillEmptySlots();
+        return true;
+    }
     before.Restore();
     if (loaded) extension.unload();
     Report(extension, *failure, kStrStartExtension);

@@ -39,9 +39,11 @@ TEST(Suites, AnExtensionsRoutinesLastNoLongerThanItsModule) {
             name, [] {},
             [&log, name, fails](int selector, ExtensionSuiteBlock* block) {
                 log += name + std::to_string(selector);
-                if (block)
+                if (block) {
                     Stub<void(const uint8_t*, uint8_t*, int64_t)>(block->records[3].table, 1)
                         .Replace(CountCopy);
+                    static_cast<AnyRoutine*>(block->records[0].table)[4] = nullptr;  // no loop flag
+                }
                 if (fails) RaiseSilentFailure();
             },
             [&log, name, own] { log += name + (MemorySuite::CopyBytes.Current() == own ? "-" : "!"); }};
@@ -51,6 +53,7 @@ TEST(Suites, AnExtensionsRoutinesLastNoLongerThanItsModule) {
     uint8_t bytes[8] = {};
     MemorySuite::CopyBlock({bytes, 2, 1, 2}, {bytes + 4, 2, 1, 2});
     EXPECT_EQ(copies, 2);
+    CoreSuite::SetLoopFlag(true);  // an emptied slot has its routine back
     EXPECT_EQ(WorkerCount(), 1);
     EndExtensionPlugIns();
     EXPECT_EQ(log, "a1a-b1b2b-");
