@@ -217,6 +217,8 @@ struct TEXTMETRIC {
     int leading = 0;  // between lines
     int maxCharWidth = 0;
     int aveCharWidth = 0;
+    int underlineTop = 0;  // below the baseline, where a font's own underline lies
+    int underlineThickness = 1;
 
     int Height() const { return ascent + descent; }
 };

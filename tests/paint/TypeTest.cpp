@@ -76,6 +76,53 @@ TEST_F(ImageTest, OutlinedTypeIsAsDarkAndAsWideWithAntiAliasing) {
     }
 }
 
+// The mask's levels along one row, from the start of the line at 200 to the end of the mask.
+std::vector<int> MaskRow(const TVMArray& mask, int row) {
+    const Bytes bytes = BytesOfArray(mask);
+    const VRect bounds = mask.Bounds();
+    std::vector<int> levels;
+    for (int h = 200; h < bounds.right; ++h)
+        levels.push_back(bytes[size_t(row - bounds.top) * bounds.Width() + h - bounds.left]);
+    return levels;
+}
+
+// How far from the start of the line the row is wholly covered.
+int CoveredRun(const std::vector<int>& levels) {
+    return int(std::ranges::find_if(levels, [](int level) { return level < 255; }) - levels.begin());
+}
+
+// Set a character at a time, each underlined on its own, the underline showed a seam between characters: a
+// gap without anti-aliasing, a lighter line with it, and with an outline a bar across it. The letters have no
+// descenders, so that below the baseline lies only the underline.
+TEST_F(ImageTest, AnUnderlineRunsUnbrokenUnderTheLine) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 800}, {255});
+    for (const bool antiAlias : {false, true}) {
+        TypeLayout layout = Layout("Underlined words", kAlignLeft, antiAlias);
+        layout.style = kTypeUnderline;
+        const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
+        const Owned<TVMArray> mask = NewVMArray(calculator->GetBounds(), 8);
+        calculator->ComputeMask(*mask);
+        int run = 0;
+        for (int row = 100; row < mask->Bounds().bottom; ++row)
+            run = std::max(run, CoveredRun(MaskRow(*mask, row)));
+        EXPECT_GT(run, InkBounds(*calculator).right - 200 - 4) << antiAlias;
+    }
+
+    TypeLayout layout = Layout("Underlined words", kAlignLeft, false);
+    layout.style = kTypeUnderline | kTypeOutline;
+    const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
+    const Owned<TVMArray> mask = NewVMArray(calculator->GetBounds(), 8);
+    calculator->ComputeMask(*mask);
+    std::vector<int> edges;
+    for (int row = 100; row < mask->Bounds().bottom; ++row)
+        if (CoveredRun(MaskRow(*mask, row)) > 200) edges.push_back(row);
+    ASSERT_GE(edges.size(), 2u);
+    for (int row = edges.front() + 1; row < edges.back(); ++row) {
+        const std::vector<int> levels = MaskRow(*mask, row);
+        EXPECT_EQ(std::count(levels.begin() + 3, levels.begin() + 200, 255), 0) << row;
+    }
+}
+
 // Glyphs that rise into a tile from a baseline below it are drawn there too, wherever the seam falls.
 TEST_F(ImageTest, TypeAcrossATileSeamIsWhole) {
     const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {600, 600}, {255});

@@ -102,8 +102,17 @@ std::vector<std::string> EnumFonts() {
 
 TEXTMETRIC GetTextMetrics(HFONT font) {
     const QFontMetricsF& metrics = Resolve(font).metrics;
-    return {qRound(metrics.ascent()), qRound(metrics.descent()), std::max(qRound(metrics.leading()), 0),
-            qRound(metrics.maxWidth()), qRound(metrics.averageCharWidth())};
+    // As Qt places an underline: centred half a pixel below the offset rounded up, and within the descent.
+    const qreal thickness = std::max(metrics.lineWidth(), 1.0);
+    qreal centre = std::ceil(metrics.underlinePos()) + 0.5;
+    if (metrics.underlinePos() <= metrics.descent()) centre = std::min(centre, metrics.descent() - 0.5);
+    return {qRound(metrics.ascent()),
+            qRound(metrics.descent()),
+            std::max(qRound(metrics.leading()), 0),
+            qRound(metrics.maxWidth()),
+            qRound(metrics.averageCharWidth()),
+            qRound(centre - thickness / 2),
+            qRound(thickness)};
 }
 
 int GetTextExtent(HFONT font, std::string_view text) {

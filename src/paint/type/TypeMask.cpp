@@ -41,15 +41,20 @@ int RoundUpTo(int value, int step) {
     return (value + step - 1) / step * step;
 }
 
+// Without the underline, which is drawn a line at a time.
 int HostStyle(int style) {
     return (style & kTypeBold ? kStyleBold : 0) | (style & kTypeItalic ? kStyleItalic : 0) |
-           (style & kTypeUnderline ? kStyleUnderline : 0) |
            (style & (kTypeOutline | kTypeShadow) ? kStyleOutline : 0);
 }
 
 struct Glyph {
     char32_t character;
     VPoint position;  // of its baseline's start, in enlarged pixels
+};
+
+struct Underline {
+    VPoint start;  // of the line's baseline, in enlarged pixels
+    int width;
 };
 
 class TTypeMaskCalculator : public TQDMaskCalculator {
@@ -119,6 +124,10 @@ private:
                 reach = glyphs.size() == 1 ? VRect::At(position, {1, 1})
                                            : ComputeRectUnion(reach, VRect::At(position, {1, 1}));
             }
+            if (style & kTypeUnderline && first < end) {
+                const VPoint lineStart{start.v + line * pitch, start.h - shift};
+                underlines.push_back({lineStart, int((pen + 0x8000) >> 16) - lineStart.h});
+            }
             first = end + 1;
         }
         if (glyphs.empty()) return;
@@ -139,49 +148,56 @@ private:
         }
     }
 
-    // Each glyph whose cell meets the tile, also one whose baseline lies below it or to its right.
+    // Each glyph whose cell meets the tile, also one whose baseline lies below it or to its right. The
+    // underlines go first, so that the characters lie over them as over each other, in the order of the text.
     void DrawShape(const VRect& tile) override {
         SetFont();
         const VRect area{tile.top * scale, tile.left * scale, tile.bottom * scale, tile.right * scale};
         const VPoint origin = area.TopLeft();
-        const int offset = std::max(1, size * scale / 16);
-        for (const Glyph& glyph : glyphs) {
-            const VPoint at = glyph.position;
-            if (at.v + cell.top >= area.bottom || at.v + cell.bottom <= area.top ||
-                at.h + cell.left >= area.right || at.h + cell.right <= area.left)
-                continue;
-            const Point pen{at.v - origin.v, at.h - origin.h};
-            if (style & kTypeShadow) {
-                // A shadow is the character filled a little below and to the right, under its outline.
-                SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
-                MovePenTo(pen.h + offset, pen.v + offset);
-                DrawCharAtPen(glyph.character);
-                SetPortTextStyle(HostStyle(style));
-            }
-            if (Outlined() && scale > 1) {
-                DrawWideOutline(glyph.character, pen);
-                continue;
-            }
-            MovePenTo(pen.h, pen.v);
-            DrawCharAtPen(glyph.character);
-        }
+        const auto meets = [&](VPoint at, int width) {
+            return at.v + cell.top < area.bottom && at.v + cell.bottom > area.top &&
+                   at.h + cell.left < area.right && at.h + width + cell.right > area.left;
+        };
+        for (const Underline& underline : underlines)
+            if (meets(underline.start, underline.width))
+                DrawStyled(underline.start - origin, [&] { DrawUnderlineAtPen(underline.width); });
+        for (const Glyph& glyph : glyphs)
+            if (meets(glyph.position, 0))
+                DrawStyled(glyph.position - origin, [&] { DrawCharAtPen(glyph.character); });
     }
 
     bool Outlined() const { return (style & (kTypeOutline | kTypeShadow)) != 0; }
 
+    // Draws a character or an underline from the pen, with its shadow and its outline.
+    template <typename Mark>
+    void DrawStyled(Point pen, const Mark& draw) const {
+        if (style & kTypeShadow) {
+            // A shadow is the mark filled a little below and to the right, under its outline.
+            const int offset = std::max(1, size * scale / 16);
+            SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
+            MovePenTo(pen.h + offset, pen.v + offset);
+            draw();
+            SetPortTextStyle(HostStyle(style));
+        }
+        if (Outlined() && scale > 1) return DrawWideOutline(pen, draw);
+        MovePenTo(pen.h, pen.v);
+        draw();
+    }
+
     // The port's outline is one enlarged pixel wide, which the reduction would leave a fraction as dark: this
     // one is a pixel of the image wide, as without anti-aliasing.
-    void DrawWideOutline(char32_t character, Point pen) const {
+    template <typename Mark>
+    void DrawWideOutline(Point pen, const Mark& draw) const {
         SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
         for (const Point offset :
              {Point{-scale, -scale}, Point{-scale, scale}, Point{scale, -scale}, Point{scale, scale}}) {
             MovePenTo(pen.h + offset.h, pen.v + offset.v);
-            DrawCharAtPen(character);
+            draw();
         }
         const RGBColor ink = GetPortForeColor();
         SetPortForeColor(GetPortBackColor());
         MovePenTo(pen.h, pen.v);
-        DrawCharAtPen(character);
+        draw();
         SetPortForeColor(ink);
         SetPortTextStyle(HostStyle(style));
     }
@@ -193,6 +209,7 @@ private:
     VRect cell;  // around a glyph's position, in enlarged pixels
     VRect bounds;
     std::vector<Glyph> glyphs;
+    std::vector<Underline> underlines;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/base/Failure.h"
 #include "platform/base/Strings.h"
 #include "platform/toolbox/DrawPort.h"
+#include "platform/toolbox/Shapes.h"
 
 namespace kv {
 namespace {
@@ -111,13 +112,29 @@ int DrawCharAtPen(char32_t character) {
     return width;
 }
 
+void DrawUnderlineAtPen(int width) {
+    const FontMetrics metrics = GetPortFontMetrics();
+    const Point pen = SavePenState().location;
+    const Rect line{pen.v + metrics.underline, pen.h, pen.v + metrics.underline + metrics.underlineThickness,
+                    pen.h + width};
+    if (Settings().style & kStyleOutline) {
+        for (Point offset : {Point{-1, -1}, Point{-1, 1}, Point{1, -1}, Point{1, 1}})
+            FillRectWithColor(line + offset, GetPortForeColor());
+        FillRectWithColor(line, GetPortBackColor());
+    } else {
+        FillRectWithColor(line, GetPortForeColor());
+    }
+    MovePenBy(width, 0);
+}
+
 void DrawLabel(std::string_view text, const Rect& box, Justification justification) {
     DrawInBox(text, box, justification, host::DT_VCENTER | host::DT_END_ELLIPSIS);
 }
 
 FontMetrics GetPortFontMetrics() {
     const host::TEXTMETRIC metrics = host::GetTextMetrics(PortFont());
-    return {metrics.ascent, metrics.descent, metrics.maxCharWidth, metrics.leading};
+    return {metrics.ascent,  metrics.descent,      metrics.maxCharWidth,
+            metrics.leading, metrics.underlineTop, metrics.underlineThickness};
 }
 
 int MeasureStringWidth(std::string_view text) {

@@ -47,8 +47,13 @@ void SetPortTextAngle(int tenthsOfDegree);
 
 // With the baseline at the pen, which moves on by the width.
 void DrawStringAtPen(std::string_view text);
-// Answers the width. The only call that draws kStyleOutline: a rim of foreground around background.
+// Answers the width. With DrawUnderlineAtPen, the only call that draws kStyleOutline: a rim of foreground
+// around background.
 int DrawCharAtPen(char32_t character);
+// The port font's underline from the pen, that many pixels long, whether or not the style underlines, and
+// outlined as a character is; the pen moves on by the width. Type set a character at a time underlines each
+// line once with it, so that no seam shows between the characters.
+void DrawUnderlineAtPen(int width);
 
 enum Justification : int { kJustifyLeft = 0, kJustifyCenter = 1, kJustifyRight = -1 };
 
@@ -60,6 +65,8 @@ struct FontMetrics {
     int descent = 0;
     int widest = 0;
     int leading = 0;
+    int underline = 0;  // the top of the underline, below the baseline
+    int underlineThickness = 1;
 
     int LineHeight() const { return ascent + descent + leading; }
 };
