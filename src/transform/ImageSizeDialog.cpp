@@ -1,6 +1,8 @@
 // The Image Size dialog, and the Auto Resolution dialog that it opens.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "document/ImageDocument.h"
 #include "platform/toolbox/DrawPort.h"
@@ -74,7 +76,7 @@ public:
     void SetUp(const TImageDocument& image) override {
         TSizeDialog::SetUp(image);
         resolutionCluster->SetUnit(image.pageSetup.resolutionUnit);
-        resolutionCluster->SetFieldValue(resolution);
+        ShowResolution();
         ShowCurrentResolution();
         proportionsBox->SetChecked(true);
         fileSizeBox->SetChecked(ResizeModule().fixedFileSize);
@@ -83,7 +85,9 @@ public:
     }
 
     ImageSizeRecord Record() const {
-        return {NewSize(), resolutionCluster->GetFieldFixed(), ResolutionUnit(resolutionCluster->GetUnit())};
+        const ShownResolution shown{resolutionCluster->GetUnit(), resolutionCluster->Field().GetText()};
+        const Fixed chosen = shown == ownResolution ? currentResolution : resolutionCluster->GetFieldFixed();
+        return {NewSize(), chosen, ResolutionUnit(resolutionCluster->GetUnit())};
     }
 
     bool KeepsFileSize() const { return link == LinkState::fileSize; }
@@ -147,6 +151,13 @@ private:
         std::string text;  // as it was typed
     };
 
+    struct ShownResolution {
+        int unit = 0;
+        std::string text;
+
+        bool operator==(const ShownResolution&) const = default;
+    };
+
     bool EntriesParse() const override {
         return TSizeDialog::EntriesParse() && resolutionCluster->Field().ParseText();
     }
@@ -193,7 +204,7 @@ private:
         ShowCurrentResolution();
         TFixedPoint& field = resolutionCluster->Field();
         if (!field.IsChanged()) {
-            resolutionCluster->SetFieldValue(resolution);
+            ShowResolution();
             field.SelectAll();
         } else if (field.ParseText()) {
             ResolutionFieldChanged();
@@ -241,8 +252,17 @@ private:
             sides[axis].pixels = sides[axis].current;
             ShowNewSide(axis);
         }
-        resolutionCluster->SetFieldValue(resolution);
+        ShowResolution();
         resolutionCluster->Field().SelectAll();
+    }
+
+    // A file may give the document a resolution beyond the field's limits, which then shows the nearest of
+    // them: left so, the field keeps the document's own.
+    void ShowResolution() {
+        resolutionCluster->SetFieldValue(resolution);
+        ownResolution.reset();
+        if (resolution == FIX2X(currentResolution))
+            ownResolution = {resolutionCluster->GetUnit(), resolutionCluster->Field().GetText()};
     }
 
     void ReleaseFileSizeLink() {
@@ -265,6 +285,7 @@ private:
     }
 
     TImageResUnit* resolutionCluster = nullptr;
+    std::optional<ShownResolution> ownResolution;  // while the field shows the document's resolution
     TCheckBox* proportionsBox = nullptr;
     TCheckBox* fileSizeBox = nullptr;
     LinkState link = LinkState::none;

@@ -1,7 +1,11 @@
 // Flipping, rotating and cropping, as a user goes about them.
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <utility>
 
+#include "NoiseTIFF.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -113,6 +117,23 @@ TEST(Transforming, ACropLargerThanAnImageCanBeIsRefused) {
         dump after.pam
     )")) << scenario.errors;
     EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
+}
+
+// A file may give a picture a resolution beyond the limits of Image Size's field, which then shows the
+// nearest of them. OK with the field left alone keeps the picture's own resolution, and so its printed size.
+TEST(Transforming, ImageSizeLeftAloneKeepsAResolutionBeyondItsField) {
+    const std::pair<uint32_t, std::string> kCases[] = {{25'000'000, "25000 pixels/inch"},
+                                                       {100, "0.1 pixels/inch"}};
+    Scenario scenario;
+    for (const auto& [milliPerInch, shown] : kCases) {
+        SCOPED_TRACE(shown);
+        std::ofstream(scenario.Path("odd.tif"), std::ios::binary) << NoiseTIFF(40, 30, 1, 8, milliPerInch);
+        EXPECT_TRUE(
+            scenario.Run("open odd.tif \n menu 'Image Size' \n press ok \n menu 'Image Size' \n"
+                         "expect item cres '" +
+                         shown + "'"))
+            << scenario.errors;
+    }
 }
 
 // Close All from another window closes the window of a crop under way, and the crop ends with it. It used to

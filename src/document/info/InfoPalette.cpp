@@ -88,7 +88,10 @@ void TInfoView::MouseDownInView(VPoint point, TToolboxEvent&) {
 
         const MenuInfoRecord& menu = GetMenuById(menuId);
         Application().SetUpMenus();
+        // The icon stays inverted while its menu is up, so that one sees which readout the menu sets.
+        if (Focus()) InvertRectArea(icon);
         PopUpMenuAt(menu, LocalToScreen({icon.top + 1, icon.right}));
+        RedrawNow();
         Application().PaletteHook();
         return;
     }
