@@ -35,6 +35,8 @@ ItemPlace PlaceOf(TView& view) {
     } else if (!RadiosInView(view).empty()) {
         place.kind = ItemPlace::Kind::radios;
         if (const TRadio* on = GetRadioByIndex(view, GetSelectedRadioIndex(view))) place.text = on->GetText();
+    } else if (const auto* const picture = dynamic_cast<TPicture*>(&view); picture && picture->GetPicture()) {
+        place.text = PicturePath(picture->GetPicture());
     }
     return place;
 }

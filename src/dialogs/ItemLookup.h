@@ -18,7 +18,8 @@ struct ItemPlace {
     host::HWND control{};  // none for an item that the program draws
     Rect screenRect;
     bool enabled = false;
-    std::string text;  // as shown; "0" or "1" for a check box; of the one that is on for radios
+    // As shown: "0" or "1" for a check box, the text of the one that is on for radios, the file of a picture.
+    std::string text;
 };
 
 // In the front dialog, else in a palette. Hidden items are not found. An edit slider stands for its field

@@ -266,6 +266,17 @@ TEST(Selecting, TurningTheMaskColorsAboutTurnsAFloatOfTheMaskToo) {
     )"));
 }
 
+// The mask button tells what the next mask will mark also when that changes with no mask being edited: with
+// no image, or in the standard mode, whose button opens the same options.
+TEST(Selecting, TheMaskButtonShowsWhatTheNextMaskWillMark) {
+    const std::string masked = "expect item mask paint/icons/edit-mask.svg \n";
+    const std::string selected = "expect item mask paint/icons/edit-mask-selected.svg \n";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(masked + "press mask alt \n" + selected + NewImage() +
+                             "doublepress sele \n set kind 1 \n press ok \n" + masked +
+                             "press mask \n press mask alt \n" + selected + "press sele \n" + selected));
+}
+
 TEST(Selecting, OnlyTheEyedropperLeavesAWindowInactive) {
     const std::string twoWindows =
         NewImage() + "drag 0 0 199 149 \n" + kFill + "press swap \n" + NewImage() + "screen 200 20 420 20 \n";

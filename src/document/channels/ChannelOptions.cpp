@@ -265,7 +265,10 @@ void EditSelectionChannelOptions(TImageView* view) {
     const ChannelRecord* const edited = SelectionChannelOf(view);
     ChannelRecord record = edited ? *edited : SelectionChannelOptionsRecord();
     SelectionChannelOptionsDialog(record);
-    if (edited) SetSelectionChannelOptions(view->Document(), record);
+    if (edited)
+        SetSelectionChannelOptions(view->Document(), record);
+    else
+        ShowQuickMaskState();  // the mask button shows what the next mask will mark
 }
 
 void ToggleSelectionChannelKind(TImageView* view) {
@@ -273,7 +276,10 @@ void ToggleSelectionChannelKind(TImageView* view) {
     ChannelRecord record = edited ? *edited : SelectionChannelOptionsRecord();
     record.kind = record.kind == kColorMarksMasked ? kColorMarksSelected : kColorMarksMasked;
     SelectionChannelOptionsRecord().kind = record.kind;
-    if (edited) SetSelectionChannelOptions(view->Document(), record);
+    if (edited)
+        SetSelectionChannelOptions(view->Document(), record);
+    else
+        ShowQuickMaskState();
 }
 
 }  // namespace kv
