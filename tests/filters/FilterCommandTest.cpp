@@ -1,8 +1,10 @@
 #include "adjust/filters/SingleChannelFilter.h"
 #include "document/FloatCommands.h"
 #include "engine/GaussianBlur.h"
+#include "framework/application/Application.h"
 #include "framework/core/Progress.h"
 #include "host/Automation.h"
+#include "host/Menus.h"
 #include "platform/base/Commands.h"
 #include "platform/toolbox/Menus.h"
 #include "support/Failures.h"
@@ -110,6 +112,31 @@ TEST_F(FilterCommand, IndexesAndBitsCannotBeFiltered) {
     EXPECT_FALSE(filter->CanFilter(indexed));
     indexed.SetTargetChannels(ChannelSetOf(1), false);
     EXPECT_TRUE(filter->CanFilter(indexed));
+}
+
+// Whether each category of the Filter menu can be opened, as the menus stand for the front image.
+std::vector<bool> CategoriesEnabled() {
+    Application().SetUpMenus();
+    const MenuInfoRecord& menu = GetMenuById(6);
+    std::vector<bool> enabled;
+    for (int item = 1; item <= CountItemsInMenu(menu); ++item)
+        if (host::GetSubMenu(menu.handle, item - 1) != host::HMENU{})
+            enabled.push_back(IsCommandEnabled(MakeSyntheticCommand(6, item)));
+    return enabled;
+}
+
+TEST_F(FilterCommand, ACategoryIsGrayedWhereNoneOfItsFiltersCanRun) {
+    OpenImage(NewNoiseImage(kModeRGB, {9, 9}));
+    const std::vector<bool> enabled = CategoriesEnabled();
+    ASSERT_GE(enabled.size(), 5U);
+    EXPECT_EQ(std::ranges::count(enabled, false), 0);
+
+    OpenImage(NewNoiseImage(kModeBitmap, {9, 9}));
+    EXPECT_EQ(CategoriesEnabled(), std::vector<bool>(enabled.size(), false));
+    TImageView& indexed = OpenImage(NewNoiseImage(kModeIndexed, {9, 9}, 1));
+    EXPECT_EQ(CategoriesEnabled(), std::vector<bool>(enabled.size(), false));
+    indexed.SetTargetChannels(ChannelSetOf(1), false);
+    EXPECT_EQ(CategoriesEnabled(), enabled);
 }
 
 // A gray image of 40 x 30 pixels whose left half is black.

@@ -1,4 +1,7 @@
 // The unit of the Filter menu: it lists the filters by category, and runs them as undoable commands.
+#include <set>
+#include <vector>
+
 #include "adjust/TransformPixelsCommand.h"
 #include "adjust/filters/Filter.h"
 #include "adjust/filters/FilterParameters.h"
@@ -54,30 +57,37 @@ void AddFiltersToHolderMenu(int holder, int menuId, const TFilterList& filters) 
     }
 }
 
-MenuInfoRecord& NewCategoryMenu(int menuId, const std::string& category) {
+// A category's submenu, and the command of the item in the Filter menu that holds it.
+struct CategoryMenu {
+    int menuId;
+    int holder;
+};
+
+CategoryMenu NewCategoryMenu(int menuId, const std::string& category) {
     MenuInfoRecord& filterMenu = GetMenuById(kFilterMenuId);
-    MenuInfoRecord& menu = NewMenu(menuId);
-    AttachSubmenuToItem(filterMenu, AppendMenuItem(filterMenu, MenuTextWithMnemonic(filterMenu, category)),
-                        menuId);
-    return menu;
+    NewMenu(menuId);
+    const int item = AppendMenuItem(filterMenu, MenuTextWithMnemonic(filterMenu, category));
+    AttachSubmenuToItem(filterMenu, item, menuId);
+    return {menuId, MakeSyntheticCommand(kFilterMenuId, item)};
 }
 
-void BuildFilterMenus(const TFilterList& filters) {
+std::vector<CategoryMenu> BuildFilterMenus(const TFilterList& filters) {
     AddFiltersToHolderMenu(kCmdAdjustMenu, kAdjustMenuId, filters);
     AddFiltersToHolderMenu(kCmdMapMenu, kMapMenuId, filters);
 
-    MenuInfoRecord* menu = nullptr;
+    std::vector<CategoryMenu> categories;
     std::string category;
     for (int nextId = kFirstCategoryMenuId; const Owned<TFilter>& filter : filters) {
         if (filter->command != 0) continue;
         if (nextId <= kLastCategoryMenuId && CategoryOf(*filter) != category) {
             category =
                 nextId == kLastCategoryMenuId ? GetIndexedString(kStrDefaultCategory) : CategoryOf(*filter);
-            menu = &NewCategoryMenu(nextId++, category);
+            categories.push_back(NewCategoryMenu(nextId++, category));
         }
-        AppendFilter(*menu, *filter);
+        AppendFilter(GetMenuById(categories.back().menuId), *filter);
     }
     MarkMenusDirty();
+    return categories;
 }
 
 class CFiltersModule : public CImageViewBehavior {
@@ -88,13 +98,24 @@ public:
         MakeBuiltInFilters(filters);
         MakePlugInFilters(filters);
         std::ranges::stable_sort(filters, {}, SortKeyOf);
-        BuildFilterMenus(filters);
+        categories = BuildFilterMenus(filters);
     }
 
-    void TerminateModule() override { filters.clear(); }
+    void TerminateModule() override {
+        filters.clear();
+        categories.clear();
+    }
 
+    // A category none of whose filters can run is grayed, so that it opens no list of gray items.
     void EnableViewCommands(TImageView& view) override {
-        for (const Owned<TFilter>& filter : filters) EnableCommand(filter->command, filter->CanFilter(view));
+        std::set<int> usableMenus;
+        for (const Owned<TFilter>& filter : filters) {
+            const bool usable = filter->CanFilter(view);
+            EnableCommand(filter->command, usable);
+            if (usable) usableMenus.insert(FindCommandMenuItem(filter->command).menuId);
+        }
+        for (const CategoryMenu& category : categories)
+            EnableCommand(category.holder, usableMenus.contains(category.menuId));
         if (!lastFilter) return;
         EnableCommand(kCmdLastFilter, lastFilter->CanFilter(view));
         const MenuItemPlace place = FindCommandMenuItem(kCmdLastFilter);
@@ -116,6 +137,7 @@ private:
     }
 
     TFilterList filters;
+    std::vector<CategoryMenu> categories;
 };
 
 CFiltersModule& FiltersModule() {
