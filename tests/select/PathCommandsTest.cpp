@@ -215,6 +215,30 @@ TEST_F(ImageTest, TheListSavesReplacesAndDeletesWithItsClippingPath) {
     SetClipDefaults(0, kClipEvenOdd);
 }
 
+// A path saved over the clipping path under its name stays the clipping path, with its flatness and rule, as
+// it would when the file is read again; Undo gives the choice back to the path it replaced.
+TEST_F(ImageTest, APathSavedOverTheClippingPathTakesItsPlace) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {50, 50}, {255}));
+    TPathList& list = PathListOf(view.Document());
+    TPath& work = WorkPathWith(view, Polygon({{1, 1}, {9, 9}, {1, 9}}, true));
+    Perform(NewSaveDeletePathCommand(kCmdSavePath, view, work.Copy("A"), nullptr));
+    TPath* const old = &list.At(0);
+    Perform(NewSetClippingPathCommand(view, old, 3 << 16, kClipWinding));
+
+    Perform(NewSaveDeletePathCommand(kCmdSavePath, view, old->Copy("A"), old));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_NE(&list.At(0), old);
+    EXPECT_EQ(list.ClippingPath(), &list.At(0));
+    EXPECT_EQ(list.ClipFlatness(), 3 << 16);
+    EXPECT_EQ(list.ClipFillRule(), kClipWinding);
+    UndoOrRedo();
+    EXPECT_EQ(list.ClippingPath(), old);
+    UndoOrRedo();
+    EXPECT_EQ(list.ClippingPath(), &list.At(0));
+    EXPECT_NE(&list.At(0), old);
+    SetClipDefaults(0, kClipEvenOdd);
+}
+
 TEST_F(ImageTest, PathsFollowTheImageThroughATransform) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {50, 50}, {255}));
     TPathList& list = PathListOf(view.Document());

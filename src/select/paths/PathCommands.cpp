@@ -304,8 +304,10 @@ public:
     Ref<TPath> removePath;
 
 private:
+    // A deleted clipping path takes the clipping choice with it; a replaced one hands it to its successor
+    // (see Exchange), as a file names the clipping path and would give it to the successor anyway.
     void Prepare() override {
-        if (removePath && PathListOf(Document()).ClippingPath() == removePath.get())
+        if (!addPath && removePath && PathListOf(Document()).ClippingPath() == removePath.get())
             ChainImageCommand(NewSetClippingPathCommand(View(), nullptr, kClipFlatnessUnset, kClipRuleUnset));
     }
 
@@ -320,8 +322,10 @@ private:
         }
         // Out first, so that a replacement finds room in a full list.
         TPath* const added = addPath.get();
+        const bool clipping = added && removePath && list.ClippingPath() == removePath.get();
         Owned<TPath> removed = removePath ? list.Remove(*removePath) : nullptr;
         if (addPath) list.Add(std::move(addPath));
+        if (clipping) list.SetClippingPath(added, kClipFlatnessUnset, kClipRuleUnset);
         addPath = std::move(removed);
         removePath = added;
         RefreshPathsPalette();
