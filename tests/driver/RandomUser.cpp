@@ -192,18 +192,15 @@ std::optional<std::string> RandomUser::MakeUpLine() {
     }
     if (automation::IsMenuOpen()) return OneIn(2) ? "key escape" : ChooseFromMenus();
     TWindow* const dialog = CurrentModalWindow();
+    // Page Setup makes a command each time the Print dialog opens it, and Undo takes back the last alone. The
+    // last of them may come as the dialog goes, when Escape ends the Print dialog before it is seen again.
+    if (dialog || (dialogStart && madeInDialog > 0)) NoteCommandMadeInDialog();
     if (dialogStart && (!dialog || (ModalDepth() == 1 && dialog != dialogStart->window))) {
         CheckCancelledDialog();
         dialogStart.reset();
     }
     if (dialog) {
         if (dialogsReached.insert(dialog->viewId).second) std::printf("# dialog %d\n", dialog->viewId);
-        // Page Setup makes a command each time the Print dialog opens it, and Undo takes back the last alone.
-        if (const TCommand* command = GetLastCommand();
-            command && command->Serial() != lastCommand && command->Serial() != lastMadeInDialog) {
-            lastMadeInDialog = command->Serial();
-            ++madeInDialog;
-        }
         const bool outermost = ModalDepth() == 1;
         if (outermost && !dialogStart) NoteDialog(*dialog);
         if (outermost) {
@@ -438,6 +435,14 @@ void RandomUser::CheckSavedFiles() {
     }
     savedAs = std::move(clean);
     fileTimes = std::move(written);
+}
+
+void RandomUser::NoteCommandMadeInDialog() {
+    if (const TCommand* command = GetLastCommand();
+        command && command->Serial() != lastCommand && command->Serial() != lastMadeInDialog) {
+        lastMadeInDialog = command->Serial();
+        ++madeInDialog;
+    }
 }
 
 // Undoes and redoes a third of the new commands, and compares the images with those it saw: their pixels and

@@ -73,6 +73,7 @@ private:
     std::string WorkDialog(TWindow& dialog);
     std::string WorkItemOf(TWindow& window);
     std::optional<std::string> CheckUndo();
+    void NoteCommandMadeInDialog();
     void CheckClosedImages();
     void CheckSavedFiles();
     std::string WorkImage();
