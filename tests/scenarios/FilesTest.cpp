@@ -124,6 +124,14 @@ TEST_F(Files, AnAlertNamesTheFileThatDoesNotOpenAndTheReason) {
         menu Close
     )"));
     EXPECT_TRUE(output.starts_with("reported")) << errors;
+
+    // A folder is no image, whatever its name ends with.
+    for (const std::string folder : {"pictures", "folder.tif"}) {
+        std::filesystem::create_directory(Path(folder));
+        EXPECT_TRUE(Play("open " + folder + " \n expect alert \"“" + folder +
+                         "” because that is not the name of an ordinary file\" \n answer ok"))
+            << errors;
+    }
 }
 
 TEST_F(Files, SaveKeepsTheFormatAndItsOptionsAndSaveAsRemembersThem) {

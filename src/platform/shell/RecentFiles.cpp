@@ -91,7 +91,10 @@ std::string ShortenPathForMenu(std::string_view path) {
 }
 
 int CheckFileOpenable(const std::string& path) {
-    if (!host::GetFileStatus(path)) RaiseFailure(kErrFileNotFound);
+    const std::optional<host::FileStatus> status = host::GetFileStatus(path);
+    if (!status) RaiseFailure(kErrFileNotFound);
+    // Without this a folder would be refused for the end of its name, as if it were a file of another kind.
+    if (status->isFolder) RaiseFailure(kErrBadRequest);
     const int format = FindFormatForFile(kBlankCode, kBlankCode, path);
     if (format < 0) RaiseFailure(kErrNoFormat);
     return format;
