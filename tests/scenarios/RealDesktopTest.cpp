@@ -200,9 +200,12 @@ TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
 }
 
 // Qt draws nothing on a screen of a palette: every window stayed black while clicks reached it unseen.
+// The server ends at its first reset, as when its last client goes: the program's look at the display before
+// it connects must not be that client, or the program finds no server.
 TEST(RealDesktop, AScreenOfAPaletteIsRefusedInWords) {
     Scenario scenario;
-    const std::string command = "cd '" + scenario.Path() + "' && " + OnXServerOfItsOwn("640x480x8") +
+    const std::string command = "cd '" + scenario.Path() + "' && " +
+                                OnXServerOfItsOwn("640x480x8", "-terminate") +
                                 "env QT_QPA_PLATFORM=xcb "
                                 "XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
                                 BuiltProgram("kelvandor") + "' >session.log 2>&1";

@@ -38,8 +38,9 @@ std::string BuiltProgram(const std::string& name) {
     return std::filesystem::read_symlink("/proc/self/exe").replace_filename(name);
 }
 
-std::string OnXServerOfItsOwn(std::string_view screen) {
-    return "sh '" + SourcePath("tests/support/on-x-server") + "' " + std::string(screen) + " ";
+std::string OnXServerOfItsOwn(std::string_view screen, std::string_view serverOptions) {
+    return "sh '" + SourcePath("tests/support/on-x-server") + "' " + std::string(serverOptions) + " " +
+           std::string(screen) + " ";
 }
 
 testing::AssertionResult Scenario::Run(const std::string& script, const std::vector<std::string>& options) {

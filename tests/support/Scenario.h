@@ -37,8 +37,8 @@ PamImage ReadPam(const std::string& path);
 std::string BuiltProgram(const std::string& name);
 
 // The start of a shell command that runs the rest of it on an X server of its own, with a screen such as
-// "1280x800x24".
-std::string OnXServerOfItsOwn(std::string_view screen);
+// "1280x800x24", and the server's options, such as "-terminate".
+std::string OnXServerOfItsOwn(std::string_view screen, std::string_view serverOptions = {});
 
 // Relative paths in a script are in the folder. Runs share the folder's files; each has fresh settings
 // unless the options hold "--config DIR".

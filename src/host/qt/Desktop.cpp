@@ -36,6 +36,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/Automation.h"
 #include "host/qt/Input.h"
@@ -261,6 +262,17 @@ std::string_view Environment(const char* name) {
     return value ? value : "";
 }
 
+// The probes' connections that a server took stay open until Qt has its own. An X server with no client
+// left after one goes resets, and one that resets as Qt connects refuses it, which ends the process.
+std::vector<int>& HeldProbes() {
+    static std::vector<int> held;
+    return held;
+}
+
+void LetProbesGo() {
+    for (const int socket : std::exchange(HeldProbes(), {})) ::close(socket);
+}
+
 // True when the socket is missing or refuses: no server is there. Any other answer may still be one.
 bool NothingListensAt(const std::string& path, bool abstract) {
     sockaddr_un address{};
@@ -273,7 +285,10 @@ bool NothingListensAt(const std::string& path, bool abstract) {
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + start + path.size() + (abstract ? 0 : 1));
     const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
     const int error = errno;
-    ::close(socket);
+    if (connected)
+        HeldProbes().push_back(socket);
+    else
+        ::close(socket);
     return !connected && (error == ENOENT || error == ECONNREFUSED);
 }
 
@@ -306,8 +321,11 @@ bool NothingListensOnPort(int display) {
             refused = ::poll(&wait, 1, kPortWaitMilliseconds) == 1 &&
                       ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == ECONNREFUSED;
         }
+        if (!refused) {
+            HeldProbes().push_back(socket);
+            return false;
+        }
         ::close(socket);
-        if (!refused) return false;
     }
     return true;
 }
@@ -360,6 +378,7 @@ void StartQt() {
     static int count = 1;
     // The object is never destroyed: windows and drawing objects may be freed as late as exit.
     new QApplication(count, arguments);
+    LetProbesGo();
     // A stroke needs every sample. The platform switches this on while it starts.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication::setQuitOnLastWindowClosed(false);
