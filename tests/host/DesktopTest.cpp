@@ -230,6 +230,22 @@ TEST_F(DesktopTest, PicturesCrossTheClipboardBothWays) {
     EXPECT_TRUE(Took(WM_DESTROYCLIPBOARD).empty());
 }
 
+// Another program's picture may use indexes past its colour table; those colours are black, as where Qt
+// converts such a picture itself, not whatever lay in memory past the table.
+TEST_F(DesktopTest, IndexesPastAPicturesColorTableAreBlack) {
+    QImage picture(256, 1, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(200, 0, 0), qRgb(0, 200, 0)});
+    for (int column = 0; column < 256; ++column) picture.scanLine(0)[column] = uint8_t(column);
+    QApplication::clipboard()->setImage(picture);
+    Run();
+
+    const std::vector<uint8_t> dib = GetClipboardData(CF_DIB);
+    ASSERT_EQ(dib.size(), 40u + 256 * 3);
+    std::vector<uint8_t> expected{0, 0, 200, 0, 200, 0};
+    expected.resize(256 * 3);
+    EXPECT_EQ(std::vector(dib.begin() + 40, dib.end()), expected);
+}
+
 // A person's pointer reaches Qt's menu bar while it only hovers. Once a menu has closed, passing
 // over a title must not open that menu, or the press that follows closes it again.
 TEST_F(DesktopTest, AMenuThatClosedStaysClosedUnderAPassingPointer) {

@@ -46,11 +46,22 @@ QImage ImageOfDib(const QByteArray& dib) {
     return QImage::fromData(QByteArray("BM").leftJustified(kBitmapFileHeader, '\0') + dib, "bmp");
 }
 
+// Another program's picture may use indexes past its colour table, which drawing it would read beyond: they
+// stand for black, as where Qt converts such a picture itself.
+QImage WithWholeColorTable(QImage image) {
+    const int colors = image.format() == QImage::Format_Indexed8 ? 256 : image.depth() == 1 ? 2 : 0;
+    if (image.colorCount() >= colors) return image;
+    QList<QRgb> table = image.colorTable();
+    table.resize(colors, qRgb(0, 0, 0));
+    image.setColorTable(table);
+    return image;
+}
+
 QByteArray DibOfImage(const QImage& image) {
     QImage opaque(image.size(), QImage::Format_RGB32);
     if (opaque.isNull()) return {};
     opaque.fill(Qt::white);
-    QPainter(&opaque).drawImage(opaque.rect(), image);
+    QPainter(&opaque).drawImage(opaque.rect(), WithWholeColorTable(image));
     opaque.setDotsPerMeterX(image.dotsPerMeterX());
     opaque.setDotsPerMeterY(image.dotsPerMeterY());
     QBuffer file;
