@@ -273,7 +273,12 @@ public:
         if (changed && imageView) PostImageCommand(MakeCommand(*imageView, false));
     }
 
-    void Cancel() { End(); }
+    // A window action or Quit that abandons the effect may go on to ask a question, over the image as it is.
+    void Cancel() {
+        TImageView* imageView = view.get();
+        End();
+        if (imageView) imageView->UpdateNow();
+    }
 
     EffectKind kind = EffectKind::scale;
     VRect source;

@@ -304,6 +304,24 @@ TEST(Transforming, ThePointerTellsWhetherAClickAppliesOrAbandonsAnEffect) {
     )")) << scenario.errors;
 }
 
+// Close All abandons the effect first, and its question stands over the image as it is then. It stood over
+// the preview, which the image no longer held.
+TEST(Transforming, ClosingAllAbandonsAnEffectAndAsksOverTheImageWithoutIt) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu Distort
+        hover 160 140
+        drag 160 140 240 230
+        expect screen 200 180 0 0 0
+        menu "Close All"
+        expect alert
+        expect screen 200 180 255 255 255
+        answer cancel
+        expect pixel 200 180 255 255 255
+        menu Invert
+    )")) << scenario.errors;
+}
+
 // "." is the other key that abandons an interactive operation.
 TEST(Transforming, APeriodAbandonsAnEffectOrACropAsEscapeDoes) {
     for (const char* start :
