@@ -8,8 +8,10 @@
 #include "engine/geometry/ResampleKernels.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/Progress.h"
+#include "platform/base/ImageMode.h"
 #include "resources/errors.h"
 #include "transform/Flip.h"
+#include "transform/Resample.h"
 
 namespace kv {
 namespace {
@@ -60,6 +62,21 @@ LineProjection ScaledLine(double n0, double dn, double d0, double dd, int count)
             std::llround(d0 * scale * 65536)};
 }
 
+// Each source row lands on a line of the destination, and the columns pass fills what lies between two of
+// them. Where the lines fan out, the ends of one lie pixels away from the next, so the picture's sides break
+// into steps, and a wide fan leaves holes inside the quadrilateral and strays beside it. The passes then need
+// rows enough that an end moves at most a pixel from one to the next: the largest sideways slope dX/dy of
+// the mapping, which at a fixed x is largest where the denominator is smallest, at a corner.
+int RowsForSides(const Projective& m, int rows) {
+    double steepest = 0;
+    for (const double x : {0.0, 1.0})
+        for (const double y : {0.0, 1.0}) {
+            const double w = m.g * x + m.h * y + 1;
+            steepest = std::max(steepest, std::abs(m.b * (m.g * x + 1) - m.h * (m.a * x + m.c)) / (w * w));
+        }
+    return int(std::min(std::ceil(steepest), double(std::max(rows, kMaxImageSide))));
+}
+
 // One pass of rational line mappings, along rows; a column pass reads and writes turned.
 void RationalPass(const TVMArray& source, TVMArray& destination, const Rect& from, const Rect& to,
                   const std::vector<LineProjection>& lines, int method, int outside, bool turned) {
@@ -97,13 +114,22 @@ void RationalPass(const TVMArray& source, TVMArray& destination, const Rect& fro
 // Q = d be + f ga, R = g al + h ga, T = g be + ga, and so along destination column X, row i at Y = i + 1/2
 // comes from y = (Q - T Y) / (R Y - P), again rational and linear in i. A unit position u on a line of n
 // source pixels is the pixel position n u - 1/2, which the sampling routine takes in 1/32 pixel.
-void DistortRowsFirst(const TVMArray& source, TVMArray& destination, const std::array<VPoint, 4>& corners,
+void DistortRowsFirst(const TVMArray& given, TVMArray& destination, const std::array<VPoint, 4>& corners,
                       int method, int outside) {
-    const Rect& s = source.Bounds();
     const Rect& d = destination.Bounds();
     std::array<VPoint, 4> q = corners;
     for (VPoint& corner : q) corner -= d.TopLeft();
     const Projective m = SquareToQuad(q);
+    // The mapping takes the source's bounds whatever their size: more rows give the same picture.
+    Owned<TVMArray> taller;
+    const int needed = RowsForSides(m, given.Bounds().Height());
+    if (needed > given.Bounds().Height()) {
+        const ProgressPart part(0.2);
+        taller = NewVMArray(Rect::At(given.Bounds().TopLeft(), {needed, given.Bounds().Width()}), 8);
+        ResampleArrayRect(given, *taller, given.Bounds(), taller->Bounds(), method == kNearestNeighbor);
+    }
+    const TVMArray& source = taller ? *taller : given;
+    const Rect& s = source.Bounds();
     const double ws = s.Width(), hs = s.Height();
 
     const Rect middleRect{s.top, d.left, s.bottom, d.right};

@@ -232,8 +232,11 @@ public:
 
     TTool& ToolAtPoint(TImageView& imageView, VPoint point) override {
         if (!active || &imageView != view.get()) return *this;
+        // A click inside applies the effect once there is a change; anywhere else it abandons it.
         const QuadHit hit = HitTestQuad(imageView, point, *outline);
-        cursor = hit.onCorner ? kCursorEffectCorner : kCursorEffect;
+        cursor = hit.onCorner              ? kCursorEffectCorner
+                 : hit.inside && Changed() ? kCursorEffectCommit
+                                           : kCursorEffectCancel;
         return *this;
     }
 
@@ -258,16 +261,24 @@ public:
         ShowPreview();
     }
 
+    bool Changed() const {
+        return kind == EffectKind::freeRotate ? shape.angle != 0 : shape.corners != CornersOf(source);
+    }
+
     void Commit() {
         if (!active) return;
-        const bool changed =
-            kind == EffectKind::freeRotate ? shape.angle != 0 : shape.corners != CornersOf(source);
+        const bool changed = Changed();
         TImageView* imageView = view.get();
         End();
         if (changed && imageView) PostImageCommand(MakeCommand(*imageView, false));
     }
 
-    void Cancel() { End(); }
+    // A window action or Quit that abandons the effect may go on to ask a question, over the image as it is.
+    void Cancel() {
+        TImageView* imageView = view.get();
+        End();
+        if (imageView) imageView->UpdateNow();
+    }
 
     EffectKind kind = EffectKind::scale;
     VRect source;

@@ -16,6 +16,7 @@
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
 
 namespace kv::driver {
@@ -399,6 +400,7 @@ constexpr Word kExpectations[] = {
      [](Arguments words, Player&) { RequireEqual(FindItem(words[0]).text, Joined(words.subspan(1))); }},
     {"alert", 0, kAny, ExpectAlert},
     {"title", 1, kAny, ExpectTitle},
+    {"hint", 1, kAny, [](Arguments words, Player&) { RequireHolds(InfoBoxHint(), Joined(words)); }},
     {"screen", 5, 5, ExpectScreen},
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},

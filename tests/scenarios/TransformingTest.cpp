@@ -286,6 +286,42 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
     EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
 }
 
+// The pointer shows what a click will do: inside the outline it applies a change, and before any change, or
+// outside, it abandons the effect. It showed the same everywhere but on the handles.
+TEST(Transforming, ThePointerTellsWhetherAClickAppliesOrAbandonsAnEffect) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu Free
+        hover 100 100
+        expect hint "A click here, or Escape, leaves the selection as it was."
+        hover 160 140
+        expect hint "Drag the corner"
+        drag 160 140 200 110
+        hover 110 100
+        expect hint "Click inside the outline, or press Enter, to apply the change."
+        hover 300 300
+        expect hint "A click here, or Escape, leaves the selection as it was."
+    )")) << scenario.errors;
+}
+
+// Close All abandons the effect first, and its question stands over the image as it is then. It stood over
+// the preview, which the image no longer held.
+TEST(Transforming, ClosingAllAbandonsAnEffectAndAsksOverTheImageWithoutIt) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu Distort
+        hover 160 140
+        drag 160 140 240 230
+        expect screen 200 180 0 0 0
+        menu "Close All"
+        expect alert
+        expect screen 200 180 255 255 255
+        answer cancel
+        expect pixel 200 180 255 255 255
+        menu Invert
+    )")) << scenario.errors;
+}
+
 // "." is the other key that abandons an interactive operation.
 TEST(Transforming, APeriodAbandonsAnEffectOrACropAsEscapeDoes) {
     for (const char* start :

@@ -65,7 +65,8 @@ TEST(InfoBox, EveryToolAndEveryOutlineInProgressHasAHint) {
     constexpr int kToolsPaletteTools = 22;
     for (int number = 0; number < kToolsPaletteTools; ++number)
         EXPECT_FALSE(PlainToolHint(number).empty()) << number;
-    for (const int cursor : {kCursorEffect, kCursorEffectCorner, kCursorCropInside, kCursorCropOutside})
+    for (const int cursor : {kCursorEffect, kCursorEffectCorner, kCursorEffectCommit, kCursorEffectCancel,
+                             kCursorCropInside, kCursorCropOutside})
         EXPECT_FALSE(ToolHint({.toolNumber = kNoToolNumber, .cursorId = cursor}).empty()) << cursor;
     EXPECT_EQ(ToolHint({.toolNumber = kNoToolNumber, .cursorId = kArrowCursor}), "");
     EXPECT_EQ(ToolHint({.toolNumber = 0, .cursorId = kCrosshairCursor}), PlainToolHint(0));

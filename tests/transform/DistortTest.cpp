@@ -64,13 +64,15 @@ bool InsideBy(Point pixel, const std::array<VPoint, 4>& q, double margin) {
 
 // Where the quadrilateral is turned far, the intermediate of one order squeezes the picture into a few
 // columns, and the second pass then leaves holes inside it and strays beside it: several in a hundred of the
-// pixels. Two passes leave a few at sharp corners whatever the order.
+// pixels. Two passes leave a few at sharp corners whatever the order. A corner pulled up to the diagonal with
+// the opposite one far out fans the rows wide apart whatever the order, which left half of it wrong.
 TEST(Distort, AFarTurnedQuadrilateralHasNoHolesAndNoStrays) {
     const TestTileStore store(64 << 20, 1);
     const std::array<VPoint, 4> quads[] = {
         {VPoint{0, 115}, VPoint{93, 115}, VPoint{196, 12}, VPoint{79, 35}},
         {VPoint{113, -9}, VPoint{-5, 194}, VPoint{198, 220}, VPoint{128, 29}},
         {VPoint{25, 46}, VPoint{88, 161}, VPoint{120, 122}, VPoint{185, 36}},
+        {VPoint{104, 104}, VPoint{60, 160}, VPoint{800, 900}, VPoint{140, 60}},
     };
     for (const auto& quad : quads) {
         VRect box = VRect::At(quad[0], {});
