@@ -123,9 +123,11 @@ TEST(ColorModes, InksAreChangedSavedLoadedAndRemembered) {
         << "more gain, less magenta";
 }
 
-// An ink whose x and y add up to more than 1 would be no color at all, and would spoil every separation.
+// An ink whose x and y add up to more than 1 would be no color at all, and would spoil every separation: it
+// is refused as typed, and as loaded from a file.
 TEST(ColorModes, AnImpossibleInkColorIsRefused) {
-    EXPECT_TRUE(ColorScenario().Run(R"(
+    ColorScenario s;
+    EXPECT_TRUE(s.Run(R"(
         menu Printing Inks Setup
         set inks 1
         set "  x5" 0.8
@@ -137,6 +139,24 @@ TEST(ColorModes, AnImpossibleInkColorIsRefused) {
         set "  x5" 0.15
         press ok
         expect item inks Other
+        press save
+        file inks.kpi
+        press cncl
+    )"));
+    std::string inks = ReadWholeFile(s.Path("inks.kpi"));
+    ASSERT_EQ(inks.size(), 66u);
+    inks.replace(2 + 5 * 6, 2, "\x1f\x40");  // the x of cyan plus magenta, 0.8
+    WriteWholeFile(s.Path("impossible.kpi"), inks);
+    EXPECT_TRUE(s.Run(R"(
+        menu Printing Inks Setup
+        press load
+        file impossible.kpi
+        expect alert "out of range"
+        answer ok
+        expect item inks "Coated Paper"
+        set inks 1
+        expect item "  x5" 0.2007
+        press cncl
         press cncl
     )"));
 }

@@ -1,12 +1,16 @@
 // The set-up of the printing inks: its dialog, its command and its record in the preferences.
+#include <algorithm>
+
 #include "color/model/ColorGrids.h"
 #include "color/model/ColorTables.h"
+#include "color/model/Monitor.h"
 #include "color/setup/CustomInksDialog.h"
 #include "color/setup/PresetDialog.h"
 #include "color/setup/SetupFiles.h"
 #include "color/setup/Setups.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Alerts.h"
+#include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
 #include "resources/color.h"
 
@@ -67,7 +71,14 @@ private:
     }
 
     void TakePreset(const ResourceNode& preset) override { TakeInks(InkValuesOfPreset(preset)); }
-    void ReadFile(TReadStream& stream) override { TakeInks(ReadInkFile(stream)); }
+    // Ink Colors refuses a colour whose x and y add up to more than 1, so a file that holds one is damaged.
+    void ReadFile(TReadStream& stream) override {
+        const InkValues values = ReadInkFile(stream);
+        if (std::ranges::any_of(values.colors,
+                                [](const InkColor& color) { return color.x + color.y > kChromaticityOne; }))
+            RaiseFailure(kErrValueOutOfRange);
+        TakeInks(values);
+    }
     void WriteFile(TWriteStream& stream) override { WriteInkFile(stream, GetSettings().values); }
 
     void TakeInks(const InkValues& values) {
