@@ -216,6 +216,8 @@ ScreenMode TImageWindow::GetScreenMode() const {
 void TImageWindow::SetScreenMode(ScreenMode mode) {
     AfterActivate();
     kv::SetScreenMode(mode);
+    // The magnification may have changed while the window filled the screen.
+    if (mode == ScreenMode::standard) ResizeToIdeal();
     InvalidateView();
     ShowScreenModeButtons();
 }

@@ -57,6 +57,17 @@ TEST_F(ImageViewTest, WindowFitsItsImageAndCentresASmallOne) {
     EXPECT_EQ(view.GetScroller()->ScrollLimit(), Point{});
 }
 
+// A zoom in a full-screen mode leaves the window's size alone; back in the standard mode it fits the image.
+TEST_F(ImageViewTest, LeavingAFullScreenModeFitsTheWindowToTheImage) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {200, 300}, {0}));
+    TImageWindow& window = *view.ImageWindow();
+    window.SetScreenMode(ScreenMode::fullWithMenuBar);
+    PerformMenuCommand(view, kCmdZoomOut);
+    window.SetScreenMode(ScreenMode::standard);
+    EXPECT_EQ(window.Size(), (Point{115, 165}));
+    EXPECT_TRUE(window.IsWindowAtIdealSize());
+}
+
 TEST_F(ImageViewTest, TheLargestImageOpensReducedAndZoomsAboutItsCentre) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {kMaxImageSide, kMaxImageSide}, {0}));
     EXPECT_EQ(view.Magnification(), -16);
