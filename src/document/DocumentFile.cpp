@@ -128,13 +128,22 @@ void TImageDocument::Revert() {
     WithFailureMessage(kStrReverting, [&] { RevertToSavedFile(); });
 }
 
+// The image in memory may be all that is left of a file that has gone, or that another program has spoiled
+// since it was saved: the file is read once into an image of its own, which is let go again, before this one
+// gives up what it holds. The read goes through the image's own format, so that it takes the file the way
+// it was opened, without asking again how to.
+void TImageDocument::ReadSavedFileAside() {
+    TFile& file = GetFileHandler()->GetFile();
+    FailOnError(file.OpenFile());
+    const OnExit close([&] { file.CloseFile(); });
+    if (!format) RaiseFailure(kErrNoFormat);
+    const Owned<TImageDocument> aside = MakeImageDocument();
+    format->AttachFile(file);
+    ReadDocumentWithFormat(*format, *aside, file);
+}
+
 void TImageDocument::RevertToSavedFile() {
-    // The image in memory may be all that is left of a file that has gone.
-    if (HasFile()) {
-        TFile& file = GetFileHandler()->GetFile();
-        FailOnError(file.OpenFile());
-        file.CloseFile();
-    }
+    if (HasFile()) ReadSavedFileAside();
     CommitLastCommand();
     // A snapshot of another kind of image would fill its channels with what they never held, as it would
     // after undoing a conversion, which lets it go too.

@@ -233,6 +233,7 @@ private:
 
     void ResetImageDocument();
     void ReleaseImage();
+    void ReadSavedFileAside();
     void UnhideEdges();
     void ShowOutline();
     void HideOutline();

@@ -214,11 +214,13 @@ TEST_F(Files, RevertBringsBackWhatWasLastSaved) {
     EXPECT_EQ(Dump("reverted.pam").depth, 2);
 }
 
-// The driver's own dump plays the other program that writes over the file.
+// The driver's own dump plays the other program that writes over the file. The image that the file no longer
+// holds stays as it was, also after a revert to it has failed.
 TEST_F(Files, AFileThatChangedOnDiskIsNeitherReplacedUnaskedNorTrusted) {
-    EXPECT_FALSE(Play(R"(
+    EXPECT_TRUE(Play(R"(
         open a.tif
         CHANGE
+        dump before.pam
         dump a.tif
         menu Save
         expect alert "Another program has changed"
@@ -228,11 +230,12 @@ TEST_F(Files, AFileThatChangedOnDiskIsNeitherReplacedUnaskedNorTrusted) {
         expect alert "Could not revert “a.tif” because"
         expect alert "damaged"
         answer ok
-        mark reported
+        dump after.pam
         menu Close
-    )"));
-    EXPECT_TRUE(output.starts_with("reported")) << errors;
-    EXPECT_EQ(status, 1);
+        expect alert "Save the changes to “a.tif”"
+        answer no
+    )")) << errors;
+    EXPECT_EQ(ReadWholeFile(Path("after.pam")), ReadWholeFile(Path("before.pam")));
 }
 
 TEST_F(Files, ClosingAndQuittingOfferToSave) {
