@@ -59,5 +59,23 @@ TEST(Trap, CarriesTheLighterInkUnderTheDarkerByTheWholeWidthAndUndoes) {
     EXPECT_EQ(scenario.Dump("undone"), before);
 }
 
+// Most pixels of a narrow selection across the edge are trapped, so the usual amount there is the whole ink;
+// giving that back must not take the cyan off the pixels that had it.
+TEST(Trap, TakesNoInkFromPixelsThatGetLessThanTheUsualAmount) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("edge.tif"), CMYKTIFF(40, 30, [](int x, int) {
+                       return x < 20 ? std::array<uint8_t, 4>{255, 255, 255, 0}
+                                     : std::array<uint8_t, 4>{0, 255, 255, 255};
+                   }));
+    ASSERT_TRUE(scenario.Run(
+        "open edge.tif \n dump before \n tool 0 \n drag 17 5 21 20 \n menu Trap \n set widT 3 \n press ok \n "
+        "dump after"));
+    const PamImage before = scenario.Dump("before"), after = scenario.Dump("after");
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int ink = 0; ink < 4; ++ink)
+                EXPECT_LE(after.At(x, y, ink), before.At(x, y, ink)) << x << ", " << y << ", ink " << ink;
+}
+
 }  // namespace
 }  // namespace kv

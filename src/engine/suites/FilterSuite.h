@@ -144,7 +144,8 @@ KV_SLOT(52, Mosaic, void(ConstBlock source, Block destination, int cellSize));
 // much lighter the dominant ink gets and how much heavier the spreading ink gets within the reach, whichever
 // is less. Levels are bytes of ink, 255 for none. The two sources have the reach as a margin.
 KV_SLOT(53, SpreadCompare, void(ConstBlock dominant, ConstBlock spreading, Block amounts, Point reach));
-// Turns the amounts into the trapped ink: the ink less the amount plus the base, which is what is given back.
+// Turns the amounts into the trapped ink: the ink grows by what the amount exceeds the base by, the base
+// being what most pixels get anyway. A pixel whose amount is less keeps its ink.
 KV_SLOT(55, AddTrapAmounts, void(ConstBlock ink, Block amounts, int base));
 
 }  // namespace FilterSuite

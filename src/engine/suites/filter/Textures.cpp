@@ -92,8 +92,9 @@ void builtin::SpreadCompare(ConstBlock dominant, ConstBlock spreading, Block amo
 }
 
 KV_PIXEL_LOOP void builtin::AddTrapAmounts(ConstBlock ink, Block amounts, int base) {
-    ForEachPixel([base](uint8_t& amount, uint8_t level) { amount = ClampLevel(base + level - amount); },
-                 amounts, ink);
+    ForEachPixel(
+        [base](uint8_t& amount, uint8_t level) { amount = ClampLevel(level - std::max(amount - base, 0)); },
+        amounts, ink);
 }
 
 }  // namespace kv::FilterSuite
