@@ -59,6 +59,30 @@ TEST(Paths, ARectangleTracedSavedAndStrokedWithThePencilBlackensItsFrame) {
     EXPECT_EQ(CountBlack(scenario.Dump("undone.pam")), 0);
 }
 
+// Escape as a stroke along the path begins takes back what it had painted and leaves nothing to undo, also
+// when the stroke would have gone on with one of the same tool drawn by hand, which stays.
+TEST(Paths, AStrokeStoppedWithEscapeLeavesTheImageAsItWas) {
+    for (const char* before : {"", "drag 150 120 180 120"}) {
+        SCOPED_TRACE(before);
+        Scenario scenario;
+        EXPECT_FALSE(scenario.Run(std::string(kNewImage) + R"(
+            drag 20 30 120 90
+            menu "Make Work Path"
+            press ok
+            tool 12
+            )" + before + R"(
+            dump before.pam
+            interrupt 0
+            menu "Stroke Path"
+            dump after.pam
+            menu 101
+        )"));
+        EXPECT_NE(scenario.errors.find("the menu item is grayed\n    menu 101"), std::string::npos)
+            << scenario.errors;
+        EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
+    }
+}
+
 TEST(Paths, SavingDeletingAndUndoKeepTheListInStep) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(

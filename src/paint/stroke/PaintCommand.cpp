@@ -244,6 +244,11 @@ void TPaintCommand::FinishStroke() {
     });
 }
 
+void TPaintCommand::TakeBackStroke() {
+    Exchange();
+    changedArea = {};
+}
+
 void TPaintCommand::BackUp(const VRect& area) {
     const PlaneRefs planes = PaintedPlanes();
     ForEachChannelOf(channels,

@@ -24,6 +24,9 @@ public:
     // Shows what has been painted.
     void UpdateScreen();
     void FinishStroke();
+    // Puts back the pixels that the finished stroke changed, for one that failed or was stopped. No stroke
+    // can follow, and the command has nothing left to undo.
+    void TakeBackStroke();
 
     // For the method: paints its present dab within the area.
     void AddChangedArea(const VRect& area);

@@ -6,6 +6,7 @@
 #include "document/ImageView.h"
 #include "engine/suites/PathSuite.h"
 #include "framework/core/Progress.h"
+#include "framework/events/Command.h"
 #include "paint/PaintingTools.h"
 #include "paint/stroke/PaintCommand.h"
 #include "select/paths/Path.h"
@@ -138,6 +139,7 @@ void StrokePathWithMethod(TPaintCommand& command, TPath& path) {
     } catch (...) {
         const ProgressSuspension suspended;
         CatchFailure([&] { command.FinishStroke(); });
+        CatchFailure([&] { command.TakeBackStroke(); });
         throw;
     }
     const ProgressSuspension suspended;
@@ -157,12 +159,12 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
         command = newCommand.get();
     }
     command->Method().PrepareStroke(start, StrokeStart::path);
-    // What a failed or cancelled stroke painted stays within the command, so that Undo takes it back. A
-    // command that went on from an earlier stroke is the last command already.
+    // A failed or cancelled stroke leaves no command: a new one goes unposted, and one that went on from an
+    // earlier stroke, which is the last command and now holds nothing to undo, is made final.
     try {
         StrokePathWithMethod(*command, path);
     } catch (...) {
-        if (newCommand) PostImageCommand(std::move(newCommand));
+        if (!newCommand) CatchFailure([] { CommitLastCommand(); });
         throw;
     }
     if (newCommand) PostImageCommand(std::move(newCommand));

@@ -12,7 +12,7 @@ class TPath;
 class TSubPath;
 
 // Continues the tool's last command where it can, else makes one, and posts a new one when done. A failure
-// or a cancel leaves what was painted to Undo.
+// or a cancel takes back what the stroke painted and leaves no command to undo.
 void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath& path);
 void StrokePathWithMethod(TPaintCommand& command, TPath& path);
 
