@@ -174,6 +174,18 @@ TEST(ChoosingColors, TheArrowKeysStepThroughABookAndOKKeepsTheColorReached) {
     }
 }
 
+// The strip of the book's 25 pages gives each a band of 10 or 11 rows, inside a frame: the second page's band
+// begins at row 10 and the last one's at row 246. The top swatch of the page shown then tells which it is.
+TEST(ChoosingColors, APressOnABooksStripShowsThePageOfTheBandUnderIt) {
+    const std::pair<int, const char*> cases[] = {{9, "100"}, {10, "110"}, {246, "400"}, {255, "400"}};
+    for (const auto& [row, first] : cases) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(Scenario().Run(kOpenPicker + "press cust \n set book 1 \n press core 10 " +
+                                   std::to_string(row + 1) + "\n press clrs 80 10 \n expect item 'key ' " +
+                                   first));
+    }
+}
+
 TEST(ChoosingColors, TheGamutWarningOffersAPrintableColor) {
     const std::string green = kShowPalette + SetRGB(0, 255, 0);
     ExpectRefused(green + "press gwrn \n", "press gswt");
