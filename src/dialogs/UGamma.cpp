@@ -61,6 +61,7 @@ public:
     void CompleteSetup() override {
         TKVDialog::CompleteSetup();
         SelectRadioByIndex(GetItem("what"_cc), kBalance);
+        GetRadioByIndex(GetItem("what"_cc), kBalance)->TakeFocus();
     }
 
     void SetRecord(const CalibrationDialogRecord& newRecord) {

@@ -61,6 +61,7 @@ public:
         Usage().SetRange(int(std::min<int64_t>(least, 100)), 100);
         Usage().SetValue(GetMemoryUsagePercent());
         Usage().SetEnabled(available > kMemoryFloorKilobytes);
+        Item<TVolumePopup>(*this, "priV"_cc).TakeFocus();  // the volumes come before the field
     }
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {

@@ -165,9 +165,9 @@ TEST_F(PosingTest, TheGammaDialogSavesAndLoadsItsSettings) {
         EXPECT_TRUE(user::MessageBoxText().starts_with("Could not load the gamma settings"));
         user::AnswerBox(host::IDOK);
     };
-    Play({Text("25"), click(kSaveKey), choose("mine.kgm"), click("gray"_cc), Key("home"), Text("-"),
-          click(kLoadKey), choose("short.kgm"), refused, expectGray("-25"), click(kLoadKey),
-          choose("mine.kgm"), expectGray("+25")},
+    Play({click("gray"_cc), Key("home"), Key("delete"), Text("25"), click(kSaveKey), choose("mine.kgm"),
+          click("gray"_cc), Key("home"), Text("-"), click(kLoadKey), choose("short.kgm"), refused,
+          expectGray("-25"), click(kLoadKey), choose("mine.kgm"), expectGray("+25")},
          RunGammaDialog);
 }
 

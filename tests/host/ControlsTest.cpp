@@ -1,3 +1,7 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <chrono>
 #include <filesystem>
@@ -5,6 +9,7 @@
 
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
+#include "host/qt/ControlWidgets.h"
 #include "host/qt/Window.h"
 #include "support/TemporaryFolder.h"
 
@@ -105,6 +110,23 @@ TEST_F(Dialog, ReturnPressesTheButtonDrawnAsTheDefault) {
     EXPECT_FALSE(drawnAsDefault(setup));
     Key("enter");
     EXPECT_EQ(pressed, (Ints{20, 15}));
+}
+
+// Tab closes the open list of a popup, whatever is highlighted in it, and the choice stays.
+TEST_F(Dialog, TabClosesTheOpenListOfAPopup) {
+    const HWND box = Add("combobox", "", WS_TABSTOP, 10);
+    for (const char* text : {"One", "Two"}) ComboBox_AddString(box, text);
+    ComboBox_SetCurSel(box, 0);
+    auto* const combo = WidgetOf<QComboBox>(box);
+    for (const int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        combo->showPopup();
+        ASSERT_TRUE(combo->view()->isVisible());
+        combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(combo->view(), &press);
+        EXPECT_FALSE(combo->view()->isVisible()) << key;
+        EXPECT_EQ(ComboBox_GetCurSel(box), 0);
+    }
 }
 
 class Menus : public DesktopTest {

@@ -1,8 +1,11 @@
 // What comes from the desktop's side: other programs' clipboard data, and real input events.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,8 +18,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "host/Clipboard.h"
+#include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
 #include "host/EmbeddedFiles.h"
 #include "host/Graphics.h"
@@ -459,6 +464,28 @@ TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
         }
         EXPECT_GE(place.width(), std::min(screen.width(), 480));
     }
+}
+
+// Tab stays among the links of the page, so the search field needs a letter of its own, which the buttons
+// beside it leave free.
+TEST_F(DesktopTest, TheHelpWindowsSearchFieldIsReachedByItsLetter) {
+    WinHelp(HELP_CONTENTS, 0);
+    const auto windows = QApplication::topLevelWidgets();
+    const auto help = std::ranges::find(windows, QString("Kelvandor Help"), &QWidget::windowTitle);
+    ASSERT_NE(help, windows.end());
+    const auto* const field = (*help)->findChild<QLineEdit*>();
+    QString letters;
+    for (const auto* const button : (*help)->findChildren<QAbstractButton*>()) letters += button->text();
+    int labels = 0;
+    for (const auto* const label : (*help)->findChildren<QLabel*>()) {
+        if (label->buddy() != field) continue;
+        ++labels;
+        const qsizetype mark = label->text().indexOf('&');
+        ASSERT_GE(mark, 0);
+        EXPECT_FALSE(letters.contains("&" + label->text().mid(mark + 1, 1), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(labels, 1);
+    WinHelp(HELP_QUIT, 0);
 }
 
 TEST(Desktop, TheHelpWindowKeepsItsTitleBarAndBordersOnTheScreen) {

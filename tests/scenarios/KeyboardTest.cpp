@@ -79,5 +79,21 @@ TEST(Keyboard, ArrowsGoThroughTheRadioButtonsOfTheColorPicker) {
     )"));
 }
 
+// Memory and Scratch Disks opens with the focus on the first volume, and Calibrate Monitor on its marked
+// radio button, so that the arrows choose another at once.
+TEST(Keyboard, TheMemoryAndCalibrationDialogsOpenWithTheFocusOnTheirFirstChoice) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu Memory and Scratch Disks
+        expect focus priV
+        key escape
+        menu Monitor Setup
+        press cali
+        key right
+        expect item what White point
+        key escape
+        key escape
+    )"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -180,9 +180,18 @@ QWidget* NewTextBox(const Window& window, QWidget* parent) {
 // that two paths that differ only at the end can be told apart.
 class Combo : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit Combo(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
 
 private:
+    // Tab closes the open list, as it closes a popup menu, and leaves the choice as it was.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QComboBox::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return QComboBox::eventFilter(watched, event);
+        hidePopup();
+        return true;
+    }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
         painter.setPen(palette().color(QPalette::Text));

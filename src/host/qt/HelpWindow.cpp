@@ -1,6 +1,7 @@
 // The help window: a desktop window of its own, so that it can stand beside the work.
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -36,13 +37,15 @@ public:
         move(place.topLeft());
         auto* contents = new QPushButton("&Contents");
         auto* search = new QLineEdit;
-        search->setPlaceholderText("Search");
+        // Tab goes from link to link in the page, so that the field is reached by its letter.
+        auto* searchLabel = new QLabel("&Search:");
+        searchLabel->setBuddy(search);
         browser->setOpenLinks(false);
         browser->document()->setDocumentMargin(16);
         browser->document()->setIndentWidth(20);
 
         auto* bar = new QHBoxLayout;
-        for (QWidget* widget : std::initializer_list<QWidget*>{back, contents, search})
+        for (QWidget* widget : std::initializer_list<QWidget*>{back, contents, searchLabel, search})
             bar->addWidget(widget);
         auto* column = new QVBoxLayout(this);
         column->addLayout(bar);
