@@ -213,6 +213,11 @@ public:
         Owned<TEffectViewBehavior> guard = New<TEffectViewBehavior>();
         guard->InitModalViewBehavior(imageView);
 
+        // Printing is not offered over the preview of an effect that no command holds yet.
+        TBehavior* printing = imageView.FindBehavior("prnt"_cc);
+        printingWasEnabled = !printing || printing->IsEnabled();
+        if (printing) printing->SetEnabled(false);
+
         view = &imageView;
         outline = std::move(corners);
         imageView.overlay->SetShape(outline.get());
@@ -315,6 +320,8 @@ private:
         active = false;
         RemovePreview();
         if (TImageView* imageView = view.get()) {
+            if (TBehavior* printing = imageView->FindBehavior("prnt"_cc))
+                printing->SetEnabled(printingWasEnabled);
             imageView->overlay->SetShape(nullptr);
             imageView->RemoveBehavior(std::exchange(viewBehavior, nullptr));
         }
@@ -340,6 +347,7 @@ private:
     TToolSlot* slot = nullptr;  // that the tool shares with the previous one meanwhile
     TTool* savedOther = nullptr;
     bool deactivating = false;
+    bool printingWasEnabled = true;
 };
 
 TEffectTool& TheEffectTool() {

@@ -393,29 +393,28 @@ TEST(Transforming, ASelectionTurnedOffTheImageIsClearedAgainOnRedo) {
     EXPECT_EQ(sums["redone"], sums["turned"]);
 }
 
-// The print commands stay at hand during an effect. A page set-up made meanwhile becomes the last command but
-// leaves the effect under way, and the effect's own command, when it comes, undoes to the pixels before it.
-TEST(Transforming, APageSetUpMadeDuringAnEffectLeavesItUnderWay) {
+// Printing waits for an effect, as it does for a crop, and is offered again once the effect is over. A page
+// set-up made meanwhile would have become the last command over a preview that no command held.
+TEST(Transforming, PrintingWaitsForAnEffect) {
     Scenario scenario;
-    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
-        dump before.pam
+    EXPECT_FALSE(scenario.Run(kSelectedSquare + R"(
         menu Scale
-        hover 160 140
         drag 160 140 220 200
         menu "Page Setup"
-        set regi 1
-        press ok
-        expect pixel 200 180 0 0 0
-        hover 220 200
-        drag 220 200 230 210
-        expect pixel 225 205 0 0 0
+    )"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu Scale
+        drag 160 140 220 200
+        key escape
+        menu "Page Setup"
+        press cncl
+        menu Skew
+        drag 160 140 220 200
         key enter
-        dump scaled.pam
-        key z ctrl
-        dump undone.pam
+        menu Print
+        press cncl
     )")) << scenario.errors;
-    EXPECT_NE(scenario.Dump("scaled.pam"), scenario.Dump("before.pam"));
-    EXPECT_EQ(scenario.Dump("undone.pam"), scenario.Dump("before.pam"));
 }
 
 // While an effect is under way only its own keys, zooming and the selection menus are at hand.
@@ -472,7 +471,7 @@ TEST(Transforming, TheMaskButtonsWaitForAnEffectOnTheMask) {
 }
 
 // While an effect or a crop is under way, the menus offer nothing that would change the image under its
-// preview: only printing, zooming, Hide Edges, the windows and palettes, help and Quit.
+// preview: only zooming, Hide Edges, the windows and palettes, help and Quit.
 TEST(Transforming, TheMenusOfferNothingThatChangesTheImageUnderAnEffectOrACrop) {
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
@@ -487,15 +486,14 @@ TEST(Transforming, TheMenusOfferNothingThatChangesTheImageUnderAnEffectOrACrop) 
         commands
         key escape
     )")) << scenario.errors;
-    constexpr int kQuit = 36, kPageSetup = 176, kPrint = 178, kZoomIn = 1004, kZoomOut = 1005,
-                  kToggleEdges = 1015, kFirstWindowCommand = 8195, kLastWindowCommand = 8198,
-                  kFirstHelpItem = 8960, kLastHelpItem = 8966, kTogglePalettes = 9984,
-                  kToggleStatusBar = 9986, kWhatIsThis = 10256, kHelpContents = 10258,
-                  kFirstListedWindow = 8448, kLastListedWindow = 8703;
+    constexpr int kQuit = 36, kZoomIn = 1004, kZoomOut = 1005, kToggleEdges = 1015,
+                  kFirstWindowCommand = 8195, kLastWindowCommand = 8198, kFirstHelpItem = 8960,
+                  kLastHelpItem = 8966, kTogglePalettes = 9984, kToggleStatusBar = 9986, kWhatIsThis = 10256,
+                  kHelpContents = 10258, kFirstListedWindow = 8448, kLastListedWindow = 8703;
     const auto atHand = [](int command) {
-        return command == kQuit || command == kPageSetup || command == kPrint || command == kZoomIn ||
-               command == kZoomOut || command == kToggleEdges || command == kTogglePalettes ||
-               command == kToggleStatusBar || command == kWhatIsThis || command == kHelpContents ||
+        return command == kQuit || command == kZoomIn || command == kZoomOut || command == kToggleEdges ||
+               command == kTogglePalettes || command == kToggleStatusBar || command == kWhatIsThis ||
+               command == kHelpContents ||
                (command >= kFirstWindowCommand && command <= kLastWindowCommand) ||
                (command >= kFirstHelpItem && command <= kLastHelpItem) ||
                (command >= kFirstListedWindow && command <= kLastListedWindow);
