@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -45,6 +46,20 @@ TEST_F(Dialog, OnlyTheUsersEditsAreReported) {
     automation::Type("é7");
     Run();
     EXPECT_EQ(updates, (std::vector<std::string>{"é", "é7"}));
+    EXPECT_TRUE(Edit_GetModify(edit));
+}
+
+// A line copied from a table or a terminal comes with its end, which a single line would show as a blank
+// and a number field would then refuse.
+TEST_F(Dialog, AFieldTakesThePastedTextsFirstLineOnly) {
+    const HWND edit = Add("edit", "12", WS_TABSTOP, 5);
+    Click(edit);
+    Edit_SetSel(edit, 1, 1);
+    for (const char* pasted : {"300\r\n", "4\n5\n"}) {
+        QApplication::clipboard()->setText(pasted);
+        Key("v", FCONTROL);
+    }
+    EXPECT_EQ(GetWindowText(edit), "130042");
     EXPECT_TRUE(Edit_GetModify(edit));
 }
 

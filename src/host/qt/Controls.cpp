@@ -10,11 +10,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QValidator>
 
 #include "host/qt/ControlWidgets.h"
 #include "host/qt/Input.h"
@@ -155,11 +157,29 @@ QAbstractButton* NewButton(uint32_t style, QWidget* parent) {
     return new PushButton(type == BS_DEFPUSHBUTTON, parent);
 }
 
+// A single line holds no line break. Of a pasted text it keeps the first line, as the system's own fields do,
+// so that a number copied with the end of its line reads as that number; the text after the caret stays.
+class SingleLine : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& caret) const override {
+        static const QRegularExpression lineBreak("[\\r\\n]");
+        for (qsizetype end; (end = text.indexOf(lineBreak)) >= 0; caret = int(end))
+            text.remove(end, (caret > end ? caret : text.size()) - end);
+        return Acceptable;
+    }
+};
+
 QWidget* NewEdit(const Window& window, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
+    edit->setValidator(new SingleLine(edit));
     edit->setReadOnly(window.Has(ES_READONLY));
     if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QObject::connect(edit, &QLineEdit::textEdited, [control = window.handle] { NotifyEdited(control); });
+    QObject::connect(edit, &QLineEdit::textEdited, [edit, control = window.handle] {
+        edit->setModified(true);  // Qt forgets it when the validator has cut a pasted text
+        NotifyEdited(control);
+    });
     return edit;
 }
 
