@@ -77,6 +77,24 @@ TEST(DrawingTools, ShiftKeepsAGradientLevelOrUpright) {
     )"));
 }
 
+// While something is selected a click of the type tool only deselects, and its hint says so. It offered to
+// place the type, or with Alt to pick up a color, and the click then did neither.
+TEST(DrawingTools, TheTypeToolsHintTellsThatAClickDeselects) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        drag 20 20 60 60
+        tool 19
+        hover 200 100
+        expect hint "Click to deselect"
+        click 200 100 alt
+        hover 200 101
+        expect hint "Click where the type is to start"
+        click 200 100
+        expect item text ""
+        press cncl
+    )")) << scenario.errors;
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

@@ -4,6 +4,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
+#include "framework/core/Progress.h"
 #include "framework/core/SettingsFields.h"
 #include "paint/PaintingTools.h"
 #include "paint/type/Type.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Settings.h"
 #include "platform/shell/Modifiers.h"
 #include "platform/shell/Upcalls.h"
+#include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Shapes.h"
 #include "platform/toolbox/Text.h"
@@ -117,6 +119,14 @@ public:
     TTool& AlternateTool() override {
         const TImageView* const view = CurrentImageView();
         return view && view->Document().HasSelection() ? BlendControlTool() : *this;
+    }
+
+    // A press while something is selected only deselects: the same I-beam then has a hint that says so.
+    void SetToolCursor() override {
+        const TImageView* const view = CurrentImageView();
+        if (!view || !view->Document().HasSelection()) return TModeSliderTool::SetToolCursor();
+        FinishBusyPeriod();
+        SetCursorById(kCursorTypeDeselect);
     }
 
     void MouseDownInImage(TImageView& view, VPoint point, TToolboxEvent&) override {
