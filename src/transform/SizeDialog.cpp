@@ -75,18 +75,20 @@ void TSizeDialog::RefuseSide(Axis axis, double highest) {
 }
 
 TView* TSizeDialog::FindInvalidEntry() {
+    // A side that its field refuses by itself is reported here too, so that it is told the same limit.
     for (const Axis axis : kBothAxes)
-        if (refusals[axis] && sides[axis].Field().GetText() == refusals[axis]->text)
+        if ((refusals[axis] && sides[axis].Field().GetText() == refusals[axis]->text) ||
+            sides[axis].Field().FindInvalidEntry())
             return &sides[axis].Field();
     return TKVDialog::FindInvalidEntry();
 }
 
 // Names the numbers of the side's unit that give no more pixels than it may have.
 void TSizeDialog::ReportInvalidEntry(TView& entry) {
-    const auto refused = std::ranges::find_if(
-        kBothAxes, [&](Axis axis) { return refusals[axis] && &entry == &sides[axis].Field(); });
-    if (refused == std::end(kBothAxes)) return TKVDialog::ReportInvalidEntry(entry);
-    const Side& side = sides[*refused];
+    const auto found =
+        std::ranges::find_if(kBothAxes, [&](Axis axis) { return &entry == &sides[axis].Field(); });
+    if (found == std::end(kBothAxes)) return TKVDialog::ReportInvalidEntry(entry);
+    const Side& side = sides[*found];
     TFixedPoint& field = side.Field();
     const auto shown = [&](double pixels) {
         double value = pixels;
@@ -95,8 +97,9 @@ void TSizeDialog::ReportInvalidEntry(TView& entry) {
         const UnitFactor factor = side.cluster->GetUnitFactor(side.cluster->GetUnit());
         return (value - factor.offset) / factor.factor * std::pow(10.0, field.Decimals());
     };
-    ReportRange(field, field.Minimum(),
-                std::min(field.Maximum(), int(std::floor(shown(refusals[*refused]->highest)))));
+    const auto& refusal = refusals[*found];
+    const double highest = refusal && field.GetText() == refusal->text ? refusal->highest : kMaxImageSide;
+    ReportRange(field, field.Minimum(), std::min(field.Maximum(), int(std::floor(shown(highest)))));
 }
 
 // The alert that a number field gives, with limits narrower than the field's own.

@@ -311,7 +311,8 @@ TEST(SizeDialogs, CanvasSizeAsksBeforeItCuts) {
 
 // A size larger than an image can have, typed or reached through the proportions, is refused with the range
 // that the field takes: it was cut to 30000 pixels, and a 1 x 3000 image given a width of 20 became 20 x
-// 30000. Less than a pixel is still one: such an image halved is 1 x 1500.
+// 30000. A number past the field's own limit is told the same range, where it was told that limit, 10000
+// inches. Less than a pixel is still one: such an image halved is 1 x 1500.
 TEST(SizeDialogs, ASideBeyondTheLargestImageIsRefusedNotCut) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
@@ -346,6 +347,10 @@ TEST(SizeDialogs, ASideBeyondTheLargestImageIsRefusedNotCut) {
         menu Canvas Size
         set colU 3
         set cols 500
+        press ok
+        expect alert "Enter a number from 0.001 to 300."
+        answer ok
+        set cols 100000
         press ok
         expect alert "Enter a number from 0.001 to 300."
         answer ok
