@@ -18,4 +18,7 @@ void WriteClippingPathPostScript(const TImageDocument& document);
 // scaled; null without a clipping path.
 Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height, int width);
 
+// Whether the document has a clipping path with something in it, for which MakeClippingPathMask gives a mask.
+bool HasClippingPath(const TImageDocument& document);
+
 }  // namespace kv

@@ -204,6 +204,24 @@ TEST_F(EPSTest, APreviewCarriesTheClippingPath) {
     }
 }
 
+// Saving measures the file first, to see that the disk has room for it. A preview that carries the clipping
+// path has a second channel, and the bounding box's size even where that is larger than the image.
+TEST_F(EPSTest, TheSizeOfAPreviewWithItsClippingPathIsForeseen) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 300}, {200});
+    image->pageSetup.resolution = 36 * kFixedOne;
+    Owned<TSubPath> square = New<TSubPath>(true);
+    for (const VPoint p :
+         {VPoint{0, 0}, VPoint{0, 200 * 32}, VPoint{200 * 32, 200 * 32}, VPoint{200 * 32, 0}})
+        square->AppendKnot(MakeKnot(p, p, p));
+    Owned<TPath> edge = NewPath("edge");
+    edge->InsertSubPath(std::move(square));
+    TPathList& list = PathListOf(*image);
+    list.Add(std::move(edge));
+    list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+    const std::string text = Saved(*image, {.previewEightBit = true, .binaryEncoding = true});
+    EXPECT_GT(text.size(), 2u * 600 * 600) << "a preview of 600 x 600 with its mask";
+}
+
 TEST_F(EPSTest, ReopensWithoutLoss) {
     for (const ImageMode mode : {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab, kModeDuotone}) {
         for (const bool binary : {false, true}) {

@@ -12,6 +12,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "platform/toolbox/Utilities.h"
+#include "print/Upcalls.h"
 #include "print/eps/EPSFormat.h"
 #include "print/postscript/Image.h"
 #include "print/postscript/Writer.h"
@@ -231,31 +232,47 @@ EPSBoundingBox ComputeEPSBoundingBox(const TImageDocument& document) {
     return {bounds.Height() * 72 / resolution, bounds.Width() * 72 / resolution};
 }
 
-void TEPSFormat::MeasureWrite(TImageDocument& document) {
-    constexpr int64_t kMostText = 204800;
-    const auto asHex = [](int64_t bytes) { return 2 * bytes + bytes / 32; };
-    WriteEPSOptionsResource();
+namespace {
 
-    const VRect bounds = document.GetImageBounds();
+constexpr int64_t kMostText = 204800;
+
+int64_t AsHex(int64_t bytes) {
+    return 2 * bytes + bytes / 32;
+}
+
+// The image's pixels as the PostScript carries them.
+int64_t ImageDataBytes(const TImageDocument& document, bool binary) {
     const DataLayout layout = DataLayoutOf(document.Mode());
-    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.Depth() / 8;
+    const int64_t data =
+        document.GetImageBounds().Area() * (layout.channels + layout.padChannels) * document.Depth() / 8;
+    return binary ? data : AsHex(data);
+}
+
+// A byte a pixel of colour or gray, or a bit of black and white; an 8-bit preview that carries the clipping
+// path has it as a second byte, and then always has the size of the bounding box.
+int64_t PreviewBytes(const TImageDocument& document, bool eightBit) {
+    const Rect box = Rect::At({}, ComputeEPSBoundingBox(document).Rounded());
+    if (!eightBit || document.Mode() == kModeBitmap)
+        return Overlap(document.GetImageBounds(), box).Area() / 8;
+    if (HasClippingPath(document)) return 2 * box.Area();
+    return Overlap(document.GetImageBounds(), box).Area();
+}
+
+}  // namespace
+
+void TEPSFormat::MeasureWrite(TImageDocument& document) {
+    WriteEPSOptionsResource();
     int64_t total =
-        (options.binaryEncoding ? data : asHex(data)) + asHex(std::ssize(EncodeImageResources(resources)));
-    if (options.previewKind == EPSPreview::tiff) {
-        const int64_t pixels =
-            Overlap(bounds, Rect::At({}, ComputeEPSBoundingBox(document).Rounded())).Area();
-        total += options.previewEightBit && document.Mode() != kModeBitmap ? pixels : pixels / 8;
-    }
+        ImageDataBytes(document, options.binaryEncoding) + AsHex(std::ssize(EncodeImageResources(resources)));
+    if (options.previewKind == EPSPreview::tiff) total += PreviewBytes(document, options.previewEightBit);
     writeSize = {total + 1, total + kMostText};
 }
 
 // The offsets of a binary header have 32 bits; beyond them the file is all PostScript.
 bool TEPSFormat::HasRoomForPreview(const TImageDocument& document) const {
-    const VRect bounds = document.GetImageBounds();
-    const DataLayout layout = DataLayoutOf(document.Mode());
-    const int64_t data = bounds.Area() * (layout.channels + layout.padChannels) * document.Depth() / 8;
-    constexpr int64_t kMostText = 204800;
-    return (options.binaryEncoding ? data : 2 * data + data / 32) + kMostText < int64_t{UINT32_MAX};
+    return ImageDataBytes(document, options.binaryEncoding) +
+               PreviewBytes(document, options.previewEightBit) + kMostText <
+           int64_t{UINT32_MAX};
 }
 
 // All five files are whole before any of them has its name: the plates wait beside their old selves until the

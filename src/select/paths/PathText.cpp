@@ -87,10 +87,15 @@ void WriteClippingPathPostScript(const TImageDocument& document) {
     if (document.pathList) WriteClipForRect(document.GetImageBounds(), *document.pathList);
 }
 
+bool HasClippingPath(const TImageDocument& document) {
+    const TPath* clip = document.pathList ? document.pathList->ClippingPath() : nullptr;
+    return clip && !clip->IsEmpty();
+}
+
 Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height, int width) {
+    if (!HasClippingPath(document) || height <= 0 || width <= 0) return nullptr;
     const TPathList& list = PathListOf(document);
     const TPath* clip = list.ClippingPath();
-    if (!clip || clip->IsEmpty() || height <= 0 || width <= 0) return nullptr;
     const VRect area{0, 0, height, width};
     Owned<TPath> copy = clip->Copy({});
     copy->MakeTransformedCopies(area,
