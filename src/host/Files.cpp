@@ -345,9 +345,9 @@ bool IsSuccessorName(std::string_view name) {
     return !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Removes the named successors that a killed process left in the folder. A successor that is being written is
-// locked by its writer; one that was named a moment ago may not be locked yet.
-void RemoveLeftSuccessors(const fs::path& folder) {
+// Removes the named successors that a killed process left in the folder. A successor is locked by its writer
+// until it has taken the file's name; where it is made with a name, a new one may not be locked yet.
+void RemoveLeftSuccessors(const fs::path& folder, bool madeWithName) {
     constexpr time_t kSettled = 10;
     const time_t now = std::time(nullptr);
     for (const std::string& name : ListFolder(folder)) {
@@ -357,22 +357,23 @@ void RemoveLeftSuccessors(const fs::path& folder) {
         if (descriptor < 0) continue;
         struct stat status;
         if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-            now - status.st_ctim.tv_sec > kSettled && flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            (!madeWithName || now - status.st_ctim.tv_sec > kSettled) &&
+            flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             unlink(path.c_str());
         close(descriptor);
     }
 }
 
-// Creates the successor without a name where the file system can; elsewhere under a name nobody can foresee,
-// locked while it is open, so that the next replacement in the folder removes it if the process is killed.
+// Creates the successor without a name where the file system can; elsewhere under a name nobody can foresee.
+// Either way it is locked, so that the next replacement in the folder removes it if the process is killed: an
+// unnamed one too takes a temporary name for a moment before the file's own.
 int CreateSuccessor(const fs::path& folder, mode_t mode, std::string& named) {
     named.clear();
     int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        RemoveLeftSuccessors(folder);
-        descriptor = CreateUnique(folder, mode, named);
-    }
+    const bool madeWithName = descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+    if (madeWithName) descriptor = CreateUnique(folder, mode, named);
     if (descriptor >= 0) flock(descriptor, LOCK_EX | LOCK_NB);
+    if (descriptor >= 0) RemoveLeftSuccessors(folder, madeWithName);
     return descriptor;
 }
 
@@ -429,6 +430,8 @@ FileError FileReplacement::Link(File& successor) {
             error = FromErrno();
     }
     if (error == FileError::none && temporary.empty()) error = FileError::other;
+    // The lock goes with the last descriptor, and the successor has to keep it until it has its own name.
+    if (error == FileError::none) lock = fcntl(successor.descriptor, F_DUPFD_CLOEXEC, 0);
     if (const FileError closing = successor.Close(); error == FileError::none) error = closing;
     return error;
 }
@@ -463,6 +466,7 @@ FileError FileReplacement::Commit(File& successor) {
 
 void FileReplacement::Abandon() {
     if (!temporary.empty()) unlink(std::exchange(temporary, {}).c_str());
+    if (lock >= 0) close(std::exchange(lock, -1));
 }
 
 FileError FileReplacementSet::Begin(const std::string& path, File*& successor) {

@@ -94,6 +94,7 @@ private:
 
     std::string target;
     std::string temporary;
+    int lock = -1;  // holds the successor's lock between its temporary name and the target's
     bool unordered =
         false;  // the file system may write the rename before the new data, or after freeing the old
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,21 @@ TEST(Files, AKilledReplacementLeavesOnlyTheOldFile) {
     std::string contents;
     EXPECT_EQ(ReadFileContents(folder / "picture.tif", contents), FileError::none);
     EXPECT_EQ(contents, "old");
+}
+
+// A killed process can leave a successor under its temporary name, between the two names that it takes. The
+// next replacement in the folder removes it; one that a living writer holds, and a user's file, stay.
+TEST(Files, AReplacementRemovesTheSuccessorsThatKilledProcessesLeftNamed) {
+    TestFolder folder;
+    for (const char* name : {"~KVT123.tmp", "~KVT456.tmp", "~KVTnotes.tmp"})
+        ASSERT_EQ(File().Create(folder / name), FileError::none);
+    const int writer = open((folder / "~KVT456.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
+    const kv::OnExit release([&] { close(writer); });
+
+    ASSERT_EQ(ReplaceFileContents(folder / "picture.tif", "new"), FileError::none);
+    EXPECT_EQ(ListFolder(folder.path),
+              (std::vector<std::string>{"picture.tif", "~KVT456.tmp", "~KVTnotes.tmp"}));
 }
 
 // The file system takes names of up to 255 bytes; a longer one is said to be too long, not to be of some
