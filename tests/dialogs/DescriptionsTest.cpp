@@ -106,9 +106,10 @@ TEST_F(DialogTest, EveryDescriptionIsLaidOutSoundly) {
     EXPECT_GE(ids.size(), 4u);
 }
 
-// A screen of 640 pixels is narrower than the color picker and the calculations. Their buttons then go under
-// the rest, which keeps its places, so that every dialog fits; a wide screen keeps the buttons at the right.
-TEST_F(DialogTest, ADialogWiderThanTheScreenHasItsButtonsUnderTheRest) {
+// A screen of 640 x 480 is narrower than the color picker and the calculations. Their buttons then go under
+// the rest, which keeps its places, so that every dialog fits in the frame that the desktop leaves under its
+// title bar; a wide screen keeps the buttons at the right.
+TEST_F(DialogTest, EveryDialogFitsOnAScreenOf640By480) {
     constexpr int kPicker = 1660;
     const auto frameOf = [](const TWindow& window) { return WindowBounds(window.FrameHandle()); };
     const auto resize = [](int width, int height) {
@@ -131,13 +132,13 @@ TEST_F(DialogTest, ADialogWiderThanTheScreenHasItsButtonsUnderTheRest) {
         widths[description->Id()] = frameOf(*window).Width();
     }
 
-    resize(640, 480);
+    resize(640, 461);
     ASSERT_EQ(ScreenRect().Width(), 640);
     for (const ResourceNode* description : GetResourcesOfType("dialog")) {
         SCOPED_TRACE(std::string(description->file) + ": dialog " + description->Word(1));
         Owned<TWindow> window = MakeSampleWindow(description->Id());
         window->Open();
-        EXPECT_LE(frameOf(*window).Width(), 640);
+        EXPECT_TRUE(ScreenRect().Contains(frameOf(*window))) << frameOf(*window).Height() << " high";
         CheckPlaces(*window);
         CheckTabOrder(*window);
     }
