@@ -107,8 +107,8 @@ TEST_F(DialogTest, EveryDescriptionIsLaidOutSoundly) {
 }
 
 // A screen of 640 x 480 is narrower than the color picker and the calculations. Their buttons then go under
-// the rest, which keeps its places, so that every dialog fits in the frame that the desktop leaves under its
-// title bar; a wide screen keeps the buttons at the right.
+// the rest, which keeps its places, so that every dialog and palette fits in the frame that the desktop
+// leaves under its title bar; a wide screen keeps the buttons at the right.
 TEST_F(DialogTest, EveryDialogFitsOnAScreenOf640By480) {
     constexpr int kPicker = 1660;
     const auto frameOf = [](const TWindow& window) { return WindowBounds(window.FrameHandle()); };
@@ -134,13 +134,17 @@ TEST_F(DialogTest, EveryDialogFitsOnAScreenOf640By480) {
 
     resize(640, 461);
     ASSERT_EQ(ScreenRect().Width(), 640);
-    for (const ResourceNode* description : GetResourcesOfType("dialog")) {
-        SCOPED_TRACE(std::string(description->file) + ": dialog " + description->Word(1));
-        Owned<TWindow> window = MakeSampleWindow(description->Id());
-        window->Open();
-        EXPECT_TRUE(ScreenRect().Contains(frameOf(*window))) << frameOf(*window).Height() << " high";
-        CheckPlaces(*window);
-        CheckTabOrder(*window);
+    for (const char* type : {"dialog", "palette"}) {
+        for (const ResourceNode* description : GetResourcesOfType(type)) {
+            SCOPED_TRACE(std::string(description->file) + ": " + type + " " + description->Word(1));
+            Owned<TWindow> window = MakeSampleWindow(description->Id());
+            window->Open();
+            const Point size = frameOf(*window).Size();
+            EXPECT_LE(size.v, ScreenRect().Height());
+            EXPECT_LE(size.h, ScreenRect().Width());
+            CheckPlaces(*window);
+            CheckTabOrder(*window);
+        }
     }
     Owned<TWindow> narrow = MakeSampleWindow(kPicker);
     narrow->Open();
