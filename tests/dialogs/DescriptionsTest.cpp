@@ -1,9 +1,14 @@
 // Every description in the resource library, and the reading of descriptions.
+#include <map>
 #include <set>
 
 #include "dialogs/DialogFixture.h"
 #include "dialogs/ItemLookup.h"
 #include "framework/views/Scroller.h"
+#include "host/Automation.h"
+#include "platform/base/ScopeGuard.h"
+#include "platform/shell/WindowHelpers.h"
+#include "platform/toolbox/Input.h"
 
 namespace kv {
 namespace {
@@ -99,6 +104,58 @@ TEST_F(DialogTest, EveryDescriptionIsLaidOutSoundly) {
         }
     }
     EXPECT_GE(ids.size(), 4u);
+}
+
+// A screen of 640 x 480 is narrower than the color picker and the calculations. Their buttons then go under
+// the rest, which keeps its places, so that every dialog and palette fits in the frame that the desktop
+// leaves under its title bar; a wide screen keeps the buttons at the right.
+TEST_F(DialogTest, EveryDialogFitsOnAScreenOf640By480) {
+    constexpr int kPicker = 1660;
+    const auto frameOf = [](const TWindow& window) { return WindowBounds(window.FrameHandle()); };
+    const auto resize = [](int width, int height) {
+        host::automation::ResizeFrame(width, height);
+        for (int pump = 0; pump < 50; ++pump) FlushInputMessages();
+    };
+    const Point screen = ScreenRect().Size();
+    const OnExit restore([&] { resize(screen.h, screen.v); });
+    const auto frameOfItem = [](TWindow& window, FourCC key) {
+        return Item<TView>(window, key).GetViewFrame();
+    };
+
+    Owned<TWindow> wide = MakeSampleWindow(kPicker);
+    wide->Open();
+    ASSERT_GT(frameOf(*wide).Width(), 640);
+    EXPECT_LT(frameOfItem(*wide, "xsct"_cc).right, frameOfItem(*wide, kOKKey).left);
+    std::map<int, int> widths;
+    for (const ResourceNode* description : GetResourcesOfType("dialog")) {
+        const Owned<TWindow> window = MakeSampleWindow(description->Id());
+        widths[description->Id()] = frameOf(*window).Width();
+    }
+
+    resize(640, 461);
+    ASSERT_EQ(ScreenRect().Width(), 640);
+    for (const char* type : {"dialog", "palette"}) {
+        for (const ResourceNode* description : GetResourcesOfType(type)) {
+            SCOPED_TRACE(std::string(description->file) + ": " + type + " " + description->Word(1));
+            Owned<TWindow> window = MakeSampleWindow(description->Id());
+            window->Open();
+            const Point size = frameOf(*window).Size();
+            EXPECT_LE(size.v, ScreenRect().Height());
+            EXPECT_LE(size.h, ScreenRect().Width());
+            CheckPlaces(*window);
+            CheckTabOrder(*window);
+        }
+    }
+    Owned<TWindow> narrow = MakeSampleWindow(kPicker);
+    narrow->Open();
+    EXPECT_EQ(frameOfItem(*narrow, "xsct"_cc), frameOfItem(*wide, "xsct"_cc));
+    EXPECT_GT(frameOfItem(*narrow, kOKKey).top, frameOfItem(*narrow, "xsct"_cc).bottom);
+    EXPECT_EQ(frameOfItem(*narrow, kCancelKey).top, frameOfItem(*narrow, kOKKey).top);
+
+    // Where the row of buttons would be wider still, as under Hue/Saturation on a screen narrower than it,
+    // they stay in their column.
+    resize(480, 461);
+    for (const auto& [id, width] : widths) EXPECT_LE(frameOf(*MakeSampleWindow(id)).Width(), width) << id;
 }
 
 // Items hidden at the bottom leave no empty band there, and get their room back once shown again; one hidden

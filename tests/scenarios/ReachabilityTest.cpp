@@ -161,10 +161,10 @@ TEST(Reachability, WithoutAnImageThePalettesMenusOfferOnlyWhatNeedsNone) {
 // logical size of 1366 x 768 and 1024 x 768 at 125%, 1280 x 800 at 150% and 1024 x 600, and of the usual one.
 TEST(Reachability, TheLowerToolsCanBeClickedAtFirstOnSmallScreens) {
     constexpr char kScript[] = R"(
-        screen 22 348
+        screen 22 334
         expect title "Color Picker"
         key escape
-        screen 54 255
+        screen 54 242
         menu New
         press ok
         drag 10 20 80 20

@@ -18,6 +18,18 @@ constexpr int kFirstControlId = 100;
 // The view ids of the palettes, in the order of RecordedPalette.
 constexpr int kRecordedViewIds[kRecordedPaletteCount] = {1320, 1330, 1310, 1590, 1710, 2090};
 
+// A dialog too wide for the screen takes its buttons out of the column at its right into a row under the
+// rest, against the right edge; the rest keeps its places.
+void PutButtonsUnder(LayoutBox& root) {
+    constexpr int kButtonRowGap = 12;
+    LayoutBox& buttons = root.children.back();
+    root.kind = LayoutBox::column;
+    root.gap = kButtonRowGap;
+    buttons.kind = LayoutBox::row;
+    buttons.align = LayoutBox::end;
+    for (LayoutBox& button : buttons.children) button.fill = false;
+}
+
 bool Encloses(const TView& holder, const TView& view) {
     for (const TView* above = view.Superview(); above; above = above->Superview())
         if (above == &holder) return true;
@@ -32,6 +44,7 @@ public:
 
 private:
     void MakePlatformWindow();
+    void SizePlatformWindow();
     Point FirstPlace() const;
     bool Stretches(const LayoutBox& box) const;
     void Attach(const LayoutBox& box, TView& superview, Point superviewCorner);
@@ -44,8 +57,19 @@ private:
 };
 
 Owned<TWindow> WindowBuilder::Build() {
+    const LayoutBox described = plan.root;
     LayOut(plan.root);
     MakePlatformWindow();
+    if (!plan.isPalette && WindowBounds(plan.window->FrameHandle()).Width() > ScreenRect().Width()) {
+        LayoutBox under = described;
+        PutButtonsUnder(under);
+        LayOut(under);
+        // A row of many buttons can be wider than the rest of the dialog and its column together.
+        if (under.size.h < plan.root.size.h) {
+            plan.root = std::move(under);
+            SizePlatformWindow();
+        }
+    }
     std::vector<TView*> views;
     for (const PlannedItem& item : plan.items) views.push_back(item.view.get());
     Attach(plan.root, *plan.window, {});
@@ -70,8 +94,12 @@ void WindowBuilder::MakePlatformWindow() {
     TWindow& window = *plan.window;
     window.InitWindow(nullptr, std::move(platformWindow));
     window.SetTitle(plan.title);
-    window.SetResizeLimits(plan.root.size, {});
-    window.SetFrame(Rect::At(FirstPlace(), plan.root.size), false);
+    SizePlatformWindow();
+}
+
+void WindowBuilder::SizePlatformWindow() {
+    plan.window->SetResizeLimits(plan.root.size, {});
+    plan.window->SetFrame(Rect::At(FirstPlace(), plan.root.size), false);
 }
 
 // A dialog stands a little above the middle of the screen.
