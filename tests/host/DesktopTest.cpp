@@ -29,6 +29,7 @@
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
 #include "host/qt/ModalBox.h"
+#include "host/qt/Surface.h"
 
 namespace host {
 namespace {
@@ -431,9 +432,10 @@ TEST_F(DesktopTest, EveryIconHasTheSizeOfItsPicture) {
 
 // A cursor drawn as crossing lines acts where they cross, so the hot spot and the pixels a few steps away
 // along each line are ink. Most pictures are drawn two pixels in from their edges, which a hot spot counts.
-TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
-    const std::vector<QPoint> straight = {{0, 0}, {4, 0}, {-4, 0}, {0, 4}, {0, -4}};
-    const std::vector<QPoint> diagonal = {{0, 0}, {4, 4}, {-4, -4}, {4, -4}, {-4, 4}};
+// The steps are in the picture's own pixels, of which a dense screen has several to each of the window's.
+void ExpectCursorsToActWhereTheirLinesCross(int step) {
+    const std::vector<QPoint> straight = {{0, 0}, {step, 0}, {-step, 0}, {0, step}, {0, -step}};
+    const std::vector<QPoint> diagonal = {{0, 0}, {step, step}, {-step, -step}, {step, -step}, {-step, step}};
     const std::pair<std::string_view, const std::vector<QPoint>&> cursors[] = {
         {"paint/cursors/crosshair.svg", straight},        {"paint/cursors/sample-crosshair.svg", straight},
         {"paint/cursors/gradient.svg", straight},         {"paint/cursors/line.svg", straight},
@@ -451,6 +453,22 @@ TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
                 << path << " at " << offset.x() << "," << offset.y() << " from the hot spot";
         }
     }
+}
+
+TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
+    ExpectCursorsToActWhereTheirLinesCross(4);
+}
+
+// X draws a cursor's picture in its own pixels and takes the hot spot in them too: given in the window's,
+// it stood as far up and to the left of the crossing, on a screen at 200 %, as the crossing lies from the
+// picture's corner.
+TEST(Desktop, CursorsOfCrossingLinesActWhereTheyCrossOnADenseScreen) {
+    if (qApp) GTEST_SKIP() << "the density is fixed when the application object is made";
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    StartQt();
+    unsetenv("QT_SCALE_FACTOR");
+    ASSERT_EQ(qApp->devicePixelRatio(), 2);
+    ExpectCursorsToActWhereTheirLinesCross(8);
 }
 
 TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
