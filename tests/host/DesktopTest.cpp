@@ -117,6 +117,30 @@ TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
 }
 
+// On a desktop that scales by a fraction, the frame's corner lies between two of the program's pixels and
+// Qt rounds it, so that the place of a press on the desktop, less that corner, can fall a fraction short
+// of its place in the frame. The place in the frame is where the pixel under the pointer is shown.
+TEST_F(DesktopTest, APressCountsWhereItIsInTheFrameWhateverTheRoundingOfItsPlaceOnTheDesktop) {
+    const HWND popup = NewPopup(0, {100, 100, 300, 300});
+    Run();
+    std::vector<LPARAM> places;
+    onMessage = [&](const MSG& message) {
+        const bool press = message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK;
+        if (message.hwnd == popup && press) places.push_back(message.lParam);
+    };
+    const QPointF inside = ScreenWidget()->mapTo(FrameWidget(), QPointF(150, 160));
+    for (const QPointF shortfall : {QPointF(0, 0), QPointF(0.34, 0.34)}) {
+        const QPointF global = FrameWidget()->mapToGlobal(inside) - shortfall;
+        QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+        Run();
+    }
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1], places[0]);
+}
+
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
 void TurnWheel(POINT onScreen, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
     const QPointF global = ScreenWidget()->mapToGlobal(QPointF(onScreen.x, onScreen.y));
