@@ -141,6 +141,49 @@ TEST_F(DesktopTest, APressCountsWhereItIsInTheFrameWhateverTheRoundingOfItsPlace
     EXPECT_EQ(places[1], places[0]);
 }
 
+// A desktop at 125 %, on which every fourth pixel of the program's takes two of the screen's.
+class DesktopAt125Test : public DesktopTest {
+protected:
+    void SetUp() override {
+        if (!qApp) setenv("QT_SCALE_FACTOR", "1.25", 1);
+        DesktopTest::SetUp();
+        unsetenv("QT_SCALE_FACTOR");
+    }
+};
+
+// The desktop tells the pixel of its own that the pointer is on, by its corner; which of the program's it
+// shows is decided by its middle, which lies further on by half a pixel. Counted by the corner, a press on
+// the second of two pixels that show the same one of an image's counted in the next.
+TEST_F(DesktopAt125Test, APressCountsInThePixelThatIsShownUnderThePointer) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    const HWND document = NewDocument("Columns", {20, 20, 300, 200});
+    const HWND paper = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, document);
+    Run();
+    for (int x = 0; x < 200; ++x) FillRect(GetDC(paper).get(), {x, 0, x + 1, 100}, Brush(RGB(x, 0, 0)));
+    Run();
+    const QImage shown = FrameWidget()->grab().toImage();
+    const QPointF middle = Lookup(paper)->clientWidget->mapTo(FrameWidget(), QPointF(100, 50)) * 1.25;
+
+    std::vector<LPARAM> places;
+    onMessage = [&](const MSG& message) {
+        if (message.hwnd == paper && message.message == WM_LBUTTONDOWN) places.push_back(message.lParam);
+    };
+    int pressed = 0;
+    for (int x = int(middle.x()) - 20; x < int(middle.x()) + 20; ++x) {
+        const int column = qRed(shown.pixel(x, int(middle.y())));
+        // Every other press a row further down, so that no two make a double click.
+        const QPointF at = QPointF(x, int(middle.y())) / 1.25 + QPointF(0, 20 * (pressed % 2));
+        const QPointF global = FrameWidget()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+        Run();
+        ASSERT_EQ(places.size(), size_t(++pressed));
+        EXPECT_EQ(LOWORD(places.back()), column) << "at " << x << " of the screen";
+    }
+}
+
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
 void TurnWheel(POINT onScreen, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
     const QPointF global = ScreenWidget()->mapToGlobal(QPointF(onScreen.x, onScreen.y));

@@ -70,10 +70,19 @@ private:
     // desktop, less the frame's corner, can fall a fraction short of it on a desktop that scales by a
     // fraction, since Qt rounds that corner to whole pixels of ours.
     static POINT OnScreen(const QObject* receiver, const QSinglePointEvent& event) {
-        const QPointF point = receiver == FrameWidget()->windowHandle()
-                                  ? ScreenWidget()->mapFrom(FrameWidget(), event.position())
-                                  : ScreenWidget()->mapFromGlobal(event.globalPosition());
-        return {int(std::floor(point.x())), int(std::floor(point.y()))};
+        if (receiver != FrameWidget()->windowHandle()) {
+            const QPointF point = ScreenWidget()->mapFromGlobal(event.globalPosition());
+            return {int(std::floor(point.x())), int(std::floor(point.y()))};
+        }
+        // The place lies in the desktop's pixel under the pointer, and the pixel of ours that this one
+        // shows is the one that its middle falls in; a middle on the edge between two shows the first.
+        const qreal scale = FrameWidget()->devicePixelRatioF();
+        const auto ours = [scale](qreal at) {
+            const qreal middle = (std::floor(at * scale + 1e-6) + 0.5) / scale;
+            return int(std::ceil(middle - 1e-6)) - 1;
+        };
+        const QPoint corner = ScreenWidget()->mapTo(FrameWidget(), QPoint());
+        return {ours(event.position().x()) - corner.x(), ours(event.position().y()) - corner.y()};
     }
 
     // When it happened, which is long ago if the program was busy. The desktop has a clock of its own;
