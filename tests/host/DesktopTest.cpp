@@ -29,6 +29,7 @@
 #include "host/qt/Desktop.h"
 #include "host/qt/HelpPages.h"
 #include "host/qt/ModalBox.h"
+#include "host/qt/Surface.h"
 
 namespace host {
 namespace {
@@ -114,6 +115,73 @@ TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     SendKey(QEvent::KeyRelease, Qt::Key_Meta, Qt::MetaModifier);
     Run();
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+}
+
+// On a desktop that scales by a fraction, the frame's corner lies between two of the program's pixels and
+// Qt rounds it, so that the place of a press on the desktop, less that corner, can fall a fraction short
+// of its place in the frame. The place in the frame is where the pixel under the pointer is shown.
+TEST_F(DesktopTest, APressCountsWhereItIsInTheFrameWhateverTheRoundingOfItsPlaceOnTheDesktop) {
+    const HWND popup = NewPopup(0, {100, 100, 300, 300});
+    Run();
+    std::vector<LPARAM> places;
+    onMessage = [&](const MSG& message) {
+        const bool press = message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK;
+        if (message.hwnd == popup && press) places.push_back(message.lParam);
+    };
+    const QPointF inside = ScreenWidget()->mapTo(FrameWidget(), QPointF(150, 160));
+    for (const QPointF shortfall : {QPointF(0, 0), QPointF(0.34, 0.34)}) {
+        const QPointF global = FrameWidget()->mapToGlobal(inside) - shortfall;
+        QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+        Run();
+    }
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1], places[0]);
+}
+
+// A desktop at 125 %, on which every fourth pixel of the program's takes two of the screen's.
+class DesktopAt125Test : public DesktopTest {
+protected:
+    void SetUp() override {
+        if (!qApp) setenv("QT_SCALE_FACTOR", "1.25", 1);
+        DesktopTest::SetUp();
+        unsetenv("QT_SCALE_FACTOR");
+    }
+};
+
+// The desktop tells the pixel of its own that the pointer is on, by its corner; which of the program's it
+// shows is decided by its middle, which lies further on by half a pixel. Counted by the corner, a press on
+// the second of two pixels that show the same one of an image's counted in the next.
+TEST_F(DesktopAt125Test, APressCountsInThePixelThatIsShownUnderThePointer) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    const HWND document = NewDocument("Columns", {20, 20, 300, 200});
+    const HWND paper = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 200, 100}, document);
+    Run();
+    for (int x = 0; x < 200; ++x) FillRect(GetDC(paper).get(), {x, 0, x + 1, 100}, Brush(RGB(x, 0, 0)));
+    Run();
+    const QImage shown = FrameWidget()->grab().toImage();
+    const QPointF middle = Lookup(paper)->clientWidget->mapTo(FrameWidget(), QPointF(100, 50)) * 1.25;
+
+    std::vector<LPARAM> places;
+    onMessage = [&](const MSG& message) {
+        if (message.hwnd == paper && message.message == WM_LBUTTONDOWN) places.push_back(message.lParam);
+    };
+    int pressed = 0;
+    for (int x = int(middle.x()) - 20; x < int(middle.x()) + 20; ++x) {
+        const int column = qRed(shown.pixel(x, int(middle.y())));
+        // Every other press a row further down, so that no two make a double click.
+        const QPointF at = QPointF(x, int(middle.y())) / 1.25 + QPointF(0, 20 * (pressed % 2));
+        const QPointF global = FrameWidget()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+        QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+        Run();
+        ASSERT_EQ(places.size(), size_t(++pressed));
+        EXPECT_EQ(LOWORD(places.back()), column) << "at " << x << " of the screen";
+    }
 }
 
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
@@ -431,9 +499,10 @@ TEST_F(DesktopTest, EveryIconHasTheSizeOfItsPicture) {
 
 // A cursor drawn as crossing lines acts where they cross, so the hot spot and the pixels a few steps away
 // along each line are ink. Most pictures are drawn two pixels in from their edges, which a hot spot counts.
-TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
-    const std::vector<QPoint> straight = {{0, 0}, {4, 0}, {-4, 0}, {0, 4}, {0, -4}};
-    const std::vector<QPoint> diagonal = {{0, 0}, {4, 4}, {-4, -4}, {4, -4}, {-4, 4}};
+// The steps are in the picture's own pixels, of which a dense screen has several to each of the window's.
+void ExpectCursorsToActWhereTheirLinesCross(int step) {
+    const std::vector<QPoint> straight = {{0, 0}, {step, 0}, {-step, 0}, {0, step}, {0, -step}};
+    const std::vector<QPoint> diagonal = {{0, 0}, {step, step}, {-step, -step}, {step, -step}, {-step, step}};
     const std::pair<std::string_view, const std::vector<QPoint>&> cursors[] = {
         {"paint/cursors/crosshair.svg", straight},        {"paint/cursors/sample-crosshair.svg", straight},
         {"paint/cursors/gradient.svg", straight},         {"paint/cursors/line.svg", straight},
@@ -451,6 +520,22 @@ TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
                 << path << " at " << offset.x() << "," << offset.y() << " from the hot spot";
         }
     }
+}
+
+TEST_F(DesktopTest, CursorsOfCrossingLinesActWhereTheyCross) {
+    ExpectCursorsToActWhereTheirLinesCross(4);
+}
+
+// X draws a cursor's picture in its own pixels and takes the hot spot in them too: given in the window's,
+// it stood as far up and to the left of the crossing, on a screen at 200 %, as the crossing lies from the
+// picture's corner.
+TEST(Desktop, CursorsOfCrossingLinesActWhereTheyCrossOnADenseScreen) {
+    if (qApp) GTEST_SKIP() << "the density is fixed when the application object is made";
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    StartQt();
+    unsetenv("QT_SCALE_FACTOR");
+    ASSERT_EQ(qApp->devicePixelRatio(), 2);
+    ExpectCursorsToActWhereTheirLinesCross(8);
 }
 
 TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {

@@ -113,7 +113,10 @@ HCURSOR LoadCursor(std::string_view path) {
         const qreal density = qApp->devicePixelRatio();
         QPixmap picture = QPixmap::fromImage(RenderIcon(path, QSize(size.x, size.y) * density, RGB(0, 0, 0)));
         picture.setDevicePixelRatio(density);
-        const QPoint hot = HotSpot(SvgText(path), {size.x / 2, size.y / 2});
+        // X shows the picture in its own pixels and takes the hot spot in them; Wayland takes it in the
+        // window's, as the picture's size is.
+        const qreal hotScale = QGuiApplication::platformName().startsWith(u"wayland") ? 1 : density;
+        const QPoint hot = HotSpot(SvgText(path), {size.x / 2, size.y / 2}) * hotScale;
         return CursorObject{QCursor(picture, hot.x(), hot.y())};
     });
 }

@@ -42,14 +42,14 @@ private:
         switch (event->type()) {
             case QEvent::MouseMove:
             case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease: return Mouse(*static_cast<QMouseEvent*>(event), ours);
+            case QEvent::MouseButtonRelease: return Mouse(*receiver, *static_cast<QMouseEvent*>(event), ours);
             case QEvent::MouseButtonDblClick: return ours;  // it follows a press of its own
             case QEvent::KeyPress:
             case QEvent::KeyRelease: return Key(*static_cast<QKeyEvent*>(event), ours);
             case QEvent::TabletPress:
             case QEvent::TabletMove:
             case QEvent::TabletRelease: return Tablet(*static_cast<QTabletEvent*>(event), ours);
-            case QEvent::Wheel: return ours && Wheel(*static_cast<QWheelEvent*>(event));
+            case QEvent::Wheel: return ours && Wheel(*receiver, *static_cast<QWheelEvent*>(event));
             default: return false;
         }
     }
@@ -66,9 +66,23 @@ private:
         return true;
     }
 
-    static POINT OnScreen(const QSinglePointEvent& event) {
-        const QPointF point = ScreenWidget()->mapFromGlobal(event.globalPosition());
-        return {int(std::floor(point.x())), int(std::floor(point.y()))};
+    // The frame's own window has the place of an event in its pixels as they are shown. The place on the
+    // desktop, less the frame's corner, can fall a fraction short of it on a desktop that scales by a
+    // fraction, since Qt rounds that corner to whole pixels of ours.
+    static POINT OnScreen(const QObject* receiver, const QSinglePointEvent& event) {
+        if (receiver != FrameWidget()->windowHandle()) {
+            const QPointF point = ScreenWidget()->mapFromGlobal(event.globalPosition());
+            return {int(std::floor(point.x())), int(std::floor(point.y()))};
+        }
+        // The place lies in the desktop's pixel under the pointer, and the pixel of ours that this one
+        // shows is the one that its middle falls in; a middle on the edge between two shows the first.
+        const qreal scale = FrameWidget()->devicePixelRatioF();
+        const auto ours = [scale](qreal at) {
+            const qreal middle = (std::floor(at * scale + 1e-6) + 0.5) / scale;
+            return int(std::ceil(middle - 1e-6)) - 1;
+        };
+        const QPoint corner = ScreenWidget()->mapTo(FrameWidget(), QPoint());
+        return {ours(event.position().x()) - corner.x(), ours(event.position().y()) - corner.y()};
     }
 
     // When it happened, which is long ago if the program was busy. The desktop has a clock of its own;
@@ -80,10 +94,10 @@ private:
         return uint32_t(event.timestamp()) + *clockOffset;
     }
 
-    bool Mouse(const QMouseEvent& event, bool ours) {
+    bool Mouse(const QObject& receiver, const QMouseEvent& event, bool ours) {
         Input input{.modifiers = WithSecondAlt(event.modifiers()),
                     .time = TimeOf(event),
-                    .where = OnScreen(event),
+                    .where = OnScreen(&receiver, event),
                     .pressure = pressure,
                     .silent = !ours};
         if (event.type() == QEvent::MouseMove) {
@@ -134,13 +148,13 @@ private:
         return ours;
     }
 
-    static bool Wheel(const QWheelEvent& event) {
-        const WindowRef window = WindowAt(ToQt(OnScreen(event)));
+    static bool Wheel(const QObject& receiver, const QWheelEvent& event) {
+        const WindowRef window = WindowAt(ToQt(OnScreen(&receiver, event)));
         if (!TakesInput(window->handle) || IsButtonDown()) return true;
         if (window->control == ControlKind::kList || window->control == ControlKind::kTextBox) return false;
         const QPoint angle = event.angleDelta();
         if (event.modifiers() & Qt::ControlModifier) {
-            TurnWheelWithControl(window->handle, angle, OnScreen(event));
+            TurnWheelWithControl(window->handle, angle, OnScreen(&receiver, event));
             return true;
         }
         TurnWheel(window->handle, event.modifiers() & Qt::ShiftModifier ? angle.transposed() : angle);
