@@ -103,7 +103,9 @@ void TImageDocument::Destroy() {
     layer.reset();
     format.reset();
     pathList.reset();
-    if (ApplicationExists() && Application().Documents().empty()) CatchFailure([] { ResetVMPool(true); });
+    // The scratch space beyond the pages that are left goes back to the disk. Those pages are moved down
+    // only once the last image has gone, as a move may take long.
+    if (ApplicationExists()) CatchFailure([last = Application().Documents().empty()] { ResetVMPool(last); });
 }
 
 bool TImageDocument::ValidateImageParameters() const {

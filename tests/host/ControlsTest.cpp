@@ -144,6 +144,27 @@ TEST_F(Dialog, TabClosesTheOpenListOfAPopup) {
     }
 }
 
+// The style keeps its drawings of buttons and popups by their palette. The controls of every dialog share
+// the theme's, so a dialog draws from what the ones before it left, and the store does not grow with each
+// dialog that opens; scroll bars alone have darker thumbs.
+TEST_F(Dialog, ControlsOfEveryDialogShareOnePalette) {
+    const HWND button = Add("button", "OK", BS_DEFPUSHBUTTON, 1);
+    const HWND popup = Add("combobox", "", 0, 2);
+    dialog = {};
+    const HWND other = Add("button", "OK", BS_DEFPUSHBUTTON, 1);
+    const HWND bar = Add("scrollbar", "", SBS_HORZ, 3);
+    Run();
+    const auto palette = [](HWND control) { return Lookup(control)->widget->palette(); };
+    EXPECT_EQ(palette(other).cacheKey(), palette(button).cacheKey());
+    EXPECT_EQ(palette(popup).cacheKey(), palette(button).cacheKey());
+    const auto color = [](COLORREF color) {
+        return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+    };
+    EXPECT_EQ(palette(button).color(QPalette::Button), color(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_LT(palette(bar).color(QPalette::Button).lightness(),
+              palette(button).color(QPalette::Button).lightness());
+}
+
 class Menus : public DesktopTest {
 protected:
     void SetUp() override {

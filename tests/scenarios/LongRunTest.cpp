@@ -94,5 +94,36 @@ TEST(LongRun, ARoundOfWorkOnEveryFormatGivesBackWhatItTook) {
     EXPECT_LE(last.at("files"), first.at("files"));
 }
 
+// Closing an image gives back the scratch space beyond the pages of the images that stay open, so that a
+// large image closed early in the day does not keep its room on the disk until the last one closes.
+TEST(LongRun, ClosingAnImageGivesBackItsScratchSpace) {
+    Scenario s;
+    ASSERT_TRUE(s.Run(R"(menu New
+        set colU 1
+        set rowU 1
+        set cols 1500
+        set rows 1000
+        set mode 3
+        press ok
+        menu -25857
+        press ok
+        menu New
+        press ok
+        menu -25857
+        press ok
+        resources both
+        menu Close
+        answer no
+        resources one
+        menu Close
+        answer no
+        resources none)",
+                      {"--set", "APPLICATIONMEMORY=6000"}));
+    const std::map<std::string, long long> both = Figures(s.output, "both"), one = Figures(s.output, "one");
+    ASSERT_GT(both.at("scratch"), 0) << s.output;
+    EXPECT_LE(one.at("scratch"), both.at("scratch") / 2);
+    EXPECT_EQ(Figures(s.output, "none").at("scratch"), 0);
+}
+
 }  // namespace
 }  // namespace kv

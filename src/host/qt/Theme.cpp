@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -29,6 +30,8 @@ constexpr int kScrollThumbLevel = 196;
 constexpr COLORREF Gray(int level) {
     return RGB(level, level, level);
 }
+
+QPalette ThemePalette();
 
 // A standard icon that reads only its smallest picture until a larger one is wanted. The style's own icon
 // decodes its pictures at every size as it is made, and a file dialog draws a dozen icons, all at the
@@ -98,6 +101,25 @@ private:
 class Style : public QProxyStyle {
 public:
     Style() : QProxyStyle("Fusion") {}
+
+    // The theme is the palette that widgets fall back on rather than one set for the program, so that every
+    // widget shares it. Under a palette set for the program each widget gets a copy of its own, and the
+    // drawings that the style keeps by palette, with keys it never lets go, grow with each dialog opened.
+    void polish(QPalette& palette) override {
+        palette = ThemePalette();
+        palette.setResolveMask(0);
+    }
+
+    // A thumb as light as its groove is hard to find beside a bright image.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QScrollBar*>(widget)) {
+            QPalette bars = widget->palette();
+            bars.setColor(QPalette::Button, ToQColor(Gray(kScrollThumbLevel)));
+            widget->setPalette(bars);
+        }
+    }
+    using QProxyStyle::polish;
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* answer) const override {
@@ -212,11 +234,6 @@ void EndFileDialogPreparation() {
 
 void ApplyTheme() {
     QApplication::setStyle(new Style);
-    QApplication::setPalette(ThemePalette());
-    // A thumb as light as its groove is hard to find beside a bright image.
-    QPalette scrollBars = ThemePalette();
-    scrollBars.setColor(QPalette::Button, ToQColor(Gray(kScrollThumbLevel)));
-    QApplication::setPalette(scrollBars, "QScrollBar");
     QFont font = QApplication::font();
     font.setPixelSize(kFontPixels);
     QApplication::setFont(font);
