@@ -55,8 +55,8 @@ void TEditText::SetText(std::string_view text) {
     changed = false;
 }
 
-void TEditText::SetMaxLength(int characters) {
-    host::Edit_LimitText(ControlWindow(), characters);
+void TEditText::SetMaxLength(int bytes) {
+    host::Edit_LimitText(ControlWindow(), bytes);
 }
 
 void TEditText::SelectAll() {

@@ -23,7 +23,7 @@ class TEditText : public TCtlMgr {
 public:
     // Sends no notice. Lines end in '\n'.
     void SetText(std::string_view text) override;
-    void SetMaxLength(int characters);
+    void SetMaxLength(int bytes);  // of a single line's UTF-8; a text box counts characters
     // Gives the field the keyboard and selects its text.
     void SelectAll();
     // The user has typed in it since the program last set it.

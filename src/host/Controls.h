@@ -64,7 +64,8 @@ RECT GroupBoxInsets(bool titled);
 enum : UINT { BM_GETCHECK = WM_USER, BM_SETCHECK, BM_CLICK = 0xF5 };
 
 void Edit_SetSel(HWND edit, int start, int end);  // in characters; an end of -1 is the text's end
-void Edit_LimitText(HWND edit, int characters);
+// A single line counts the bytes of its text in UTF-8, a text box its characters.
+void Edit_LimitText(HWND edit, int limit);
 bool Edit_GetModify(HWND edit);  // the user changed the text since the program last set it
 
 // Entries count from 0, and -1 is no selection. These serve list boxes as well.

@@ -63,6 +63,27 @@ TEST_F(Dialog, AFieldTakesThePastedTextsFirstLineOnly) {
     EXPECT_TRUE(Edit_GetModify(edit));
 }
 
+// A name is kept in as many bytes as its field takes, so a character that would pass them is refused whole,
+// one beyond the first plane included, which Qt's own limit would cut in two.
+TEST_F(Dialog, AFieldsLimitCountsBytesAndKeepsEachCharacterWhole) {
+    const HWND edit = Add("edit", "", WS_TABSTOP, 5);
+    Edit_LimitText(edit, 7);
+    Click(edit);
+    for (const auto& [typed, kept] : {std::pair{"ab€🎨", "ab€"}, {"éx", "ab€é"}}) {
+        automation::Type(typed);
+        Run();
+        EXPECT_EQ(GetWindowText(edit), kept);
+    }
+    Edit_SetSel(edit, 2, 2);
+    automation::Type("z");
+    Run();
+    EXPECT_EQ(GetWindowText(edit), "ab€é");
+    SetWindowText(edit, "€€€");
+    EXPECT_EQ(GetWindowText(edit), "€€");
+    Edit_LimitText(edit, 4);
+    EXPECT_EQ(GetWindowText(edit), "€");
+}
+
 TEST_F(Dialog, TheKeyboardReachesEverything) {
     Add("static", "&Width:", 0, 0);
     const HWND width = Add("edit", "", WS_TABSTOP, 10);

@@ -421,6 +421,17 @@ TEST_F(PrintingTest, AStoppedJobLeavesTheOldFile) {
     }
 }
 
+TEST_F(PrintingTest, ALongTitleIsCutBetweenCharacters) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {10, 10}, {99}));
+    std::string title;
+    for (int count = 0; count < 100; ++count) title += "画";
+    view.Document().SetTitle(title);
+    Print(view);
+    const std::string job = ReadWholeFile(folder.Path("job"));
+    const size_t start = job.find("%%Title: ") + 9;
+    EXPECT_EQ(job.substr(start, job.find('\n', start) - start), title.substr(0, 66 * 3));
+}
+
 TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {1000, 1000}, {99}));
     view.Document().SetTitle("a; $(b)");

@@ -144,7 +144,7 @@ TEST(Paths, ANameIsCutToWhatTheFileKeeps) {
     };
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(kNewImage + traced("10 10 50 50", longer) +
-                             traced("100 60 150 100", kept + "\u00e8s") +
+                             traced("100 60 150 100", kept + "\u00e8") +
                              "expect alert Replace\n answer ok\n menu \"Save As\"\n file named.kvd\n"));
     const std::string reopened =
         "open named.kvd \n menu \"Show Paths\" \n menu \"Clipping Path\" \n set path 2 \n";

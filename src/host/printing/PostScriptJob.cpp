@@ -8,10 +8,13 @@
 namespace host {
 namespace {
 
-// A line end in a comment would let the rest of it run as a program.
+// A line end in a comment would let the rest of it run as a program. A long title is cut between two
+// characters of its UTF-8, so that the comment stays text.
 std::string CommentText(std::string_view text) {
     constexpr size_t kLongest = 200;
-    std::string safe(text.substr(0, kLongest));
+    size_t length = std::min(text.size(), kLongest);
+    while (length > 0 && length < text.size() && (uint8_t(text[length]) & 0xC0) == 0x80) --length;
+    std::string safe(text.substr(0, length));
     std::ranges::replace_if(
         safe, [](uint8_t c) { return c < ' ' || c == 127; }, ' ');
     return safe;

@@ -159,6 +159,9 @@ QAbstractButton* NewButton(uint32_t style, QWidget* parent) {
 
 // A single line holds no line break. Of a pasted text it keeps the first line, as the system's own fields do,
 // so that a number copied with the end of its line reads as that number; the text after the caret stays.
+// Its limit counts the bytes of the text in UTF-8, as the name that it edits is kept, and what passes it is
+// taken away before the caret, a whole character at a time: Qt's own limit counts halves of a character
+// beyond the first plane, and would leave one half that reads back as a question mark.
 class SingleLine : public QValidator {
 public:
     using QValidator::QValidator;
@@ -167,7 +170,25 @@ public:
         static const QRegularExpression lineBreak("[\\r\\n]");
         for (qsizetype end; (end = text.indexOf(lineBreak)) >= 0; caret = int(end))
             text.remove(end, (caret > end ? caret : text.size()) - end);
+        for (qsizetype at = 0; at < text.size(); ++at)
+            if (text[at].isSurrogate() &&
+                !(text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()))
+                RemoveAt(text, caret, at--, 1);
+            else if (text[at].isHighSurrogate())
+                ++at;
+        const int limit = parent()->property("limit").toInt();
+        while (limit > 0 && text.toUtf8().size() > limit) {
+            const qsizetype end = caret > 0 ? caret : text.size();
+            const qsizetype count = end >= 2 && text[end - 1].isLowSurrogate() ? 2 : 1;
+            RemoveAt(text, caret, end - count, count);
+        }
         return Acceptable;
+    }
+
+private:
+    static void RemoveAt(QString& text, int& caret, qsizetype at, qsizetype count) {
+        text.remove(at, count);
+        if (caret > at) caret = int(std::max(at, caret - count));
     }
 };
 
@@ -423,9 +444,15 @@ void Edit_SetSel(HWND control, int start, int end) {
     }
 }
 
-void Edit_LimitText(HWND control, int characters) {
-    if (auto* edit = WidgetOf<QLineEdit>(control)) edit->setMaxLength(characters);
-    if (auto* box = WidgetOf<QPlainTextEdit>(control)) box->setProperty("limit", characters);
+void Edit_LimitText(HWND control, int limit) {
+    if (auto* edit = WidgetOf<QLineEdit>(control)) {
+        edit->setProperty("limit", limit);
+        QString text = edit->text();
+        int caret = int(text.size());
+        edit->validator()->validate(text, caret);
+        if (text != edit->text()) edit->setText(text);
+    }
+    if (auto* box = WidgetOf<QPlainTextEdit>(control)) box->setProperty("limit", limit);
 }
 
 bool Edit_GetModify(HWND control) {

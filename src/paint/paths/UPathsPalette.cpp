@@ -156,8 +156,7 @@ void SavePathDialog(TImageView& view) {
         field.SelectAll();
         while (true) {
             PoseDialogOrFail(*dialog, Module().savePoser);
-            // The field counts characters, a file bytes: the name is cut here, so that the palette shows what
-            // is saved and a name cut to another's is seen to replace it.
+            // The field holds no more bytes than a file keeps; a name cut to another's is seen to replace it.
             name = std::string(CutToBytes(field.GetText(), kLongestPathName));
             if (name.empty()) {
                 ShowAlert(kAlertNoPathName);
