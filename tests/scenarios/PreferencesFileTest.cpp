@@ -1,6 +1,12 @@
 // Whatever has happened to the preferences file, the program says so at most once and then starts.
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +128,38 @@ TEST_F(PreferencesFile, IsReplacedOnlyWhenSomethingKeptHasChanged) {
     EXPECT_NE(identity(), before);
     EXPECT_NE(ReadWholeFile(path), whole);
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));
+}
+
+// A copy of the program that ran beside another and changed nothing kept leaves what the other kept when it
+// quit, whichever of them quits last.
+TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
+    WriteWholeFile(scenario.Path("idle"),
+                   "menu New \n press ok \n dump started.pam \n"
+                   "menu New \n set colU 1 \n set rowU 1 \n set cols 3000 \n set rows 3000 \n press ok \n"
+                   "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n menu Quit \n answer no");
+    std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--config", "config", "idle"};
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, scenario.Path().c_str());
+    pid_t idle = 0;
+    ASSERT_EQ(posix_spawn(&idle, arguments[0], &actions, nullptr, arguments.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Held once it has started, so that the other copy quits while it runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (access(scenario.Path("started.pam").c_str(), F_OK) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(idle, SIGSTOP);
+    EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
+    kill(idle, SIGCONT);
+    int outcome = 0;
+    waitpid(idle, &outcome, 0);
+    EXPECT_TRUE(WIFEXITED(outcome) && WEXITSTATUS(outcome) == 0);
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
 }
 
 // Changes that cannot be kept are not lost without a word; the word comes once, where it happens.

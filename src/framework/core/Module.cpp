@@ -25,6 +25,20 @@ constexpr FourCC kLeadingRecords[] = {kGeneralRecord, "moni"_cc, "inks"_cc, "sep
 
 bool preferencesLoaded = false;
 
+// Records as a file holds them, with their versions.
+using StoredRecords = std::map<FourCC, std::pair<int, Bytes>>;
+
+// The records as this run would have written them once it had read them, and as the file held them then.
+struct RecordsAtStart {
+    std::map<FourCC, Bytes> own;
+    StoredRecords stored;
+};
+
+RecordsAtStart& AtStart() {
+    static RecordsAtStart records;
+    return records;
+}
+
 std::vector<CPrefsObject*>& Records() {
     static std::vector<CPrefsObject*> records;
     return records;
@@ -69,7 +83,9 @@ public:
         RemovingIfDamaged([&] { ReadRecord(record, entry->second); });
     }
 
-    static void Write(TWriteStream& stream) {
+    // A record that this run left as it was, and that the file now holds otherwise than at the start, of the
+    // same version, keeps what the file holds: another copy of the program kept it there in the meantime.
+    static void Write(TWriteStream& stream, const StoredRecords& stored = {}) {
         std::vector<CPrefsObject*> records = RecordsLeadersFirst();
         std::erase_if(records, [](const CPrefsObject* record) { return record->code == kBlankCode; });
         stream.WriteZeros(kHeaderBytes + kEntryBytes * std::ssize(records));
@@ -78,8 +94,14 @@ public:
         for (CPrefsObject* record : records) {
             stream.WriteZeros(-stream.GetPosition() & 3);
             const int64_t offset = stream.GetPosition();
-            stream.SetByteOrder(ByteOrder::littleEndian);
-            record->WriteSettings(stream);
+            const Bytes own = BytesOf(*record);
+            const auto atStart = AtStart().own.find(record->code);
+            const auto now = stored.find(record->code);
+            const auto before = AtStart().stored.find(record->code);
+            const bool keptByAnother = now != stored.end() && now->second.first == record->version &&
+                                       (before == AtStart().stored.end() || before->second != now->second);
+            const bool unchanged = atStart != AtStart().own.end() && atStart->second == own;
+            stream.WriteBlock(unchanged && keptByAnother ? now->second.second : own);
             entries[record] = {record->version, offset, stream.GetPosition() - offset};
         }
 
@@ -96,6 +118,38 @@ public:
             stream.WriteLong(entries[record].offset);
             stream.WriteLong(entries[record].length);
         }
+    }
+
+    static Bytes BytesOf(CPrefsObject& record) {
+        return WriteToBlock([&](TWriteStream& stream) {
+            stream.SetByteOrder(ByteOrder::littleEndian);
+            record.WriteSettings(stream);
+        });
+    }
+
+    // The records of a file's bytes; none when they are not such a file. Entries that point outside the
+    // bytes are left out.
+    static StoredRecords RecordsIn(const std::string& bytes) {
+        const auto number = [&](size_t at, int count) {
+            uint32_t value = 0;
+            for (int i = count - 1; i >= 0; --i) value = value << 8 | uint8_t(bytes[at + i]);
+            return value;
+        };
+        StoredRecords records;
+        if (bytes.size() < kHeaderBytes || bytes.compare(0, 4, "win ") != 0 || uint8_t(bytes[4]) != 0 ||
+            uint8_t(bytes[5]) != kVersion)
+            return records;
+        const size_t count = number(6, 2);
+        if (count > 0x7FFF || kHeaderBytes + kEntryBytes * count > bytes.size()) return records;
+        for (size_t n = 0; n < count; ++n) {
+            const size_t entry = kHeaderBytes + kEntryBytes * n;
+            const size_t offset = number(entry + 6, 4), length = number(entry + 10, 4);
+            if (offset > bytes.size() || length > bytes.size() - offset) continue;
+            const auto data = bytes.begin() + ptrdiff_t(offset);
+            records[number(entry, 4)] = {int16_t(number(entry + 4, 2)),
+                                         Bytes(data, data + ptrdiff_t(length))};
+        }
+        return records;
     }
 
 private:
@@ -206,6 +260,11 @@ void LoadPreferences() {
         for (CPrefsObject* record : RecordsLeadersFirst()) file.LoadSettingsRecord(*record);
     });
     MonitorAfterLoad();
+    std::string stored;
+    host::ReadFileContents(PreferencesPath(), stored);
+    AtStart().stored = PreferencesFile::RecordsIn(stored);
+    for (CPrefsObject* record : Records())
+        if (record->Code() != kBlankCode) AtStart().own[record->Code()] = PreferencesFile::BytesOf(*record);
     preferencesLoaded = true;
 }
 
@@ -232,11 +291,11 @@ void SavePreferences() {
     const std::optional<Failure> failure = CatchFailure([&] {
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
-        const Bytes contents = WriteToBlock(PreferencesFile::Write);
         std::string old;
-        if (host::ReadFileContents(path, old) == host::FileError::none &&
-            std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); }))
-            return;
+        const bool exists = host::ReadFileContents(path, old) == host::FileError::none;
+        const Bytes contents = WriteToBlock(
+            [&](TWriteStream& stream) { PreferencesFile::Write(stream, PreferencesFile::RecordsIn(old)); });
+        if (exists && std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); })) return;
         FailOnError(MapFileError(host::MakeSettingsFolder()));
         WriteStreamFile(path, [&](TWriteStream& stream) { stream.WriteBlock(contents); });
     });
