@@ -201,6 +201,9 @@ void ReadSettingsRecord(ByteSpan data) {
         static const std::string path = std::string(std::getenv("XDG_CONFIG_HOME")) + "/fuzzed-preferences";
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(data.data() + 1), std::streamsize(data.size() - 1));
+        // Quitting reads the file too, for what another copy of the program kept in it meanwhile.
+        (void)PreferencesToWriteOver(
+            std::string(reinterpret_cast<const char*>(data.data() + 1), data.size() - 1));
         ReadPreferencesFile(path);
         return;
     }

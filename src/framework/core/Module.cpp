@@ -284,6 +284,11 @@ std::vector<CPrefsObject*> StoredSettingsRecords() {
     return records;
 }
 
+Bytes PreferencesToWriteOver(const std::string& stored) {
+    return WriteToBlock(
+        [&](TWriteStream& stream) { PreferencesFile::Write(stream, PreferencesFile::RecordsIn(stored)); });
+}
+
 void SavePreferences() {
     if (!preferencesLoaded) return;
     const CancelBlock uncancellable;
@@ -293,8 +298,7 @@ void SavePreferences() {
         // quitting waits for no disk.
         std::string old;
         const bool exists = host::ReadFileContents(path, old) == host::FileError::none;
-        const Bytes contents = WriteToBlock(
-            [&](TWriteStream& stream) { PreferencesFile::Write(stream, PreferencesFile::RecordsIn(old)); });
+        const Bytes contents = PreferencesToWriteOver(old);
         if (exists && std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); })) return;
         FailOnError(MapFileError(host::MakeSettingsFolder()));
         WriteStreamFile(path, [&](TWriteStream& stream) { stream.WriteBlock(contents); });

@@ -73,6 +73,9 @@ void LoadPreferences();
 void ReadPreferencesFile(const std::string& path);
 // The records that the file stores, by their code.
 std::vector<CPrefsObject*> StoredSettingsRecords();
+// The file that quitting writes over one that holds these bytes, which another copy of the program may have
+// written while this one ran. For checking the reader of those bytes on files of any content.
+Bytes PreferencesToWriteOver(const std::string& stored);
 // Quitting: a failure leaves the old file as it was, and says nothing.
 void SavePreferences();
 void TerminateModules();
