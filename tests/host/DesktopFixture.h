@@ -30,6 +30,8 @@ protected:
 
     void TearDown() override {
         automation::OnWaiting({});
+        // A test's hook may hold its own locals, which are gone by now.
+        onMessage = nullptr;
         DestroyWindow(frame);
     }
 
