@@ -11,19 +11,23 @@ namespace kv {
 namespace {
 
 // The commands are a shell's, and run in the folder once the frame is up. They must make the program quit.
-// Its settings are in "settings", and the screen is 1280 x 800.
-// With a window manager, the frame has a title bar of its own.
+// Its settings are in "settings", and the screen is 1280 x 800 unless another is named.
+// With a window manager, the frame has a title bar of its own. The set-up runs before the program starts and
+// may split the screen into monitors, with a window manager only: a server that no client holds resets, and
+// forgets them.
 testing::AssertionResult RunOnDesktop(const TemporaryFolder& folder, const std::string& commands,
-                                      const std::string& arguments = "", bool windowManager = false) {
+                                      const std::string& arguments = "", bool windowManager = false,
+                                      const std::string& screen = "1280x800x24",
+                                      const std::string& setUp = "") {
     const std::string manager =
         windowManager ? "openbox & manager=$! \n trap 'kill $manager' EXIT \n sleep 1" : "";
-    WriteWholeFile(folder.Path("session.sh"), manager + R"(
+    WriteWholeFile(folder.Path("session.sh"), manager + "\n" + setUp + R"(
         set -e
         QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$@" &
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
         xdotool mousemove 640 700
     )" + commands + "\n wait $!");
-    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn(screen) +
                                 "sh session.sh '" + BuiltProgram("kelvandor") + "' " + arguments +
                                 " >session.log 2>&1";
     if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
@@ -125,6 +129,27 @@ TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
     EXPECT_GT(title, 0);
     EXPECT_GE(inside - title, 0);
     EXPECT_LT(inside, 400);
+}
+
+// Two monitors of 1280 x 800 side by side, the primary one on the right, where the frame opens.
+constexpr char kPrimaryOnTheRight[] = R"(
+    xrandr --delmonitor screen
+    xrandr --setmonitor left 1280/338x800/211+0+0 screen
+    xrandr --setmonitor '*right' 1280/338x800/211+1280+0 none
+)";
+
+// The frame opened on the monitor at the desktop's corner, whichever was the primary one.
+TEST(RealDesktop, TheFrameOpensOnThePrimaryMonitor) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name Kelvandor | head -n 1)
+        xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p' >left.txt
+        xwininfo -id $frame | sed -n 's/^ *Width: *//p' >width.txt
+        xdotool windowactivate --sync $frame key ctrl+q
+    )",
+                             "", true, "2560x800x24", kPrimaryOnTheRight));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("left.txt")), "1280\n");
+    EXPECT_EQ(ReadWholeFile(scenario.Path("width.txt")), "1280\n");
 }
 
 // Under a window manager the frame takes its size a moment after it is shown. Palettes and tools are read

@@ -408,8 +408,10 @@ QRect RestoredFramePlace(const QRect& screen) {
 void MakeFrameWidgets(Window& frame) {
     auto* widget = new Frame(frame);
     frame.widget = widget;
+    // Until it is shown, the widget counts as lying on the monitor at the desktop's corner, which need not be
+    // the primary one.
     widget->setGeometry(HasNoDisplay() ? QRect({0, 0}, sizeWithoutDisplay)
-                                       : widget->screen()->availableGeometry());
+                                       : QGuiApplication::primaryScreen()->availableGeometry());
     widget->placeOnRestore = !HasNoDisplay();
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
