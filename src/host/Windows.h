@@ -133,6 +133,10 @@ void BringWindowToTop(HWND window);
 // pulled from, which it goes back to when the screen grows.
 RECT GetWindowPlacement(HWND window);
 
+// The part of the screen that the desktop's monitor that shows the most of it holds: the frame may lie across
+// two. The whole screen when it lies on one, or on none, and without a display.
+RECT GetMonitorRect();
+
 enum class FrameMode { kNormal, kFullScreen, kFullScreenWithoutMenu };
 void SetFrameMode(FrameMode mode);  // WM_SIZE follows when the desktop has done it
 

@@ -152,6 +152,46 @@ TEST(RealDesktop, TheFrameOpensOnThePrimaryMonitor) {
     EXPECT_EQ(ReadWholeFile(scenario.Path("width.txt")), "1280\n");
 }
 
+// The data of one record of the preferences that a run left.
+std::string KeptRecord(const Scenario& scenario, FourCC code) {
+    constexpr size_t kHeaderBytes = 8, kEntryBytes = 14;
+    const std::string file = ReadWholeFile(scenario.Path("settings/kelvandor/preferences"));
+    const auto number = [&](size_t at, int count) {
+        uint32_t value = 0;
+        for (int i = count - 1; i >= 0; --i) value = value << 8 | uint8_t(file.at(at + i));
+        return value;
+    };
+    for (uint32_t n = 0; n < number(6, 2); ++n) {
+        const size_t entry = kHeaderBytes + kEntryBytes * n;
+        if (number(entry, 4) == code) return file.substr(number(entry + 6, 4), number(entry + 10, 4));
+    }
+    return {};
+}
+
+// A dialog comes up whole on the monitor that shows the most of a frame that lies across two, where it
+// stood in the middle of the frame, across the seam. The New dialog keeps the place it had.
+TEST(RealDesktop, ADialogComesUpOnOneMonitor) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name Kelvandor | head -n 1)
+        xdotool mousemove 1920 8 click --repeat 2 --delay 80 1
+        sleep 1
+        xdotool windowmove $frame 900 60
+        sleep 1
+        xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p' >left.txt
+        xdotool windowactivate --sync $frame key ctrl+n
+        sleep 1
+        xdotool key Return
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "", true, "2560x800x24", kPrimaryOnTheRight));
+    const std::string place = KeptRecord(scenario, "newL"_cc);
+    ASSERT_GE(place.size(), 4u);
+    const int left = int16_t(uint8_t(place[2]) | uint8_t(place[3]) << 8);
+    EXPECT_GE(std::stoi(ReadWholeFile(scenario.Path("left.txt"))) + left, 1280);
+}
+
 // Under a window manager the frame takes its size a moment after it is shown. Palettes and tools are read
 // back only on the screen they were left on, so each start must see the frame's final size: a start that
 // read them too soon wrote the standard places back at its end, and the user's were gone.

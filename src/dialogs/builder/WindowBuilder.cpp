@@ -60,7 +60,7 @@ Owned<TWindow> WindowBuilder::Build() {
     const LayoutBox described = plan.root;
     LayOut(plan.root);
     MakePlatformWindow();
-    if (!plan.isPalette && WindowBounds(plan.window->FrameHandle()).Width() > ScreenRect().Width()) {
+    if (!plan.isPalette && WindowBounds(plan.window->FrameHandle()).Width() > MonitorRect().Width()) {
         LayoutBox under = described;
         PutButtonsUnder(under);
         LayOut(under);
@@ -102,13 +102,14 @@ void WindowBuilder::SizePlatformWindow() {
     plan.window->SetFrame(Rect::At(FirstPlace(), plan.root.size), false);
 }
 
-// A dialog stands a little above the middle of the screen.
+// A dialog stands a little above the middle of the screen, on one monitor where the frame lies across two.
 Point WindowBuilder::FirstPlace() const {
-    const Point spare = ScreenRect().Size() - plan.root.size;
+    const Rect area = plan.isPalette ? ScreenRect() : MonitorRect();
+    const Point spare = area.Size() - plan.root.size;
     Point place = plan.place.value_or(Point{std::max(spare.v / 3, 0), std::max(spare.h / 2, 0)});
     for (const Axis axis : kBothAxes)
         if (place[axis] < 0) place[axis] += spare[axis];
-    return place;
+    return area.TopLeft() + place;
 }
 
 bool WindowBuilder::Stretches(const LayoutBox& box) const {

@@ -453,6 +453,18 @@ void SetFrameMode(FrameMode mode) {
     frame->LayOut();
 }
 
+RECT GetMonitorRect() {
+    const QWidget* screen = ScreenWidget();
+    if (!screen) return {};
+    const QRect area(screen->mapToGlobal(QPoint()), screen->size());
+    QRect most;
+    for (const QScreen* monitor : QGuiApplication::screens()) {
+        const QRect part = area & monitor->availableGeometry();
+        if (int64_t(part.width()) * part.height() > int64_t(most.width()) * most.height()) most = part;
+    }
+    return FromQt((HasNoDisplay() || most.isEmpty() ? area : most).translated(-area.topLeft()));
+}
+
 void DragAcceptFiles(HWND window, bool accept) {
     if (const WindowRef frame = Lookup(window)) frame->widget->setAcceptDrops(accept);
 }

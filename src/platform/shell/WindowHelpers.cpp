@@ -90,8 +90,9 @@ Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> pla
 }
 
 void CenterOnScreen(HWND window) {
-    const Point room = ScreenRect().Size() - WindowBounds(window).Size();
-    MoveWindowTo(window, {std::max(room.v / 2, 0), std::max(room.h / 2, 0)});
+    const Rect monitor = MonitorRect();
+    const Point room = monitor.Size() - WindowBounds(window).Size();
+    MoveWindowTo(window, monitor.TopLeft() + Point{std::max(room.v / 2, 0), std::max(room.h / 2, 0)});
 }
 
 void SetWindowBounds(HWND window, const Rect& onScreen) {

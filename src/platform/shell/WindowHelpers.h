@@ -27,7 +27,7 @@ void KeepWindowOnScreen(host::HWND window, bool whole);
 // nearest place beside, above or below them that covers none and lies whole in the area. Where the area
 // has no such place, it stays where it is.
 Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> placed);
-void CenterOnScreen(host::HWND window);
+void CenterOnScreen(host::HWND window);  // on one monitor where the frame lies across two
 
 void SetWindowBounds(host::HWND window, const Rect& onScreen);
 void MoveWindowTo(host::HWND window, Point onScreen);

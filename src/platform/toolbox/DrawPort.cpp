@@ -63,6 +63,10 @@ Rect ScreenRect() {
     return {0, 0, host::GetSystemMetrics(host::SM_CYSCREEN), host::GetSystemMetrics(host::SM_CXSCREEN)};
 }
 
+Rect MonitorRect() {
+    return FromHost(host::GetMonitorRect());
+}
+
 // It has no edges to the right and below, so that it need not follow the frame's size.
 DrawPort& ScreenPort() {
     DrawPort*& screen = ThePorts().screen;

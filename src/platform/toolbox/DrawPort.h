@@ -63,6 +63,9 @@ void ShutDownToolbox();
 
 int ScreenDepth();  // 1, 4, 8 or 32
 Rect ScreenRect();  // the frame's area, which can change
+// The part of it on the desktop's monitor that shows the most of it, where a dialog comes up: the frame may
+// lie across two.
+Rect MonitorRect();
 
 // Always there. It measures text and converts points, and draws only on a borrowed device.
 DrawPort& ScreenPort();
