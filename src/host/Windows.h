@@ -134,7 +134,7 @@ void BringWindowToTop(HWND window);
 RECT GetWindowPlacement(HWND window);
 
 // The part of the screen that the desktop's monitor that shows the most of it holds: the frame may lie across
-// two. The whole screen when it lies on one, or on none, and without a display.
+// two. The whole screen when it lies on one, or on none, before there is a frame, and without a display.
 RECT GetMonitorRect();
 
 enum class FrameMode { kNormal, kFullScreen, kFullScreenWithoutMenu };

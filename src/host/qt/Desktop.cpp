@@ -455,7 +455,7 @@ void SetFrameMode(FrameMode mode) {
 
 RECT GetMonitorRect() {
     const QWidget* screen = ScreenWidget();
-    if (!screen) return {};
+    if (!screen) return FromQt(QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
     const QRect area(screen->mapToGlobal(QPoint()), screen->size());
     QRect most;
     for (const QScreen* monitor : QGuiApplication::screens()) {
