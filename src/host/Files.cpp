@@ -433,8 +433,10 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     return CheckCreation(successor.descriptor);
 }
 
-FileError FileReplacement::Settle(File& successor) const {
-    return successor.willBeFlushed ? successor.Flush() : FileError::none;
+FileError FileReplacement::Settle(File& successor) {
+    const FileError error = Link(successor);
+    if (error != FileError::none) Abandon();
+    return error;
 }
 
 FileError FileReplacement::Link(File& successor) {
@@ -473,7 +475,8 @@ FileError FileReplacement::Rename() {
 }
 
 FileError FileReplacement::Commit(File& successor) {
-    const FileError error = Link(successor);
+    // A settled successor is closed, and has its temporary name.
+    const FileError error = successor.IsOpen() ? Link(successor) : FileError::none;
     if (error != FileError::none) {
         Abandon();
         return error;

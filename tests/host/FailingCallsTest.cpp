@@ -1,5 +1,6 @@
-// Calls on files that a signal breaks off, as happens on file systems over a network. This program's own
-// definitions of the calls stand in front of the system's, and break off the next calls of one kind.
+// Calls on files that fail, or that a signal breaks off as happens on file systems over a network. This
+// program's own definitions of the calls stand in front of the system's, and break off the next calls of one
+// kind with the error chosen.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -14,12 +15,14 @@
 #include <string_view>
 
 #include "host/Files.h"
+#include "platform/base/ScopeGuard.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
 
 std::atomic<int> interruptions = 0;
 std::atomic<const char*> interrupted = "";
+std::atomic<int> answer = EINTR;
 
 // Whether this call is to be broken off.
 bool BreakOff(std::string_view call) {
@@ -40,30 +43,30 @@ extern "C" {
 
 int fdatasync(int descriptor) {
     static const auto next = System<int(int)>("fdatasync");
-    return BreakOff("fdatasync") ? (errno = EINTR, -1) : next(descriptor);
+    return BreakOff("fdatasync") ? (errno = answer, -1) : next(descriptor);
 }
 
 int ftruncate(int descriptor, off_t length) noexcept {
     static const auto next = System<int(int, off_t)>("ftruncate");
-    return BreakOff("ftruncate") ? (errno = EINTR, -1) : next(descriptor, length);
+    return BreakOff("ftruncate") ? (errno = answer, -1) : next(descriptor, length);
 }
 
 int posix_fallocate(int descriptor, off_t offset, off_t count) {
     static const auto next = System<int(int, off_t, off_t)>("posix_fallocate");
-    return BreakOff("posix_fallocate") ? EINTR : next(descriptor, offset, count);
+    return BreakOff("posix_fallocate") ? answer.load() : next(descriptor, offset, count);
 }
 
 int rename(const char* from, const char* to) noexcept {
     static const auto next = System<int(const char*, const char*)>("rename");
-    return BreakOff("rename") ? (errno = EINTR, -1) : next(from, to);
+    return BreakOff("rename") ? (errno = answer, -1) : next(from, to);
 }
 
-// As Linux does, the descriptor goes although the call says it was broken off.
+// As Linux does, the descriptor goes although the call fails.
 int close(int descriptor) {
     static const auto next = System<int(int)>("close");
     const bool broken = BreakOff("close");
     const int result = next(descriptor);
-    return broken ? (errno = EINTR, -1) : result;
+    return broken ? (errno = answer, -1) : result;
 }
 
 }  // extern "C"
@@ -103,6 +106,45 @@ TEST(InterruptedCalls, AreMadeAgainAndNeverReportedAsErrors) {
         ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.tif"});
+}
+
+// A settled successor is whole and has let go of its descriptor, so that Commit has nothing left to fail but
+// the rename. A close that fails fails the settling, which leaves the old file alone and nothing beside it.
+TEST(FailingCalls, ASettledReplacementHasOnlyItsRenameLeftToFail) {
+    const kv::TemporaryFolder folder;
+    const std::string path = folder.Path("plate.eps");
+    ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    {
+        File successor;
+        FileReplacement replacement;
+        ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+        ASSERT_EQ(successor.WriteAt(0, "new", 3), FileError::none);
+        interrupted = "close";
+        interruptions = 1;
+        answer = EIO;
+        EXPECT_EQ(replacement.Settle(successor), FileError::inputOutput);
+        EXPECT_EQ(interruptions, 0) << "the successor was not closed";
+        EXPECT_NE(replacement.Commit(successor), FileError::none);
+    }
+    std::string contents;
+    EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+    EXPECT_EQ(contents, "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
+
+    File successor;
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+    ASSERT_EQ(successor.WriteAt(0, "new", 3), FileError::none);
+    ASSERT_EQ(replacement.Settle(successor), FileError::none);
+    EXPECT_FALSE(successor.IsOpen());
+    ASSERT_EQ(replacement.Commit(successor), FileError::none);
+    EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
 }
 
 }  // namespace
