@@ -253,7 +253,7 @@ TEST_F(DCSTest, APlateThatCannotTakeItsNameLeavesTheImageUnsaved) {
         menu Save
         expect alert "plate"
         answer ok
-        expect alert "could not be read or written"
+        expect alert "Could not write the plate files because the disk could not be read or written"
         answer ok
         fail rename -
         menu Close

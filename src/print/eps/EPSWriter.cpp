@@ -309,7 +309,9 @@ void TEPSFormat::WritePlates(const TImageDocument& document) {
 
 void TEPSFormat::FinishWrite(TImageDocument&) {
     const std::vector<Owned<TFile>> plates = std::move(pendingPlates);
-    for (const Owned<TFile>& plate : plates) FailOnError(plate->CommitReplacement());
+    WithFailureMessage(kStrWritePlates, [&] {
+        for (const Owned<TFile>& plate : plates) FailOnError(plate->CommitReplacement());
+    });
 }
 
 void TEPSFormat::WriteImage(TImageDocument& document, TWriteStream& stream) {
