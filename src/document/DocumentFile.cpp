@@ -40,6 +40,10 @@ public:
         TFileHandler::SaveDocumentAs(request);
         {
             const CancelBlock block;
+            // Files that could not take their names after the main file leave it paired with old ones.
+            const OnFailure unsaved([&] {
+                if (!request.saveCopy) image.MarkUnsaved();
+            });
             writer->FinishWrite(image);
         }
         if (!request.saveCopy) image.format = std::move(writer);

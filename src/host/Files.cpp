@@ -119,6 +119,15 @@ FileError Check(int result) {
     return result < 0 ? FromErrno() : FileError::none;
 }
 
+// A call that a signal broke off did nothing, and is made again.
+template <class Call>
+int Uninterrupted(Call call) {
+    int result = 0;
+    do result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
 // When a file is being made, what is missing is its folder.
 FileError CheckCreation(int result) {
     // A limit on the size of files must come back as an error, not end the program.
@@ -268,7 +277,10 @@ FileError File::CreateScratch(const std::string& folder) {
 FileError File::Close() {
     if (writtenEarly && IsOpen()) DiskStarter::The().Finish(descriptor);
     willBeFlushed = writtenEarly = false;
-    return IsOpen() ? Check(close(std::exchange(descriptor, -1))) : FileError::none;
+    if (!IsOpen()) return FileError::none;
+    // Linux lets the descriptor go whatever close answers. One that a signal broke off is closed all the
+    // same, and must not be closed again: another file may have its number by now.
+    return close(std::exchange(descriptor, -1)) < 0 && errno != EINTR ? FromErrno() : FileError::none;
 }
 
 FileError File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
@@ -309,11 +321,15 @@ FileError File::GetLength(int64_t& length) const {
 }
 
 FileError File::SetLength(int64_t length) const {
-    return Check(ftruncate(descriptor, length));
+    return Check(Uninterrupted([&] { return ftruncate(descriptor, length); }));
 }
 
 FileError File::Allocate(int64_t offset, int64_t count) const {
-    return count > 0 ? FromErrno(posix_fallocate(descriptor, offset, count)) : FileError::none;
+    if (count <= 0) return FileError::none;
+    int error = 0;
+    do error = posix_fallocate(descriptor, offset, count);  // which answers the error number itself
+    while (error == EINTR);
+    return FromErrno(error);
 }
 
 FileError File::Prepare(int64_t offset, int64_t count) const {
@@ -324,7 +340,8 @@ FileError File::Prepare(int64_t offset, int64_t count) const {
 
 FileError File::Flush() const {
     // Some file systems cannot flush, and say so with EINVAL.
-    return fdatasync(descriptor) < 0 && errno != EINVAL ? FromErrno() : FileError::none;
+    const int result = Uninterrupted([&] { return fdatasync(descriptor); });
+    return result < 0 && errno != EINVAL ? FromErrno() : FileError::none;
 }
 
 namespace {
@@ -416,8 +433,10 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     return CheckCreation(successor.descriptor);
 }
 
-FileError FileReplacement::Settle(File& successor) const {
-    return successor.willBeFlushed ? successor.Flush() : FileError::none;
+FileError FileReplacement::Settle(File& successor) {
+    const FileError error = Link(successor);
+    if (error != FileError::none) Abandon();
+    return error;
 }
 
 FileError FileReplacement::Link(File& successor) {
@@ -440,7 +459,7 @@ FileError FileReplacement::Rename() {
     // The file system frees a large old file only when its last reference goes, which takes a while. Holding
     // one across the rename moves that wait off the caller.
     const int predecessor = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const FileError error = Check(rename(temporary.c_str(), target.c_str()));
+    const FileError error = Check(Uninterrupted([&] { return rename(temporary.c_str(), target.c_str()); }));
     if (error == FileError::none) temporary.clear();
     // A file system that writes its records in no order could free the old file's blocks on the disk while
     // the name on the disk still leads to them: the new name goes to the disk first.
@@ -456,7 +475,8 @@ FileError FileReplacement::Rename() {
 }
 
 FileError FileReplacement::Commit(File& successor) {
-    const FileError error = Link(successor);
+    // A settled successor is closed, and has its temporary name.
+    const FileError error = successor.IsOpen() ? Link(successor) : FileError::none;
     if (error != FileError::none) {
         Abandon();
         return error;

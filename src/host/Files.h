@@ -77,9 +77,10 @@ public:
     ~FileReplacement() { Abandon(); }
 
     FileError Begin(const std::string& path, File& successor);
-    // Puts what was written on the disk now where Commit would have to, so that Commit takes no time to speak
-    // of: a file that belongs with others (a plate of a set) then takes its name close behind theirs.
-    FileError Settle(File& successor) const;
+    // Does now all that Commit would have to but the rename, and closes the successor, so that Commit takes
+    // no time to speak of and can fail only in the rename: a file that belongs with others (a plate of a set)
+    // then takes its name close behind theirs, and is known to be whole before any of them takes its own.
+    FileError Settle(File& successor);
     // Closes the successor and gives it the name. Where a crash could otherwise leave the old file cut short
     // and the new one unwritten, the successor is flushed to the disk first.
     FileError Commit(File& successor);

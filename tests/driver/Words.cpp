@@ -1,7 +1,9 @@
 #include "driver/Words.h"
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -284,6 +286,17 @@ void Disk(Arguments arguments, Player&) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw Refusal("the size of files cannot be limited");
 }
 
+// The name of the files that cannot take their names, as on a disk that fails; empty for none.
+std::string& UnrenamableName() {
+    static std::string name;
+    return name;
+}
+
+void Fail(Arguments arguments, Player&) {
+    if (arguments[0] != "rename") throw Refusal("only a rename can be made to fail");
+    UnrenamableName() = arguments[1] == "-" ? "" : arguments[1];
+}
+
 // Each item of the menu bar's menus that can be chosen now, or else each that is grayed, as
 // "command ID CONTEXT TEXT" or "grayed ID CONTEXT TEXT". CONTEXT is the help page that What Is This? leads
 // to.
@@ -445,6 +458,7 @@ constexpr Word kWords[] = {
     {"wait", 1, 1, Wait},
     {"endsession", 0, 1, EndSession},
     {"disk", 1, 1, Disk},
+    {"fail", 2, 2, Fail},
     {"commands", 0, 1, Commands},
     {"choices", 0, 0, Choices},
     {"help", 1, 1,
@@ -464,3 +478,15 @@ void Perform(const Words& words, Player& player) {
 }
 
 }  // namespace kv::driver
+
+// Stands in front of the system's rename for the whole program, so that a file can fail to take its name.
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static const auto system =
+        reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    const std::string& unrenamable = kv::driver::UnrenamableName();
+    if (!unrenamable.empty() && std::filesystem::path(to).filename() == unrenamable) {
+        errno = EIO;
+        return -1;
+    }
+    return system(from, to);
+}

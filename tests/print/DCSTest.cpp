@@ -220,6 +220,55 @@ TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
     EXPECT_EQ(s.errors, "");
 }
 
+// A main file that cannot take its name leaves the old set as it was, and the plates written for it go as
+// soon as the save has failed, not once the user has read why: a process ended then leaves nothing behind.
+TEST_F(DCSTest, AMainFileThatCannotTakeItsNameLeavesOnlyTheOldSet) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {20, 30});
+    Scenario s;
+    SaveSet(*image, s.Path("set.eps"), 1);
+    const std::vector<std::string> names = s.Names();
+    std::vector<std::string> before;
+    for (const std::string& name : names) before.push_back(ReadWholeFile(s.Path(name)));
+    ASSERT_TRUE(s.Run(R"(open set.eps
+        menu Invert
+        fail rename set.eps
+        menu Save
+        expect alert "plate"
+        answer ok
+        expect alert "could not be read or written")"));
+    EXPECT_EQ(s.Names(), names);
+    for (size_t file = 0; file < names.size(); ++file)
+        EXPECT_EQ(ReadWholeFile(s.Path(names[file])), before[file]) << names[file];
+}
+
+// A plate that cannot take its name once the main file has its own leaves the set on the disk a mix of new
+// and old files: the user is told, and the image counts as unsaved, so that closing it offers to save it.
+TEST_F(DCSTest, APlateThatCannotTakeItsNameLeavesTheImageUnsaved) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {20, 30});
+    Scenario s;
+    SaveSet(*image, s.Path("set.eps"), 1);
+    ASSERT_TRUE(s.Run(R"(open set.eps
+        menu Invert
+        fail rename set_M.eps
+        menu Save
+        expect alert "plate"
+        answer ok
+        expect alert "Could not write the plate files because the disk could not be read or written"
+        answer ok
+        fail rename -
+        menu Close
+        expect alert "Save the changes to “set.eps”"
+        answer yes
+        expect alert "plate"
+        answer ok
+        open set.eps
+        dump saved.pam)"));
+    EXPECT_EQ(s.errors, "");
+    const PamImage saved = s.Dump("saved.pam");
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_NE(ChannelOf(*image, channel).samples[0], saved.At(0, 0, channel)) << kLetters[channel];
+}
+
 // Through a link the main file is written where the link points, and the plates belong beside it there: a set
 // split between two folders would pair a new main file with old plates.
 TEST_F(DCSTest, ASetReachedThroughALinkStaysTogether) {

@@ -87,6 +87,11 @@ public:
     void WriteImage(TImageDocument& document, TWriteStream& stream) override;
     // Gives the plates of a set of separations their names.
     void FinishWrite(TImageDocument& document) override;
+    // Plates that a failed save left waiting go at once, and their temporary names with them.
+    void Destroy() override {
+        pendingPlates.clear();
+        TImageFormat::Destroy();
+    }
 
     EPSOptions options;
     RasterizeSettings rasterize;   // of the document that was rasterized

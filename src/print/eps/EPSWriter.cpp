@@ -276,9 +276,11 @@ bool TEPSFormat::HasRoomForPreview(const TImageDocument& document) const {
 }
 
 // All five files are whole before any of them has its name: the plates wait beside their old selves until the
-// main file has replaced its own, and are given up with it. They are on the disk by then, so that they follow
-// the main file at once: a set stopped in between would pair the new main file with old plates. A main file
-// saved through a link is written where the link points, so its plates go there too, named after it.
+// main file has replaced its own, and are given up with it. They are on the disk and closed by then, so that
+// they follow the main file at once and nothing but their renames is left to fail: a set stopped or failing
+// in between would pair the new main file with old plates. They take their temporary names only once all
+// four are written, since a process killed before leaves unnamed ones nowhere. A main file saved through a
+// link is written where the link points, so its plates go there too, named after it.
 void TEPSFormat::WritePlates(const TImageDocument& document) {
     const std::string mainPath = host::ResolveLinks(filePath);
     const std::string folder = FolderOfPath(mainPath);
@@ -299,15 +301,17 @@ void TEPSFormat::WritePlates(const TImageDocument& document) {
                 WritePlate(*this, document, plate, *stream);
                 stream->Flush();
             }
-            FailOnError(file->SettleReplacement());
             pendingPlates.push_back(std::move(file));
         }
+        for (const Owned<TFile>& plate : pendingPlates) FailOnError(plate->SettleReplacement());
     });
 }
 
 void TEPSFormat::FinishWrite(TImageDocument&) {
     const std::vector<Owned<TFile>> plates = std::move(pendingPlates);
-    for (const Owned<TFile>& plate : plates) FailOnError(plate->CommitReplacement());
+    WithFailureMessage(kStrWritePlates, [&] {
+        for (const Owned<TFile>& plate : plates) FailOnError(plate->CommitReplacement());
+    });
 }
 
 void TEPSFormat::WriteImage(TImageDocument& document, TWriteStream& stream) {

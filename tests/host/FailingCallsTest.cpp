@@ -1,0 +1,151 @@
+// Calls on files that fail, or that a signal breaks off as happens on file systems over a network. This
+// program's own definitions of the calls stand in front of the system's, and break off the next calls of one
+// kind with the error chosen.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/Files.h"
+#include "platform/base/ScopeGuard.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+std::atomic<int> interruptions = 0;
+std::atomic<const char*> interrupted = "";
+std::atomic<int> answer = EINTR;
+
+// Whether this call is to be broken off.
+bool BreakOff(std::string_view call) {
+    if (call != interrupted.load()) return false;
+    for (int left = interruptions.load(); left > 0;)
+        if (interruptions.compare_exchange_weak(left, left - 1)) return true;
+    return false;
+}
+
+template <class Function>
+Function* System(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+int fdatasync(int descriptor) {
+    static const auto next = System<int(int)>("fdatasync");
+    return BreakOff("fdatasync") ? (errno = answer, -1) : next(descriptor);
+}
+
+int ftruncate(int descriptor, off_t length) noexcept {
+    static const auto next = System<int(int, off_t)>("ftruncate");
+    return BreakOff("ftruncate") ? (errno = answer, -1) : next(descriptor, length);
+}
+
+int posix_fallocate(int descriptor, off_t offset, off_t count) {
+    static const auto next = System<int(int, off_t, off_t)>("posix_fallocate");
+    return BreakOff("posix_fallocate") ? answer.load() : next(descriptor, offset, count);
+}
+
+int rename(const char* from, const char* to) noexcept {
+    static const auto next = System<int(const char*, const char*)>("rename");
+    return BreakOff("rename") ? (errno = answer, -1) : next(from, to);
+}
+
+// As Linux does, the descriptor goes although the call fails.
+int close(int descriptor) {
+    static const auto next = System<int(int)>("close");
+    const bool broken = BreakOff("close");
+    const int result = next(descriptor);
+    return broken ? (errno = answer, -1) : result;
+}
+
+}  // extern "C"
+
+namespace host {
+namespace {
+
+// A broken-off call is made again, and a broken-off close is taken as done: none of them is an error, and the
+// file is as the calls made it.
+TEST(InterruptedCalls, AreMadeAgainAndNeverReportedAsErrors) {
+    const kv::TemporaryFolder folder;
+    const std::string path = folder.Path("picture.tif");
+    ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    struct Case {
+        const char* call;
+        int times;  // a close is never made again
+        std::function<FileError(File&)> use;
+        int64_t length;  // of the file afterwards
+    };
+    const Case cases[] = {
+        {"fdatasync", 2, [](File& file) { return file.Flush(); }, 3},
+        {"ftruncate", 2, [](File& file) { return file.SetLength(10); }, 10},
+        {"posix_fallocate", 2, [](File& file) { return file.Allocate(0, 4096); }, 4096},
+        {"close", 1, [](File& file) { return file.Close(); }, 3},
+        {"rename", 2, [&](File&) { return ReplaceFileContents(path, "newer"); }, 5},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.call);
+        File file;
+        ASSERT_EQ(file.Open(path, true), FileError::none);
+        interrupted = test.call;
+        interruptions = test.times;
+        EXPECT_EQ(test.use(file), FileError::none);
+        EXPECT_EQ(interruptions, 0) << "the call was not made";
+        interruptions = 0;
+        EXPECT_EQ(GetFileStatus(path).value_or(FileStatus{}).size, test.length);
+        ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.tif"});
+}
+
+// A settled successor is whole and has let go of its descriptor, so that Commit has nothing left to fail but
+// the rename. A close that fails fails the settling, which leaves the old file alone and nothing beside it.
+TEST(FailingCalls, ASettledReplacementHasOnlyItsRenameLeftToFail) {
+    const kv::TemporaryFolder folder;
+    const std::string path = folder.Path("plate.eps");
+    ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    {
+        File successor;
+        FileReplacement replacement;
+        ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+        ASSERT_EQ(successor.WriteAt(0, "new", 3), FileError::none);
+        interrupted = "close";
+        interruptions = 1;
+        answer = EIO;
+        EXPECT_EQ(replacement.Settle(successor), FileError::inputOutput);
+        EXPECT_EQ(interruptions, 0) << "the successor was not closed";
+        EXPECT_NE(replacement.Commit(successor), FileError::none);
+    }
+    std::string contents;
+    EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+    EXPECT_EQ(contents, "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
+
+    File successor;
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+    ASSERT_EQ(successor.WriteAt(0, "new", 3), FileError::none);
+    ASSERT_EQ(replacement.Settle(successor), FileError::none);
+    EXPECT_FALSE(successor.IsOpen());
+    ASSERT_EQ(replacement.Commit(successor), FileError::none);
+    EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
+}
+
+}  // namespace
+}  // namespace host
