@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", options->script.c_str());
         return 1;
     }
-    std::vector<kv::driver::Line> lines = kv::driver::ReadScript(options->script == "-" ? std::cin : file);
+    std::istream& input = options->script == "-" ? std::cin : file;
+    std::vector<kv::driver::Line> lines = kv::driver::ReadScript(input);
+    if (input.bad()) {
+        std::fprintf(stderr, "cannot read %s\n", options->script.c_str());
+        return 1;
+    }
 
     std::string temporary = fs::temp_directory_path() / "kelvandor-drive-XXXXXX";
     if (!mkdtemp(temporary.data())) std::abort();
