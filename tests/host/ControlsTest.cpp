@@ -4,13 +4,16 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
+#include "host/System.h"
 #include "host/qt/ControlWidgets.h"
+#include "host/qt/Desktop.h"
 #include "host/qt/Window.h"
 #include "support/TemporaryFolder.h"
 
@@ -82,6 +85,36 @@ TEST_F(Dialog, AFieldsLimitCountsBytesAndKeepsEachCharacterWhole) {
     EXPECT_EQ(GetWindowText(edit), "€€");
     Edit_LimitText(edit, 4);
     EXPECT_EQ(GetWindowText(edit), "€");
+}
+
+// The keypad's decimal key types a comma on some layouts. A field of one line, where numbers are typed,
+// takes it as the point that the fields read numbers with; a box of text keeps what the layout gave, and so
+// does the comma key beside the letters.
+TEST_F(Dialog, TheKeypadsDecimalKeyTypesTheNumbersPointInAField) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    struct Stroke {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+    };
+    constexpr Stroke kStrokes[] = {{Qt::Key_8, "8", Qt::KeypadModifier},
+                                   {Qt::Key_Comma, ",", Qt::KeypadModifier},
+                                   {Qt::Key_Comma, ",", {}},
+                                   {Qt::Key_Period, ".", Qt::KeypadModifier}};
+    for (const HWND edit : {field, box}) {
+        Click(edit);
+        for (const Stroke& stroke : kStrokes) {
+            for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.text);
+                QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+            }
+        }
+        Run();
+    }
+    const std::string point = GetNumberFormat().decimalPoint;
+    EXPECT_EQ(GetWindowText(field), "8" + point + "," + point);
+    EXPECT_EQ(GetWindowText(box), "8,,.");
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {

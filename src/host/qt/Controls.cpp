@@ -312,11 +312,21 @@ void HandOverMouse(const Window& control, UINT message, POINT point) {
     QApplication::sendEvent(widget, &event);
 }
 
+// The keypad's decimal key types a comma or a point as the layout has it; in a field of one line, where the
+// numbers go, it types the point of the numbers that the fields read, so that a German keyboard under an
+// English locale gives 8.5 and not a number that the field refuses.
+QString TextOfKey(const Window& control, const Input& input) {
+    if (control.control != ControlKind::kEdit || !(input.modifiers & Qt::KeypadModifier) ||
+        (input.text != "," && input.text != "."))
+        return input.text;
+    return ToQt(GetNumberFormat().decimalPoint);
+}
+
 void HandOverKey(const Window& control, int virtualKey) {
     const Input& input = LastTaken();
     if (!input.IsKey() || VirtualKeyOf(input) != virtualKey || virtualKey == VK_TAB) return;
     QKeyEvent event(input.kind == Input::kKeyDown ? QEvent::KeyPress : QEvent::KeyRelease, input.qtKey,
-                    input.modifiers, input.text, input.repeat);
+                    input.modifiers, TextOfKey(control, input), input.repeat);
     QApplication::sendEvent(control.widget, &event);
 }
 
