@@ -267,6 +267,32 @@ TEST_F(Menus, MnemonicsChooseAndF1AsksForHelp) {
     EXPECT_EQ(Took(WM_COMMAND), Ints{-1795});
 }
 
+// A Cyrillic or Greek layout types letters of its own on the keys of the Latin ones. A key then stands for
+// the Latin letter of its place: with Alt and in an open menu it picks that underlined letter, and with Ctrl
+// it is that letter's shortcut, also when no Latin layout is loaded beside it.
+TEST_F(Menus, KeysOfALayoutOfAnotherScriptGoByTheLatinLetterOfTheirPlace) {
+    const auto strike = [](QObject* receiver, int key, Qt::KeyboardModifiers modifiers, quint32 keyCode,
+                           const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, keyCode, 0, 0, text);
+            QApplication::sendEvent(receiver, &event);
+        }
+    };
+    // У, Я and С lie where an American keyboard has E, Z and C.
+    strike(FrameWidget()->windowHandle(), 0x423, Qt::AltModifier, 26, "у");
+    Run({[&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) strike(menu, 0x42F, {}, 52, "я");
+    }});
+    EXPECT_EQ(Took(WM_COMMAND), Ints{1004});
+
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_INITMENU) EnableMenuItem(bar, 104, MF_ENABLED);
+    };
+    strike(FrameWidget()->windowHandle(), 0x421, Qt::ControlModifier, 54, "\x03");
+    Run();
+    EXPECT_EQ(Took(WM_COMMAND), Ints{104});
+}
+
 using Boxes = DesktopTest;
 
 TEST_F(Boxes, SaveDialogGivesTheFilterOfTheExtensionOrItsOwnExtension) {

@@ -45,6 +45,7 @@ void InstallInputFilter();
 // Keys.cpp
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyOf(const Input& key);
+char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode);  // in upper case; 0 for a key of a Latin layout
 
 // Input.cpp
 void AddInput(Input input);
