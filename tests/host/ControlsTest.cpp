@@ -1,9 +1,13 @@
+#include <xcb/xcb.h>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWindow>
 #include <chrono>
 #include <filesystem>
@@ -115,6 +119,36 @@ TEST_F(Dialog, TheKeypadsDecimalKeyTypesTheNumbersPointInAField) {
     const std::string point = GetNumberFormat().decimalPoint;
     EXPECT_EQ(GetWindowText(field), "8" + point + "," + point);
     EXPECT_EQ(GetWindowText(box), "8,,.");
+}
+
+// While a dead key waits, Qt's own composing would take Ctrl+A for an á; a field refuses composed text while
+// a key is pressed with Ctrl or Alt, as the X server tells before Qt takes the key in.
+TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
+    const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
+    qunsetenv("QT_IM_MODULE");
+    const auto restore = qScopeGuard([&] {
+        if (!inputMethod.isNull()) qputenv("QT_IM_MODULE", inputMethod);
+    });
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const auto composes = [](HWND edit) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    const auto press = [](uint16_t state) {
+        xcb_key_press_event_t event{.response_type = XCB_KEY_PRESS, .detail = 38, .state = state};
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    };
+    for (const auto& [state, composing] : {std::pair<uint16_t, bool>{XCB_MOD_MASK_CONTROL, false},
+                                           {XCB_MOD_MASK_SHIFT, true},
+                                           {XCB_MOD_MASK_1, false},
+                                           {0, true}}) {
+        press(state);
+        EXPECT_EQ(composes(field), composing) << state;
+        EXPECT_EQ(composes(box), composing) << state;
+    }
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {

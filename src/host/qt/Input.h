@@ -41,6 +41,7 @@ struct Input {
 
 // InputFilter.cpp
 void InstallInputFilter();
+bool ShortcutModifiersHeld();  // Ctrl or Alt, with the last key pressed on an X server
 
 // Keys.cpp
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
