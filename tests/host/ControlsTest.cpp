@@ -1,16 +1,23 @@
+#include <xcb/xcb.h>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QWindow>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
+#include "host/System.h"
 #include "host/qt/ControlWidgets.h"
+#include "host/qt/Desktop.h"
 #include "host/qt/Window.h"
 #include "support/TemporaryFolder.h"
 
@@ -82,6 +89,66 @@ TEST_F(Dialog, AFieldsLimitCountsBytesAndKeepsEachCharacterWhole) {
     EXPECT_EQ(GetWindowText(edit), "€€");
     Edit_LimitText(edit, 4);
     EXPECT_EQ(GetWindowText(edit), "€");
+}
+
+// The keypad's decimal key types a comma on some layouts. A field of one line, where numbers are typed,
+// takes it as the point that the fields read numbers with; a box of text keeps what the layout gave, and so
+// does the comma key beside the letters.
+TEST_F(Dialog, TheKeypadsDecimalKeyTypesTheNumbersPointInAField) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    struct Stroke {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+    };
+    constexpr Stroke kStrokes[] = {{Qt::Key_8, "8", Qt::KeypadModifier},
+                                   {Qt::Key_Comma, ",", Qt::KeypadModifier},
+                                   {Qt::Key_Comma, ",", {}},
+                                   {Qt::Key_Period, ".", Qt::KeypadModifier}};
+    for (const HWND edit : {field, box}) {
+        Click(edit);
+        for (const Stroke& stroke : kStrokes) {
+            for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.text);
+                QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+            }
+        }
+        Run();
+    }
+    const std::string point = GetNumberFormat().decimalPoint;
+    EXPECT_EQ(GetWindowText(field), "8" + point + "," + point);
+    EXPECT_EQ(GetWindowText(box), "8,,.");
+}
+
+// While a dead key waits, Qt's own composing would take Ctrl+A for an á; a field refuses composed text while
+// a key is pressed with Ctrl or Alt, as the X server tells before Qt takes the key in.
+TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
+    const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
+    qunsetenv("QT_IM_MODULE");
+    const auto restore = qScopeGuard([&] {
+        if (!inputMethod.isNull()) qputenv("QT_IM_MODULE", inputMethod);
+    });
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const auto composes = [](HWND edit) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    const auto press = [](uint16_t state) {
+        xcb_key_press_event_t event{.response_type = XCB_KEY_PRESS, .detail = 38, .state = state};
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    };
+    for (const auto& [state, composing] : {std::pair<uint16_t, bool>{XCB_MOD_MASK_CONTROL, false},
+                                           {XCB_MOD_MASK_SHIFT, true},
+                                           {XCB_MOD_MASK_1, false},
+                                           {0, true}}) {
+        press(state);
+        EXPECT_EQ(composes(field), composing) << state;
+        EXPECT_EQ(composes(box), composing) << state;
+    }
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {
@@ -232,6 +299,32 @@ TEST_F(Menus, MnemonicsChooseAndF1AsksForHelp) {
     Run();
     EXPECT_EQ(std::ranges::count(log, WM_HELP, &MSG::message), 1);
     EXPECT_EQ(Took(WM_COMMAND), Ints{-1795});
+}
+
+// A Cyrillic or Greek layout types letters of its own on the keys of the Latin ones. A key then stands for
+// the Latin letter of its place: with Alt and in an open menu it picks that underlined letter, and with Ctrl
+// it is that letter's shortcut, also when no Latin layout is loaded beside it.
+TEST_F(Menus, KeysOfALayoutOfAnotherScriptGoByTheLatinLetterOfTheirPlace) {
+    const auto strike = [](QObject* receiver, int key, Qt::KeyboardModifiers modifiers, quint32 keyCode,
+                           const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, keyCode, 0, 0, text);
+            QApplication::sendEvent(receiver, &event);
+        }
+    };
+    // У, Я and С lie where an American keyboard has E, Z and C.
+    strike(FrameWidget()->windowHandle(), 0x423, Qt::AltModifier, 26, "у");
+    Run({[&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) strike(menu, 0x42F, {}, 52, "я");
+    }});
+    EXPECT_EQ(Took(WM_COMMAND), Ints{1004});
+
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_INITMENU) EnableMenuItem(bar, 104, MF_ENABLED);
+    };
+    strike(FrameWidget()->windowHandle(), 0x421, Qt::ControlModifier, 54, "\x03");
+    Run();
+    EXPECT_EQ(Took(WM_COMMAND), Ints{104});
 }
 
 using Boxes = DesktopTest;

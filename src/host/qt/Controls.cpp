@@ -192,8 +192,22 @@ private:
     }
 };
 
+// While Ctrl or Alt is held a field takes nothing composed, so that the key after a dead key stays a
+// shortcut: Qt's composing would make Ctrl+A an á in place of the text it was to select.
+template <class Base>
+class Field : public Base {
+public:
+    using Base::Base;
+    using Base::inputMethodQuery;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled && ShortcutModifiersHeld()) return false;
+        return Base::inputMethodQuery(query);
+    }
+};
+
 QWidget* NewEdit(const Window& window, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new Field<QLineEdit>(parent);
     edit->setValidator(new SingleLine(edit));
     edit->setReadOnly(window.Has(ES_READONLY));
     if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -205,7 +219,7 @@ QWidget* NewEdit(const Window& window, QWidget* parent) {
 }
 
 QWidget* NewTextBox(const Window& window, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
+    auto* box = new Field<QPlainTextEdit>(parent);
     box->setReadOnly(window.Has(ES_READONLY));
     box->setProperty("limit", kLimitOfTextBox);
     QObject::connect(box, &QPlainTextEdit::textChanged, [box, control = window.handle] {
@@ -312,11 +326,21 @@ void HandOverMouse(const Window& control, UINT message, POINT point) {
     QApplication::sendEvent(widget, &event);
 }
 
+// The keypad's decimal key types a comma or a point as the layout has it; in a field of one line, where the
+// numbers go, it types the point of the numbers that the fields read, so that a German keyboard under an
+// English locale gives 8.5 and not a number that the field refuses.
+QString TextOfKey(const Window& control, const Input& input) {
+    if (control.control != ControlKind::kEdit || !(input.modifiers & Qt::KeypadModifier) ||
+        (input.text != "," && input.text != "."))
+        return input.text;
+    return ToQt(GetNumberFormat().decimalPoint);
+}
+
 void HandOverKey(const Window& control, int virtualKey) {
     const Input& input = LastTaken();
     if (!input.IsKey() || VirtualKeyOf(input) != virtualKey || virtualKey == VK_TAB) return;
     QKeyEvent event(input.kind == Input::kKeyDown ? QEvent::KeyPress : QEvent::KeyRelease, input.qtKey,
-                    input.modifiers, input.text, input.repeat);
+                    input.modifiers, TextOfKey(control, input), input.repeat);
     QApplication::sendEvent(control.widget, &event);
 }
 

@@ -41,10 +41,12 @@ struct Input {
 
 // InputFilter.cpp
 void InstallInputFilter();
+bool ShortcutModifiersHeld();  // Ctrl or Alt, with the last key pressed on an X server
 
 // Keys.cpp
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyOf(const Input& key);
+char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode);  // in upper case; 0 for a key of a Latin layout
 
 // Input.cpp
 void AddInput(Input input);

@@ -1,5 +1,8 @@
 // The one event filter: it takes the mouse and the keys from the frame before any widget sees them.
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QTabletEvent>
 #include <QWindow>
@@ -29,11 +32,30 @@ Qt::KeyboardModifiers WithSecondAlt(Qt::KeyboardModifiers modifiers) {
     return modifiers;
 }
 
-class InputFilter : public QObject {
+bool shortcutModifiersHeld = false;
+
+class InputFilter : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
 
 private:
+    // While a dead key waits, Qt's composing takes every key that is pressed, Ctrl and Alt among them, and a
+    // letter with them too. Whether they are held is told by each press as the X server sends it, before Qt
+    // takes it in, so that the fields refuse composed text in time and the letter stays a shortcut. An input
+    // method of the desktop, which Qt takes only when it is named, passes such keys on by itself.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        constexpr uint16_t kShortcutMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+        if (const QByteArray module = qgetenv("QT_IM_MODULE"); !module.isEmpty() && module != "compose")
+            return false;
+        const bool held = reinterpret_cast<const xcb_key_press_event_t*>(event)->state & kShortcutMask;
+        if (std::exchange(shortcutModifiersHeld, held) != held)
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+        return false;
+    }
+
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (!event->isInputEvent() || !FrameWidget()) return false;
         if (event->type() == QEvent::ShortcutOverride) return RefuseShortcut(*event);
@@ -169,7 +191,13 @@ private:
 }  // namespace
 
 void InstallInputFilter() {
-    qApp->installEventFilter(new InputFilter(qApp));
+    auto* filter = new InputFilter(qApp);
+    qApp->installEventFilter(filter);
+    qApp->installNativeEventFilter(filter);
+}
+
+bool ShortcutModifiersHeld() {
+    return shortcutModifiersHeld;
 }
 
 int GetDoubleClickTime() {

@@ -32,7 +32,23 @@ constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 constexpr uint32_t kFirstDigitKeyCode = 10;
 constexpr uint32_t kDigitKeys = 10;
 
+// The letters of the three rows, by the code of each row's first key.
+constexpr std::pair<uint32_t, std::string_view> kLetterRows[] = {
+    {24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+
 }  // namespace
+
+// The menus' underlined letters and the letters of the shortcuts are Latin. A layout of another script, such
+// as Cyrillic or Greek, types its own letters on those keys, and a key of it stands for the Latin letter that
+// an American keyboard has in its place, as it does when Ctrl is held and a Latin layout is also loaded.
+char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode) {
+    if (qtKey <= 0x7F || qtKey > 0xFFFF || !QChar::isLetter(char32_t(qtKey)) ||
+        QChar::script(char32_t(qtKey)) == QChar::Script_Latin)
+        return 0;
+    for (const auto& [first, letters] : kLetterRows)
+        if (keyCode >= first && keyCode - first < letters.size()) return char32_t(letters[keyCode - first]);
+    return 0;
+}
 
 int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
     const bool digit = key >= '0' && key <= '9';
@@ -63,6 +79,8 @@ int VirtualKeyOf(const Input& key) {
     const bool guessed = (named >= '0' && named <= '9') || named == VK_OEM_8;
     if (key.keyCode != 0 && place < kDigitKeys && guessed && !(key.modifiers & Qt::KeypadModifier))
         return '0' + int((place + 1) % kDigitKeys);
+    if (const char32_t letter = LatinLetterOfPlace(key.qtKey, key.keyCode); letter && named == VK_OEM_8)
+        return int(letter);
     return named;
 }
 

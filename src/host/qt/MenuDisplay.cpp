@@ -93,6 +93,11 @@ private:
         if (event->key() == Qt::Key_F1 && activeAction() && !activeAction()->menu()) {
             tracking.helpWanted = true;
             ChooseFromOpenMenu(activeAction()->data().toInt());
+        } else if (const char32_t letter = LatinLetterOfPlace(event->key(), event->nativeScanCode())) {
+            QKeyEvent latin(QEvent::KeyPress, int(letter), event->modifiers(), event->nativeScanCode(),
+                            event->nativeVirtualKey(), event->nativeModifiers(),
+                            QChar(QChar::toLower(letter)), event->isAutoRepeat());
+            QMenu::keyPressEvent(&latin);
         } else if (event->key() != Qt::Key_Alt) {  // which changes what some commands do
             QMenu::keyPressEvent(event);
         }
@@ -100,7 +105,7 @@ private:
 };
 
 void SendToOpenMenu(const Input& key) {
-    QKeyEvent event(QEvent::KeyPress, key.qtKey, key.modifiers, key.text);
+    QKeyEvent event(QEvent::KeyPress, key.qtKey, key.modifiers, key.keyCode, 0, 0, key.text);
     if (QWidget* popup = QApplication::activePopupWidget()) QApplication::sendEvent(popup, &event);
 }
 

@@ -231,8 +231,13 @@ uint32_t GetQueueStatus(UINT kinds) {
 bool TranslateMessage(const MSG& message) {
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
     const UINT kind = message.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    for (const uint character : LastTaken().text.toUcs4())
-        PostMessage(message.hwnd, kind, character, message.lParam);
+    const Input& key = LastTaken();
+    // With Alt a key chooses the underlined letter, which is the Latin one of its place.
+    if (const char32_t letter = LatinLetterOfPlace(key.qtKey, key.keyCode); letter && kind == WM_SYSCHAR) {
+        PostMessage(message.hwnd, kind, QChar::toLower(letter), message.lParam);
+        return true;
+    }
+    for (const uint character : key.text.toUcs4()) PostMessage(message.hwnd, kind, character, message.lParam);
     return true;
 }
 
