@@ -297,10 +297,29 @@ TEST_F(DesktopTest, PicturesCrossTheClipboardBothWays) {
 
     SetClipboardData(CF_DIB, dib);
     SetClipboardData(format, {4});
+    Run();
     EXPECT_EQ(QApplication::clipboard()->image().pixel(0, 1), qRgb(10, 20, 30));
     EXPECT_EQ(QApplication::clipboard()->mimeData()->data("application/x-our-own"), "\x04");
-    Run();
     EXPECT_TRUE(Took(WM_DESTROYCLIPBOARD).empty());
+}
+
+// A Wayland compositor takes one selection for each press and ignores the others made under it, so a copy
+// that empties the clipboard and adds its formats one by one must reach the desktop as one offer of them all.
+TEST_F(DesktopTest, ACopyReachesTheDesktopAsOneOfferOfAllItsFormats) {
+    const UINT format = RegisterClipboardFormat("Our Own");
+    int offers = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [&] { ++offers; });
+    EmptyClipboard();
+    SetClipboardData(format, {1});
+    SetClipboardData(CF_DIB, std::vector<uint8_t>(40 + 12, 0));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    Run();
+    QObject::disconnect(counting);
+    EXPECT_EQ(offers, 1);
+    const QStringList offered = QApplication::clipboard()->mimeData()->formats();
+    EXPECT_TRUE(offered.contains("application/x-our-own"));
+    EXPECT_TRUE(offered.contains("image/png"));
 }
 
 // Another program's picture may use indexes past its colour table; those colours are black, as where Qt

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/qt/Window.h"
 
@@ -29,6 +30,7 @@ struct State {
     std::map<UINT, QByteArray> ours;  // empty while another program has the clipboard
     uint32_t sequence = 1;
     bool changing = false;
+    bool handOverPending = false;  // the desktop has yet to be handed what we put there
 };
 
 State& TheState() {
@@ -114,6 +116,7 @@ void Changed() {
     ++state.sequence;
     // Also when the contents were not ours: a picture can arrive while the program keeps the focus.
     state.ours.clear();
+    state.handOverPending = false;
     PostMessage(GetFrameWindow(), WM_DESTROYCLIPBOARD);
 }
 
@@ -128,8 +131,9 @@ QClipboard& Clipboard() {
     return *QApplication::clipboard();
 }
 
-void Publish() {
+void HandOver() {
     State& state = TheState();
+    if (!std::exchange(state.handOverPending, false)) return;
     state.changing = true;
     if (state.ours.empty()) {
         Clipboard().clear();
@@ -137,7 +141,17 @@ void Publish() {
         Clipboard().setMimeData(new Offer(state.ours));
     }
     state.changing = false;
+}
+
+// A copy empties the clipboard and then adds its formats one by one. The desktop is handed the whole of them
+// once: a Wayland compositor takes one new selection for each press of a key or button, and keeps the first
+// of several that come under it, which held only the first format.
+void Publish() {
+    State& state = TheState();
     ++state.sequence;
+    if (std::exchange(state.handOverPending, true)) return;
+    Clipboard();
+    QTimer::singleShot(0, qApp, HandOver);
 }
 
 QByteArray ForeignData(UINT format) {
@@ -247,6 +261,7 @@ uint32_t GetClipboardSequenceNumber() {
 }
 
 void HandClipboardToManager() {
+    HandOver();
     if (!qApp || TheState().ours.empty() || !QApplication::clipboard()->ownsClipboard()) return;
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return;
