@@ -38,6 +38,11 @@ struct Paper {
 std::span<const Paper> EnumPapers();
 // An unknown name gives the usual paper of the user's country.
 const Paper& FindPaper(std::string_view name);
+// The name of the paper of this upright size, to the nearest point, or empty when there is none.
+std::string_view PaperOfSize(POINT points);
+// The paper that a system printer is set up to take, when it is one of ours; otherwise empty. It may have
+// to wait for the print service.
+std::string_view DefaultPaper(const Printer& printer);
 
 struct DEVMODE {
     Printer printer;

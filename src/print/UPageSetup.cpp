@@ -147,6 +147,12 @@ private:
         SelectRadioByIndex(GetItem("orie"_cc), device.landscape ? kLandscape : kPortrait);
     }
 
+    // As a printer is chosen, so is the paper it is set up to take; a file takes any.
+    void ShowPaperOf(const host::Printer& printer) {
+        if (const std::string_view paper = host::DefaultPaper(printer); !paper.empty())
+            Papers().SetCurrentItem(Papers().FindItemByText(paper));
+    }
+
     void EnableFlags() {
         const bool postScript = Device().printer.IsPostScript();
         for (const FlagItem& item : kFlagItems)
@@ -154,6 +160,8 @@ private:
     }
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticePopup && source && source->identifier == "prnt"_cc)
+            ShowPaperOf(Device().printer);
         if (notice == kNoticePopup) EnableFlags();
         if (notice == kNoticeButton && source) HandlePageSetupButton(source->identifier);
         TKVDialog::RespondToNotice(notice, source, event);

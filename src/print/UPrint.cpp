@@ -169,6 +169,8 @@ std::vector<host::Printer> ListPrinters() {
     const std::vector<host::Printer> printers = host::EnumPrinters();
     if (host::DEVMODE device = ChosenPrinter(); std::ranges::count(printers, device.printer) == 0) {
         device.printer = printers.front();
+        if (const std::string_view paper = host::DefaultPaper(device.printer); !paper.empty())
+            device.paper = paper;
         UsePrinterDevice(device);
     }
     return printers;

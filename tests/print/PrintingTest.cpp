@@ -432,6 +432,17 @@ TEST_F(PrintingTest, ALongTitleIsCutBetweenCharacters) {
     EXPECT_EQ(job.substr(start, job.find('\n', start) - start), title.substr(0, 66 * 3));
 }
 
+// A printer's own paper, as the print service gives its size, is shown when the printer is chosen.
+TEST(Papers, AreFoundByTheirSizeToAPoint) {
+    const std::pair<host::POINT, std::string_view> cases[] = {
+        {{612, 792}, "Letter"}, {{595, 842}, "A4"}, {{596, 841}, "A4"}, {{842, 1191}, "A3"},
+        {{420, 595}, "A5"},     {{842, 595}, ""},   {{597, 842}, ""},   {{0, 0}, ""}};
+    for (const auto& [size, paper] : cases)
+        EXPECT_EQ(host::PaperOfSize(size), paper) << size.x << "x" << size.y;
+    for (const auto kind : {postScriptFile, pdfFile, oneBitPdfFile})
+        EXPECT_EQ(host::DefaultPaper(Device(kind, "").printer), "");
+}
+
 TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {1000, 1000}, {99}));
     view.Document().SetTitle("a; $(b)");

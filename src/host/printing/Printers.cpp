@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include <QPageSize>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,6 +49,23 @@ std::span<const Paper> EnumPapers() {
 const Paper& FindPaper(std::string_view name) {
     const Paper* const paper = std::ranges::find(kPapers, name, &Paper::name);
     return paper != std::end(kPapers) ? *paper : FindPaper(GetNumberFormat().metric ? "A4" : "Letter");
+}
+
+std::string_view PaperOfSize(POINT points) {
+    // Metric sizes are not whole points, and a driver may round them either way.
+    const auto near = [&](const Paper& paper) {
+        return std::abs(paper.points.x - points.x) <= 1 && std::abs(paper.points.y - points.y) <= 1;
+    };
+    const Paper* const paper = std::ranges::find_if(kPapers, near);
+    return paper != std::end(kPapers) ? paper->name : std::string_view();
+}
+
+std::string_view DefaultPaper(const Printer& printer) {
+    if (printer.kind != PrinterKind::system) return {};
+    const QSizeF size = QPrinterInfo::printerInfo(QString::fromStdString(printer.name))
+                            .defaultPageSize()
+                            .size(QPageSize::Point);
+    return PaperOfSize({int(std::lround(size.width())), int(std::lround(size.height()))});
 }
 
 PageMetrics GetPageMetrics(const DEVMODE& mode) {
