@@ -20,6 +20,7 @@
 #include "platform/base/Resources.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
+#include "platform/toolbox/Cursors.h"
 
 namespace kv::driver {
 namespace {
@@ -422,6 +423,8 @@ constexpr Word kExpectations[] = {
     {"help", 1, kAny,
      [](Arguments words, Player&) { RequireHolds(automation::HelpWindowText(), Joined(words)); }},
     {"session", 1, 1, ExpectSession},
+    {"cursor", 1, 1,
+     [](Arguments words, Player&) { RequireEqual(std::to_string(CurrentCursorId()), words[0]); }},
 };
 
 constexpr Word kWords[] = {

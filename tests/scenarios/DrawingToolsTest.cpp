@@ -95,6 +95,25 @@ TEST(DrawingTools, TheTypeToolsHintTellsThatAClickDeselects) {
     )")) << scenario.errors;
 }
 
+// Long work shows the busy cursor; once it is over, the pointer shows the tool's again (1000, the marquee's)
+// without waiting for a move, where it kept the busy cursor until the mouse moved.
+TEST(DrawingTools, TheToolsCursorComesBackWhenWorkIsOver) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 3000
+        set rows 3000
+        set mode 2
+        press ok
+        hover 100 100
+        expect cursor 1000
+        menu Invert
+        expect cursor 1000
+    )")) << scenario.errors;
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

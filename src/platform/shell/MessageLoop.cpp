@@ -69,11 +69,16 @@ bool IsInputWaiting() {
     return GetQueueStatus(QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_TIMER) != 0;
 }
 
+void RefreshCursorUnderPointer(int key);
+
 void RunIdleCycles() {
     KeepToolHintWithKeys();
     for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
         const auto start = std::chrono::steady_clock::now();
+        // Work is over: the pointer need not wait for a move to lose the busy cursor.
+        const bool worked = InBusyPeriod();
         FinishBusyPeriod();
+        if (worked && CurrentCursorId() == kBusyCursor) RefreshCursorUnderPointer(0);
         Application().RunIdleCycle(std::exchange(Application().idlePhase, kIdleContinue));
         if (std::chrono::steady_clock::now() - start < kEmptyCycle) break;
     }
@@ -131,13 +136,16 @@ void SendKeyToTarget(int virtualKey) {
         Application().GetTarget()->HandleKey(event);
 }
 
-// Away from a view the hint still names the keys held, so it follows them there too.
+// Away from a view the hint still names the keys held, so it follows them there too. The busy cursor of work
+// that has ended gives way there to the arrow, as a move would give it.
 void RefreshCursorUnderPointer(int key) {
     const POINT pointer = GetCursorPos();
     if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(WindowFromPoint(pointer))))
         ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
     else if (IsModifierKey(key))
         ShowToolHint();
+    else if (CurrentCursorId() == kBusyCursor)
+        SetCursorById(kArrowCursor);
 }
 
 // What is typed into a field of a palette is not meant for the image.
