@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/base/Strings.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -16,6 +17,30 @@ testing::AssertionResult Install(const std::string& prefix) {
                                 "/src/app/cmake_install.cmake' >/dev/null";
     if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << command;
+}
+
+// The value of KEY in the desktop entry.
+std::string EntryValue(const std::string& entryPath, std::string_view key) {
+    std::istringstream entry(ReadWholeFile(entryPath));
+    for (std::string line; std::getline(entry, line);)
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == '=')
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+// The type that the first of these shared-mime-info databases gives a file name by its extension, or "".
+std::string TypeByName(const std::vector<std::string>& databases, const std::string& name) {
+    const std::string extension = name.substr(name.rfind('.'));
+    for (const std::string& database : databases) {
+        std::istringstream globs(ReadWholeFile(database + "/globs2"));
+        for (std::string line; std::getline(globs, line);) {
+            const size_t type = line.find(':'), glob = line.find(":*", type);
+            if (type != std::string::npos && glob != std::string::npos &&
+                EqualIgnoringCase(line.substr(glob + 2), extension))
+                return line.substr(type + 1, glob - type - 1);
+        }
+    }
+    return {};
 }
 
 // The words of an Exec key as a desktop reads them: the escapes of a string value first, then the quoting.
@@ -59,15 +84,32 @@ TEST(InstalledProgram, TheDesktopEntryStartsTheInstalledProgramWithEveryFileChos
     ASSERT_TRUE(Install(prefix));
     const std::string entryPath = prefix + "/share/applications/kelvandor.desktop";
 
-    std::istringstream entry(ReadWholeFile(entryPath));
-    std::vector<std::string> exec;
-    for (std::string line; std::getline(entry, line);)
-        if (line.starts_with("Exec=")) exec = ExecWords(std::string_view(line).substr(5));
+    const std::vector<std::string> exec = ExecWords(EntryValue(entryPath, "Exec"));
     EXPECT_EQ(exec, (std::vector<std::string>{prefix + "/bin/kelvandor", "%F"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(exec.at(0)));
 
     if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
         EXPECT_EQ(std::system(("desktop-file-validate '" + entryPath + "'").c_str()), 0);
+    }
+}
+
+// A file manager offers the program for a file of each format that it opens, the program's own among them.
+TEST(InstalledProgram, TheDesktopIsToldOfEveryFormatThatTheProgramOpens) {
+    if (std::system("command -v update-mime-database >/dev/null") != 0)
+        GTEST_SKIP() << "update-mime-database is missing";
+    const TemporaryFolder folder;
+    ASSERT_TRUE(Install(folder.Path()));
+    // As a package's installation does, whether the package brought types of its own or not.
+    std::filesystem::create_directories(folder.Path("share/mime/packages"));
+    ASSERT_EQ(std::system(("update-mime-database '" + folder.Path("share/mime") + "' >/dev/null").c_str()),
+              0);
+
+    const std::string types =
+        ";" + EntryValue(folder.Path("share/applications/kelvandor.desktop"), "MimeType");
+    for (const char* name : {"a.kvd", "b.TIF", "c.tiff", "d.eps"}) {
+        const std::string type = TypeByName({folder.Path("share/mime"), "/usr/share/mime"}, name);
+        EXPECT_NE(type, "") << name;
+        EXPECT_NE(types.find(";" + type + ";"), std::string::npos) << name << " " << type;
     }
 }
 
