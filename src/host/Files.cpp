@@ -580,7 +580,9 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 FileError GetFreeBytes(const std::string& folder, int64_t& bytes) {
     struct statvfs volume {};
     const FileError error = CheckCreation(statvfs(folder.c_str(), &volume));
-    bytes = int64_t(volume.f_bavail) * int64_t(volume.f_frsize);
+    bytes = error == FileError::none && volume.f_blocks == 0
+                ? kUnknownFreeBytes
+                : int64_t(volume.f_bavail) * int64_t(volume.f_frsize);
     return error;
 }
 

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,6 +60,15 @@ int posix_fallocate(int descriptor, off_t offset, off_t count) {
 int rename(const char* from, const char* to) noexcept {
     static const auto next = System<int(const char*, const char*)>("rename");
     return BreakOff("rename") ? (errno = answer, -1) : next(from, to);
+}
+
+// Here breaking off answers as a file system that does not know its own size: the call succeeds, with no
+// blocks at all and so none free.
+int statvfs(const char* path, struct statvfs* volume) noexcept {
+    static const auto next = System<int(const char*, struct statvfs*)>("statvfs");
+    const int result = next(path, volume);
+    if (result == 0 && BreakOff("statvfs")) volume->f_blocks = volume->f_bfree = volume->f_bavail = 0;
+    return result;
 }
 
 // As Linux does, the descriptor goes although the call fails.
@@ -145,6 +155,20 @@ TEST(FailingCalls, ASettledReplacementHasOnlyItsRenameLeftToFail) {
     EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
     EXPECT_EQ(contents, "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
+}
+
+// Some drivers of memory cards and of network disks tell no size: such a disk is not full, and a save to it
+// or scratch space on it is not to be refused before anything is written.
+TEST(FailingCalls, ADiskThatTellsNoSizeIsNotFull) {
+    const kv::TemporaryFolder folder;
+    interrupted = "statvfs";
+    interruptions = 1;
+    int64_t free = 0;
+    EXPECT_EQ(GetFreeBytes(folder.Path(), free), FileError::none);
+    EXPECT_EQ(interruptions, 0);
+    EXPECT_EQ(free, kUnknownFreeBytes);
+    EXPECT_GT(free + free, int64_t(1) << 40) << "two such disks together";
+    EXPECT_EQ(GetFreeBytes(folder.Path("missing"), free), FileError::pathNotFound);
 }
 
 }  // namespace
