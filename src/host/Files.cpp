@@ -459,7 +459,13 @@ FileError FileReplacement::Rename() {
     // The file system frees a large old file only when its last reference goes, which takes a while. Holding
     // one across the rename moves that wait off the caller.
     const int predecessor = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const FileError error = Check(Uninterrupted([&] { return rename(temporary.c_str(), target.c_str()); }));
+    const int renamed = Uninterrupted([&] { return rename(temporary.c_str(), target.c_str()); });
+    const int number = renamed < 0 ? errno : 0;
+    FileError error = FromErrno(number);
+    // A disk that refuses the name may say that it is invalid, or even that it does not exist. The successor
+    // is there, and so is its folder: the name is what is wrong.
+    if ((number == EINVAL || number == ENOENT) && access(temporary.c_str(), F_OK) == 0)
+        error = FileError::nameRefused;
     if (error == FileError::none) temporary.clear();
     // A file system that writes its records in no order could free the old file's blocks on the disk while
     // the name on the disk still leads to them: the new name goes to the disk first.

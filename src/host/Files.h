@@ -22,6 +22,7 @@ enum class FileError {
     noMemory,
     badRequest,
     nameTooLong,
+    nameRefused,  // by the disk, as some characters are on memory cards and disks shared with Windows
     inputOutput,
     diskFull,
     endOfFile,

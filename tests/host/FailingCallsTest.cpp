@@ -157,6 +157,39 @@ TEST(FailingCalls, ASettledReplacementHasOnlyItsRenameLeftToFail) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
 }
 
+// What a disk answers when it will not give the successor the file's name, and what that is told as. The old
+// file stays as it was, and nothing is left beside it.
+TEST(FailingCalls, ARenameThatFailsIsToldForWhatItIs) {
+    const kv::TemporaryFolder folder;
+    const std::string path = folder.Path("picture.tif");
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    const struct {
+        int number;
+        FileError error;
+    } kCases[] = {
+        // A name with a character that a memory card or a disk shared with Windows refuses.
+        {ENOENT, FileError::nameRefused},
+        {EINVAL, FileError::nameRefused},
+        {EPERM, FileError::accessDenied},
+    };
+    for (const auto& [number, error] : kCases) {
+        SCOPED_TRACE(number);
+        ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+        interrupted = "rename";
+        interruptions = 1;
+        answer = number;
+        EXPECT_EQ(ReplaceFileContents(path, "newer"), error);
+        EXPECT_EQ(interruptions, 0);
+        std::string contents;
+        EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+        EXPECT_EQ(contents, "old");
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.tif"});
+    }
+}
+
 // Some drivers of memory cards and of network disks tell no size: such a disk is not full, and a save to it
 // or scratch space on it is not to be refused before anything is written.
 TEST(FailingCalls, ADiskThatTellsNoSizeIsNotFull) {
