@@ -107,7 +107,9 @@ FileError FromErrno(int number = errno) {
         case EINVAL:
         case EISDIR: return FileError::badRequest;
         case ENAMETOOLONG: return FileError::nameTooLong;
-        case EIO: return FileError::inputOutput;
+        case EIO:
+        // A disk over the network that has gone, or one whose driver was stopped.
+        case ENOTCONN: return FileError::inputOutput;
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return FileError::diskFull;

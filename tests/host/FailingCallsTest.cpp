@@ -174,6 +174,8 @@ TEST(FailingCalls, ARenameThatFailsIsToldForWhatItIs) {
         {ENOENT, FileError::nameRefused},
         {EINVAL, FileError::nameRefused},
         {EPERM, FileError::accessDenied},
+        // A disk over the network, or its driver, gone in the middle of a save.
+        {ENOTCONN, FileError::inputOutput},
     };
     for (const auto& [number, error] : kCases) {
         SCOPED_TRACE(number);
