@@ -587,7 +587,9 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 
 FileError GetFreeBytes(const std::string& folder, int64_t& bytes) {
     struct statvfs volume {};
-    const FileError error = CheckCreation(statvfs(folder.c_str(), &volume));
+    FileError error = CheckCreation(statvfs(folder.c_str(), &volume));
+    // A disk mounted read-only may still tell the room it has, or none: either way nothing goes on it.
+    if (error == FileError::none && (volume.f_flag & ST_RDONLY) != 0) error = FileError::writeProtected;
     bytes = error == FileError::none && volume.f_blocks == 0
                 ? kUnknownFreeBytes
                 : int64_t(volume.f_bavail) * int64_t(volume.f_frsize);

@@ -63,11 +63,16 @@ int rename(const char* from, const char* to) noexcept {
 }
 
 // Here breaking off answers as a file system that does not know its own size: the call succeeds, with no
-// blocks at all and so none free.
+// blocks at all and so none free. With EROFS it answers as one mounted read-only, which has no room either.
 int statvfs(const char* path, struct statvfs* volume) noexcept {
     static const auto next = System<int(const char*, struct statvfs*)>("statvfs");
     const int result = next(path, volume);
-    if (result == 0 && BreakOff("statvfs")) volume->f_blocks = volume->f_bfree = volume->f_bavail = 0;
+    if (result != 0 || !BreakOff("statvfs")) return result;
+    if (answer == EROFS)
+        volume->f_flag |= ST_RDONLY;
+    else
+        volume->f_blocks = 0;
+    volume->f_bfree = volume->f_bavail = 0;
     return result;
 }
 
@@ -204,6 +209,22 @@ TEST(FailingCalls, ADiskThatTellsNoSizeIsNotFull) {
     EXPECT_EQ(free, kUnknownFreeBytes);
     EXPECT_GT(free + free, int64_t(1) << 40) << "two such disks together";
     EXPECT_EQ(GetFreeBytes(folder.Path("missing"), free), FileError::pathNotFound);
+}
+
+// A disk mounted read-only, as a disc or a compressed image of files is, may tell that it has no room: that
+// is no reason to offer to write over the old file, which cannot be written either.
+TEST(FailingCalls, ADiskMountedReadOnlyIsWriteProtectedWhateverRoomItTells) {
+    const kv::TemporaryFolder folder;
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    interrupted = "statvfs";
+    interruptions = 1;
+    answer = EROFS;
+    int64_t free = 0;
+    EXPECT_EQ(GetFreeBytes(folder.Path(), free), FileError::writeProtected);
+    EXPECT_EQ(interruptions, 0);
 }
 
 }  // namespace
