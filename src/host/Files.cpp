@@ -107,7 +107,9 @@ FileError FromErrno(int number = errno) {
         case EINVAL:
         case EISDIR: return FileError::badRequest;
         case ENAMETOOLONG: return FileError::nameTooLong;
-        case EIO: return FileError::inputOutput;
+        case EIO:
+        // A disk over the network that has gone, or one whose driver was stopped.
+        case ENOTCONN: return FileError::inputOutput;
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return FileError::diskFull;
@@ -459,7 +461,13 @@ FileError FileReplacement::Rename() {
     // The file system frees a large old file only when its last reference goes, which takes a while. Holding
     // one across the rename moves that wait off the caller.
     const int predecessor = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const FileError error = Check(Uninterrupted([&] { return rename(temporary.c_str(), target.c_str()); }));
+    const int renamed = Uninterrupted([&] { return rename(temporary.c_str(), target.c_str()); });
+    const int number = renamed < 0 ? errno : 0;
+    FileError error = FromErrno(number);
+    // A disk that refuses the name may say that it is invalid, or even that it does not exist. The successor
+    // is there, and so is its folder: the name is what is wrong.
+    if ((number == EINVAL || number == ENOENT) && access(temporary.c_str(), F_OK) == 0)
+        error = FileError::nameRefused;
     if (error == FileError::none) temporary.clear();
     // A file system that writes its records in no order could free the old file's blocks on the disk while
     // the name on the disk still leads to them: the new name goes to the disk first.
@@ -579,8 +587,12 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 
 FileError GetFreeBytes(const std::string& folder, int64_t& bytes) {
     struct statvfs volume {};
-    const FileError error = CheckCreation(statvfs(folder.c_str(), &volume));
-    bytes = int64_t(volume.f_bavail) * int64_t(volume.f_frsize);
+    FileError error = CheckCreation(statvfs(folder.c_str(), &volume));
+    // A disk mounted read-only may still tell the room it has, or none: either way nothing goes on it.
+    if (error == FileError::none && (volume.f_flag & ST_RDONLY) != 0) error = FileError::writeProtected;
+    bytes = error == FileError::none && volume.f_blocks == 0
+                ? kUnknownFreeBytes
+                : int64_t(volume.f_bavail) * int64_t(volume.f_frsize);
     return error;
 }
 

@@ -22,6 +22,7 @@ enum class FileError {
     noMemory,
     badRequest,
     nameTooLong,
+    nameRefused,  // by the disk, as some characters are on memory cards and disks shared with Windows
     inputOutput,
     diskFull,
     endOfFile,
@@ -151,6 +152,10 @@ Tampering WhoElseMayChange(const std::string& path);
 
 // Names, sorted; none when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& folder);
+// A disk that does not know its own size, as some drivers of memory cards and of network disks, tells no free
+// space either: it has kUnknownFreeBytes, and only writing finds out whether it is full. A disk mounted
+// read-only is writeProtected.
+constexpr int64_t kUnknownFreeBytes = int64_t(1) << 60;  // two of them still add up
 FileError GetFreeBytes(const std::string& folder, int64_t& bytes);
 bool IsWritableFolder(const std::string& folder);
 

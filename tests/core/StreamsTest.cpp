@@ -82,7 +82,7 @@ TEST(Files, DeletingThroughALinkRemovesTheFileItPointsTo) {
     EXPECT_EQ(NewFileObject(folder.Path("link"))->DeleteFile(), kNoError);
 }
 
-// The room that counts is on the disk of the file that the link points to: here one that never has any.
+// The room that counts is on the disk of the file that the link points to: here one that tells no size.
 TEST(Files, TheFreeSpaceForALinkIsWhereItPoints) {
     const TemporaryFolder folder;
     fs::create_symlink("/proc/version", folder.Path("link"));
@@ -90,7 +90,7 @@ TEST(Files, TheFreeSpaceForALinkIsWhereItPoints) {
     EXPECT_EQ(NewFileObject(folder.Path("file"))->GetFreeSpace(beside), kNoError);
     EXPECT_EQ(NewFileObject(folder.Path("link"))->GetFreeSpace(pointed), kNoError);
     EXPECT_GT(beside, 0);
-    EXPECT_EQ(pointed, 0);
+    EXPECT_EQ(pointed, host::kUnknownFreeBytes);
 }
 
 TEST(Files, AShortWriteIsAFullDiskAndLeavesTheOldFileAlone) {

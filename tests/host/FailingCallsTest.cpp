@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,6 +60,20 @@ int posix_fallocate(int descriptor, off_t offset, off_t count) {
 int rename(const char* from, const char* to) noexcept {
     static const auto next = System<int(const char*, const char*)>("rename");
     return BreakOff("rename") ? (errno = answer, -1) : next(from, to);
+}
+
+// Here breaking off answers as a file system that does not know its own size: the call succeeds, with no
+// blocks at all and so none free. With EROFS it answers as one mounted read-only, which has no room either.
+int statvfs(const char* path, struct statvfs* volume) noexcept {
+    static const auto next = System<int(const char*, struct statvfs*)>("statvfs");
+    const int result = next(path, volume);
+    if (result != 0 || !BreakOff("statvfs")) return result;
+    if (answer == EROFS)
+        volume->f_flag |= ST_RDONLY;
+    else
+        volume->f_blocks = 0;
+    volume->f_bfree = volume->f_bavail = 0;
+    return result;
 }
 
 // As Linux does, the descriptor goes although the call fails.
@@ -145,6 +160,71 @@ TEST(FailingCalls, ASettledReplacementHasOnlyItsRenameLeftToFail) {
     EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
     EXPECT_EQ(contents, "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"plate.eps"});
+}
+
+// What a disk answers when it will not give the successor the file's name, and what that is told as. The old
+// file stays as it was, and nothing is left beside it.
+TEST(FailingCalls, ARenameThatFailsIsToldForWhatItIs) {
+    const kv::TemporaryFolder folder;
+    const std::string path = folder.Path("picture.tif");
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    const struct {
+        int number;
+        FileError error;
+    } kCases[] = {
+        // A name with a character that a memory card or a disk shared with Windows refuses.
+        {ENOENT, FileError::nameRefused},
+        {EINVAL, FileError::nameRefused},
+        {EPERM, FileError::accessDenied},
+        // A disk over the network, or its driver, gone in the middle of a save.
+        {ENOTCONN, FileError::inputOutput},
+    };
+    for (const auto& [number, error] : kCases) {
+        SCOPED_TRACE(number);
+        ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+        interrupted = "rename";
+        interruptions = 1;
+        answer = number;
+        EXPECT_EQ(ReplaceFileContents(path, "newer"), error);
+        EXPECT_EQ(interruptions, 0);
+        std::string contents;
+        EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+        EXPECT_EQ(contents, "old");
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.tif"});
+    }
+}
+
+// Some drivers of memory cards and of network disks tell no size: such a disk is not full, and a save to it
+// or scratch space on it is not to be refused before anything is written.
+TEST(FailingCalls, ADiskThatTellsNoSizeIsNotFull) {
+    const kv::TemporaryFolder folder;
+    interrupted = "statvfs";
+    interruptions = 1;
+    int64_t free = 0;
+    EXPECT_EQ(GetFreeBytes(folder.Path(), free), FileError::none);
+    EXPECT_EQ(interruptions, 0);
+    EXPECT_EQ(free, kUnknownFreeBytes);
+    EXPECT_GT(free + free, int64_t(1) << 40) << "two such disks together";
+    EXPECT_EQ(GetFreeBytes(folder.Path("missing"), free), FileError::pathNotFound);
+}
+
+// A disk mounted read-only, as a disc or a compressed image of files is, may tell that it has no room: that
+// is no reason to offer to write over the old file, which cannot be written either.
+TEST(FailingCalls, ADiskMountedReadOnlyIsWriteProtectedWhateverRoomItTells) {
+    const kv::TemporaryFolder folder;
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    interrupted = "statvfs";
+    interruptions = 1;
+    answer = EROFS;
+    int64_t free = 0;
+    EXPECT_EQ(GetFreeBytes(folder.Path(), free), FileError::writeProtected);
+    EXPECT_EQ(interruptions, 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ ErrorCode MapFileError(host::FileError error) {
         case noMemory: return kErrFileMemory;
         case badRequest: return kErrBadRequest;
         case nameTooLong: return kErrNameTooLong;
+        case nameRefused: return kErrNameRefused;
         case inputOutput: return kErrInputOutput;
         case diskFull: return kErrDiskFull;
         case endOfFile: return kErrEndOfFile;
