@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -149,6 +150,35 @@ TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
         EXPECT_EQ(composes(field), composing) << state;
         EXPECT_EQ(composes(box), composing) << state;
     }
+}
+
+// What an input method composes is shown in the field but is not yet its text. A click elsewhere, also on a
+// push button that leaves the focus in the field, or a move of the focus, makes it the field's text, once.
+TEST_F(Dialog, WhatIsBeingComposedBecomesTheTextWhenTheUserTurnsElsewhere) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const HWND button = Add("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 12);
+    const HWND other = Add("edit", "", WS_TABSTOP, 13);
+    const auto compose = [](HWND edit, const QString& text) {
+        QInputMethodEvent event(text, {});
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &event);
+    };
+    Click(field);
+    compose(field, "国");
+    EXPECT_EQ(GetWindowText(field), "");
+    Click(button);
+    EXPECT_EQ(GetWindowText(field), "国");
+    EXPECT_EQ(GetFocus(), field);
+    Click(button);
+    EXPECT_EQ(GetWindowText(field), "国");
+
+    Click(box);
+    compose(box, "한");
+    SetFocus(other);
+    EXPECT_EQ(GetWindowText(box), "한");
+    compose(other, "việt");
+    Click(other);
+    EXPECT_EQ(GetWindowText(other), "") << "a click in the field itself is the field's to handle";
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {
