@@ -123,7 +123,8 @@ TEST_F(Dialog, TheKeypadsDecimalKeyTypesTheNumbersPointInAField) {
 }
 
 // While a dead key waits, Qt's own composing would take Ctrl+A for an á; a field refuses composed text while
-// a key is pressed with Ctrl or Alt, as the X server tells before Qt takes the key in.
+// a key is pressed with Ctrl or Alt, as the X server tells before Qt takes the key in. A field for numbers
+// refuses it always, so that the digits typed are those that a number is read from.
 TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
     const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
     qunsetenv("QT_IM_MODULE");
@@ -132,6 +133,7 @@ TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
     });
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const HWND number = Add("edit", "", WS_TABSTOP | ES_NUMBER, 12);
     const auto composes = [](HWND edit) {
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QApplication::sendEvent(WidgetOf<QWidget>(edit), &query);
@@ -149,6 +151,7 @@ TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
         press(state);
         EXPECT_EQ(composes(field), composing) << state;
         EXPECT_EQ(composes(box), composing) << state;
+        EXPECT_FALSE(composes(number)) << state;
     }
 }
 

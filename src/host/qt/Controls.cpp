@@ -203,7 +203,9 @@ public:
 };
 
 // While Ctrl or Alt is held a field takes nothing composed, so that the key after a dead key stays a
-// shortcut: Qt's composing would make Ctrl+A an á in place of the text it was to select.
+// shortcut: Qt's composing would make Ctrl+A an á in place of the text it was to select. A field for numbers
+// takes nothing composed at all, since an input method would give the digits of its own script, or the wide
+// ones, which a number is not read from.
 template <class Base>
 class Field : public Base, public Composing {
 public:
@@ -211,9 +213,11 @@ public:
     using Base::inputMethodQuery;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-        if (query == Qt::ImEnabled && ShortcutModifiersHeld()) return false;
+        if (query == Qt::ImEnabled && (numeric || ShortcutModifiersHeld())) return false;
         return Base::inputMethodQuery(query);
     }
+
+    bool numeric = false;
 
 private:
     void inputMethodEvent(QInputMethodEvent* event) override {
@@ -224,6 +228,7 @@ private:
 
 QWidget* NewEdit(const Window& window, QWidget* parent) {
     auto* edit = new Field<QLineEdit>(parent);
+    edit->numeric = window.Has(ES_NUMBER);
     edit->setValidator(new SingleLine(edit));
     edit->setReadOnly(window.Has(ES_READONLY));
     if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
