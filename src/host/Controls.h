@@ -33,6 +33,7 @@ constexpr uint32_t ES_RIGHT = 2;
 constexpr uint32_t ES_MULTILINE = 4;
 constexpr uint32_t ES_READONLY = 0x800;
 constexpr uint32_t ES_WANTRETURN = 0x1000;  // Enter begins a line; Ctrl+Enter is the default button
+constexpr uint32_t ES_NUMBER = 0x2000;      // for numbers: the keys reach it as typed, past any input method
 
 constexpr uint32_t CBS_DROPDOWNLIST = 3;  // the only kind. Its rectangle is that of the closed box
 

@@ -3,9 +3,11 @@
 #include <set>
 
 #include "dialogs/DialogFixture.h"
+#include "dialogs/Fields.h"
 #include "dialogs/ItemLookup.h"
 #include "framework/views/Scroller.h"
 #include "host/Automation.h"
+#include "host/Controls.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Input.h"
@@ -40,6 +42,15 @@ void CheckText(const TCtlMgr& control) {
     }
 }
 
+// A field for numbers takes its keys as typed, past an input method that would give the digits of another
+// script; a field for text takes what the input method composes.
+void CheckInputMethod(const TCtlMgr& control) {
+    if (!dynamic_cast<const TEditText*>(&control)) return;
+    const bool number = dynamic_cast<const TFixedPoint*>(&control);
+    EXPECT_EQ(bool(host::GetWindowStyle(control.ControlWindow()) & host::ES_NUMBER), number)
+        << NameOf(control);
+}
+
 void CheckPlaces(const TView& holder) {
     std::vector<const TView*> earlier;
     for (const TView* item : holder.Subviews()) {
@@ -47,7 +58,10 @@ void CheckPlaces(const TView& holder) {
         EXPECT_FALSE(frame.IsEmpty()) << NameOf(*item) << " has no size";
         const bool scrolls = dynamic_cast<const TScroller*>(&holder);
         EXPECT_TRUE(scrolls || holder.GetViewExtent().Contains(frame)) << NameOf(*item) << " sticks out";
-        if (const auto* const control = dynamic_cast<const TCtlMgr*>(item)) CheckText(*control);
+        if (const auto* const control = dynamic_cast<const TCtlMgr*>(item)) {
+            CheckText(*control);
+            CheckInputMethod(*control);
+        }
         CheckPlaces(*item);
         if (!item->IsShown() || item->identifier == TCluster::kGroupBoxKey) continue;
         for (const TView* other : earlier)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -122,7 +123,8 @@ TEST_F(Dialog, TheKeypadsDecimalKeyTypesTheNumbersPointInAField) {
 }
 
 // While a dead key waits, Qt's own composing would take Ctrl+A for an á; a field refuses composed text while
-// a key is pressed with Ctrl or Alt, as the X server tells before Qt takes the key in.
+// a key is pressed with Ctrl or Alt, as the X server tells before Qt takes the key in. A field for numbers
+// refuses it always, so that the digits typed are those that a number is read from.
 TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
     const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
     qunsetenv("QT_IM_MODULE");
@@ -131,6 +133,7 @@ TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
     });
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const HWND number = Add("edit", "", WS_TABSTOP | ES_NUMBER, 12);
     const auto composes = [](HWND edit) {
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QApplication::sendEvent(WidgetOf<QWidget>(edit), &query);
@@ -148,7 +151,37 @@ TEST_F(Dialog, AFieldTakesNoComposedTextWhileCtrlOrAltIsHeld) {
         press(state);
         EXPECT_EQ(composes(field), composing) << state;
         EXPECT_EQ(composes(box), composing) << state;
+        EXPECT_FALSE(composes(number)) << state;
     }
+}
+
+// What an input method composes is shown in the field but is not yet its text. A click elsewhere, also on a
+// push button that leaves the focus in the field, or a move of the focus, makes it the field's text, once.
+TEST_F(Dialog, WhatIsBeingComposedBecomesTheTextWhenTheUserTurnsElsewhere) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const HWND button = Add("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 12);
+    const HWND other = Add("edit", "", WS_TABSTOP, 13);
+    const auto compose = [](HWND edit, const QString& text) {
+        QInputMethodEvent event(text, {});
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &event);
+    };
+    Click(field);
+    compose(field, "国");
+    EXPECT_EQ(GetWindowText(field), "");
+    Click(button);
+    EXPECT_EQ(GetWindowText(field), "国");
+    EXPECT_EQ(GetFocus(), field);
+    Click(button);
+    EXPECT_EQ(GetWindowText(field), "国");
+
+    Click(box);
+    compose(box, "한");
+    SetFocus(other);
+    EXPECT_EQ(GetWindowText(box), "한");
+    compose(other, "việt");
+    Click(other);
+    EXPECT_EQ(GetWindowText(other), "") << "a click in the field itself is the field's to handle";
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {

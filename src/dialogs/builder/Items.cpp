@@ -178,7 +178,7 @@ void DescriptionReader::PlanNumber(ItemLine& line, TFixedPoint& field, LayoutBox
     }
     field.SetShowPlus(line.TakeFlag("plus"));
     field.SetTrimZeros(line.TakeFlag("trim"));
-    Bind(box, {"edit", kTabStop}, SampleText(line.TakeInteger("chars", 6)));
+    Bind(box, {"edit", kTabStop | host::ES_NUMBER}, SampleText(line.TakeInteger("chars", 6)));
 }
 
 LayoutBox DescriptionReader::ReadNumber(ItemLine& line) {
@@ -190,7 +190,7 @@ LayoutBox DescriptionReader::ReadNumber(ItemLine& line) {
 LayoutBox DescriptionReader::PlanUnits(ItemLine& line, TUnitsCluster& cluster, const LayoutBox& clusterBox) {
     LayoutBox field;
     Plan<TFixedPoint>(field, line.TakeKeyOption("field", "fixp"_cc)).SetRequired(!line.TakeFlag("optional"));
-    Bind(field, {"edit", kTabStop}, SampleText(line.TakeInteger("chars", 8)));
+    Bind(field, {"edit", kTabStop | host::ES_NUMBER}, SampleText(line.TakeInteger("chars", 8)));
 
     std::vector<PopupItem> units = ItemsOfChildren(line.Node());
     if (units.empty())

@@ -77,6 +77,7 @@ HWND SetFocus(HWND handle) {
             return previous;
     }
 
+    FinishComposing(previous);
     focusWindow = handle;
     if (QWidget* widget = window && window->IsControl() ? window->widget : ScreenWidget()) {
         widget->setFocus(Qt::OtherFocusReason);
@@ -100,6 +101,9 @@ void GiveUpFocus(Window& leaving) {
 }
 
 bool ActivateByClick(HWND handle, int hit) {
+    // A click elsewhere ends the composing of a field, also where it leaves the focus there, as a push
+    // button's does: the dialog that the button answers would read the field without it.
+    if (handle != GetFocus()) FinishComposing(GetFocus());
     const WindowRef window = Lookup(handle);
     const HWND top = TopLevelOf(handle);
     const bool palette = GetWindowStyle(top) & WS_PALETTE;

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,22 +194,41 @@ private:
     }
 };
 
+// What an input method is composing in a field: shown there, but not yet part of its text.
+class Composing {
+public:
+    virtual ~Composing() = default;
+
+    QString preedit;
+};
+
 // While Ctrl or Alt is held a field takes nothing composed, so that the key after a dead key stays a
-// shortcut: Qt's composing would make Ctrl+A an á in place of the text it was to select.
+// shortcut: Qt's composing would make Ctrl+A an á in place of the text it was to select. A field for numbers
+// takes nothing composed at all, since an input method would give the digits of its own script, or the wide
+// ones, which a number is not read from.
 template <class Base>
-class Field : public Base {
+class Field : public Base, public Composing {
 public:
     using Base::Base;
     using Base::inputMethodQuery;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-        if (query == Qt::ImEnabled && ShortcutModifiersHeld()) return false;
+        if (query == Qt::ImEnabled && (numeric || ShortcutModifiersHeld())) return false;
         return Base::inputMethodQuery(query);
+    }
+
+    bool numeric = false;
+
+private:
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        preedit = event->preeditString();
+        Base::inputMethodEvent(event);
     }
 };
 
 QWidget* NewEdit(const Window& window, QWidget* parent) {
     auto* edit = new Field<QLineEdit>(parent);
+    edit->numeric = window.Has(ES_NUMBER);
     edit->setValidator(new SingleLine(edit));
     edit->setReadOnly(window.Has(ES_READONLY));
     if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -361,6 +382,19 @@ bool MakeControl(Window& window, QWidget* parent) {
         window.widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     SetControlText(window);
     return true;
+}
+
+void FinishComposing(HWND field) {
+    const WindowRef window = Lookup(field);
+    auto* composing = window && window->IsControl() ? dynamic_cast<Composing*>(window->widget) : nullptr;
+    if (!composing || composing->preedit.isEmpty()) return;
+    if (QApplication::focusObject() == window->widget) QGuiApplication::inputMethod()->commit();
+    if (composing->preedit.isEmpty()) return;
+    // An input method that does not commit when asked has still shown the text as typed.
+    QInputMethodEvent event;
+    event.setCommitString(composing->preedit);
+    QApplication::sendEvent(window->widget, &event);
+    QGuiApplication::inputMethod()->reset();
 }
 
 HWND PressedControl() {

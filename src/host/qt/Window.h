@@ -128,6 +128,8 @@ bool MakeControl(Window& window, QWidget* parent);  // false when the class is n
 LRESULT ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 std::string ControlText(const Window& control);
 void SetControlText(Window& control);
+// What an input method is composing in the field becomes part of its text, as when the user turns elsewhere.
+void FinishComposing(HWND field);
 void TurnWheel(HWND window, QPoint angle);
 // With Ctrl held the wheel zooms: the window under the pointer hears of whole notches as WM_MOUSEWHEEL.
 void TurnWheelWithControl(HWND window, QPoint angle, POINT onScreen);
