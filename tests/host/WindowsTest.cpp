@@ -281,11 +281,25 @@ TEST_F(Windows, OnlyThePixelsDrawnInAreShownAgain) {
         FillRect(dc.get(), edge, Brush(RGB(0, 0, 0)));
     Run();
 
-    int shown = 0;
-    for (const QRect& r : watch.painted) shown += r.width() * r.height();
+    const auto shown = [&] {
+        int pixels = 0;
+        for (const QRect& r : std::exchange(watch.painted, {})) pixels += r.width() * r.height();
+        return pixels;
+    };
     EXPECT_TRUE(watch.painted.contains(QPoint(200, 10)) && watch.painted.contains(QPoint(389, 150)));
-    EXPECT_LE(shown, 2 * (380 + 280));
+    EXPECT_LE(shown(), 2 * (380 + 280));
     EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {200, 289})), RGB(0, 0, 0));
+
+    // The outline of a selection of another shape is the exclusive or of a bitmap as wide as it is.
+    std::vector<uint8_t> bits(50 * 300, 0);
+    bits[50 * 100 + 2] = bits[50 * 200 + 40] = 0x80;
+    const COLORREF blackAndWhite[] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+    StretchDIBits(dc.get(), {0, 0, 400, 300}, {bits.data(), 400, 300, 50, 1, blackAndWhite}, {0, 0, 400, 300},
+                  SRCINVERT);
+    Run();
+    EXPECT_TRUE(watch.painted.contains(QPoint(16, 100)) && watch.painted.contains(QPoint(320, 200)));
+    EXPECT_LE(shown(), 16);
+    EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {320, 200})), RGB(0, 0, 0));
 }
 
 // A desktop that scales windows by a fraction would blur dots of black and white into a gray of less light,

@@ -31,7 +31,7 @@ struct Surface {
 
     void MarkDrawn(const QRect& area) { drawn += area; }
     // The pixels there are new, so neither a pattern nor lettering lies there any more.
-    void MarkChanged(const QRect& area);
+    void MarkChanged(const QRegion& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
     // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
     void MarkMoved(const QRect& area, QPoint by);
