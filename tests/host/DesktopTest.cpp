@@ -557,6 +557,27 @@ TEST(Desktop, CursorsOfCrossingLinesActWhereTheyCrossOnADenseScreen) {
     ExpectCursorsToActWhereTheirLinesCross(8);
 }
 
+// A server without the extension for pictures takes a cursor as two bitmaps: the ink, and where it is shown.
+TEST_F(DesktopTest, ACursorOfBitmapsKeepsItsInkItsHaloAndItsHotSpot) {
+    const QCursor picture = ToQCursor(LoadCursor("select/cursors/marquee.svg"));
+    const QCursor bitmaps = CursorOfBitmaps(picture.pixmap().toImage(), picture.hotSpot());
+    ASSERT_FALSE(bitmaps.bitmap().isNull());
+    ASSERT_FALSE(bitmaps.mask().isNull());
+    EXPECT_EQ(bitmaps.hotSpot(), picture.hotSpot());
+    const QImage ink = bitmaps.bitmap().toImage(), shown = bitmaps.mask().toImage();
+    const QImage colors = picture.pixmap().toImage();
+    for (int y = 0; y < colors.height(); ++y)
+        for (int x = 0; x < colors.width(); ++x) {
+            const QColor color = colors.pixelColor(x, y);
+            if (color.alpha() > 200) {
+                ASSERT_EQ(qGray(shown.pixel(x, y)), 0) << x << ", " << y;
+                ASSERT_EQ(qGray(ink.pixel(x, y)) == 0, color.lightness() < 100) << x << ", " << y;
+            } else if (color.alpha() < 50) {
+                ASSERT_NE(qGray(shown.pixel(x, y)), 0) << x << ", " << y;
+            }
+        }
+}
+
 TEST(Desktop, ARestoredFrameKeepsItsTitleBarAndBordersOnTheScreen) {
     for (const QRect& screen : {QRect(0, 0, 1280, 800), QRect(0, 32, 1920, 1048), QRect(1920, 0, 1024, 768),
                                 QRect(0, 0, 500, 380)}) {

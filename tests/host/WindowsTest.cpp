@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QPaintEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -254,6 +255,51 @@ TEST_F(Windows, AWindowThatOnlyShowsItsBackgroundHasPixelsOnceDrawnIn) {
     InvalidateRect(paper);
     Run();
     EXPECT_EQ(automation::ScreenPixel(drawn), RGB(10, 20, 30)) << "the kept pixels are painted over";
+}
+
+// A selection's outline changes a few lines along its edges at every step. Shown as the rectangle around
+// them, those steps sent the whole inside of the selection to the display again and again, which a display
+// reached over a network could not keep up with.
+TEST_F(Windows, OnlyThePixelsDrawnInAreShownAgain) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300},
+                                    NewDocument("A", {0, 0, 500, 400}));
+    FillRect(GetDC(paper).get(), {0, 0, 400, 300}, Brush(RGB(255, 255, 255)));
+    Run();
+
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch;
+    Lookup(paper)->clientWidget->installEventFilter(&watch);
+    const OwnedDC dc = GetDC(paper);
+    for (const RECT& edge :
+         {RECT{10, 10, 390, 11}, RECT{10, 289, 390, 290}, RECT{10, 10, 11, 290}, RECT{389, 10, 390, 290}})
+        FillRect(dc.get(), edge, Brush(RGB(0, 0, 0)));
+    Run();
+
+    const auto shown = [&] {
+        int pixels = 0;
+        for (const QRect& r : std::exchange(watch.painted, {})) pixels += r.width() * r.height();
+        return pixels;
+    };
+    EXPECT_TRUE(watch.painted.contains(QPoint(200, 10)) && watch.painted.contains(QPoint(389, 150)));
+    EXPECT_LE(shown(), 2 * (380 + 280));
+    EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {200, 289})), RGB(0, 0, 0));
+
+    // The outline of a selection of another shape is the exclusive or of a bitmap as wide as it is.
+    std::vector<uint8_t> bits(50 * 300, 0);
+    bits[50 * 100 + 2] = bits[50 * 200 + 40] = 0x80;
+    const COLORREF blackAndWhite[] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+    StretchDIBits(dc.get(), {0, 0, 400, 300}, {bits.data(), 400, 300, 50, 1, blackAndWhite}, {0, 0, 400, 300},
+                  SRCINVERT);
+    Run();
+    EXPECT_TRUE(watch.painted.contains(QPoint(16, 100)) && watch.painted.contains(QPoint(320, 200)));
+    EXPECT_LE(shown(), 16);
+    EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {320, 200})), RGB(0, 0, 0));
 }
 
 // A desktop that scales windows by a fraction would blur dots of black and white into a gray of less light,

@@ -14,20 +14,21 @@ namespace {
 // Its settings are in "settings", and the screen is 1280 x 800 unless another is named.
 // With a window manager, the frame has a title bar of its own. The set-up runs before the program starts and
 // may split the screen into monitors, with a window manager only: a server that no client holds resets, and
-// forgets them.
+// forgets them. The server options go to the X server, as -extension NAME does. A set-up that names a file of
+// keys in `key` starts the program with those.
 testing::AssertionResult RunOnDesktop(const TemporaryFolder& folder, const std::string& commands,
                                       const std::string& arguments = "", bool windowManager = false,
                                       const std::string& screen = "1280x800x24",
-                                      const std::string& setUp = "") {
+                                      const std::string& setUp = "", const std::string& serverOptions = "") {
     const std::string manager =
         windowManager ? "openbox & manager=$! \n trap 'kill $manager' EXIT \n sleep 1" : "";
     WriteWholeFile(folder.Path("session.sh"), manager + "\n" + setUp + R"(
         set -e
-        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$@" &
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 env ${key:+XAUTHORITY="$key"} "$@" &
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
         xdotool mousemove 640 700
     )" + commands + "\n wait $!");
-    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn(screen) +
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn(screen, serverOptions) +
                                 "sh session.sh '" + BuiltProgram("kelvandor") + "' " + arguments +
                                 " >session.log 2>&1";
     if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
@@ -74,6 +75,59 @@ TEST(RealDesktop, AStrokeIsPaintedAndSaved) {
     constexpr int kPencilLine = 151;
     EXPECT_EQ(std::ranges::count(pixels, 255), std::ssize(pixels) - kPencilLine);
     EXPECT_FALSE(std::ranges::search_n(pixels, kPencilLine, 0).empty());
+}
+
+// An X server without the RENDER extension, as one reached through an untrusted ssh -X appears, takes no
+// picture for a cursor, and the pointer kept the arrow over every tool.
+TEST(RealDesktop, ToolsShowTheirCursorsOnAServerWithoutPicturesForThem) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool mousemove 200 200
+        sleep 1
+        xdotool mousemove 55 248 click 1 mousemove 210 200
+        sleep 1
+        xdotool mousemove 20 12 click 1 key q
+    )",
+                             "picture.tif", false, "1280x800x24", "", "-extension RENDER"));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("session.log")).find("cursor"), std::string::npos)
+        << ReadWholeFile(scenario.Path("session.log"));
+}
+
+// A client that the X server does not trust, as a program started through ssh -X is, hears nothing of another
+// program taking the clipboard, and a picture copied there could not be pasted.
+TEST(RealDesktop, AnUntrustedProgramPastesWhatAnotherProgramCopied) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_EQ(std::system(("cd '" + scenario.Path() +
+                           "' && xauth -f trusted add :0 . 0123456789abcdef0123456789abcdef 2>/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(RunOnDesktop(
+        scenario,
+        "(QT_QPA_PLATFORM=xcb timeout 30 '" + BuiltProgram("clipboard-peer") + "' fill 40 20 000000 &)" + R"(
+        sleep 3
+        xdotool mousemove 200 200 click 1
+        sleep 1
+        xdotool key ctrl+v
+        sleep 2
+        xdotool key ctrl+s
+        sleep 2
+        xdotool mousemove 20 12 click 1 key q
+    )",
+        "picture.tif", false, "1280x800x24", R"(
+        xauth -f trusted add "$DISPLAY" . 0123456789abcdef0123456789abcdef
+        export XAUTHORITY="$PWD/trusted"
+        xauth -f untrusted generate "$DISPLAY" . untrusted
+        key="$PWD/untrusted"
+    )",
+        "-auth trusted -noreset"));
+    ASSERT_TRUE(scenario.Run("open picture.tif \n dump saved.pam"));
+    EXPECT_GE(std::ranges::count(scenario.Dump("saved.pam").samples, 0), 40 * 20);
 }
 
 // A job for a PostScript file asks where to write it, under a title that says so.

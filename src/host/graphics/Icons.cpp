@@ -1,8 +1,11 @@
 // Icons and cursors, rendered from the embedded SVG files.
+#include <xcb/xcb.h>
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -69,7 +72,40 @@ Qt::CursorShape ShapeOf(StockCursor cursor) {
     return Qt::ArrowCursor;
 }
 
+// An X server without the RENDER extension takes no picture for a cursor, and one reached through an
+// untrusted ssh -X hides it: Qt then leaves the arrow over every tool. Black and white on a mask it takes
+// from any server.
+bool CursorsMayBePictures() {
+    static const bool pictures = [] {
+        const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+        if (!connection) return true;
+        constexpr char kName[] = "RENDER";
+        xcb_query_extension_reply_t* const reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof kName - 1, kName), nullptr);
+        const bool present = !reply || reply->present;
+        std::free(reply);
+        return present;
+    }();
+    return pictures;
+}
+
 }  // namespace
+
+QCursor CursorOfBitmaps(const QImage& rendered, QPoint hot) {
+    const QImage picture = rendered.convertToFormat(QImage::Format_ARGB32);
+    QImage ink(picture.size(), QImage::Format_RGB32), shape(picture.size(), QImage::Format_RGB32);
+    ink.fill(Qt::white);
+    shape.fill(Qt::white);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAlpha(pixel) < 128) continue;
+            shape.setPixel(x, y, qRgb(0, 0, 0));
+            if (qGray(pixel) < 128) ink.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    return QCursor(QBitmap::fromImage(ink), QBitmap::fromImage(shape), hot.x(), hot.y());
+}
 
 QImage RenderIcon(std::string_view path, QSize size, COLORREF ink) {
     using Key = std::tuple<std::string, int, int, COLORREF>;
@@ -117,6 +153,7 @@ HCURSOR LoadCursor(std::string_view path) {
         // window's, as the picture's size is.
         const qreal hotScale = QGuiApplication::platformName().startsWith(u"wayland") ? 1 : density;
         const QPoint hot = HotSpot(SvgText(path), {size.x / 2, size.y / 2}) * hotScale;
+        if (!CursorsMayBePictures()) return CursorObject{CursorOfBitmaps(picture.toImage(), hot)};
         return CursorObject{QCursor(picture, hot.x(), hot.y())};
     });
 }

@@ -24,6 +24,9 @@ Region FromQRegion(const QRegion& region);
 
 const QFont& ToQFont(HFONT font);  // null: the font of dialogs and controls
 QCursor ToQCursor(HCURSOR cursor);
+// The picture's opaque pixels, dark or light, as a cursor of two bitmaps, which an X server takes without
+// the extensions that a picture needs.
+QCursor CursorOfBitmaps(const QImage& picture, QPoint hot);
 
 // With a transparent ground; a null image when there is no such file.
 QImage RenderIcon(std::string_view path, QSize size, COLORREF ink = GetSysColor(COLOR_BTNTEXT));

@@ -33,14 +33,46 @@ public:
         if (Surface* surface = SurfaceOf(window)) surface->lettering += ToQRegion(area);
     }
 
+    // A copy changes all it covers. The others, as the exclusive or that draws a selection's outline, leave
+    // most of the area as it was, and only the pixels they change go to the display, which may be far away.
+    void Put(const RECT& area, const PlacedDIB& source, RasterOp op) override {
+        Surface* const surface = SurfaceOf(window);
+        if (op == SRCCOPY || !surface) return RasterContext::Put(area, source, op);
+        const QImage before = surface->pixels.copy(ToQRect(area));
+        marking = false;
+        RasterContext::Put(area, source, op);
+        marking = true;
+        surface->MarkChanged(ChangedPixels(before, surface->pixels, area));
+    }
+
 private:
     QImage& PixelsToChange(const RECT& area) override {
         Surface& surface = *SurfaceOf(window);
-        surface.MarkChanged(ToQRect(area));
+        if (marking) surface.MarkChanged(ToQRect(area));
         return surface.pixels;
     }
 
+    // The runs of each row where `after` differs from `before`, which holds the area from its corner.
+    static QRegion ChangedPixels(const QImage& before, const QImage& after, const RECT& area) {
+        QRegion changed;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const auto* was = reinterpret_cast<const Pixel*>(before.constScanLine(y - area.top));
+            const auto* is = reinterpret_cast<const Pixel*>(after.constScanLine(y)) + area.left;
+            for (int x = 0; x < area.Width();) {
+                if (was[x] == is[x]) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < area.Width() && was[x] != is[x]) ++x;
+                changed += QRect(area.left + start, y, x - start, 1);
+            }
+        }
+        return changed;
+    }
+
     HWND window;
+    bool marking = true;  // off while Put finds out for itself what it changed
 };
 
 // Fills `to` from where it lay before a move by dx and dy. The two places may overlap.

@@ -219,6 +219,35 @@ private:
     bool answered = false;
 };
 
+// Without the XFIXES extension, as through an untrusted ssh -X, the X server tells no program that another
+// has taken the clipboard, and Qt never reports it: what another program copied could not be pasted. The
+// owner is looked at instead whenever the number of changes is asked for.
+xcb_connection_t* ConnectionWithoutNotices() {
+    static xcb_connection_t* const connection = []() -> xcb_connection_t* {
+        const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* const found = x11 ? x11->connection() : nullptr;
+        if (!found) return nullptr;
+        constexpr char kName[] = "XFIXES";
+        xcb_query_extension_reply_t* const reply =
+            xcb_query_extension_reply(found, xcb_query_extension(found, sizeof kName - 1, kName), nullptr);
+        const bool notices = !reply || reply->present;
+        std::free(reply);
+        return notices ? nullptr : found;
+    }();
+    return connection;
+}
+
+void NoticeAnotherOwner() {
+    xcb_connection_t* const connection = ConnectionWithoutNotices();
+    if (!connection) return;
+    static const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
+    static xcb_window_t seen = XCB_WINDOW_NONE;
+    const xcb_window_t owner = SelectionOwner(connection, clipboard);
+    if (std::exchange(seen, owner) != owner && owner != XCB_WINDOW_NONE &&
+        !QApplication::clipboard()->ownsClipboard())
+        Changed();
+}
+
 }  // namespace
 
 UINT RegisterClipboardFormat(std::string_view name) {
@@ -257,6 +286,7 @@ HWND GetClipboardOwner() {
 
 uint32_t GetClipboardSequenceNumber() {
     Clipboard();
+    NoticeAnotherOwner();
     return TheState().sequence;
 }
 

@@ -214,8 +214,8 @@ void PaintBackground(HWND handle) {
     surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
 }
 
-void Surface::MarkChanged(const QRect& area) {
-    MarkDrawn(area);
+void Surface::MarkChanged(const QRegion& area) {
+    drawn += area;
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     lettering -= area;
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });

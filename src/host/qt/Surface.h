@@ -24,13 +24,14 @@ struct Surface {
     QImage pixels;       // Format_RGB32; replaced when the window changes size, null until drawn in
     QRegion update;      // still to be painted: WM_PAINT comes while this is not empty
     bool erase = false;  // the class's background is wanted under the next paint
-    QRect drawn;         // changed since the screen last showed it
+    QRegion drawn;       // changed since the screen last showed it; a region, so that thin lines far apart
+                         // send only their own pixels to a distant display
     std::vector<ScreenPattern> screenPatterns;  // none overlap
     QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
 
-    void MarkDrawn(const QRect& area) { drawn |= area; }
+    void MarkDrawn(const QRect& area) { drawn += area; }
     // The pixels there are new, so neither a pattern nor lettering lies there any more.
-    void MarkChanged(const QRect& area);
+    void MarkChanged(const QRegion& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
     // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
     void MarkMoved(const QRect& area, QPoint by);
