@@ -172,6 +172,34 @@ TEST_F(DialogTest, EveryDialogFitsOnAScreenOf640By480) {
     for (const auto& [id, width] : widths) EXPECT_LE(frameOf(*MakeSampleWindow(id)).Width(), width) << id;
 }
 
+// A dialog taller than the screen, as many are under a family whose lines are taller than most, closes up its
+// rows and its margin and so fits; the items keep their sizes, and on a screen where it fits it keeps its
+// gaps. Views of a fixed size make it as tall whatever the family.
+TEST_F(DialogTest, ADialogTallerThanTheScreenClosesUpItsRows) {
+    std::string views;
+    for (int i = 0; i < 8; ++i) views += "    view @" + std::to_string(10 + i) + " size=100x44\n";
+    const auto frameOf = [](const TWindow& window) { return WindowBounds(window.FrameHandle()); };
+    const auto resize = [](int width, int height) {
+        host::automation::ResizeFrame(width, height);
+        for (int pump = 0; pump < 50; ++pump) FlushInputMessages();
+    };
+    const auto gapAndHeight = [](TRecordingDialog& dialog) {
+        const VRect first = dialog.GetItem("10  "_cc).GetViewFrame();
+        return std::pair(dialog.GetItem("11  "_cc).GetViewFrame().top - first.bottom, first.Height());
+    };
+    const Point screen = ScreenRect().Size();
+    const OnExit restore([&] { resize(screen.h, screen.v); });
+
+    const auto roomy = Describe(views);
+    const auto [gap, height] = gapAndHeight(*roomy);
+    resize(640, 461);
+    const auto close = Describe(views);
+    ASSERT_GT(frameOf(*roomy).Height(), ScreenRect().Height());
+    EXPECT_LE(frameOf(*close).Height(), ScreenRect().Height());
+    EXPECT_EQ(gapAndHeight(*close), std::pair(gap / 2, height));
+    CheckPlaces(*close);
+}
+
 // Items hidden at the bottom leave no empty band there, and get their room back once shown again; one hidden
 // higher up keeps its room.
 TEST_F(DialogTest, ADialogCanEndBelowItsLowestShownItem) {

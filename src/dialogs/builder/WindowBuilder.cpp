@@ -30,6 +30,18 @@ void PutButtonsUnder(LayoutBox& root) {
     for (LayoutBox& button : buttons.children) button.fill = false;
 }
 
+// A dialog too tall for the screen, as under a family whose lines are taller than most, closes up: its margin
+// and the gaps between its rows are halved, and the items keep their sizes.
+void CloseUpRows(LayoutBox& box) {
+    if (box.kind == LayoutBox::column || box.kind == LayoutBox::grid) box.gap /= 2;
+    for (LayoutBox& child : box.children) CloseUpRows(child);
+}
+
+void CloseUp(LayoutBox& root) {
+    root.insets = {root.insets.top / 2, root.insets.left / 2, root.insets.bottom / 2, root.insets.right / 2};
+    CloseUpRows(root);
+}
+
 bool Encloses(const TView& holder, const TView& view) {
     for (const TView* above = view.Superview(); above; above = above->Superview())
         if (above == &holder) return true;
@@ -57,18 +69,26 @@ private:
 };
 
 Owned<TWindow> WindowBuilder::Build() {
-    const LayoutBox described = plan.root;
+    LayoutBox chosen = plan.root;  // as described, before the layout gives its boxes their sizes
     LayOut(plan.root);
     MakePlatformWindow();
     if (!plan.isPalette && WindowBounds(plan.window->FrameHandle()).Width() > MonitorRect().Width()) {
-        LayoutBox under = described;
+        LayoutBox under = chosen;
         PutButtonsUnder(under);
-        LayOut(under);
+        LayoutBox laidOut = under;
+        LayOut(laidOut);
         // A row of many buttons can be wider than the rest of the dialog and its column together.
-        if (under.size.h < plan.root.size.h) {
-            plan.root = std::move(under);
+        if (laidOut.size.h < plan.root.size.h) {
+            chosen = std::move(under);
+            plan.root = std::move(laidOut);
             SizePlatformWindow();
         }
+    }
+    if (!plan.isPalette && WindowBounds(plan.window->FrameHandle()).Height() > MonitorRect().Height()) {
+        CloseUp(chosen);
+        LayOut(chosen);
+        plan.root = std::move(chosen);
+        SizePlatformWindow();
     }
     std::vector<TView*> views;
     for (const PlannedItem& item : plan.items) views.push_back(item.view.get());
