@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "support/Fonts.h"
 #include "support/Locales.h"
 #include "support/Scenario.h"
 
@@ -80,6 +81,8 @@ protected:
         return SourcePath("tests/scenarios/settings/" + std::string(name));
     }
 
+    // The palettes' first places, which the model holds, follow the height of the dialogs' lines.
+    const ChildSansSerif font{"DejaVu Sans"};
     Scenario scenario;
     const std::vector<std::string> options{"--config", "config"};
     const std::string path = scenario.Path("config/kelvandor/preferences");
