@@ -23,6 +23,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -41,6 +42,7 @@ public:
     }
 
     void Start(int descriptor, int64_t offset, int64_t count) {
+        if (!running) return;
         {
             const std::lock_guard lock(guard);
             waiting.push_back({descriptor, offset, count});
@@ -65,7 +67,12 @@ private:
     };
 
     DiskStarter() {
-        std::thread([this] { Run(); }).detach();
+        try {
+            std::thread([this] { Run(); }).detach();
+            running = true;
+        } catch (const std::system_error&) {
+            // The writers go on without: the flush, or the rename, waits for the disk instead.
+        }
     }
 
     [[noreturn]] void Run() {
@@ -87,6 +94,7 @@ private:
     std::condition_variable wake, finished;
     std::deque<Piece> waiting;
     int starting = -1;
+    bool running = false;
 };
 
 FileError FromErrno(int number = errno) {

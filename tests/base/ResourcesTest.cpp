@@ -8,6 +8,7 @@
 
 #include "host/EmbeddedFiles.h"
 #include "platform/base/Alerts.h"
+#include "support/RefusedThreads.h"
 #include "support/TemporaryFolder.h"
 
 namespace kv {
@@ -29,6 +30,13 @@ string 1 "#1")",
     EXPECT_EQ(nodes[0].Child("item").Child("deep").Integer(1), 16);
     EXPECT_EQ(nodes[0].children[1].Real(1), -1.5);
     EXPECT_EQ(nodes[1].Name(), "#1");
+}
+
+// The texts are read on several threads to save time, and on this one alone where the system allows no more.
+TEST(Resources, AreReadWhereNoThreadCanBeStarted) {
+    const ThreadRefusal refusal;
+    EXPECT_FALSE(GetResourcesOfType("error").empty());
+    EXPECT_GT(refusal.Refused(), 0);
 }
 
 // The build makes constants of these names; the library sees only the numbers.

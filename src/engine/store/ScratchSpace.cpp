@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/suites/CoreSuite.h"
@@ -80,10 +81,25 @@ private:
     }
 
     void Queue(std::unique_lock<std::mutex>& lock, Job job) {
-        if (!std::exchange(started, true)) std::thread([this] { Run(); }).detach();
+        if (!started) {
+            try {
+                std::thread([this] { Run(); }).detach();
+                started = true;
+            } catch (const std::system_error&) {
+                // Where the system allows no more threads, the caller waits for the disk itself.
+                lock.unlock();
+                Do(std::move(job));
+                return;
+            }
+        }
         jobs.push_back(std::move(job));
         lock.unlock();
         wake.notify_one();
+    }
+
+    static void Do(Job job) {
+        // A file that refuses to be cut just keeps space that is not used.
+        if (job.length >= 0) job.file->SetLength(job.length);
     }
 
     [[noreturn]] void Run() {
@@ -94,9 +110,7 @@ private:
             jobs.pop_front();
             running = job.file.get();
             lock.unlock();
-            // A file that refuses to be cut just keeps space that is not used.
-            if (job.length >= 0) job.file->SetLength(job.length);
-            job.file.reset();
+            Do(std::move(job));
             lock.lock();
             running = nullptr;
             done.notify_all();

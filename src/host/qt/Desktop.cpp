@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -368,7 +369,12 @@ int DesktopScreenDepth() {
 
 void PrepareDesktop() {
     std::thread& reader = FontConfigurationReader();
-    if (!qApp && !reader.joinable()) reader = std::thread([] { FcInit(); });
+    if (qApp || reader.joinable()) return;
+    try {
+        reader = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // Qt reads it at its first text instead.
+    }
 }
 
 void StartQt() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <future>
 #include <map>
+#include <system_error>
 
 #include "host/EmbeddedFiles.h"
 #include "platform/base/Failure.h"
@@ -55,8 +56,13 @@ public:
                 files[i] = ParseResourceText(texts[i]->text, texts[i]->path);
         };
         std::vector<std::future<void>> others;
-        for (size_t first = 1; first < kReaders; ++first)
-            others.push_back(std::async(std::launch::async, read, first));
+        for (size_t first = 1; first < kReaders; ++first) {
+            try {
+                others.push_back(std::async(std::launch::async, read, first));
+            } catch (const std::system_error&) {
+                read(first);  // the system allows no more threads
+            }
+        }
         read(0);
         for (std::future<void>& other : others) other.get();
         for (const std::vector<ResourceNode>& file : files)
