@@ -1,5 +1,6 @@
 // Threads that only save time are done without where the system allows the process no more of them.
 #include <gtest/gtest.h>
+#include <QPainter>
 
 #include <string>
 
@@ -31,6 +32,26 @@ TEST(RefusedThreads, AReplacementIsWrittenWhole) {
     std::string read;
     ASSERT_EQ(ReadFileContents(path, read), FileError::none);
     EXPECT_EQ(read, contents);
+}
+
+// Qt shares out the drawing of a large area where the clip is not one rectangle. The threads it shares it
+// among are all made as the host starts, so that a drawing later needs none that the system could refuse,
+// and whose part would be waited for for ever.
+TEST(RefusedThreads, ALargeAreaIsDrawnOnTheThreadsMadeAtTheStart) {
+    ASSERT_TRUE(HasDrawingThreads());
+    QImage target(1200, 1200, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QImage picture(target.size(), QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 0, 128));
+    const kv::ThreadRefusal refusal;
+    {
+        QPainter painter(&target);
+        painter.setClipRegion(QRegion(0, 0, 600, 1200) + QRegion(700, 0, 500, 1200));
+        painter.drawImage(0, 0, picture);
+    }
+    EXPECT_EQ(refusal.Refused(), 0);
+    EXPECT_EQ(qRed(target.pixel(100, 1100)), 127);
+    EXPECT_EQ(qRed(target.pixel(650, 1100)), 255);
 }
 
 }  // namespace

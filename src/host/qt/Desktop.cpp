@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -25,14 +26,18 @@
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -228,6 +233,57 @@ std::thread& FontConfigurationReader() {
     return reader.thread;
 }
 
+bool ThreadCanBeMade() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// Qt shares out the drawing of a large area among the threads of its pool, makes them as it first needs them,
+// and ends them when they have been idle a while. The part given to a thread that the system then refuses is
+// lost, and the drawing waits for it for ever. So the pool makes all of its threads at the start, while they
+// are there to be had, and keeps them: later drawing never asks for another. Gives the number made.
+int KeepDrawingThreads() {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    pool.setExpiryTimeout(-1);
+    struct Meeting {
+        std::mutex lock;
+        std::condition_variable changed;
+        int arrived = 0, left = 0;
+        bool over = false;
+    };
+    // Kept, since the part of a thread that failed to start is never freed, and would be left pointing at it.
+    static Meeting& meeting = *new Meeting;
+    int asked = 0;
+    // Each part waits for the others, so that each takes a thread of its own. Asking the system first keeps
+    // a refusal from reaching the pool.
+    for (; asked < pool.maxThreadCount() && ThreadCanBeMade(); ++asked)
+        pool.start([] {
+            std::unique_lock held(meeting.lock);
+            ++meeting.arrived;
+            meeting.changed.notify_all();
+            meeting.changed.wait(held, [] { return meeting.over; });
+            ++meeting.left;
+            meeting.changed.notify_all();
+        });
+    std::unique_lock held(meeting.lock);
+    meeting.changed.wait_for(held, std::chrono::seconds(10), [&] { return meeting.arrived == asked; });
+    meeting.over = true;
+    meeting.changed.notify_all();
+    meeting.changed.wait(held, [] { return meeting.left == meeting.arrived; });
+    // A thread lost all the same still holds its place.
+    pool.setMaxThreadCount(std::max(asked, 1));
+    return meeting.arrived;
+}
+
+int& DrawingThreads() {
+    static int made = 0;
+    return made;
+}
+
 // The window manager gives the frame its size, less its own borders, only when it maps it. The screen that
 // the preferences were kept on is compared with the frame's area as they are read, right after: before the
 // frame has its size they would seem to come from another screen, and palettes, tools and dialogs would not
@@ -367,6 +423,11 @@ int DesktopScreenDepth() {
     return screen && !HasNoDisplay() ? screen->depth() : 32;
 }
 
+bool HasDrawingThreads() {
+    StartQt();
+    return DrawingThreads() > 0;
+}
+
 void PrepareDesktop() {
     std::thread& reader = FontConfigurationReader();
     if (qApp || reader.joinable()) return;
@@ -403,6 +464,7 @@ void StartQt() {
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
     // Qt reads the configuration itself at its first text, unless it is there by then.
     if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
+    DrawingThreads() = KeepDrawingThreads();
 }
 
 QRect RestoredFramePlace(const QRect& screen) {

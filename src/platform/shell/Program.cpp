@@ -64,6 +64,10 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailure;
     }
+    if (!host::HasDrawingThreads()) {
+        std::fprintf(stderr, "%s\n", LoadString(kStrNoThreads).c_str());
+        return kExitFailure;
+    }
     TheCommandLine() = ParseCommandLine(arguments);
     TabletMode = GetCommandLine().tabletMode;
 
