@@ -102,6 +102,30 @@ void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op)
     }
 }
 
+void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op,
+                std::vector<std::pair<int, int>>& changed) {
+    const auto apply = [&](auto combine) {
+        int start = -1;
+        for (int i = 0; i < count; ++i) {
+            const Pixel now = kOpaque | combine(destination[i], source[i]);
+            if (now == destination[i]) {
+                if (start >= 0) changed.emplace_back(start, i), start = -1;
+                continue;
+            }
+            destination[i] = now;
+            if (start < 0) start = i;
+        }
+        if (start >= 0) changed.emplace_back(start, count);
+    };
+    switch (op) {
+        case SRCCOPY: apply([](Pixel, Pixel given) { return given; }); break;
+        case SRCPAINT: apply([](Pixel old, Pixel given) { return old | given; }); break;
+        case SRCINVERT: apply([](Pixel old, Pixel given) { return old ^ given; }); break;
+        case SRCAND: apply([](Pixel old, Pixel given) { return old & given; }); break;
+        case SRCCLEAR: apply([](Pixel old, Pixel given) { return old & ~given; }); break;
+    }
+}
+
 DIBRowReader::DIBRowReader(const DIB& dib, std::span<const COLORREF> palette) : dib(dib), palette(palette) {
     if (dib.depth > 8) return;
     colors.fill(kOpaque);

@@ -1,6 +1,9 @@
 // Rows of pixels, between the forms of a DIB and that of every raster target: opaque 0xFFRRGGBB words.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "host/Graphics.h"
 
 namespace host {
@@ -18,6 +21,9 @@ constexpr COLORREF ToColorRef(Pixel pixel) {
 // Changes the pixels to their nearest colours. An empty palette leaves them.
 void SnapToPalette(std::span<Pixel> pixels, std::span<const COLORREF> palette);
 void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op);
+// The same, giving the start and the end of each run of pixels that it changed.
+void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op,
+                std::vector<std::pair<int, int>>& changed);
 
 // Gives the rows of a DIB in the colours of a palette, or in their own when that is empty.
 class DIBRowReader {

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "host/graphics/QtObjects.h"
 
@@ -110,6 +112,34 @@ void RasterContext::Put(const RECT& area, const PlacedDIB& source, RasterOp op) 
     for (int y = area.top; y < area.bottom; ++y) {
         if (y == area.top || down(y) != down(y - 1)) rows.Read(down(y), line.data());
         CombineRow(PixelAt(image, area.left, y), line.data(), area.Width(), op);
+    }
+}
+
+void RasterContext::Combine(const RECT& area, const PlacedDIB& source, RasterOp op, QRegion& changed) {
+    QImage& image = PixelsToChange(area);
+    StretchedRows rows(source, area.left, area.right, PaletteOfDepth(Depth()));
+    const Stretch down{source.from.top, source.from.Height(), source.to.top, source.to.Height()};
+    std::vector<Pixel> line(area.Width());
+    // The runs of a few rows at a time are joined where they overlap or nearly touch. A few unchanged pixels
+    // are then marked with them, where a region of a rectangle for every run of every row would cost more to
+    // work with than the pixels it spares.
+    constexpr int kBand = 4, kGap = 8;
+    std::vector<std::pair<int, int>> runs;
+    const auto addBand = [&](int top, int bottom) {
+        std::ranges::sort(runs);
+        for (size_t i = 0; i < runs.size();) {
+            auto [start, end] = runs[i];
+            for (++i; i < runs.size() && runs[i].first <= end + kGap; ++i)
+                end = std::max(end, runs[i].second);
+            changed += QRect(area.left + start, top, end - start, bottom - top);
+        }
+        runs.clear();
+    };
+    for (int y = area.top; y < area.bottom; ++y) {
+        if (y == area.top || down(y) != down(y - 1)) rows.Read(down(y), line.data());
+        CombineRow(PixelAt(image, area.left, y), line.data(), area.Width(), op, runs);
+        if ((y - area.top) % kBand == kBand - 1 || y == area.bottom - 1)
+            addBand(y - (y - area.top) % kBand, y + 1);
     }
 }
 

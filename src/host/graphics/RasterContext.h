@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRegion>
+
 #include "host/graphics/DeviceContext.h"
 #include "host/graphics/PixelRows.h"
 
@@ -19,6 +21,9 @@ protected:
     std::array<Pixel, 64> TileOf(const Brush& brush, RasterOp op) const;
     // The image, for a change inside the area. Called only while Pixels() is not null.
     virtual QImage& PixelsToChange(const RECT& area) = 0;
+    // As Put, where the op combines the source with what lies there, adding the pixels that it changed to
+    // `changed`.
+    void Combine(const RECT& area, const PlacedDIB& source, RasterOp op, QRegion& changed);
 };
 
 }  // namespace host

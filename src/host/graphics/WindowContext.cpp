@@ -38,11 +38,11 @@ public:
     void Put(const RECT& area, const PlacedDIB& source, RasterOp op) override {
         Surface* const surface = SurfaceOf(window);
         if (op == SRCCOPY || !surface) return RasterContext::Put(area, source, op);
-        const QImage before = surface->pixels.copy(ToQRect(area));
+        QRegion changed;
         marking = false;
-        RasterContext::Put(area, source, op);
+        Combine(area, source, op, changed);
         marking = true;
-        surface->MarkChanged(ChangedPixels(before, surface->pixels, area));
+        surface->MarkChanged(changed);
     }
 
 private:
@@ -52,27 +52,8 @@ private:
         return surface.pixels;
     }
 
-    // The runs of each row where `after` differs from `before`, which holds the area from its corner.
-    static QRegion ChangedPixels(const QImage& before, const QImage& after, const RECT& area) {
-        QRegion changed;
-        for (int y = area.top; y < area.bottom; ++y) {
-            const auto* was = reinterpret_cast<const Pixel*>(before.constScanLine(y - area.top));
-            const auto* is = reinterpret_cast<const Pixel*>(after.constScanLine(y)) + area.left;
-            for (int x = 0; x < area.Width();) {
-                if (was[x] == is[x]) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < area.Width() && was[x] != is[x]) ++x;
-                changed += QRect(area.left + start, y, x - start, 1);
-            }
-        }
-        return changed;
-    }
-
     HWND window;
-    bool marking = true;  // off while Put finds out for itself what it changed
+    bool marking = true;  // off while Put finds out for itself what it changes
 };
 
 // Fills `to` from where it lay before a move by dx and dy. The two places may overlap.
