@@ -23,9 +23,9 @@ std::string SilentDisplay();
 // The depth of the desktop's screen in bits a pixel, which starts the host. Below 15 the desktop offers only
 // a palette of colours, and nothing drawn on it shows.
 int DesktopScreenDepth();
-// False when the system gave the host none of the threads that it draws large areas with, so that it could
-// draw no window whole. Starts the host.
-bool HasDrawingThreads();
+// False when the system allows the process no more threads, without which the host could draw no window
+// whole. Starts the host.
+bool CanMakeThreads();
 // Begins to read what the desktop needs, beside the program's own start. The first window waits for it.
 void PrepareDesktop();
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/DesktopFixture.h"
 #include "host/Files.h"
 #include "host/Windows.h"
 #include "support/RefusedThreads.h"
@@ -35,10 +36,9 @@ TEST(RefusedThreads, AReplacementIsWrittenWhole) {
 }
 
 // Qt shares out the drawing of a large area where the clip is not one rectangle. The threads it shares it
-// among are all made as the host starts, so that a drawing later needs none that the system could refuse,
-// and whose part would be waited for for ever.
-TEST(RefusedThreads, ALargeAreaIsDrawnOnTheThreadsMadeAtTheStart) {
-    ASSERT_TRUE(HasDrawingThreads());
+// among are all made with the frame, so that a drawing later needs none that the system could refuse, and
+// whose part would be waited for for ever.
+TEST_F(DesktopTest, ALargeAreaIsDrawnOnTheThreadsMadeWithTheFrame) {
     QImage target(1200, 1200, QImage::Format_RGB32);
     target.fill(Qt::white);
     QImage picture(target.size(), QImage::Format_ARGB32);

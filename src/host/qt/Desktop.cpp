@@ -19,9 +19,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
@@ -233,6 +235,16 @@ std::thread& FontConfigurationReader() {
     return reader.thread;
 }
 
+// Under a limit on the address space, the heap that the C library reserves for each thread that allocates, 64
+// MB apiece, soon takes all of it, and then no thread, library or large block can be had. The threads share a
+// few heaps instead, unless the user has chosen how many.
+void ShareHeapsUnderAddressLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        !std::getenv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 2);
+}
+
 bool ThreadCanBeMade() {
     try {
         std::thread([] {}).join();
@@ -244,8 +256,9 @@ bool ThreadCanBeMade() {
 
 // Qt shares out the drawing of a large area among the threads of its pool, makes them as it first needs them,
 // and ends them when they have been idle a while. The part given to a thread that the system then refuses is
-// lost, and the drawing waits for it for ever. So the pool makes all of its threads at the start, while they
-// are there to be had, and keeps them: later drawing never asks for another. Gives the number made.
+// lost, and the drawing waits for it for ever. So the pool makes all of its threads as the frame is made,
+// before anything is drawn and once the desktop's own threads are there, and keeps them: later drawing never
+// asks for another. Gives the number made.
 int KeepDrawingThreads() {
     QThreadPool& pool = *QThreadPool::globalInstance();
     pool.setExpiryTimeout(-1);
@@ -277,11 +290,6 @@ int KeepDrawingThreads() {
     // A thread lost all the same still holds its place.
     pool.setMaxThreadCount(std::max(asked, 1));
     return meeting.arrived;
-}
-
-int& DrawingThreads() {
-    static int made = 0;
-    return made;
 }
 
 // The window manager gives the frame its size, less its own borders, only when it maps it. The screen that
@@ -423,12 +431,13 @@ int DesktopScreenDepth() {
     return screen && !HasNoDisplay() ? screen->depth() : 32;
 }
 
-bool HasDrawingThreads() {
+bool CanMakeThreads() {
     StartQt();
-    return DrawingThreads() > 0;
+    return ThreadCanBeMade();
 }
 
 void PrepareDesktop() {
+    ShareHeapsUnderAddressLimit();
     std::thread& reader = FontConfigurationReader();
     if (qApp || reader.joinable()) return;
     try {
@@ -464,7 +473,6 @@ void StartQt() {
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
     // Qt reads the configuration itself at its first text, unless it is there by then.
     if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
-    DrawingThreads() = KeepDrawingThreads();
 }
 
 QRect RestoredFramePlace(const QRect& screen) {
@@ -483,6 +491,7 @@ void MakeFrameWidgets(Window& frame) {
     widget->placeOnRestore = !HasNoDisplay();
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
+    static const int drawingThreads [[maybe_unused]] = KeepDrawingThreads();
 }
 
 void ShowFrame(Window& frame, bool show) {

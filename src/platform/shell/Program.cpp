@@ -64,7 +64,7 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailure;
     }
-    if (!host::HasDrawingThreads()) {
+    if (!host::CanMakeThreads()) {
         std::fprintf(stderr, "%s\n", LoadString(kStrNoThreads).c_str());
         return kExitFailure;
     }
