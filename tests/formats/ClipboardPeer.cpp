@@ -2,8 +2,10 @@
 //   clipboard-peer put FILE         offers the picture until it is stopped
 //   clipboard-peer fill WIDTH HEIGHT RRGGBB   offers a picture of one colour until it is stopped
 //   clipboard-peer get FILE WIDTH   waits for a picture of that width on the clipboard, and saves it
+// Those that offer write the file "offered" in the current folder once the clipboard is theirs.
 #include <QClipboard>
 #include <QColor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
@@ -13,15 +15,16 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const QString command = argv[1], file = argv[2];
     QClipboard& clipboard = *QGuiApplication::clipboard();
-    if (command == "put") {
-        clipboard.setImage(QImage(file));
+    const auto offer = [&](const QImage& image) {
+        clipboard.setImage(image);  // which asks the server who owns the clipboard before it returns
+        QFile("offered").open(QIODevice::WriteOnly);
         return application.exec();
-    }
+    };
+    if (command == "put") return offer(QImage(file));
     if (command == "fill" && argc >= 5) {
         QImage image(QString(argv[2]).toInt(), QString(argv[3]).toInt(), QImage::Format_RGB32);
         image.fill(QColor("#" + QString(argv[4])));
-        clipboard.setImage(image);
-        return application.exec();
+        return offer(image);
     }
     if (command != "get" || argc < 4) return 2;
     const int width = QString(argv[3]).toInt();

@@ -17,6 +17,20 @@ std::string PPM(int columns, int rows, const Bytes& samples) {
            std::string(samples.begin(), samples.end());
 }
 
+// Selects all of ours and copies it, until the other program sees a picture of that width on the clipboard:
+// keys typed while ours is still busy opening its file are dropped, as an Escape is looked for among them.
+// The other program is the script's second argument.
+const std::string kCopyAll = R"(
+    copy_all() {
+        for tries in $(seq 20); do
+            xdotool key ctrl+a ctrl+c
+            QT_QPA_PLATFORM=xcb timeout 10 "$peer_program" get probe.ppm "$1" && return
+        done
+        return 1
+    }
+    peer_program=$2
+)";
+
 // The other program offers a picture, which is pasted into the middle of ours and dropped there; then all of
 // ours is copied, and the other program takes it.
 using DesktopClipboard = ImageTest;
@@ -30,15 +44,16 @@ TEST_F(DesktopClipboard, PicturesPassBothWays) {
     const Bytes theirs = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 250, 251, 252, 128, 64, 32};
     WriteWholeFile(folder.Path("theirs.ppm"), PPM(3, 2, theirs));
 
-    WriteWholeFile(folder.Path("session.sh"), R"(
+    WriteWholeFile(folder.Path("session.sh"), kCopyAll + R"(
         set -e
         QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
         program=$!
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
         xdotool mousemove 640 700
+        copy_all 5
         QT_QPA_PLATFORM=xcb "$2" put theirs.ppm &
         peer=$!
-        sleep 1
+        until [ -e offered ]; do sleep 0.1; done
         xdotool key ctrl+v ctrl+d ctrl+a ctrl+c
         QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
         kill $peer $program
@@ -66,15 +81,16 @@ TEST_F(DesktopClipboard, LargePictureFromAnotherProgramIsPasted) {
     WriteStreamFile(folder.Path("ours.tif"),
                     [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
 
-    WriteWholeFile(folder.Path("session.sh"), R"(
+    WriteWholeFile(folder.Path("session.sh"), kCopyAll + R"(
         set -e
         QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
         program=$!
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
         xdotool mousemove 640 700
+        copy_all 5
         QT_QPA_PLATFORM=xcb "$2" fill 6000 6000 0a6e32 &
         peer=$!
-        sleep 1
+        until [ -e offered ]; do sleep 0.1; done
         xdotool key ctrl+v ctrl+d ctrl+a ctrl+c
         QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
         kill $peer $program
@@ -97,14 +113,13 @@ TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {
     WriteStreamFile(folder.Path("ours.tif"),
                     [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
 
-    WriteWholeFile(folder.Path("session.sh"), R"(
+    WriteWholeFile(folder.Path("session.sh"), kCopyAll + R"(
         set -e
         copy_and_quit() {
             QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
             program=$!
             timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
-            xdotool key ctrl+a ctrl+c
-            sleep 1
+            copy_all 6
             start=$(date +%s%N)
             xdotool key ctrl+q
             wait $program
@@ -144,7 +159,7 @@ TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographInTheLosslessTypes) {
     WriteStreamFile(folder.Path("ours.tif"),
                     [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
 
-    WriteWholeFile(folder.Path("session.sh"), R"(
+    WriteWholeFile(folder.Path("session.sh"), kCopyAll + R"(
         set -e
         QT_QPA_PLATFORM=xcb "$3" "$PWD" &
         manager=$!
@@ -152,8 +167,7 @@ TEST_F(DesktopClipboard, AManagerKeepsACopiedPhotographInTheLosslessTypes) {
         QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
         program=$!
         timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
-        xdotool key ctrl+a ctrl+c
-        sleep 1
+        copy_all 1500
         xdotool key ctrl+q
         wait $program
         QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 1500 || status=$?
