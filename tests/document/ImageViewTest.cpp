@@ -194,5 +194,27 @@ TEST(InfoFormat, APreviewShowsPairs) {
     EXPECT_EQ(FormatInfoDisplay(record, {})[0].lines[0].value, "128/140");
 }
 
+// An adjusted colour that the inks cannot print is marked in every readout whose values have a sign to
+// give up for the mark, and the colour before it only in the inks.
+TEST_F(ImageViewTest, APreviewMarksAnAdjustedColorThatCannotBePrinted) {
+    InfoRecord record;
+    record.color = {RGBColorValue(30, 30, 100)};
+    record.adjustedColor = {RGBColorValue(10, 10, 212)};
+    const auto shown = [&](ReadoutMode mode) {
+        InfoOptions options;
+        options.modes = {mode, mode};
+        const InfoDisplay display = FormatInfoDisplay(record, options);
+        std::string text;
+        for (const InfoLine& line : display[0].lines) text += line.value + " ";
+        return text;
+    };
+    EXPECT_EQ(shown(kReadoutHSB), "240°/240! 70%/95! 39%/83! ");
+    EXPECT_EQ(shown(kReadoutGray), "84%/74! ");
+    EXPECT_EQ(shown(kReadoutRGB), "30/10 30/10 100/212 ");
+    EXPECT_EQ(shown(kReadoutCMYK), "100%/98! 100%/92! 17%/0! 4%/0! ");
+    std::swap(record.color, record.adjustedColor);
+    EXPECT_EQ(shown(kReadoutHSB), "240°/240° 95%/70% 83%/39% ");
+}
+
 }  // namespace
 }  // namespace kv
