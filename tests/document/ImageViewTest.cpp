@@ -9,6 +9,8 @@
 #include "framework/views/Scroller.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/shell/DocWindow.h"
+#include "platform/shell/MainWindow.h"
 #include "platform/toolbox/Menus.h"
 #include "support/TestImages.h"
 
@@ -178,6 +180,30 @@ TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
     ShowRectInfo(view, {41, 40}, {25, 65}, {144, 72}, InfoSpace::viewPixels);
     PerformMenuCommand(view, kCmdInfoInches);
     EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-0.139 Y:0.146 X:0.028 Y:0.028 W:0.500 H:1.000 ");
+}
+
+// Folded, the palette takes what it is to show without drawing it, and it shows that once it is unfolded.
+TEST_F(ImageViewTest, AnInfoPaletteUnfoldsToWhatChangedWhileItWasFolded) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {100, 100}, {10, 20, 30}));
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(view, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(view, kCmdInfoPalette);
+    });
+    auto* const palette = dynamic_cast<TInfoPalette*>(
+        DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::info))->FrameworkWindow());
+    ASSERT_NE(palette, nullptr);
+    ShowCursorInfo(view, {5, 5});
+    const int tall = palette->Size().v;
+
+    palette->PlatformWindow()->ToggleFolded();
+    InfoOptions positionAlone = before;
+    positionAlone.showReadout = {false, false};
+    SetInfoOptions(positionAlone);
+    palette->PlatformWindow()->ToggleFolded();
+    EXPECT_EQ(palette->Size(), palette->GetContentSize());
+    EXPECT_LT(palette->Size().v, tall);
 }
 
 TEST(InfoFormat, LongLengthsLoseDecimalsAndNothingElse) {
