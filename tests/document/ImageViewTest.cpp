@@ -9,6 +9,8 @@
 #include "framework/views/Scroller.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/shell/DocWindow.h"
+#include "platform/shell/MainWindow.h"
 #include "platform/toolbox/Menus.h"
 #include "support/TestImages.h"
 
@@ -180,6 +182,30 @@ TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
     EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-0.139 Y:0.146 X:0.028 Y:0.028 W:0.500 H:1.000 ");
 }
 
+// Folded, the palette takes what it is to show without drawing it, and it shows that once it is unfolded.
+TEST_F(ImageViewTest, AnInfoPaletteUnfoldsToWhatChangedWhileItWasFolded) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {100, 100}, {10, 20, 30}));
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(view, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(view, kCmdInfoPalette);
+    });
+    auto* const palette = dynamic_cast<TInfoPalette*>(
+        DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::info))->FrameworkWindow());
+    ASSERT_NE(palette, nullptr);
+    ShowCursorInfo(view, {5, 5});
+    const int tall = palette->Size().v;
+
+    palette->PlatformWindow()->ToggleFolded();
+    InfoOptions positionAlone = before;
+    positionAlone.showReadout = {false, false};
+    SetInfoOptions(positionAlone);
+    palette->PlatformWindow()->ToggleFolded();
+    EXPECT_EQ(palette->Size(), palette->GetContentSize());
+    EXPECT_LT(palette->Size().v, tall);
+}
+
 TEST(InfoFormat, LongLengthsLoseDecimalsAndNothingElse) {
     EXPECT_EQ(FormatLengthScaled(-30000 * 320, kRulerInches, false, 1 << 16), "-30000.00");
     EXPECT_EQ(FormatLengthScaled(-480000 * 320, kRulerPoints, false, 1 << 16), "-34560000");
@@ -192,6 +218,28 @@ TEST(InfoFormat, APreviewShowsPairs) {
     record.color = {RGBColorValue(128, 0, 0)};
     record.adjustedColor = {RGBColorValue(140, 0, 0)};
     EXPECT_EQ(FormatInfoDisplay(record, {})[0].lines[0].value, "128/140");
+}
+
+// An adjusted colour that the inks cannot print is marked in every readout whose values have a sign to
+// give up for the mark, and the colour before it only in the inks.
+TEST_F(ImageViewTest, APreviewMarksAnAdjustedColorThatCannotBePrinted) {
+    InfoRecord record;
+    record.color = {RGBColorValue(30, 30, 100)};
+    record.adjustedColor = {RGBColorValue(10, 10, 212)};
+    const auto shown = [&](ReadoutMode mode) {
+        InfoOptions options;
+        options.modes = {mode, mode};
+        const InfoDisplay display = FormatInfoDisplay(record, options);
+        std::string text;
+        for (const InfoLine& line : display[0].lines) text += line.value + " ";
+        return text;
+    };
+    EXPECT_EQ(shown(kReadoutHSB), "240°/240! 70%/95! 39%/83! ");
+    EXPECT_EQ(shown(kReadoutGray), "84%/74! ");
+    EXPECT_EQ(shown(kReadoutRGB), "30/10 30/10 100/212 ");
+    EXPECT_EQ(shown(kReadoutCMYK), "100%/98! 100%/92! 17%/0! 4%/0! ");
+    std::swap(record.color, record.adjustedColor);
+    EXPECT_EQ(shown(kReadoutHSB), "240°/240° 95%/70% 83%/39% ");
 }
 
 }  // namespace

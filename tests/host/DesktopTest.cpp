@@ -91,6 +91,25 @@ TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
     }
 }
 
+// The desktop tells of a pointer that goes off to another program only that it left.
+TEST_F(DesktopTest, APointerThatLeavesTheFrameIsOverNoneOfItsWindowsAnyMore) {
+    const HWND document = NewDocument("Left", {20, 20, 220, 220});
+    Run();
+    const RECT bounds = GetWindowRect(document);
+    const QPointF over =
+        QPointF(bounds.left + 50, bounds.top + 50) + ScreenWidget()->mapTo(FrameWidget(), QPoint());
+    QMouseEvent move(QEvent::MouseMove, over, FrameWidget()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     {});
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &move);
+    Run();
+    ASSERT_NE(WindowFromPoint(GetCursorPos()), HWND{});
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &leave);
+    Run();
+    EXPECT_EQ(WindowFromPoint(GetCursorPos()), HWND{});
+}
+
 TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     SendKey(QEvent::KeyPress, Qt::Key_Meta);
     const QPointF inside(20, 20);

@@ -70,6 +70,18 @@ Texts ComponentTexts(const InfoColor& color, ReadoutMode mode, const InfoRecord&
     }
 }
 
+// What the inks cannot print gives up its percent or degree sign for the mark, whatever the readout.
+void MarkUnprintable(Texts& texts) {
+    for (std::string& text : texts) {
+        for (const IndexedString sign : {kStrPercentSign, kStrDegreeSign}) {
+            const std::string suffix = GetIndexedString(sign);
+            if (!text.ends_with(suffix)) continue;
+            text.replace(text.size() - suffix.size(), suffix.size(), GetIndexedString(kStrGamutMark));
+            break;
+        }
+    }
+}
+
 InfoGroup ColorGroup(InfoGroup::Kind kind, ReadoutMode mode, const InfoRecord& record) {
     const int count = mode == kReadoutInks   ? record.inkCount
                       : mode == kReadoutGray ? 1
@@ -77,7 +89,8 @@ InfoGroup ColorGroup(InfoGroup::Kind kind, ReadoutMode mode, const InfoRecord& r
                                              : 3;
     Texts values = record.color ? ComponentTexts(*record.color, mode, record) : Texts(count);
     if (record.color && record.adjustedColor) {
-        const Texts adjusted = ComponentTexts(*record.adjustedColor, mode, record);
+        Texts adjusted = ComponentTexts(*record.adjustedColor, mode, record);
+        if (!GetColorValueCMYKPercent(record.adjustedColor->value).printable) MarkUnprintable(adjusted);
         for (int i = 0; i < count; ++i) values[i] += GetIndexedString(kStrPairSeparator) + adjusted[i];
     }
     return MakeGroup(kind, LabelsOf(mode), std::move(values));

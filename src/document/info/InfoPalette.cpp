@@ -113,6 +113,12 @@ Point TInfoPalette::GetContentSize() const {
     return {infoView->Size().v, Size().h};
 }
 
+// What came while it was folded was neither drawn nor given its height.
+void TInfoPalette::NoteFolded(bool folded) {
+    TFloatPalette::NoteFolded(folded);
+    if (!folded) SetDisplay(Display());
+}
+
 void TInfoPalette::SetDisplay(InfoDisplay display) {
     infoView->SetDisplay(std::move(display));
     const bool folded = PlatformWindow()->IsFolded();

@@ -36,8 +36,8 @@ public:
     void ZoomPalette(bool toTitle);
     void ToggleZoom();
     bool IsShrunk() const { return zoomed & kZoomShrunk; }
-    // The platform window has been folded to its caption, or unfolded.
-    void NoteFolded(bool folded);
+    // The platform window has been folded to its caption, or unfolded to the size it had.
+    virtual void NoteFolded(bool folded);
 
     // For the settings record of the palette's unit: 26 bytes. A null stream changes nothing.
     void WriteState(TWriteStream& stream) const;

@@ -2,6 +2,7 @@
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCursor>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QTabletEvent>
@@ -57,6 +58,8 @@ private:
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Leave && FrameWidget() && receiver == FrameWidget()->windowHandle())
+            Left();
         if (!event->isInputEvent() || !FrameWidget()) return false;
         if (event->type() == QEvent::ShortcutOverride) return RefuseShortcut(*event);
         if (!receiver->isWindowType()) return false;
@@ -74,6 +77,21 @@ private:
             case QEvent::Wheel: return ours && Wheel(*receiver, *static_cast<QWheelEvent*>(event));
             default: return false;
         }
+    }
+
+    // No move follows the pointer onto another program's window or the desktop, so one is made up to where
+    // it went: else the window it left would go on finding it there. It changes the state and no more, and
+    // a pointer that drags is the frame's until the button comes up.
+    static void Left() {
+        if (IsButtonDown() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        const QPoint global = QCursor::pos();
+        QPoint place = ScreenWidget()->mapFromGlobal(global);
+        // A desktop that does not tell where the pointer is now has it just outside the frame.
+        if (FrameWidget()->rect().contains(FrameWidget()->mapFromGlobal(global)))
+            place = ScreenWidget()->mapFrom(FrameWidget(), QPoint(-1, -1));
+        AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
+                  .where = {place.x(), place.y()},
+                  .silent = true});
     }
 
     static bool QtHasTheInput() {
