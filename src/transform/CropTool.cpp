@@ -134,6 +134,7 @@ CropResult ComputeCropResult(const CropGeometry& g, const CropOptions& o, const 
 namespace {
 
 class TCropTool;
+TCropTool& TheCropTool();
 
 // Steps the outline's pattern every 96 ms, and draws any edit of the outline in the same redraw.
 class TCropIdleBehavior : public TBehavior {
@@ -149,9 +150,7 @@ public:
         next = host::GetTickCount() + kPatternStep;
     }
 
-    void IdleWork(IdlePhase phase) override {
-        if (phase != kIdleEnd) Step(std::nullopt);
-    }
+    void IdleWork(IdlePhase phase) override;
 
     void Step(std::optional<CShapeChange> change) {
         if (!view) return;
@@ -244,6 +243,9 @@ public:
     void Begin(TImageView& imageView, const VRect& rect);
     void Commit();
     void Cancel() { End(); }
+    // Another window of the image may give it another size or depth, which the outline no longer fits: the
+    // crop then ends. Answers whether it did.
+    bool EndIfImageChanged();
     // The view's behaviour goes with the view, as when Close All closes it from another window, and the crop
     // ends with it; otherwise its click filter would refuse every other image.
     void ViewClosing(const TCropViewBehavior& behavior);
@@ -260,6 +262,8 @@ private:
 
     CropState state = CropState::none;
     Ref<TImageView> view;
+    VRect imageBounds;  // the image's when the outline began
+    int imageDepth = 0;
     Owned<TEffectCorners> outline;
     TCropIdleBehavior* idle = nullptr;  // owned by the application while a crop is in progress
     TFilterClicksBehavior* clickFilter = nullptr;
@@ -271,6 +275,10 @@ private:
 TCropTool& TheCropTool() {
     static TCropTool tool;
     return tool;
+}
+
+void TCropIdleBehavior::IdleWork(IdlePhase phase) {
+    if (phase != kIdleEnd && !TheCropTool().EndIfImageChanged()) Step(std::nullopt);
 }
 
 TCropViewBehavior::~TCropViewBehavior() {
@@ -449,6 +457,8 @@ void TCropTool::Begin(TImageView& imageView, const VRect& rect) {
     if (printing) printing->SetEnabled(false);
 
     view = &imageView;
+    imageBounds = imageView.Document().GetImageBounds();
+    imageDepth = imageView.Document().Depth();
     outline = std::move(shape);
     imageView.overlay->SetShape(outline.get());
     crawl->InitCropIdle(imageView, *outline);
@@ -459,7 +469,7 @@ void TCropTool::Begin(TImageView& imageView, const VRect& rect) {
 }
 
 void TCropTool::Commit() {
-    if (state == CropState::none) return;
+    if (state == CropState::none || EndIfImageChanged()) return;
     const QuadCorners corners = CornersToPixels(outline->Corners());
     const VPoint a = corners[0], b = corners[1], c = corners[3];
     TImageView& imageView = *view;
@@ -470,6 +480,14 @@ void TCropTool::Commit() {
     End();
     if (!empty && result.size.v > 0)
         PostImageCommand(MakeCropCommand(imageView, {a, b, c}, result.size, result.resolution));
+}
+
+bool TCropTool::EndIfImageChanged() {
+    if (state == CropState::none || !view) return false;
+    const TImageDocument& document = view->Document();
+    if (document.GetImageBounds() == imageBounds && document.Depth() == imageDepth) return false;
+    End();
+    return true;
 }
 
 void TCropTool::ViewClosing(const TCropViewBehavior& behavior) {

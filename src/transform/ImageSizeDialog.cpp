@@ -184,7 +184,8 @@ private:
             RefuseSide(axis, std::min<double>(kMaxImageSide, kMaxImageSide / ratio));
     }
 
-    // Lengths stay and the pixels follow, unless a link holds the pixels.
+    // Lengths stay and the pixels follow, unless a link holds the pixels. A length is then judged again, as
+    // if it were typed at this resolution.
     void ResolutionFieldChanged() {
         resolution = resolutionCluster->GetFieldValue();
         const bool bothAreLengths = sides[kVertical].IsLength() && sides[kHorizontal].IsLength();
@@ -196,7 +197,7 @@ private:
             if (pixelsStay)
                 ShowNewSide(axis);
             else if (side.Field().ParseText())
-                side.SetPixels(std::round(side.cluster->GetFieldValue() * resolution));
+                JudgeSide(axis, std::round(side.cluster->GetFieldValue() * resolution));
         }
     }
 

@@ -65,7 +65,11 @@ void TSizeDialog::SideTyped(Axis axis) {
         wanted = value / 100 * side.current;
     else if (side.IsLength())
         wanted = value * resolution;
-    side.SetPixels(wanted);
+    JudgeSide(axis, wanted);
+}
+
+void TSizeDialog::JudgeSide(Axis axis, double wanted) {
+    sides[axis].SetPixels(wanted);
     refusals[axis].reset();
     if (wanted > kMaxImageSide) RefuseSide(axis, kMaxImageSide);
 }

@@ -43,6 +43,8 @@ protected:
     // The side as typed would need more pixels than highest, which an image cannot have: it stays refused
     // until it is changed, rather than leaving a size other than the one typed. Less than a pixel is one.
     void RefuseSide(Axis axis, double highest);
+    // The pixels that the side's field now stands for, refused when an image cannot have them.
+    void JudgeSide(Axis axis, double wanted);
     bool IsRefused(Axis axis) const { return refusals[axis].has_value(); }
 
     Side sides[2];  // by axis

@@ -157,6 +157,28 @@ TEST(Transforming, ACropEndsWithItsWindow) {
     EXPECT_EQ(scenario.Dump("cropped.pam").width, 91);
 }
 
+// A crop under way ends when another window of its image gives the image another size or depth. Enter then
+// cropped by corners that lay outside the smaller image, into a field of its corner pixel, and a turned
+// outline on an image made a bitmap met an unexpected error.
+TEST(Transforming, ACropEndsWhenAnotherWindowChangesItsImagesSizeOrDepth) {
+    Scenario scenario;
+    const std::string crop = kNewImage + R"(
+        menu New Window
+        tool 4
+        drag 100 80 300 220
+        drag 300 220 330 160 alt
+        menu 8448
+    )";
+    const std::string resize = "menu Image Size \n set fsiz 0 \n set colU 1 \n set cols 10 \n press ok \n";
+    const std::string bitmap = "menu Grayscale \n answer ok \n menu Bitmap \n press ok \n";
+    for (const std::string& change : {resize, bitmap}) {
+        ASSERT_TRUE(
+            scenario.Run(crop + change + "dump changed.pam \n menu 8449 \n key enter \n dump out.pam"))
+            << change << scenario.errors;
+        EXPECT_EQ(scenario.Dump("out.pam"), scenario.Dump("changed.pam")) << change;
+    }
+}
+
 // Before there is an outline, Control lends the crop tool the path arrow, as it does the painting tools: the
 // drag moves the path's first knot and crops nothing.
 TEST(Transforming, ControlLendsTheCropToolThePathArrow) {

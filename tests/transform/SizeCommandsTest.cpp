@@ -363,5 +363,43 @@ TEST(SizeDialogs, ASideBeyondTheLargestImageIsRefusedNotCut) {
     EXPECT_EQ((Point{half.height, half.width}), (Point{1500, 1}));
 }
 
+// A resolution that takes a print size past the largest image refuses that size, as typing it would: the
+// image of 100 x 50 inches became 30000 x 20000 pixels, another shape. A size refused at one resolution is
+// taken at a lower one: it was refused still, with a range that held it.
+TEST(SizeDialogs, AResolutionJudgesThePrintSizesAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 2
+        set rowU 2
+        set cols 100
+        set rows 50
+        set res 10
+        press ok
+        menu Image Size
+        set fsiz 0
+        set res 400
+        press ok
+        expect alert "Enter a number from 0.001 to 75."
+        answer ok
+        set res 20
+        press ok
+        dump proportional.pam
+        menu Image Size
+        set fsiz 0
+        set prop 0
+        set cols 2000
+        press ok
+        expect alert "Enter a number from 0.001 to 1500."
+        answer ok
+        set res 12
+        press ok
+        dump wide.pam)"));
+    const PamImage proportional = scenario.Dump("proportional.pam");
+    EXPECT_EQ((Point{proportional.height, proportional.width}), (Point{1000, 2000}));
+    const PamImage wide = scenario.Dump("wide.pam");
+    EXPECT_EQ((Point{wide.height, wide.width}), (Point{600, 24000}));
+}
+
 }  // namespace
 }  // namespace kv
