@@ -300,6 +300,16 @@ TEST_F(Windows, OnlyThePixelsDrawnInAreShownAgain) {
     EXPECT_TRUE(watch.painted.contains(QPoint(16, 100)) && watch.painted.contains(QPoint(320, 200)));
     EXPECT_LE(shown(), 16);
     EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {320, 200})), RGB(0, 0, 0));
+
+    // The outline of a selection full of holes changes most of what it covers, which then goes in one piece,
+    // where a piece for every band of a few rows cost the display more than the whole.
+    std::vector<uint8_t> holes(50 * 300, 0x55);
+    StretchDIBits(dc.get(), {0, 0, 400, 300}, {holes.data(), 400, 300, 50, 1, blackAndWhite},
+                  {0, 0, 400, 300}, SRCINVERT);
+    Run();
+    EXPECT_EQ(watch.painted, QRegion(0, 0, 400, 300));
+    EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {1, 0})), RGB(0, 0, 0));
+    EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {2, 0})), RGB(255, 255, 255));
 }
 
 // A desktop that scales windows by a fraction would blur dots of black and white into a gray of less light,

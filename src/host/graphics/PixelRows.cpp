@@ -103,19 +103,33 @@ void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op)
 }
 
 void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op,
-                std::vector<std::pair<int, int>>& changed) {
+                std::vector<std::pair<int, int>>& changed, int joined) {
+    const size_t first = changed.size();
+    const auto note = [&](int start, int end) {
+        if (changed.size() > first && start - changed.back().second < joined)
+            changed.back().second = end;
+        else
+            changed.emplace_back(start, end);
+    };
+    // A few pixels at a time, without a branch: those that changed among them are given as one run, as the
+    // joining would give them anyway.
+    constexpr int kStep = 8;
     const auto apply = [&](auto combine) {
-        int start = -1;
-        for (int i = 0; i < count; ++i) {
-            const Pixel now = kOpaque | combine(destination[i], source[i]);
-            if (now == destination[i]) {
-                if (start >= 0) changed.emplace_back(start, i), start = -1;
-                continue;
+        int i = 0;
+        for (; i + kStep <= count; i += kStep) {
+            uint32_t mask = 0;
+            for (int k = 0; k < kStep; ++k) {
+                const Pixel now = kOpaque | combine(destination[i + k], source[i + k]);
+                mask |= uint32_t{now != destination[i + k]} << k;
+                destination[i + k] = now;
             }
-            destination[i] = now;
-            if (start < 0) start = i;
+            if (mask != 0) note(i + std::countr_zero(mask), i + std::bit_width(mask));
         }
-        if (start >= 0) changed.emplace_back(start, count);
+        for (; i < count; ++i) {
+            const Pixel now = kOpaque | combine(destination[i], source[i]);
+            if (now != destination[i]) note(i, i + 1);
+            destination[i] = now;
+        }
     };
     switch (op) {
         case SRCCOPY: apply([](Pixel, Pixel given) { return given; }); break;

@@ -21,9 +21,10 @@ constexpr COLORREF ToColorRef(Pixel pixel) {
 // Changes the pixels to their nearest colours. An empty palette leaves them.
 void SnapToPalette(std::span<Pixel> pixels, std::span<const COLORREF> palette);
 void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op);
-// The same, giving the start and the end of each run of pixels that it changed.
+// The same, adding the start and the end of each run of pixels that it changed; runs fewer than `joined`
+// unchanged pixels apart, which is at least 8, are given as one.
 void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op,
-                std::vector<std::pair<int, int>>& changed);
+                std::vector<std::pair<int, int>>& changed, int joined);
 
 // Gives the rows of a DIB in the colours of a palette, or in their own when that is empty.
 class DIBRowReader {

@@ -137,7 +137,7 @@ void RasterContext::Combine(const RECT& area, const PlacedDIB& source, RasterOp 
     };
     for (int y = area.top; y < area.bottom; ++y) {
         if (y == area.top || down(y) != down(y - 1)) rows.Read(down(y), line.data());
-        CombineRow(PixelAt(image, area.left, y), line.data(), area.Width(), op, runs);
+        CombineRow(PixelAt(image, area.left, y), line.data(), area.Width(), op, runs, kGap + 1);
         if ((y - area.top) % kBand == kBand - 1 || y == area.bottom - 1)
             addBand(y - (y - area.top) % kBand, y + 1);
     }
