@@ -1,5 +1,6 @@
 #include "adjust/ToneDialog.h"
 
+#include "color/model/ColorValue.h"
 #include "color/picker/Eyedropper.h"
 #include "dialogs/Popup.h"
 #include "document/ImageDocument.h"
@@ -62,6 +63,15 @@ std::optional<int> TToneDialog::SingleTone() const {
     return tones.size() == 1 ? std::optional(tones.front()) : std::nullopt;
 }
 
+int TToneDialog::LevelInCurrentTone(const ColorValue& color) const {
+    const int tone = CurrentTone();
+    if (imageMode == kModeLab && color.space == kSpaceLab && tone >= 1 && tone <= 3)
+        return GetColorValueLabBytes(color)[tone - 1];
+    if (imageMode == kModeCMYK && color.space == kSpaceCMYK && tone >= 1 && tone <= 4)
+        return GetColorValueCMYKBytes(color).inks[tone - 1];
+    return GetColorValueGrayByte(color);
+}
+
 void TToneDialog::ChooseEntry(int newEntry) {
     entry = newEntry;
     channelPopup->SetCurrentItem(entry + 1);
@@ -116,7 +126,9 @@ void TToneDialog::SetEndPointFromSample(bool black, const ColorValue& color) {
         SetColorEndPoints(channels);
     } else {
         EndPoints points = GetEndPoints(CurrentTone());
-        SetPointsFromSamples({&points, 1}, gaps.usual, black, color, CurrentAutoRangeSettings());
+        ColorValue level;
+        SetColorValueGrayByte(level, uint8_t(LevelInCurrentTone(color)));
+        SetPointsFromSamples({&points, 1}, gaps.usual, black, level, CurrentAutoRangeSettings());
         SetEndPoints(CurrentTone(), points);
     }
     RefreshDialog();

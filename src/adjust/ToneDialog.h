@@ -60,6 +60,9 @@ protected:
     bool IsCompositeListed() const { return tones.front() == kMasterTone; }
     // The current tone, when it is the only one that the dialog edits.
     std::optional<int> SingleTone() const;
+    // The level of a sampled colour in the current tone, when that tone is taken alone. The gray of a Lab or
+    // CMYK colour is none of its components.
+    int LevelInCurrentTone(const ColorValue& color) const;
 
 private:
     void ListChannels(const TImageDocument& document, ChannelSet channels);

@@ -99,6 +99,30 @@ TEST_F(ToneDialogs, TheEyedroppersSampleTheUnchangedImage) {
     }
 }
 
+// A channel's own level, and not the gray of the colour, becomes its black or white point: in a Lab image,
+// and in the black of a CMYK image, which the composite's points leave out.
+TEST_F(ToneDialogs, TheEyedroppersTakeTheLevelOfTheChannel) {
+    for (const std::string dialog : {"menu Levels \n", "menu Curves \n"}) {
+        EXPECT_TRUE(Run("menu Lab Color \n" + dialog + R"(
+            press sltA
+            click 0 0
+            key 2 ctrl
+            press sltA
+            click 0 0
+            key 3 ctrl
+            press sltC
+            click 0 0
+            press ok
+            expect pixel 0 0 0 0 255)"))
+            << dialog;
+        ASSERT_TRUE(Run("menu CMYK Color \n dump separated \n" + dialog +
+                        "key 4 ctrl \n press sltA \n click 0 0 \n press ok \n dump blackened"))
+            << dialog;
+        EXPECT_NE(scenario.Dump("separated").At(0, 0, 3), 0) << dialog;
+        EXPECT_EQ(scenario.Dump("blackened").At(0, 0, 3), 0) << dialog;
+    }
+}
+
 TEST_F(ToneDialogs, AutoCountsTheUnchangedImage) {
     ASSERT_TRUE(Run(R"(
         menu Levels

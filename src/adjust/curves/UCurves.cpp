@@ -165,7 +165,7 @@ private:
 
     int InputLevelOf(const ColorValue& color) const {
         const int tone = CurrentTone();
-        if (!IsCompositeListed() || tone > CompositeToneCount(imageMode)) return GetColorValueGrayByte(color);
+        if (!IsCompositeListed() || tone > CompositeToneCount(imageMode)) return LevelInCurrentTone(color);
         if (imageMode == kModeCMYK) return GetColorValueCMYKBytes(color).inks[tone - 1];
         const ColorBytes rgb = GetColorValueRGBBytes(color);
         if (tone != kMasterTone) return rgb[tone - 1];
