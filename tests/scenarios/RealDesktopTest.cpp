@@ -110,13 +110,18 @@ TEST(RealDesktop, AnUntrustedProgramPastesWhatAnotherProgramCopied) {
     ASSERT_TRUE(RunOnDesktop(
         scenario,
         "(QT_QPA_PLATFORM=xcb timeout 30 '" + BuiltProgram("clipboard-peer") + "' fill 40 20 000000 &)" + R"(
-        sleep 3
-        xdotool mousemove 200 200 click 1
-        sleep 1
-        xdotool key ctrl+v
-        sleep 2
-        xdotool key ctrl+s
-        sleep 2
+        until [ -e offered ]; do sleep 0.1; done
+        # Keys typed while the program is still busy opening the picture are dropped, so until it is saved
+        # with what was pasted, the paste and the save are tried again.
+        cp picture.tif before.tif
+        for tries in $(seq 10); do
+            xdotool mousemove 200 200 click 1
+            xdotool key ctrl+v
+            sleep 1
+            xdotool key ctrl+s
+            sleep 1
+            cmp -s picture.tif before.tif || break
+        done
         xdotool mousemove 20 12 click 1 key q
     )",
         "picture.tif", false, "1280x800x24", R"(
