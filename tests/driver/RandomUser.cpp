@@ -1,8 +1,10 @@
 #include "driver/RandomUser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
@@ -580,11 +582,16 @@ std::string RandomUser::ChooseFromMenus() {
         for (const automation::MenuEntry& entry : automation::ListMenuItems())
             if ((entry.enabled || grayedToo) && !IsOutOfBounds(entry.id)) commands.push_back(entry.id);
     }
-    if (std::exchange(mergeAfterSplit, false) && std::ranges::count(commands, kCmdMergeChannels) && OneIn(3))
-        lastMenuCommand = kCmdMergeChannels;
+    // Some commands are seldom possible but after one other: split channels are often merged again, and a
+    // path just saved is often deleted.
+    static constexpr std::array<std::pair<int, int>, 2> kFollowUps{
+        {{kCmdSplitChannels, kCmdMergeChannels}, {kCmdSavePath, kCmdDeletePath}}};
+    if (const int next = std::exchange(followUp, 0); next && std::ranges::count(commands, next) && OneIn(3))
+        lastMenuCommand = next;
     else
         lastMenuCommand = OneOf(commands);
-    mergeAfterSplit |= lastMenuCommand == kCmdSplitChannels;
+    for (const auto& [command, next] : kFollowUps)
+        if (lastMenuCommand == command) followUp = next;
     return "menu " + to_string(lastMenuCommand);
 }
 

@@ -115,8 +115,8 @@ private:
     // When the program last waited without a dialog.
     std::string lastFilterSeen;
     int lastMenuCommand = 0;
-    bool mergeAfterSplit = false;  // channels that were split are often merged again
-    std::string lastLine;          // that the user gave
+    int followUp = 0;      // a command that the last one chosen often leads to
+    std::string lastLine;  // that the user gave
     struct {
         uint64_t serial = 0;
         bool done = false;
