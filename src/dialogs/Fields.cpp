@@ -115,8 +115,12 @@ TView* TFixedPoint::FindInvalidEntry() {
 }
 
 void TFixedPoint::ReportInvalidEntry(TView&) {
+    ReportRange(minimum, maximum);
+}
+
+void TFixedPoint::ReportRange(int lowest, int highest) {
     const NumberStyle trimmed{.trimZeros = true};
-    SetAlertParams(DecimalToText(minimum, decimals, trimmed), DecimalToText(maximum, decimals, trimmed));
+    SetAlertParams(DecimalToText(lowest, decimals, trimmed), DecimalToText(highest, decimals, trimmed));
     SelectAll();
     ShowAlert(decimals == 0 ? kAlertWholeNumberNeeded : kAlertNumberNeeded);
     SelectAll();

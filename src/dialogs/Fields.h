@@ -71,6 +71,8 @@ public:
 
     TView* FindInvalidEntry() override;
     void ReportInvalidEntry(TView& entry) override;
+    // The alert of a bad entry, naming limits that may be narrower than the field's own.
+    void ReportRange(int lowest, int highest);
 
 private:
     std::optional<int> Number() const;

@@ -142,7 +142,7 @@ public:
         const int highest =
             std::min(field.Maximum(),
                      int(std::floor(shown(side.current / inPixelsPerInch(resolutionField.Minimum())))));
-        ReportRange(field, lowest, highest);
+        field.ReportRange(lowest, highest);
     }
 
 private:

@@ -103,17 +103,7 @@ void TSizeDialog::ReportInvalidEntry(TView& entry) {
     };
     const auto& refusal = refusals[*found];
     const double highest = refusal && field.GetText() == refusal->text ? refusal->highest : kMaxImageSide;
-    ReportRange(field, field.Minimum(), std::min(field.Maximum(), int(std::floor(shown(highest)))));
-}
-
-// The alert that a number field gives, with limits narrower than the field's own.
-void TSizeDialog::ReportRange(TFixedPoint& field, int lowest, int highest) {
-    const NumberStyle trimmed{.trimZeros = true};
-    SetAlertParams(DecimalToText(lowest, field.Decimals(), trimmed),
-                   DecimalToText(highest, field.Decimals(), trimmed));
-    field.SelectAll();
-    ShowAlert(field.Decimals() == 0 ? kAlertWholeNumberNeeded : kAlertNumberNeeded);
-    field.SelectAll();
+    field.ReportRange(field.Minimum(), std::min(field.Maximum(), int(std::floor(shown(highest)))));
 }
 
 void TSizeDialog::ShowNewSide(Axis axis) {

@@ -39,7 +39,6 @@ protected:
     virtual void SideTyped(Axis axis);
     virtual bool EntriesParse() const;
     void ShowNewSide(Axis axis);
-    void ReportRange(TFixedPoint& field, int lowest, int highest);
     // The side as typed would need more pixels than highest, which an image cannot have: it stays refused
     // until it is changed, rather than leaving a size other than the one typed. Less than a pixel is one.
     void RefuseSide(Axis axis, double highest);

@@ -152,6 +152,38 @@ TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     EXPECT_EQ(s.Dump("again.pam"), first);
 }
 
+// A size of more pixels than an image may have is refused, in the side's own unit, where it was cut to the
+// most and so lost the art's proportions. The art is 2 x 1 inches.
+TEST_F(RasterizeTest, ASizeOfMorePixelsThanAnImageMayHaveIsRefused) {
+    struct Case {
+        std::string side, unit, typed, alert;
+    };
+    const std::vector<Case> cases{
+        {"col", "1", "30000", "from 1 to 20833.33."},
+        {"col", "2", "40000", "whole number from 1 to 30000."},
+        {"col", "3", "500", "from 0.001 to 416.666."},
+        {"col", "4", "1500", "from 0.01 to 1058.33."},
+        {"row", "2", "30001", "whole number from 1 to 30000."},
+    };
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    for (const auto& [side, unit, typed, alert] : cases) {
+        SCOPED_TRACE(side + " in unit " + unit);
+        EXPECT_TRUE(s.Run("open art.eps \n set prop 0 \n set " + side + "U " + unit + "\n set " + side +
+                          "s " + typed + "\n press ok \n expect alert \"" + alert + "\"" + R"(
+            answer ok
+            set colU 2
+            set cols 300
+            set rowU 2
+            set rows 100
+            press ok
+            dump art.pam)"));
+        const PamImage art = s.Dump("art.pam");
+        EXPECT_EQ(art.width, 300);
+        EXPECT_EQ(art.height, 100);
+    }
+}
+
 // Under a locale that writes a decimal comma, the numbers that go to the rasterizer, and the box that it
 // measures, keep their full stops: art is rendered, and measured to the fraction, as under the C locale.
 TEST_F(RasterizeTest, ArtIsRenderedAndMeasuredAlikeUnderADecimalComma) {

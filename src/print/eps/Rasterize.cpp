@@ -111,6 +111,39 @@ public:
             ShowSize();
     }
 
+    // A side of more pixels than an image may have is refused at OK, where cutting it to the most would
+    // change the art's proportions.
+    TView* FindInvalidEntry() override {
+        if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
+        if (!ReadResolution()) return nullptr;
+        for (const Axis axis : kBothAxes)
+            if (ReadSide(axis) && std::round(inches[axis] * resolution) > kMaxImageSide)
+                return &sides[axis]->Field();
+        return nullptr;
+    }
+
+    // Names the numbers of the side's unit that give no more pixels than an image may have.
+    void ReportInvalidEntry(TView& entry) override {
+        for (const Axis axis : kBothAxes) {
+            TFixedPoint& field = sides[axis]->Field();
+            if (&entry != &field || field.FindInvalidEntry()) continue;
+            const double most = kMaxImageSide / resolution;  // inches
+            double shown = kMaxImageSide;
+            switch (KindOf(axis)) {
+                case TImageSizeUnit::kPercent: shown = most / art[axis] * 100 * kPointsPerInch; break;
+                case TImageSizeUnit::kPixels: break;
+                default: {
+                    const UnitFactor factor = sides[axis]->GetUnitFactor(sides[axis]->GetUnit());
+                    shown = (most - factor.offset) / factor.factor;
+                    break;
+                }
+            }
+            const int highest = int(std::floor(shown * std::pow(10.0, field.Decimals())));
+            return field.ReportRange(field.Minimum(), std::min(field.Maximum(), highest));
+        }
+        TKVDialog::ReportInvalidEntry(entry);
+    }
+
 private:
     TImageSizeUnit::Kind KindOf(Axis axis) const { return sides[axis]->KindOfUnit(sides[axis]->GetUnit()); }
 
