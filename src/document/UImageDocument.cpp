@@ -28,7 +28,7 @@ struct NewImageRecord {
     ImageMode mode = kModeRGB;
     Point size{360, 504};
     Point units{kPixelsUnit, kPixelsUnit};
-    int resolution = 72;  // pixels per inch
+    double resolution = 72;  // pixels per inch
     ResolutionUnit resolutionUnit = kPerInch;
     NewImageFill fill = kFillWhite;
 
@@ -108,8 +108,12 @@ private:
         record.fill = NewImageFill(GetSelectedRadioIndex(*fill));
         record.resolutionUnit = ResolutionUnit(resolution->GetUnit());
         if (resolution->Field().ParseText()) {
-            const int highest = record.resolutionUnit == kPerInch ? kMaxResolution : kMaxMetricResolution;
-            record.resolution = RoundInto(resolution->GetFieldValue(), 1, highest);
+            // Whole pixels per inch; per centimetre the number is kept as it is, since a whole one seldom
+            // makes whole pixels per inch, and rounding those would change the pixels of every length.
+            const double pixelsPerInch = resolution->GetFieldValue();
+            record.resolution = record.resolutionUnit == kPerInch
+                                    ? RoundInto(pixelsPerInch, 1, kMaxResolution)
+                                    : std::clamp<double>(pixelsPerInch, 1, kMaxMetricResolution);
         }
         for (const Axis axis : kBothAxes) {
             record.units[axis] = sides[axis]->GetUnit();
@@ -228,7 +232,7 @@ void SetDefaultSaveFormat(int index) {
 void TImageDocument::RevertWithoutFile() {
     const NewImageRecord record = AskForNewImage(*this);
     CommitLastCommand();
-    pageSetup.resolution = record.resolution * kFixedOne;
+    pageSetup.resolution = X2FIX(record.resolution);
     pageSetup.resolutionUnit = record.resolutionUnit;
     InitNewImage(ImageOfRecord(record));
 }

@@ -52,6 +52,30 @@ TEST(Documents, LengthsBecomePixelsUnroundedAndTheDialogRemembersThem) {
                              {"--config", "settings"}));
 }
 
+// Forty pixels per centimetre are not a whole number per inch: the image has them as typed, and so has the
+// next New.
+TEST(Documents, AResolutionPerCentimetreIsKeptAsTyped) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set resU 2
+        set res 40
+        set colU 3
+        set cols 10
+        set rowU 3
+        set rows 5
+        press ok
+        dump new.pam
+        menu "Image Size"
+        expect item res 40
+        press cncl
+        menu New
+        expect item res 40
+    )"));
+    const PamImage image = scenario.Dump("new.pam");
+    EXPECT_EQ(std::pair(image.width, image.height), std::pair(400, 200));
+}
+
 // The sides are shown in the ruler unit each time, whatever unit they were typed in; the pixels stay exact
 // even where the three decimals of the inches could not hold them.
 TEST(Documents, TheSidesComeBackInTheRulerUnitWithTheirPixelsIntact) {
