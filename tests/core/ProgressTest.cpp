@@ -87,8 +87,10 @@ TEST(EscapeKey, StopsLongWorkWithTheImageAsItWas) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
         menu New
-        set cols 1500
-        set rows 1500
+        set colU 1
+        set cols 20000
+        set rowU 1
+        set rows 20000
         set mode 2
         press ok
         menu "Add Noise"

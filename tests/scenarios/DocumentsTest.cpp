@@ -76,6 +76,31 @@ TEST(Documents, AResolutionPerCentimetreIsKeptAsTyped) {
     EXPECT_EQ(std::pair(image.width, image.height), std::pair(400, 200));
 }
 
+// A side that would have more pixels than an image may have is refused, naming the most in its unit, where
+// the image was made with the most and so had another shape than the one typed.
+TEST(Documents, ANewImageOfMorePixelsThanItMayHaveIsRefused) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"set colU 2 \n set cols 2500", "from 0.001 to 312.5."},
+        {"set rowU 3 \n set rows 2000", "from 0.01 to 793.75."},
+        {"set colU 6 \n set cols 1000", "from 0.063 to 117.25."},
+    };
+    Scenario scenario;
+    for (const auto& [typed, alert] : cases) {
+        SCOPED_TRACE(typed);
+        EXPECT_TRUE(scenario.Run("menu New \n set res 96 \n" + typed + "\n press ok \n expect alert \"" +
+                                 alert + "\"" + R"(
+            answer ok
+            set colU 1
+            set cols 300
+            set rowU 1
+            set rows 100
+            press ok
+            dump new.pam)"));
+        const PamImage image = scenario.Dump("new.pam");
+        EXPECT_EQ(std::pair(image.width, image.height), std::pair(300, 100));
+    }
+}
+
 // The sides are shown in the ruler unit each time, whatever unit they were typed in; the pixels stay exact
 // even where the three decimals of the inches could not hold them.
 TEST(Documents, TheSidesComeBackInTheRulerUnitWithTheirPixelsIntact) {
