@@ -63,6 +63,22 @@ TEST(DrawingTools, GradientLineAndTypeEachPaintOnceAndUndo) {
     EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
 }
 
+// A click paints nothing and leaves Undo to take back the line before it. It posted a fill of no area, which
+// failed silently once the line before it had been committed.
+TEST(DrawingTools, AClickOfTheLineToolLeavesTheLastLineToUndo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 9
+        drag 20 80 280 80
+        click 150 40
+        dump clicked.pam
+        menu 101
+        dump undone.pam
+    )")) << scenario.errors;
+    EXPECT_EQ(CountDark(scenario.Dump("clicked.pam")), 260);
+    EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
+}
+
 TEST(DrawingTools, ShiftKeepsAGradientLevelOrUpright) {
     // Each drag leans a little; with Shift the blend runs straight across or straight down.
     Scenario scenario;

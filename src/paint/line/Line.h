@@ -16,7 +16,8 @@ struct LineGeometry {
     int concavity =
         0;  // percent of an arrowhead's length by which its back is notched, or bulges if negative
 
-    bool IsEmpty() const { return width == 0 && startLength == 0 && endLength == 0; }
+    // Covers no pixel: of no length, or of no width and without arrowheads.
+    bool IsEmpty() const { return start == end || (width == 0 && startLength == 0 && endLength == 0); }
 };
 
 // The start, the start's arrowhead and the body on one side, the end's arrowhead, the other side of the body,

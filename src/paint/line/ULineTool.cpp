@@ -128,6 +128,7 @@ public:
 
     TImageTracker* TrackRelease(const TrackingPoint&, const TrackingPoint&) override {
         EndFeedback();
+        // A fill that paints nothing would still cost the command before it its Undo.
         if (line->Geometry().IsEmpty()) return nullptr;
         const ImageMode imageMode = Document().Mode();
         const bool antiAlias =
