@@ -176,7 +176,7 @@ public:
             fields.Whole(newImage.size[axis], 1, kMaxImageSide, standard.size[axis]);
             fields.Short(newImage.units[axis], INT16_MIN, INT16_MAX, standard.units[axis]);
         }
-        fields.Whole(newImage.resolution, 1, kMaxMetricResolution, standard.resolution);
+        fields.FixedReal(newImage.resolution, 1, kMaxMetricResolution, standard.resolution);
         fields.Choice(newImage.resolutionUnit, {kPerInch, kPerCentimetre}, standard.resolutionUnit, kPerInch);
         fields.Short(newImage.mode, INT16_MIN, INT16_MAX, standard.mode);
         // Before version 6 the record ended with the format.

@@ -53,9 +53,10 @@ TEST(Documents, LengthsBecomePixelsUnroundedAndTheDialogRemembersThem) {
 }
 
 // Forty pixels per centimetre are not a whole number per inch: the image has them as typed, and so has the
-// next New.
+// next New, also after a restart.
 TEST(Documents, AResolutionPerCentimetreIsKeptAsTyped) {
     Scenario scenario;
+    const std::vector<std::string> settings{"--config", scenario.Path("settings")};
     ASSERT_TRUE(scenario.Run(R"(
         menu New
         set resU 2
@@ -71,9 +72,13 @@ TEST(Documents, AResolutionPerCentimetreIsKeptAsTyped) {
         press cncl
         menu New
         expect item res 40
-    )"));
+        press cncl
+        menu Quit
+    )",
+                             settings));
     const PamImage image = scenario.Dump("new.pam");
     EXPECT_EQ(std::pair(image.width, image.height), std::pair(400, 200));
+    EXPECT_TRUE(scenario.Run("menu New \n expect item res 40", settings));
 }
 
 // A side that would have more pixels than an image may have is refused, naming the most in its unit, where

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -70,6 +71,15 @@ public:
         if (pass == Pass::read)
             field = in ? T(std::clamp<int64_t>(in->ReadLong() / kWholeOne, minimum, maximum)) : standard;
         if (pass == Pass::write) out->WriteLong(int64_t(field) * kWholeOne);
+    }
+
+    // Four bytes of 16.16 fixed point, fraction and all; what is read is clamped into the range.
+    void FixedReal(double& field, double minimum, double maximum, double standard) {
+        if (pass == Pass::limits && sought == &field)
+            found = SettingLimits{int64_t(std::ceil(minimum)), int64_t(std::floor(maximum))};
+        if (pass == Pass::read)
+            field = in ? std::clamp(double(in->ReadLong()) / kWholeOne, minimum, maximum) : standard;
+        if (pass == Pass::write) out->WriteLong(std::llround(field * kWholeOne));
     }
 
     // Two bytes that hold one of the choices; any other value reads as `otherwise`.
