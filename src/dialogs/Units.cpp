@@ -1,5 +1,6 @@
 #include "dialogs/Units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/application/Preferences.h"
@@ -104,6 +105,12 @@ void TUnitsCluster::ApplyUnitFormat() {
     const UnitFormat format = GetUnitFormat(unit);
     field->SetDecimals(format.decimals);
     field->SetLimits(format.minimum, format.maximum);
+}
+
+void TUnitsCluster::ReportGreatest(double most) {
+    const UnitFactor factor = GetUnitFactor(unit);
+    const double shown = (most - factor.offset) / factor.factor * std::pow(10.0, field->Decimals());
+    field->ReportRange(field->Minimum(), std::min(field->Maximum(), int(std::floor(shown))));
 }
 
 void TUnitsCluster::SetFieldValue(double value) {
@@ -212,6 +219,24 @@ std::string FormatPixelsInUnit(int pixels, Fixed resolution, int unit) {
 std::string FormatLengthWithUnit(Fixed resolution, int unit) {
     return NumberWithName(double(resolution) / kFixedOne / PerLengthFactor(unit).factor, 3,
                           PerLengthNames(kFirstResolutionName)[unit == kPerCentimeter]);
+}
+
+TFixedPoint* FindOversizedSide(std::span<TImageSizeUnit* const, 2> sides,
+                               const std::function<double(Axis)>& pixels) {
+    for (const Axis axis : kBothAxes)
+        if (std::round(pixels(axis)) > kMaxImageSide) return &sides[axis]->Field();
+    return nullptr;
+}
+
+bool ReportOversizedSide(TView& entry, std::span<TImageSizeUnit* const, 2> sides,
+                         const std::function<double(Axis)>& greatest) {
+    for (const Axis axis : kBothAxes) {
+        TFixedPoint& field = sides[axis]->Field();
+        if (&entry != &field || field.FindInvalidEntry()) continue;
+        sides[axis]->ReportGreatest(greatest(axis));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kv

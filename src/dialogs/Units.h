@@ -1,9 +1,13 @@
 // A number field with a popup of units beside it. Units count from 1, as the popup's items do.
 #pragma once
 
+#include <functional>
+#include <span>
+
 #include "dialogs/Fields.h"
 #include "dialogs/Popup.h"
 #include "platform/base/Fixed.h"
+#include "platform/base/Geometry.h"
 
 namespace kv {
 
@@ -46,6 +50,9 @@ public:
 
     TFixedPoint& Field() const { return *field; }
 
+    // The alert of a bad entry, naming as the greatest the value `most` of the base unit, in the unit shown.
+    void ReportGreatest(double most);
+
 protected:
     // For a subclass whose formats have changed.
     void ApplyUnitFormat();
@@ -82,6 +89,15 @@ public:
 private:
     int percentReference = 100;
 };
+
+// Sides that an image cannot have, refused at OK where they would be cut to the most pixels it may have. The
+// field of the first side whose pixels, as `pixels` gives them, are more than that.
+TFixedPoint* FindOversizedSide(std::span<TImageSizeUnit* const, 2> sides,
+                               const std::function<double(Axis)>& pixels);
+// For the field of such a side that holds a number by itself: names the most that its unit allows, which
+// `greatest` gives in the unit's base, and answers true.
+bool ReportOversizedSide(TView& entry, std::span<TImageSizeUnit* const, 2> sides,
+                         const std::function<double(Axis)>& greatest);
 
 // 1 is per inch, which is the base unit, and 2 per centimetre.
 class TImageResUnit : public TUnitsCluster {

@@ -99,23 +99,14 @@ public:
     // A side of more pixels than an image may have is refused at OK, where it was made the most there may be.
     TView* FindInvalidEntry() override {
         if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
-        for (const Axis axis : kBothAxes)
-            if (std::lround(sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis)) > kMaxImageSide)
-                return &sides[axis]->Field();
-        return nullptr;
+        return FindOversizedSide(
+            sides, [&](Axis axis) { return sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis); });
     }
 
-    // Names the numbers of the side's unit that give no more pixels than an image may have.
     void ReportInvalidEntry(TView& entry) override {
-        for (const Axis axis : kBothAxes) {
-            TFixedPoint& field = sides[axis]->Field();
-            if (&entry != &field || field.FindInvalidEntry()) continue;
-            const UnitFactor factor = sides[axis]->GetUnitFactor(sides[axis]->GetUnit());
-            const double most = (kMaxImageSide / PixelsPerBaseUnit(axis) - factor.offset) / factor.factor;
-            const int highest = int(std::floor(most * std::pow(10.0, field.Decimals())));
-            return field.ReportRange(field.Minimum(), std::min(field.Maximum(), highest));
-        }
-        TKVDialog::ReportInvalidEntry(entry);
+        if (!ReportOversizedSide(entry, sides,
+                                 [&](Axis axis) { return kMaxImageSide / PixelsPerBaseUnit(axis); }))
+            TKVDialog::ReportInvalidEntry(entry);
     }
 
 private:

@@ -116,32 +116,21 @@ public:
     TView* FindInvalidEntry() override {
         if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
         if (!ReadResolution()) return nullptr;
-        for (const Axis axis : kBothAxes)
-            if (ReadSide(axis) && std::round(inches[axis] * resolution) > kMaxImageSide)
-                return &sides[axis]->Field();
-        return nullptr;
+        return FindOversizedSide(sides,
+                                 [&](Axis axis) { return ReadSide(axis) ? inches[axis] * resolution : 0; });
     }
 
-    // Names the numbers of the side's unit that give no more pixels than an image may have.
+    // Percent and pixels are their own base units, as lengths have the inch.
     void ReportInvalidEntry(TView& entry) override {
-        for (const Axis axis : kBothAxes) {
-            TFixedPoint& field = sides[axis]->Field();
-            if (&entry != &field || field.FindInvalidEntry()) continue;
+        const auto greatest = [&](Axis axis) {
             const double most = kMaxImageSide / resolution;  // inches
-            double shown = kMaxImageSide;
             switch (KindOf(axis)) {
-                case TImageSizeUnit::kPercent: shown = most / art[axis] * 100 * kPointsPerInch; break;
-                case TImageSizeUnit::kPixels: break;
-                default: {
-                    const UnitFactor factor = sides[axis]->GetUnitFactor(sides[axis]->GetUnit());
-                    shown = (most - factor.offset) / factor.factor;
-                    break;
-                }
+                case TImageSizeUnit::kPercent: return most / art[axis] * 100 * kPointsPerInch;
+                case TImageSizeUnit::kPixels: return double(kMaxImageSide);
+                default: return most;
             }
-            const int highest = int(std::floor(shown * std::pow(10.0, field.Decimals())));
-            return field.ReportRange(field.Minimum(), std::min(field.Maximum(), highest));
-        }
-        TKVDialog::ReportInvalidEntry(entry);
+        };
+        if (!ReportOversizedSide(entry, sides, greatest)) TKVDialog::ReportInvalidEntry(entry);
     }
 
 private:
