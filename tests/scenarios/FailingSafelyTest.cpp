@@ -313,6 +313,19 @@ TEST(FullScratchDisk, LetsTheLastCommandBeUndoneAndRedone) {
     }
 }
 
+// Moving a float on lifts it from where the last move put it and puts it down further on: an undo and a redo
+// in one, which cannot stop halfway either, with some channels lifted and others not.
+TEST(FullScratchDisk, NeverLeavesAFloatMovedOnHalfLifted) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    const std::string moved =
+        "open noise.tif \n menu \"RGB Color\" \n drag 100 100 500 400 \n menu Float \n key right \n";
+    ASSERT_TRUE(scenario.Run(moved + "key right shift \n dump room.pam", kTinyBudget));
+    EXPECT_TRUE(scenario.Run(moved + "disk 0 \n key right shift \n disk -1 \n dump full.pam", kTinyBudget));
+    EXPECT_TRUE(scenario.Dump("full.pam") == scenario.Dump("room.pam"));
+}
+
 // Each dialog that loads a settings file, with a value of its own typed in first.
 struct SettingsDialog {
     bool onRGB;  // else on a grayscale image

@@ -5,6 +5,7 @@
 #include "document/ImageView.h"
 #include "document/Masks.h"
 #include "document/Upcalls.h"
+#include "engine/VMemory.h"
 #include "engine/geometry/SubPixel.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
@@ -48,6 +49,8 @@ public:
 
         const VRect left = landing->bounds;
         const CancelBlock block;
+        // As for Undo and Redo, taking the float up and putting it down again must not stop halfway.
+        const VMOverdraft whole;
         Lift();
         landing = next;
         offset += further;
