@@ -84,6 +84,15 @@ TEST_F(ImageTest, ShapesCoverTheirArea) {
     EXPECT_NEAR(SelectedPixels(Compute(
                     NewShapeMaskCalculator(New<TEllipse>(VRect{50, 50, 650, 650}), true, 0), kBounds)),
                 kDisc, 200);
+    // A side of one pixel, or of any odd number, runs through the middle of its pixels. Edges are shaded
+    // roughly, the more so the thinner the ellipse.
+    for (const VRect& box : {VRect{3, 3, 4, 4}, VRect{3, 3, 4, 40}, VRect{3, 3, 40, 4}, VRect{3, 3, 6, 40}}) {
+        const double area = std::numbers::pi / 4 * box.Height() * box.Width();
+        EXPECT_NEAR(
+            SelectedPixels(Compute(NewShapeMaskCalculator(New<TEllipse>(box), true, 0), {0, 0, 50, 50})),
+            area, 0.2 * area + 0.3)
+            << box.Height() << " x " << box.Width();
+    }
 
     const Bytes feathered = Compute(RectangleMask({100, 100, 400, 500}, 10 * kFixedOne), kBounds);
     EXPECT_NEAR(SelectedPixels(feathered), 300 * 400, 200);
