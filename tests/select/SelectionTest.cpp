@@ -129,25 +129,29 @@ TEST_F(ImageTest, ADrawnMaskIsReducedFromItsDrawing) {
 TEST_F(ImageTest, SelectionsCombineLevelByLevel) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {400, 600}, {0}));
     TImageDocument& document = view.Document();
-    constexpr VRect kShape{150, 200, 380, 700};
-    const Bytes shape = Compute(RectangleMask(kShape), document.GetImageBounds());
+    // The shape ends just beyond the selection's bounds, where a feathered edge still reaches into them.
+    constexpr VRect kShape{150, 200, 310, 700};
     const std::pair<SelectionMode, int (*)(int, int)> modes[] = {
         {replace, [](int, int added) { return added; }},
         {add, [](int old, int added) { return std::max(old, added); }},
         {subtract, [](int old, int added) { return std::min(old, 255 - added); }},
         {intersect, [](int old, int added) { return std::min(old, added); }},
     };
-    for (const auto& [mode, rule] : modes) {
-        CommitLastCommand();
-        SelectNoise(document, {10, 20, 300, 330});
-        Bytes expected = SelectionOf(document);
-        std::ranges::transform(expected, shape, expected.begin(), rule);
-        ExpectUndoable(document, MakeMaskCommand(kCmdMarquee, view, mode, RectangleMask(kShape)));
-        EXPECT_TRUE(SelectionOf(document) == expected) << int(mode);
+    for (const Fixed feather : {0, 8 * kFixedOne}) {
+        const Bytes shape = Compute(RectangleMask(kShape, feather), document.GetImageBounds());
+        for (const auto& [mode, rule] : modes) {
+            CommitLastCommand();
+            SelectNoise(document, {10, 20, 300, 330});
+            Bytes expected = SelectionOf(document);
+            std::ranges::transform(expected, shape, expected.begin(), rule);
+            ExpectUndoable(document,
+                           MakeMaskCommand(kCmdMarquee, view, mode, RectangleMask(kShape, feather)));
+            EXPECT_TRUE(SelectionOf(document) == expected) << int(mode) << " feathered " << feather;
 
-        for (uint8_t& level : expected) level = 255 - level;
-        ExpectUndoable(document, MakeSelectInverseCommand(view));
-        EXPECT_TRUE(SelectionOf(document) == expected) << int(mode);
+            for (uint8_t& level : expected) level = 255 - level;
+            ExpectUndoable(document, MakeSelectInverseCommand(view));
+            EXPECT_TRUE(SelectionOf(document) == expected) << int(mode) << " feathered " << feather;
+        }
     }
     EXPECT_EQ(document.ChangeCount(), 0);
 }
