@@ -25,6 +25,9 @@ public:
     virtual VRect GetBounds() = 0;
     // The mask has those bounds, and no contents yet.
     virtual void ComputeMask(TVMArray& mask) = 0;
+    // Where the mask has to be computed for it to be right over the area: a mask is computed as though
+    // nothing lay beyond its bounds, and a soft edge reads beyond them.
+    virtual VRect AreaToCompute(const VRect& area) { return area; }
 };
 
 }  // namespace kv

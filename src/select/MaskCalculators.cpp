@@ -41,6 +41,11 @@ public:
         GaussianBlur(*sharp, mask, area, feather, kCoarseBlur, kRepeatEdges);
     }
 
+    VRect AreaToCompute(const VRect& area) override {
+        if (feather == 0) return area;
+        return CombineAreas(area, Overlap(GetBounds(), area.Inset(-GaussianBlurReach(feather, kCoarseBlur))));
+    }
+
     Owned<TShape> ownShape;
 
 private:

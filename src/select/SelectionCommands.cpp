@@ -94,10 +94,9 @@ private:
         if (area.IsEmpty()) return;
 
         const ProgressScope progress(CommandNumber());
-        newMask = NewVMArray(area, 8);
         {
             const ProgressPart part(0.8);
-            shape->ComputeMask(*newMask);
+            newMask = ComputeMaskOver(*shape, area, Document());
         }
         faint = CombineMasks(old.mask, newMask, mode);
     }
@@ -180,6 +179,13 @@ void PostSelectionCommand(int number, TImageView& view, SelectionMode mode, Owne
 
 void PostDeselect(TImageView& view) {
     if (view.Document().HasSelection()) PostImageCommand(NewDeselectCommand(view, true));
+}
+
+Owned<TVMArray> ComputeMaskOver(TMaskCalculator& calculator, const VRect& area, const TImageDocument& image) {
+    const VRect wider = image.ClipToImageBounds(calculator.AreaToCompute(area));
+    Owned<TVMArray> mask = NewVMArray(wider, 8);
+    calculator.ComputeMask(*mask);
+    return wider == area ? std::move(mask) : NewArrayFromRect(*mask, area);
 }
 
 bool CombineMasks(const TVMArray* selection, Owned<TVMArray>& shape, SelectionMode mode) {

@@ -46,6 +46,10 @@ void PostSelectionCommand(int number, TImageView& view, SelectionMode mode, Owne
 // Does nothing without a selection.
 void PostDeselect(TImageView& view);
 
+// The calculator's mask over an area of the image, computed as far beyond it as the image and the calculator
+// need, so that a soft edge just outside the area still reaches into it.
+Owned<TVMArray> ComputeMaskOver(TMaskCalculator& calculator, const VRect& area, const TImageDocument& image);
+
 // Combines a shape with the selection where both lie, and compacts the result, which takes the shape's place.
 // Answers whether it is faint.
 bool CombineMasks(const TVMArray* selection, Owned<TVMArray>& shape, SelectionMode mode);

@@ -114,8 +114,7 @@ private:
 
         const Owned<TVMArray> solid = NewConstantVMArray(old.bounds, 8, 255);
         const TVMArray& oldMask = old.mask ? *old.mask : *solid;
-        Owned<TVMArray> mask = NewVMArray(kept, 8);
-        shape->ComputeMask(*mask);
+        Owned<TVMArray> mask = ComputeMaskOver(*shape, kept, Document());
         Owned<TVMArray> section = drop ? NewSectionCutOff(oldMask, changed, *mask) : nullptr;
         const bool faint = CombineMasks(&oldMask, mask, mode);
         if (!mask) return EndFloat();

@@ -84,6 +84,15 @@ TEST_F(ImageTest, ShapesCoverTheirArea) {
     EXPECT_NEAR(SelectedPixels(Compute(
                     NewShapeMaskCalculator(New<TEllipse>(VRect{50, 50, 650, 650}), true, 0), kBounds)),
                 kDisc, 200);
+    // A side of one pixel, or of any odd number, runs through the middle of its pixels. Edges are shaded
+    // roughly, the more so the thinner the ellipse.
+    for (const VRect& box : {VRect{3, 3, 4, 4}, VRect{3, 3, 4, 40}, VRect{3, 3, 40, 4}, VRect{3, 3, 6, 40}}) {
+        const double area = std::numbers::pi / 4 * box.Height() * box.Width();
+        EXPECT_NEAR(
+            SelectedPixels(Compute(NewShapeMaskCalculator(New<TEllipse>(box), true, 0), {0, 0, 50, 50})),
+            area, 0.2 * area + 0.3)
+            << box.Height() << " x " << box.Width();
+    }
 
     const Bytes feathered = Compute(RectangleMask({100, 100, 400, 500}, 10 * kFixedOne), kBounds);
     EXPECT_NEAR(SelectedPixels(feathered), 300 * 400, 200);
@@ -120,25 +129,29 @@ TEST_F(ImageTest, ADrawnMaskIsReducedFromItsDrawing) {
 TEST_F(ImageTest, SelectionsCombineLevelByLevel) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {400, 600}, {0}));
     TImageDocument& document = view.Document();
-    constexpr VRect kShape{150, 200, 380, 700};
-    const Bytes shape = Compute(RectangleMask(kShape), document.GetImageBounds());
+    // The shape ends just beyond the selection's bounds, where a feathered edge still reaches into them.
+    constexpr VRect kShape{150, 200, 310, 700};
     const std::pair<SelectionMode, int (*)(int, int)> modes[] = {
         {replace, [](int, int added) { return added; }},
         {add, [](int old, int added) { return std::max(old, added); }},
         {subtract, [](int old, int added) { return std::min(old, 255 - added); }},
         {intersect, [](int old, int added) { return std::min(old, added); }},
     };
-    for (const auto& [mode, rule] : modes) {
-        CommitLastCommand();
-        SelectNoise(document, {10, 20, 300, 330});
-        Bytes expected = SelectionOf(document);
-        std::ranges::transform(expected, shape, expected.begin(), rule);
-        ExpectUndoable(document, MakeMaskCommand(kCmdMarquee, view, mode, RectangleMask(kShape)));
-        EXPECT_TRUE(SelectionOf(document) == expected) << int(mode);
+    for (const Fixed feather : {0, 8 * kFixedOne}) {
+        const Bytes shape = Compute(RectangleMask(kShape, feather), document.GetImageBounds());
+        for (const auto& [mode, rule] : modes) {
+            CommitLastCommand();
+            SelectNoise(document, {10, 20, 300, 330});
+            Bytes expected = SelectionOf(document);
+            std::ranges::transform(expected, shape, expected.begin(), rule);
+            ExpectUndoable(document,
+                           MakeMaskCommand(kCmdMarquee, view, mode, RectangleMask(kShape, feather)));
+            EXPECT_TRUE(SelectionOf(document) == expected) << int(mode) << " feathered " << feather;
 
-        for (uint8_t& level : expected) level = 255 - level;
-        ExpectUndoable(document, MakeSelectInverseCommand(view));
-        EXPECT_TRUE(SelectionOf(document) == expected) << int(mode);
+            for (uint8_t& level : expected) level = 255 - level;
+            ExpectUndoable(document, MakeSelectInverseCommand(view));
+            EXPECT_TRUE(SelectionOf(document) == expected) << int(mode) << " feathered " << feather;
+        }
     }
     EXPECT_EQ(document.ChangeCount(), 0);
 }

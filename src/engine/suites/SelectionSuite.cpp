@@ -138,13 +138,16 @@ struct SquareRange {
     int64_t most;
 };
 
-// The squared distances from the middle, in 2.30, of a pixel's two edges on an axis that spans -1 to 1.
+// The least and most squared distance from the middle, in 2.30, of a pixel on an axis that spans -1 to 1. The
+// middle pixel of an odd extent holds the middle itself.
 SquareRange SquaresAcross(int pixel, int extent) {
     const auto square = [&](int edge) {
         const int64_t distance = (2 * int64_t{edge} - extent) * 32768 / extent;
         return distance * distance;
     };
-    return {std::min(square(pixel), square(pixel + 1)), std::max(square(pixel), square(pixel + 1))};
+    const bool holdsMiddle = 2 * int64_t{pixel} < extent && extent < 2 * (int64_t{pixel} + 1);
+    return {holdsMiddle ? 0 : std::min(square(pixel), square(pixel + 1)),
+            std::max(square(pixel), square(pixel + 1))};
 }
 
 int InsideFrom(bool faint) {
