@@ -177,7 +177,8 @@ bool ShowEffectInfo(TImageView& view, VPoint point, EffectKind kind, const Effec
         return true;
     }
     if (kind == EffectKind::freeRotate) {
-        ShowAngleInfo(view, point, (shape.angle + 5) / 10, InfoSpace::imageFine);
+        // Rounded as the drag showed it: a turn counter-clockwise is negative and rounds away from zero too.
+        ShowAngleInfo(view, point, RoundHalfAway(shape.angle / 10.0), InfoSpace::imageFine);
         return true;
     }
     return false;

@@ -377,7 +377,13 @@ TEST(Transforming, TheInfoPaletteFollowsTheScaleAndTheTurnOfASelection) {
         hover 160 140
         drag 160 140 200 110
         hover 100 100
-        expect info A:-32.4°
+        expect info A:-32.5°
+        key escape
+        menu Free
+        hover 160 140
+        drag 160 140 200 110 shift
+        hover 100 100
+        expect info A:-30.0°
     )")) << scenario.errors;
 }
 
