@@ -222,6 +222,13 @@ TEST_F(EPSTest, TheSizeOfAPreviewWithItsClippingPathIsForeseen) {
     EXPECT_GT(text.size(), 2u * 600 * 600) << "a preview of 600 x 600 with its mask";
 }
 
+// Hexadecimal data ends each line of 32 bytes with a carriage return and a line feed, which on a large image
+// add up to more than the rest of the text. Saving compares what it foresaw with what it wrote.
+TEST_F(EPSTest, TheSizeOfHexadecimalDataIsForeseen) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {1300, 1300}, {10, 120, 230});
+    Saved(*image, {});
+}
+
 TEST_F(EPSTest, ReopensWithoutLoss) {
     for (const ImageMode mode : {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab, kModeDuotone}) {
         for (const bool binary : {false, true}) {

@@ -236,8 +236,9 @@ namespace {
 
 constexpr int64_t kMostText = 204800;
 
-int64_t AsHex(int64_t bytes) {
-    return 2 * bytes + bytes / 32;
+// In lines of 32 bytes that end in CR LF; the lines of the data block start with a "%" too.
+int64_t AsHex(int64_t bytes, bool asComments = false) {
+    return 2 * bytes + CeilingDivide(bytes, int64_t{32}) * (asComments ? 3 : 2);
 }
 
 // The image's pixels as the PostScript carries them.
@@ -262,8 +263,8 @@ int64_t PreviewBytes(const TImageDocument& document, bool eightBit) {
 
 void TEPSFormat::MeasureWrite(TImageDocument& document) {
     WriteEPSOptionsResource();
-    int64_t total =
-        ImageDataBytes(document, options.binaryEncoding) + AsHex(std::ssize(EncodeImageResources(resources)));
+    int64_t total = ImageDataBytes(document, options.binaryEncoding) +
+                    AsHex(std::ssize(EncodeImageResources(resources)), true);
     if (options.previewKind == EPSPreview::tiff) total += PreviewBytes(document, options.previewEightBit);
     writeSize = {total + 1, total + kMostText};
 }
