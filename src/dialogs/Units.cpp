@@ -184,7 +184,9 @@ std::vector<std::string> TImageResUnit::UnitNames() const {
 UnitFormat TImageResUnit::GetUnitFormat(int unit) const {
     const double lowest = std::max(1.0, double(pixelCount) / kMaxInches);
     const double scale = 1000 / PerLengthFactor(unit).factor;
-    return {3, Saturate(lowest * scale), Saturate(std::floor(9999 * scale))};
+    // Up, or the lowest would put a few pixels beyond the greatest length; the allowance keeps a quotient
+    // that is whole from being raised by its rounding error.
+    return {3, Saturate(std::ceil(lowest * scale - 1e-6)), Saturate(std::floor(9999 * scale))};
 }
 
 UnitFactor TImageResUnit::GetUnitFactor(int unit) const {

@@ -96,6 +96,23 @@ TEST_F(DialogTest, AnotherUnitConvertsASetValueAndReinterpretsATypedOne) {
     EXPECT_EQ(FormatLengthWithUnit(72 * kFixedOne, 2), "28.346 pixels/cm");
 }
 
+// The lowest resolution that the field takes still fits the pixels into 10000 inches, and one step less
+// does not.
+TEST_F(DialogTest, TheLowestResolutionKeepsThePixelsWithinTheGreatestLength) {
+    const auto dialog = Describe("    resolution @resU field=res");
+    auto& cluster = Item<TImageResUnit>(*dialog, "resU"_cc);
+    for (const int pixels : {10001, 12345, 25000, 30000}) {
+        cluster.SetPixelCount(pixels);
+        for (const auto& [unit, inchesPerUnit] : {std::pair{1, 1.0}, {2, 1 / 2.54}}) {
+            cluster.SetUnit(unit);
+            const auto inches = [&](int shown) { return pixels / (shown / 1000.0 / inchesPerUnit); };
+            const int lowest = cluster.Field().Minimum();
+            EXPECT_LE(inches(lowest), 10000) << pixels << " pixels, unit " << unit;
+            EXPECT_GT(inches(lowest - 1), 10000) << pixels << " pixels, unit " << unit;
+        }
+    }
+}
+
 TEST_F(DialogTest, ASliderAndItsFieldFollowEachOther) {
     const auto dialog = Describe("    editslider @a range=-100..100 length=101 +plus");
     auto& slider = Item<TEditSlider>(*dialog, "a   "_cc);
