@@ -289,6 +289,11 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
 
 int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
     if (ended) return -1;
+    // Also when more came than the raster holds, as a raster of another size or a further page.
+    if (delivered >= pixelBytes && kind != RasterKind::measure) {
+        Finish(false);
+        return -1;
+    }
     if (headerEnd > 0 && std::ssize(header) > headerEnd) {
         const int64_t taken =
             std::min<int64_t>({count, std::ssize(header) - headerEnd, pixelBytes - delivered});
@@ -296,10 +301,6 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
         header.erase(size_t(headerEnd), size_t(taken));
         delivered += taken;
         return taken;
-    }
-    if (delivered >= pixelBytes && kind != RasterKind::measure) {
-        Finish(false);
-        return -1;
     }
 
     pollfd descriptors[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};

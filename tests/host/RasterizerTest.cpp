@@ -1,0 +1,67 @@
+// The rasterizer's raster as the job reads it from the pipe. A script on the PATH stands in for the program,
+// so that what it writes is known to the byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "host/Rasterizer.h"
+#include "platform/base/ScopeGuard.h"
+#include "support/TemporaryFolder.h"
+
+namespace host {
+namespace {
+
+TEST(Rasterizer, ARasterOfTheSizeAskedForIsReadWholeAndOneOfAnotherFails) {
+    struct Case {
+        const char* written;  // after the shebang line
+        std::string raster;   // as read, when the job succeeds
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"printf 'P5\\n2 2\\n255\\nabcd'", "abcd", true},
+        {"printf 'P5\\n3 2\\n255\\nabcdef'", "", false},
+        // It says so in a header of its own, and goes on writing until it is stopped.
+        {"printf 'P5\\n2 3\\n255\\nabcdef'; exec sleep 60", "", false},
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const kv::OnExit restore([&] {
+        setenv("PATH", path.c_str(), 1);
+        FindPostScriptRasterizer();
+    });
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.written);
+        const kv::TemporaryFolder folder;
+        kv::WriteWholeFile(folder.Path("gs"), std::string("#!/bin/sh\n") + each.written + "\n");
+        ASSERT_EQ(chmod(folder.Path("gs").c_str(), 0700), 0);
+        setenv("PATH", folder.Path().c_str(), 1);
+        FindPostScriptRasterizer();
+        ASSERT_EQ(PostScriptRasterizerPath(), folder.Path("gs"));
+
+        RasterizeJob job;
+        std::string reason;
+        ASSERT_TRUE(job.Start({.path = folder.Path("art.ps"), .box = {0, 0, 72, 72}, .columns = 2, .rows = 2},
+                              reason))
+            << reason;
+        std::string raster;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int64_t got = 0;
+        uint8_t buffer[64];
+        while ((got = job.Read(buffer, sizeof buffer, 10)) >= 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            raster.append(reinterpret_cast<const char*>(buffer), size_t(got));
+        ASSERT_EQ(got, -1) << "the job still waits for its raster";
+        EXPECT_EQ(job.Succeeded(), each.succeeds);
+        if (each.succeeds) {
+            EXPECT_EQ(raster, each.raster);
+        } else {
+            EXPECT_NE(job.Messages().find("another size"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace host
