@@ -192,7 +192,7 @@ TEST_F(ToneDialogs, PointsAreAddedAndDraggedOffAndTheFilesBringSettingsBack) {
         file tables.kmp
         press smoo
         press ok
-        expect pixel 0 0 196 156 116    # the falling line rounds up
+        expect pixel 0 0 195 155 115
         menu Levels
         set lev3 255
         set lev4 0
@@ -206,9 +206,36 @@ TEST_F(ToneDialogs, PointsAreAddedAndDraggedOffAndTheFilesBringSettingsBack) {
         expect alert "load the levels"
         answer ok
         press ok
-        expect pixel 0 0 59 99 139)"));
+        expect pixel 0 0 60 100 140)"));
     EXPECT_EQ(scenario.Dump("curved").At(0, 0), 157);
     EXPECT_EQ(ReadWholeFile(scenario.Path("points.kcv"))[5], 3);
+}
+
+// A straight stroke of the pencil gives the same straight table whichever way it slopes and is drawn.
+TEST_F(ToneDialogs, AFreehandLineIsStraightWhicheverWayItIsDrawn) {
+    std::string ramp = "P5 256 1 255\n";
+    for (int level = 0; level < 256; ++level) ramp += char(level);
+    WriteWholeFile(scenario.Path("ramp.pgm"), ramp);
+    ASSERT_EQ(
+        std::system(("ppm2tiff " + scenario.Path("ramp.pgm") + " " + scenario.Path("ramp.tif")).c_str()), 0);
+    const struct {
+        const char* from;
+        const char* to;
+        bool falling;
+    } strokes[] = {{"2 257", "257 2", false},
+                   {"257 2", "2 257", false},
+                   {"2 2", "257 257", true},
+                   {"257 257", "2 2", true}};
+    for (const auto& [from, to, falling] : strokes) {
+        ASSERT_TRUE(scenario.Run("open ramp.tif \n menu Curves \n press tol2 \n press plot " +
+                                 std::string(from) + "\n press plot " + to +
+                                 " shift \n press ok \n dump line"));
+        const PamImage line = scenario.Dump("line");
+        int wrong = 0;
+        for (int level = 0; level < 256; ++level)
+            wrong += line.At(level, 0) != (falling ? 255 - level : level);
+        EXPECT_EQ(wrong, 0) << "from " << from << " to " << to;
+    }
 }
 
 TEST_F(ToneDialogs, TheVideoTableLeavesTheResultAlone) {

@@ -123,6 +123,29 @@ TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLe
     EXPECT_FALSE(
         scenario.Run("open gray.tif \n menu Offset \n set horz 0 \n set vert 0 \n press ok \n menu 101"));
     EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+    // Nor does it become the move that Last Filter repeats, which would take away the Undo of the one before.
+    ASSERT_TRUE(scenario.Run(R"(
+        open gray.tif
+        menu Offset
+        set horz 13
+        set vert 0
+        set mode 3
+        press ok
+        dump once
+        key f ctrl alt
+        set horz 0
+        set vert 0
+        press ok
+        menu 1019
+        dump twice
+        menu 101
+        dump undone)"));
+    const PamImage twice = scenario.Dump("twice");
+    int wrong = 0;
+    for (int y = 0; y < twice.height; ++y)
+        for (int x = 0; x < twice.width; ++x) wrong += twice.At(x, y) != before.At((x + 34) % 60, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(scenario.Dump("undone"), scenario.Dump("once"));
 }
 
 // An image tall enough to be worked in several pieces: those that the moved picture misses are background

@@ -62,9 +62,10 @@ void TArbitraryPlot::DrawFreehandSegment(VPoint from, VPoint to) {
     const Point last = LevelsAtPoint(to);
     const Point change = last - first;
     const int steps = std::abs(change.h);
+    // Halves go away from the first level, whichever way the stroke runs and the line slopes.
+    const int half = change.v < 0 ? -(steps / 2) : steps / 2;
     for (int step = 1; step < steps; ++step)
-        SetTableEntry(first.h + (change.h < 0 ? -step : step),
-                      first.v + (step * change.v + change.h / 2) / steps);
+        SetTableEntry(first.h + (change.h < 0 ? -step : step), first.v + (step * change.v + half) / steps);
     SetTableEntry(last.h, last.v);
     InvalidateView();
 }

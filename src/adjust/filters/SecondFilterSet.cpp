@@ -225,9 +225,11 @@ private:
         down.SetValue(parameters.offset.v);
         SelectRadioByIndex(mode, parameters.mode);
         PoseFilterDialog(parameters, *this, *dialog);
-        parameters.offset = {down.GetValue(), across.GetValue()};
+        // Moving nothing is done as Cancel is, so that Last Filter still repeats the move that was made.
+        const Point offset{down.GetValue(), across.GetValue()};
+        if (offset == Point{}) RaiseSilentFailure();
+        parameters.offset = offset;
         parameters.mode = GetSelectedRadioIndex(mode);
-        if (parameters.offset == Point{}) RaiseSilentFailure();
     }
 
     void FilterChannel(const TVMArray& source, TVMArray& result, const VRect& area, int channel) override {
