@@ -329,6 +329,39 @@ TEST(ColorModes, RevertKeepsOnlyASnapshotOfTheImageThatComesBack) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// Revert brings the file's channels back by number, so a snapshot taken of a mask that has since moved down
+// into the place of a deleted one is not laid into the mask that comes back there.
+TEST(ColorModes, RevertLetsGoOfTheSnapshotOfAMaskThatHasMoved) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string savedWithTwoMasks = R"(
+        open gray.tif
+        menu 1021
+        drag 0 0 7 7
+        menu "Save Selection"
+        drag 8 8 15 15
+        menu -6658
+        menu None
+        menu "Save As"
+        file two.kvd
+    )";
+    const std::string revertAndFillTheFirstMaskFromSnapshot = R"(
+        menu Revert
+        answer ok
+        key 2 ctrl
+        menu Invert
+        menu All
+        menu Fill
+        set src 4
+        press ok
+    )";
+    ASSERT_TRUE(s.Run(savedWithTwoMasks + "key 2 ctrl \n menu 'Take Snapshot' \n menu Invert" +
+                      revertAndFillTheFirstMaskFromSnapshot + "expect pixel 2 2 90 255 0"));
+    EXPECT_FALSE(s.Run(savedWithTwoMasks + "key 3 ctrl \n menu 'Take Snapshot' \n key 2 ctrl" +
+                       "\n menu 'Delete Channel'" + revertAndFillTheFirstMaskFromSnapshot));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(
