@@ -46,7 +46,10 @@ public:
             });
             writer->FinishWrite(image);
         }
-        if (!request.saveCopy) image.format = std::move(writer);
+        if (!request.saveCopy) {
+            image.format = std::move(writer);
+            image.channelsMoved = false;
+        }
         image.changedOutside = request.saveCopy && (image.changedOutside || image.ChangeCount() != 0);
         image.SetChangeCount(0);
     }
@@ -108,6 +111,7 @@ void TImageDocument::ReadFromFile(TFile& file) {
     if (!format) RaiseFailure(kErrNoFormat);
     format->AttachFile(file);
     ReadDocumentWithFormat(*format, *this, file);
+    channelsMoved = false;
 }
 
 int64_t TImageDocument::AddToSaveSize(TFile&) {
@@ -150,9 +154,11 @@ void TImageDocument::RevertToSavedFile() {
     if (HasFile()) ReadSavedFileAside();
     CommitLastCommand();
     // A snapshot of another kind of image would fill its channels with what they never held, as it would
-    // after undoing a conversion, which lets it go too.
+    // after undoing a conversion, which lets it go too; so would that of an alpha channel that has since
+    // taken the place of another.
     const ImageKind kindBefore = Kind();
     const VRect boundsBefore = GetImageBounds();
+    const bool channelsMovedBefore = channelsMoved;
     {
         // What is left of a revert that failed is not the document any more.
         const OnFailure close([&] {
@@ -163,7 +169,8 @@ void TImageDocument::RevertToSavedFile() {
         });
         TEditionDocument::Revert();
     }
-    if (Mode() != kindBefore.mode || Depth() != kindBefore.depth || GetImageBounds() != boundsBefore)
+    if (Mode() != kindBefore.mode || Depth() != kindBefore.depth || GetImageBounds() != boundsBefore ||
+        channelsMovedBefore)
         FreeSnapshot();
     RedrawWindows();
 }

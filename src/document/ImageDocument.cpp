@@ -87,10 +87,12 @@ void PutIntoPlanes(ChannelPlanes& planes, int channel, Owned<TVMArray> plane) {
 }  // namespace
 
 TImageDocument::KeptChannel TImageDocument::TakeKeptChannel(int channel) {
+    if (channel < channelCount) channelsMoved = true;
     return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel)};
 }
 
 void TImageDocument::PutKeptChannel(int channel, KeptChannel planes) {
+    if (channel < channelCount - 1) channelsMoved = true;
     PutIntoPlanes(snapshotPlanes, channel, std::move(planes.snapshot));
     PutIntoPlanes(revertPlanes, channel, std::move(planes.revert));
 }
@@ -262,6 +264,7 @@ Owned<TVMArray> TImageDocument::RemoveLastChannel() {
 }
 
 void TImageDocument::ExchangeChannels(int channel, int other) {
+    if (channel != other) channelsMoved = true;
     std::swap(layer->planes[channel], layer->planes[other]);
     std::swap(channelRecords[channel], channelRecords[other]);
     // What the snapshot and the saved version hold of each goes with it, as when one is deleted.

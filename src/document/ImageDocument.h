@@ -168,9 +168,9 @@ public:
     struct KeptChannel {
         Owned<TVMArray> snapshot, revert;
     };
-    // Those of the later channels move down.
+    // Those of the later channels move down. The channel has left the list of channels already.
     KeptChannel TakeKeptChannel(int channel);
-    // Those from the channel on move up.
+    // Those from the channel on move up. The channel is in the list again.
     void PutKeptChannel(int channel, KeptChannel planes);
 
     // The document's own format if that can write it, else the one last chosen, else the native one.
@@ -212,6 +212,9 @@ public:
     Owned<TImageFormat> format;                     // of its file
     std::vector<ImageResourceBlock> keptResources;  // read but not understood; they are written back
     bool changedOutside = false;                    // it differs from its file, though no change is counted
+    // Since the file was read or saved, a channel has been deleted or another has moved, so that the file's
+    // alpha channels may not be these by number.
+    bool channelsMoved = false;
 
     TList<TImageView> imageViews;  // walk it with ForEachElement
     VPoint rulerOrigin;

@@ -37,7 +37,15 @@ void ReadSavedVersion(TImageDocument& image) {
     if (image.format) saved->format = image.format->CopyFormat();
     saved->GetFileHandler()->ReadFromFile();
     RequireSameKind(image, saved->Mode(), saved->GetImageBounds());
-    image.revertPlanes = saved->ReleasePlanes();
+    ChannelPlanes planes = saved->ReleasePlanes();
+    // Once a channel has been deleted or has moved since the save, the file's alpha channels are not these by
+    // number.
+    if (image.channelsMoved) {
+        const int colorChannels = image.GetColorChannelCount();
+        if (colorChannels == 0) RaiseFailure(kErrChannelNotSaved);
+        for (int channel = colorChannels; channel < kMaxChannels; ++channel) planes[channel].reset();
+    }
+    image.revertPlanes = std::move(planes);
     image.revertMode = saved->Mode();
 }
 

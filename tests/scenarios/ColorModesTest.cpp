@@ -329,6 +329,57 @@ TEST(ColorModes, RevertKeepsOnlyASnapshotOfTheImageThatComesBack) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A gray image saved with two masks, the first one made of the top left quarter, the second of the bottom
+// right one.
+std::string SavedWithTwoMasks() {
+    return R"(
+        open gray.tif
+        menu 1021
+        drag 0 0 7 7
+        menu "Save Selection"
+        drag 8 8 15 15
+        menu -6658
+        menu None
+        menu "Save As"
+        file two.kvd
+    )";
+}
+
+// Revert brings the file's channels back by number, so a snapshot taken of a mask that has since moved down
+// into the place of a deleted one is not laid into the mask that comes back there.
+TEST(ColorModes, RevertLetsGoOfTheSnapshotOfAMaskThatHasMoved) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string revertAndFillTheFirstMaskFromSnapshot = R"(
+        menu Revert
+        answer ok
+        key 2 ctrl
+        menu Invert
+        menu All
+        menu Fill
+        set src 4
+        press ok
+    )";
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + "key 2 ctrl \n menu 'Take Snapshot' \n menu Invert" +
+                      revertAndFillTheFirstMaskFromSnapshot + "expect pixel 2 2 90 255 0"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "key 3 ctrl \n menu 'Take Snapshot' \n key 2 ctrl" +
+                       "\n menu 'Delete Channel'" + revertAndFillTheFirstMaskFromSnapshot));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
+// Read after a mask has moved down into the place of a deleted one, the saved image has nothing for it; its
+// gray channel is still the image's own.
+TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string deleteTheFirstMask = "key 2 ctrl \n menu 'Delete Channel' \n";
+    const std::string fillFromSaved = "menu All \n menu Fill \n set src 3 \n press ok \n";
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + deleteTheFirstMask + "key 1 ctrl \n menu Invert \n" +
+                      fillFromSaved + "expect pixel 2 2 90 0 \n expect pixel 12 12 90 255"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + deleteTheFirstMask + "key 2 ctrl \n" + fillFromSaved));
+    EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(
