@@ -277,6 +277,17 @@ TEST_F(KnotReshapingTest, ACurvedSegmentBendsThroughTheMouseAndAStraightOneMoves
     EXPECT_EQ(straight.At(1).anchor, P(50, 120));
 }
 
+// A handle a sixteenth of a pixel long has to grow tens of thousands of times to carry a long drag.
+TEST(SegmentReshaping, AShortHandleGrowsAsFarAsTheDragTakesTheMiddle) {
+    KnotPoints first{{0, 0}, {0, 0}, {0, 2}};
+    KnotPoints second{{-32, 64000}, {0, 64000}, {0, 64000}};
+    const VPoint middle = SegmentMiddle(first, second);
+    ReshapeSegmentMiddle(first, second, {0, 32000});
+    ExpectNear(SegmentMiddle(first, second), middle + VPoint{0, 32000});
+    EXPECT_EQ(first.anchor, VPoint{});
+    EXPECT_EQ(second.before, (VPoint{-32, 64000}));
+}
+
 TEST_F(KnotReshapingTest, DragsOfTheSameSelectionAreUndoneTogether) {
     TSubPath& subPath =
         Show(SubPathOf({Corner(P(20, 20), P(20, 20), P(20, 20)), Corner(P(20, 60), P(20, 60), P(20, 60)),

@@ -36,17 +36,21 @@ VPoint BendHandle(VPoint handle, VPoint drag) {
     return RotateVector(sum, turn);
 }
 
-// n / d as 16.16, rounded to the nearest.
-Fixed FixedQuotient(__int128 n, __int128 d) {
+// n / d as 16.16, rounded to the nearest. Wider than a Fixed: a short handle may have to grow many
+// thousand times to carry a long drag.
+int64_t FixedQuotient(__int128 n, __int128 d) {
     if (d < 0) n = -n, d = -d;
     const __int128 scaled = n * kFixedOne;
-    return Fixed((scaled >= 0 ? scaled + d / 2 : scaled - d / 2) / d);
+    return int64_t(
+        std::clamp<__int128>((scaled >= 0 ? scaled + d / 2 : scaled - d / 2) / d, INT64_MIN, INT64_MAX));
 }
 
-VPoint Scaled(VPoint vector, Fixed factor) {
+VPoint Scaled(VPoint vector, int64_t factor) {
     const auto times = [factor](int coordinate) {
-        const int64_t product = int64_t{coordinate} * factor;
-        return int((product >= 0 ? product + kFixedOne / 2 : product - kFixedOne / 2) / kFixedOne);
+        const __int128 product = __int128{coordinate} * factor;
+        const __int128 rounded =
+            (product >= 0 ? product + kFixedOne / 2 : product - kFixedOne / 2) / kFixedOne;
+        return int(std::clamp<__int128>(rounded, INT32_MIN / 2, INT32_MAX / 2));  // added to an anchor
     };
     return {times(vector.v), times(vector.h)};
 }
@@ -81,8 +85,8 @@ void ReshapeSegmentMiddle(KnotPoints& first, KnotPoints& second, VPoint offset) 
     } else {
         const VPoint sum = a + b + Scaled(offset, kEightThirds);
         // s a + u b = sum, by Cramer's rule.
-        const Fixed s = FixedQuotient(__int128{sum.h} * b.v - __int128{b.h} * sum.v, determinant);
-        const Fixed u = FixedQuotient(__int128{a.h} * sum.v - __int128{sum.h} * a.v, determinant);
+        const int64_t s = FixedQuotient(__int128{sum.h} * b.v - __int128{b.h} * sum.v, determinant);
+        const int64_t u = FixedQuotient(__int128{a.h} * sum.v - __int128{sum.h} * a.v, determinant);
         a = Scaled(a, s);
         b = Scaled(b, u);
     }
