@@ -38,17 +38,20 @@ public:
 
         const OnExit release([&] { writer.reset(); });
         TFileHandler::SaveDocumentAs(request);
+        TImageFormat& written = *writer;
+        // The file has been replaced, so the next save writes what it now holds, even when the files that
+        // go with it fail below.
+        if (!request.saveCopy) {
+            image.format = std::move(writer);
+            image.channelsMoved = false;
+        }
         {
             const CancelBlock block;
             // Files that could not take their names after the main file leave it paired with old ones.
             const OnFailure unsaved([&] {
                 if (!request.saveCopy) image.MarkUnsaved();
             });
-            writer->FinishWrite(image);
-        }
-        if (!request.saveCopy) {
-            image.format = std::move(writer);
-            image.channelsMoved = false;
+            written.FinishWrite(image);
         }
         image.changedOutside = request.saveCopy && (image.changedOutside || image.ChangeCount() != 0);
         image.SetChangeCount(0);

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "engine/geometry/SubPixel.h"
+#include "formats/FormatFixture.h"
 #include "formats/FormatList.h"
 #include "formats/ImageResources.h"
 #include "framework/core/Streams.h"
@@ -267,6 +268,34 @@ TEST_F(DCSTest, APlateThatCannotTakeItsNameLeavesTheImageUnsaved) {
     const PamImage saved = s.Dump("saved.pam");
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_NE(ChannelOf(*image, channel).samples[0], saved.At(0, 0, channel)) << kLetters[channel];
+}
+
+// A set saved in place of a file of another format that fails at a plate still has its main file on the
+// disk: the image goes on in the format of that file, and the next save makes the set again.
+TEST_F(DCSTest, APlateThatCannotTakeItsNameLeavesTheImageInTheFormatOfItsNewFile) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {20, 30});
+    Scenario s;
+    const Bytes old = WriteAs(kNativeFormat, *image);
+    WriteWholeFile(s.Path("old.kvd"), std::string(old.begin(), old.end()));
+    ASSERT_TRUE(s.Run(R"(open old.kvd
+        menu Invert
+        fail rename set_M.eps
+        menu "Save As"
+        file set.eps
+        set prev 1
+        set dcs 2
+        press ok
+        expect alert "Could not write the plate files"
+        answer ok
+        fail rename -
+        menu Save
+        expect alert "plate"
+        answer ok
+        menu Close)"));
+    EXPECT_EQ(s.errors, "");
+    const Owned<TImageDocument> saved = OpenSet(s.Path("set.eps"));
+    EXPECT_EQ(saved->Mode(), kModeCMYK);
+    EXPECT_NE(ChannelOf(*saved, 1).samples, ChannelOf(*image, 1).samples);
 }
 
 // Through a link the main file is written where the link points, and the plates belong beside it there: a set
