@@ -196,6 +196,28 @@ TEST_F(DCSTest, AnUnreadablePlateIsNamed) {
     EXPECT_EQ(s.errors, "");
 }
 
+// Saving checks the disk for the room that the set needs at the least: the plates hold the image's pixels,
+// and the main file at most a composite of 72 pixels an inch.
+TEST_F(DCSTest, TheRoomThatASetNeedsIsForeseen) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeCMYK, {300, 400}, {10, 20, 30, 40});
+    image->pageSetup.resolution = 144 * kFixedOne;
+    for (const int choice : {1, 2, 3}) {
+        for (const bool binary : {false, true}) {
+            const TemporaryFolder folder;
+            const Owned<TEPSFormat> format = New<TEPSFormat>();
+            format->options = {
+                .previewKind = EPSPreview::none, .binaryEncoding = binary, .dcsChoice = choice};
+            format->resources = CollectImageResources(*image);
+            format->MeasureWrite(*image);
+            SaveSet(*image, folder.Path("set.eps"), choice, binary);
+            int64_t written = 0;
+            for (const std::string& name : folder.Names())
+                written += std::ssize(ReadWholeFile(folder.Path(name)));
+            EXPECT_LE(format->writeSize.least, written) << choice << binary;
+        }
+    }
+}
+
 // The old set stays whole until the new one is: a save that fails or is refused changes no file.
 TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {200, 300});

@@ -249,6 +249,17 @@ int64_t ImageDataBytes(const TImageDocument& document, bool binary) {
     return binary ? data : AsHex(data);
 }
 
+// What a save writes of the pixels: a set of separations has the channels in its plates, without the gray
+// that follows each row of colours, and in its main file at most a composite of 72 pixels an inch.
+int64_t SavedDataBytes(const TImageDocument& document, const EPSOptions& options) {
+    const int choice = document.Mode() == kModeCMYK ? options.dcsChoice : 0;
+    if (choice == 0) return ImageDataBytes(document, options.binaryEncoding);
+    const Rect box = Rect::At({}, ComputeEPSBoundingBox(document).Rounded());
+    const int64_t composite = choice == 1 ? 0 : Overlap(document.GetImageBounds(), box).Area();
+    const int64_t data = 4 * document.GetImageBounds().Area() + (choice == 3 ? 5 : 1) * composite;
+    return options.binaryEncoding ? data : AsHex(data);
+}
+
 // A byte a pixel of colour or gray, or a bit of black and white; an 8-bit preview that carries the clipping
 // path has it as a second byte, and then always has the size of the bounding box.
 int64_t PreviewBytes(const TImageDocument& document, bool eightBit) {
@@ -263,8 +274,8 @@ int64_t PreviewBytes(const TImageDocument& document, bool eightBit) {
 
 void TEPSFormat::MeasureWrite(TImageDocument& document) {
     WriteEPSOptionsResource();
-    int64_t total = ImageDataBytes(document, options.binaryEncoding) +
-                    AsHex(std::ssize(EncodeImageResources(resources)), true);
+    int64_t total =
+        SavedDataBytes(document, options) + AsHex(std::ssize(EncodeImageResources(resources)), true);
     if (options.previewKind == EPSPreview::tiff) total += PreviewBytes(document, options.previewEightBit);
     writeSize = {total + 1, total + kMostText};
 }
