@@ -250,6 +250,20 @@ TEST_F(PrintDialogsTest, ScreensAreEditedInkByInk) {
         expect item angl 15)"));
 }
 
+// What was typed for an ink stays with it when another ink is chosen while the printer's screens are used.
+TEST_F(PrintDialogsTest, AnInkKeepsItsEditsWhileThePrintersScreensAreUsed) {
+    EXPECT_TRUE(Scenario().Run(kNewImage + R"(menu "Page Setup"
+        press scrn
+        set freq 100
+        set angl 30
+        set pdef 1
+        key 2 ctrl
+        set pdef 0
+        key 1 ctrl
+        expect item freq 100
+        expect item angl 30)"));
+}
+
 // A spot function is kept only when it computes, whether it is typed or loaded.
 TEST_F(PrintDialogsTest, ASpotFunctionMayOnlyCompute) {
     Scenario scenario;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "NoiseTIFF.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -91,6 +92,21 @@ TEST(ReducedModes, GrayBecomesBitsAtAnotherResolutionUndoesAndComesBack) {
     EXPECT_EQ(back.At(0, 0), 0);
     EXPECT_EQ(back.At(15, 0), 255);
     for (int x = 1; x < 16; ++x) EXPECT_GE(back.At(x, 6) + 40, back.At(x - 1, 6)) << "the ramp survives";
+}
+
+// A file may give a picture a resolution beyond the limits of the output resolution's field, which then shows
+// the nearest of them. OK with the field left alone keeps the picture's own resolution, and so its pixels.
+TEST(ReducedModes, BitmapLeftAloneKeepsAResolutionBeyondItsField) {
+    for (const uint32_t milliPerInch : {25'000'000u, 100u}) {
+        SCOPED_TRACE(milliPerInch);
+        Scenario s;
+        std::ofstream(s.Path("odd.tif"), std::ios::binary) << NoiseTIFF(40, 30, 1, 8, milliPerInch);
+        ASSERT_TRUE(s.Run("open odd.tif \n menu Bitmap \n set meth 1 \n press ok \n dump bits.pam"))
+            << s.errors;
+        const PamImage bits = s.Dump("bits.pam");
+        EXPECT_EQ(bits.width, 40);
+        EXPECT_EQ(bits.height, 30);
+    }
 }
 
 TEST(ReducedModes, BitmapsTooLargeAreRefusedAndColourNeedsOneChannel) {

@@ -1,5 +1,7 @@
 // To bitmap: one 8-bit channel becomes bits at a chosen output resolution.
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "color/convert/Conversions.h"
 #include "color/convert/ConvertImageMode.h"
@@ -88,6 +90,9 @@ BitmapRequest AskBitmapOptions(const TImageDocument& document) {
     const bool stored = options.bitmapResolution != 0;
     output.SetUnit(stored ? options.bitmapResolutionUnit : inputUnit);
     output.SetFieldFixed(stored ? options.bitmapResolution : inputResolution);
+    // A file may give the document a resolution beyond the field's limits, which then shows the nearest of
+    // them: left so, the field keeps the document's own.
+    const std::pair<int, std::string> shownInput{output.GetUnit(), output.Field().GetText()};
     auto& method = dialog.Item<TRadioCluster>("meth"_cc);
     const bool patternLost = options.bitmapMethod == options.kCustomPattern && !hasPattern;
     SelectRadioByIndex(method, patternLost ? int(options.kDiffusionDither) : options.bitmapMethod);
@@ -96,7 +101,8 @@ BitmapRequest AskBitmapOptions(const TImageDocument& document) {
     PoseDialogOrFail(*dialog, settings.bitmapPoser);
 
     BitmapRequest request{.method = GetSelectedRadioIndex(method)};
-    request.resolution = output.GetFieldFixed();
+    const bool leftAlone = !stored && std::pair(output.GetUnit(), output.Field().GetText()) == shownInput;
+    request.resolution = leftAlone ? inputResolution : output.GetFieldFixed();
     request.unit = ResolutionUnit(output.GetUnit());
     if (request.resolution == 0) {
         request.resolution = inputResolution;

@@ -204,6 +204,8 @@ private:
     void ChooseInk(int ink) {
         if (!ValidateEntries()) return inks->SetCurrentItem(currentInk + 1);
         working = GetScreens();
+        // While the printer's screens are used, the cluster keeps the ink's record as it was last edited.
+        working.screens[currentInk] = Shown().screen;
         ShowInk(ink);
     }
 
