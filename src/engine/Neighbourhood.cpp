@@ -2,27 +2,40 @@
 
 #include "engine/ForkJoin.h"
 #include "engine/VMArray.h"
+#include "engine/VMemory.h"
 #include "platform/base/Fixed.h"
 
 namespace kv {
 namespace {
 
 // Margins are read, and often computed, once for each block, so a block grows with the reach; but only so
-// far, as each worker holds a few of them.
-Point TilesOfBlock(Point tile, Point reach) {
+// far, as each worker holds a few of them, and never past the tiles that one batch may hold locked: those of
+// the block and those of the source under it and its margins.
+Point TilesOfBlock(const TVMArray& source, const TVMArray& destination, Point reach) {
     constexpr int kSidePerReach = 12;
     const int longest = reach.v == 0 || reach.h == 0 ? 4096 : 1024;
+    const Point tile = destination.TileSize();
     const auto tiles = [&](Axis axis) {
         return CeilingDivide(std::clamp(kSidePerReach * reach[axis], 1, longest), tile[axis]);
     };
-    return {tiles(kVertical), tiles(kHorizontal)};
+    Point block{tiles(kVertical), tiles(kHorizontal)};
+    const auto sourceTiles = [&](Axis axis) {
+        // One more where the block does not start on a tile of the source.
+        return CeilingDivide(block[axis] * tile[axis] + 2 * reach[axis], source.TileSize()[axis]) + 1;
+    };
+    const auto pages = [&] {
+        return int64_t{block.v} * block.h + int64_t{sourceTiles(kVertical)} * sourceTiles(kHorizontal);
+    };
+    while ((block.v > 1 || block.h > 1) && pages() > VMBatchPages())
+        --block[block.v > block.h ? kVertical : kHorizontal];
+    return block;
 }
 
 }  // namespace
 
 void RunPlacedKernel(const TVMArray& source, TVMArray& destination, const Rect& area,
                      const PlacedKernel& kernel, Point reach, int edges) {
-    ForEachArea(BlockPieces(destination, area, TilesOfBlock(destination.TileSize(), reach)),
+    ForEachArea(BlockPieces(destination, area, TilesOfBlock(source, destination, reach)),
                 {Reading(source).WithMargin(reach), Overwriting(destination)}, [&](AreaJob& job) {
                     const Block result = job.NewBlock(job.area.Size());
                     kernel(job.Load(0, edges).Part(Rect::At(reach, job.area.Size())), result, job.area);

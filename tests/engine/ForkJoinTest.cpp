@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/ArrayOperations.h"
+#include "engine/Neighbourhood.h"
 #include "engine/VMemory.h"
 #include "engine/suites/MemorySuite.h"
 #include "engine/suites/PixelLoop.h"
@@ -138,6 +139,25 @@ TEST(ForkJoin, AFailedJobReleasesItsBatch) {
     EXPECT_EQ(BytesOfArray(*array), RandomBytes(kBounds.Area(), 1));
     array->FillPagesWithValue(0);
     EXPECT_EQ(GetVMFigures().memoryBytes, 0);
+}
+
+// A block grows with the reach, but its tiles and those of its margins never take more than the budget.
+TEST(ForkJoin, ANeighbourhoodOfWideReachStaysInsideTheBudget) {
+    constexpr int64_t kBudget = 1 << 20;
+    const TestTileStore store(kBudget, 1);
+    const Owned<TVMArray> source = NewNoiseArray(kBounds, 8, 1);
+    const Owned<TVMArray> result = NewVMArray(kBounds, 8);
+    constexpr int kReach = 60;
+    int64_t most = 0;
+    RunNeighbourhoodFilter(
+        *source, *result, kBounds,
+        [&](ConstBlock from, Block to) {
+            most = std::max(most, GetVMFigures().memoryBytes);  // the one worker is the main thread
+            ForEachPixel([](uint8_t& out, uint8_t in) { out = in; }, to, from);
+        },
+        kReach);
+    EXPECT_LE(most, kBudget);
+    EXPECT_EQ(BytesOfArray(*result), RandomBytes(kBounds.Area(), 1));
 }
 
 }  // namespace

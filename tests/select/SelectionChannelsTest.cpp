@@ -1,4 +1,7 @@
 // Keeping the selection in channels, and editing it as one.
+#include <sys/resource.h>
+
+#include "document/Channels.h"
 #include "engine/ArrayOperations.h"
 #include "platform/base/Commands.h"
 #include "platform/shell/MessageLoop.h"
@@ -109,6 +112,33 @@ TEST_F(ImageTest, UndoingTheEndOfMaskEditingBringsTheMaskBackWithItsOwnOptions) 
     ASSERT_TRUE(document.editingSelection);
     EXPECT_EQ(document.channelRecords[3].kind, own.kind);
     EXPECT_EQ(document.channelRecords[3].name, own.name);
+}
+
+// Turning what the colour of the edited mask marks inverts the mask in place, with no undo. On a scratch disk
+// that takes no more pages the mask is never left with half of it turned.
+TEST_F(ImageTest, TurningTheEditedMaskOnAFullScratchDiskLeavesNoHalfOfItTurned) {
+    const TestTileStore store(1 << 20, 2);
+    TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {1000, 1500}));
+    TImageDocument& document = view.Document();
+    SelectNoise(document, document.GetImageBounds());
+    StartEditingSelection(view);
+    ProcessQueuedEvents();
+    ASSERT_TRUE(document.editingSelection);
+    const int mask = document.ChannelCount() - 1;
+    const ChannelKind kind = document.channelRecords[mask].kind;
+    const Bytes before = BytesOfArray(*document.GetDocumentPlane(mask));
+
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit full{0, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    CatchFailure([&] { ToggleSelectionChannelKind(&view); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    const Bytes after = BytesOfArray(*document.GetDocumentPlane(mask));
+    if (document.channelRecords[mask].kind == kind)
+        EXPECT_TRUE(after == before);
+    else
+        EXPECT_TRUE(after == Inverted(before));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "document/Upcalls.h"
 #include "document/channels/UChannel.h"
 #include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Strings.h"
@@ -219,6 +220,8 @@ void SetSelectionChannelOptions(TImageDocument& document, const ChannelRecord& r
     // A mask that began with no selection stays clear of colour until something is painted into it.
     const bool blank = document.selectionEditOption && ArrayBoundsOfNonBackground(plane, true).IsEmpty();
     if (record.kind != before && !blank) {
+        // In place and with no undo, so a full scratch disk must not stop it halfway.
+        const VMOverdraft overdraft;
         plane.InvertPages();
         InvertUnderAndInFloat(*document.layer, channel);
         InvertSnapshotOf(document, channel);
