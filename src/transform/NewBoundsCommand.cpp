@@ -14,6 +14,12 @@ void TNewBoundsCommand::PrepareNewBounds(const AffineTransform& oldToNew) {
     otherPlanes = MakeChannelPlanes(ChannelSetUpTo(Document().ChannelCount()), newBounds, Document().Depth());
 }
 
+uint8_t TNewBoundsCommand::BackgroundLevel(int channel) const {
+    const TImageDocument& document = Document();
+    if (document.IsAlphaChannel(channel)) return View().GetBackgroundLevel(channel);
+    return document.PaintColorLevel(false, CompositeChannelSet(document.Mode()), channel);
+}
+
 void TNewBoundsCommand::DoChange() {
     if (otherPlanes[0]) MakeChannels();
     Exchange();

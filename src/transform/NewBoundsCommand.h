@@ -20,6 +20,10 @@ protected:
     // For Prepare.
     void PrepareNewBounds(const AffineTransform& oldToNew);
 
+    // The background colour's level in a channel, for the pixels that the old image does not cover. The
+    // colour channels take it as the composite would, whichever channel the view targets.
+    uint8_t BackgroundLevel(int channel) const;
+
     // Subclasses that exchange more call this from theirs.
     void Exchange() override;
 

@@ -80,7 +80,7 @@ private:
     }
 
     void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) override {
-        RotateArray(old, plane, angle, HoldsIndexes(Document(), channel), View().GetBackgroundLevel(channel));
+        RotateArray(old, plane, angle, HoldsIndexes(Document(), channel), BackgroundLevel(channel));
     }
 
     const Angle angle;

@@ -58,8 +58,7 @@ private:
 
     void MakeChannel(int channel, const TVMArray& old, TVMArray& plane) override {
         plane.OffsetBy(-offset);
-        if (!old.Bounds().Contains(plane.Bounds()))
-            plane.FillPagesWithValue(View().GetBackgroundLevel(channel));
+        if (!old.Bounds().Contains(plane.Bounds())) plane.FillPagesWithValue(BackgroundLevel(channel));
         for (const Rect& band : Bands(plane, Overlap(old.Bounds(), plane.Bounds()))) {
             PollAbort();
             CopyArrayRect(plane, band, false, old);

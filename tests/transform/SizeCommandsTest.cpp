@@ -1,5 +1,6 @@
 #include "transform/SizeCommands.h"
 
+#include "color/model/ActiveColors.h"
 #include "document/FloatCommands.h"
 #include "framework/application/Application.h"
 #include "framework/core/Progress.h"
@@ -15,6 +16,7 @@
 #include "support/TestImages.h"
 #include "support/TileStore.h"
 #include "transform/Resample.h"
+#include "transform/RotateCommands.h"
 #include "transform/UResize.h"
 
 namespace kv {
@@ -71,6 +73,32 @@ TEST_F(SizeCommands, CanvasSizePlacesTheOldPixelsOnTheBackground) {
             });
             ExpectUndoable(view.Document(), MakeCanvasSizeCommand(view, record));
             EXPECT_EQ(PlainImage::Of(*view.Document().GetDocumentPlane(0)), expected);
+        }
+    }
+}
+
+// What a new canvas or a turn uncovers has the background colour, whichever channel the view targets: with
+// one channel targeted, the colour's gray went into every channel, and so white became orange in Lab.
+TEST_F(SizeCommands, UncoveredPixelsHaveTheBackgroundColourWhateverChannelIsTargeted) {
+    const OnExit restore([] { ResetDefaultColors(); });
+    const std::function<Owned<TImageCommand>(TImageView&)> commands[] = {
+        [](TImageView& view) {
+            return MakeCanvasSizeCommand(view, CanvasSizeRecord{{40, 50}});
+        },
+        [](TImageView& view) { return MakeRotateCommand(view, 3000); },
+    };
+    for (const ColorValue background : {RGBColorValue(255, 255, 255), RGBColorValue(200, 30, 10)}) {
+        SetForeAndBackColors(RGBColorValue(0, 0, 0), background);
+        for (const ImageMode mode : {kModeRGB, kModeCMYK, kModeLab}) {
+            for (const auto& make : commands) {
+                TImageView& view = OpenImage(NewNoiseImage(mode, {30, 40}));
+                std::vector<int> composite;
+                for (int channel = 0; channel < ColorChannelCount(mode); ++channel)
+                    composite.push_back(view.GetBackgroundLevel(channel));
+                view.SetTargetChannels(ChannelSetOf(0), false);
+                Perform(make(view));
+                EXPECT_EQ(PixelAt(view.Document(), {0, 0}), composite) << "mode " << mode;
+            }
         }
     }
 }
