@@ -220,6 +220,30 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
     }
 }
 
+// Writing pages ahead at idle time is housekeeping that nobody asked for: on a full scratch disk it stops
+// without a word, the pages staying in memory, and goes on once there is room again.
+TEST(TileStore, IdleWritingStopsQuietlyOnAFullScratchDisk) {
+    const TestTileStore store(kTinyBudget, 2);
+    const Rect bounds{0, 0, 256, 320};  // 5 pages
+    std::vector<Owned<TVMArray>> arrays;
+    for (int seed = 1; seed <= 3; ++seed) arrays.push_back(NewNoiseArray(bounds, 8, seed));
+    const auto idleUntilDone = [] {
+        for (int steps = 0; VMIdleStep() && steps < 1000; ++steps) continue;
+    };
+    {
+        const FileSizeLimit limit(0);
+        for (int seed = 4; seed <= 6; ++seed) {
+            Owned<TVMArray> made;
+            if (CodeOf([&] { made = NewNoiseArray(bounds, 8, seed); }) == kNoError)
+                arrays.push_back(std::move(made));
+            EXPECT_EQ(CodeOf(idleUntilDone), kNoError);
+        }
+    }
+    EXPECT_EQ(CodeOf(idleUntilDone), kNoError);
+    for (int seed = 1; seed <= int(arrays.size()); ++seed)
+        EXPECT_EQ(BytesOfArray(*arrays[seed - 1]), RandomBytes(bounds.Area(), seed));
+}
+
 // Scratch space goes back to the disk in the background, which may take its time; a file that grows again
 // meanwhile must not lose the pages written to it since.
 TEST(TileStore, ScratchGivenBackLateNeverCutsPagesWrittenSince) {

@@ -292,8 +292,15 @@ void PageCache::WakeIdleWork() noexcept {
 bool PageCache::IdleStep() {
     const int64_t deadline = host::GetTickCount() + kIdleMilliseconds;
     idleWorkAsleep = true;  // also after a failure
-    if (!TidyOnce()) return false;
-    while (host::GetTickCount() < deadline && TidyOnce()) continue;
+    try {
+        if (!TidyOnce()) return false;
+        while (host::GetTickCount() < deadline && TidyOnce()) continue;
+    } catch (const Failure& failure) {
+        // Nobody asked for the pages to be written ahead: on a full scratch disk they stay in memory, and
+        // only work that needs the room tells the user that there is none.
+        if (failure.code != kErrScratchFull && failure.code != kErrSecondScratchFull) throw;
+        return false;
+    }
     idleWorkAsleep = false;
     return true;
 }
