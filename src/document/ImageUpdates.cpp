@@ -8,6 +8,7 @@
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
 #include "document/Upcalls.h"
+#include "engine/VMemory.h"
 #include "framework/application/Application.h"
 #include "framework/utilities/DisplayConversion.h"
 #include "framework/views/Scroller.h"
@@ -176,6 +177,9 @@ void TImageView::InvalidateViewArea(const VRect& viewRect) {
 // A row of tiles at a time, until the time is up. Answers what is left. The view has the focus.
 Region TImageView::DrawImageRegion(Region region, uint32_t ticks) {
     const uint32_t start = GetTicks();
+    // The window shows what the image holds even on a full scratch disk: the pages that drawing reads may
+    // stay in memory past the budget until work that needs the room finds it.
+    const VMOverdraft overdraft;
     region &= MapImageRectToView(Document().GetImageBounds());
     if (!Document().GetDocumentPlane(0)) return {};
     while (!region.IsEmpty()) {

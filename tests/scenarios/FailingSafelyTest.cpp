@@ -247,42 +247,42 @@ TEST(FullScratchDisk, OpensNoImageAndLeavesTheLastChangeToUndo) {
 }
 
 // Taking a change back or making it again cannot stop halfway because the scratch disk will take no more: a
-// selection that cuts tiles makes undo lock pages that push others out. Where drawing the image again then
-// finds no room, the user is told that the disk is full; the image is wholly as it was before the command, or
-// after it.
+// selection that cuts tiles makes undo lock pages that push others out. The image is wholly as it was before
+// the command, or after it, and the window shows it so at once, though drawing reads pages that push others
+// out too.
 TEST(FullScratchDisk, NeverLeavesAnUndoOrARedoHalfDone) {
     const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
-    struct Case {
-        std::string name, command;
-        bool told;  // as drawing the image again finds no room
-    };
-    const std::vector<Case> cases{
-        {"Invert", "menu Invert", true},
-        {"Gaussian Blur", "menu \"Gaussian Blur\" \n set rad 5 \n press ok", true},
-        {"Rotate", "menu \"90° Clockwise\"", true},
-        {"Cut", "menu Cut", false},
-        {"Move", "menu Float \n drag 300 300 400 350", false},
-        {"Fill", "menu Fill \n press ok", false},
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Invert", "menu Invert"},
+        {"Gaussian Blur", "menu \"Gaussian Blur\" \n set rad 5 \n press ok"},
+        {"Rotate", "menu \"90° Clockwise\""},
+        {"Cut", "menu Cut"},
+        {"Move", "menu Float \n drag 300 300 400 350"},
+        {"Fill", "menu Fill \n press ok"},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
-    for (const auto& [name, command, told] : cases) {
+    for (const auto& [name, command] : cases) {
         for (const bool redo : {false, true}) {
             SCOPED_TRACE(name + (redo ? " redone" : " undone"));
-            const std::string alert =
-                told ? "expect alert \"the scratch disk is full\" \n disk -1 \n answer ok" : "disk -1";
-            EXPECT_TRUE(scenario.Run("open noise.tif \n drag 100 100 900 700 \n dump before.pam \n" +
-                                         command + "\n dump after.pam \n" + (redo ? "menu 101 \n" : "") +
-                                         "disk 0 \n menu 101 \n" + alert + R"(
+            const std::string start = "open noise.tif \n drag 100 100 900 700 \n dump before.pam \n" +
+                                      command + "\n dump after.pam \n" + (redo ? "menu 101 \n" : "");
+            ASSERT_TRUE(scenario.Run(start, kTinyBudget));
+            const PamImage before = scenario.Dump("before.pam");
+            const PamImage after = scenario.Dump("after.pam");
+            ASSERT_FALSE(before == after);
+            const PamImage& result = redo ? after : before;
+            const std::string level = std::to_string(result.At(400, 320));  // of gray
+            const std::string shown = "expect screen 400 320 " + level + " " + level + " " + level;
+
+            EXPECT_TRUE(scenario.Run(start + "disk 0 \n menu 101 \n" + shown + R"(
+                disk -1
                 dump result.pam
                 menu 101
                 dump again.pam
                 )",
                                      kTinyBudget));
-            const PamImage before = scenario.Dump("before.pam");
-            const PamImage after = scenario.Dump("after.pam");
-            ASSERT_FALSE(before == after);
-            EXPECT_TRUE(scenario.Dump("result.pam") == (redo ? after : before));
+            EXPECT_TRUE(scenario.Dump("result.pam") == result);
             EXPECT_TRUE(scenario.Dump("again.pam") == (redo ? before : after));
         }
     }
