@@ -137,6 +137,18 @@ TEST_F(ImageTest, TypeAcrossATileSeamIsWhole) {
     EXPECT_LE(*heights.rbegin() - *heights.begin(), 1);
 }
 
+// At the largest enlarged sizes a character's advance in 16.16, with the spacing after it, passed the range
+// of int, and the next character started where it did.
+TEST_F(ImageTest, AWideCharacterAtTheLargestSizeStillMovesThePen) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {10, 10}, {255});
+    TypeLayout layout = Layout("x");
+    layout.size = 9999;
+    layout.spacing = 999 << 16;
+    const VRect alone = NewTypeMaskCalculator(*image, layout)->GetBounds();
+    layout.text = "\u2014x";
+    EXPECT_GT(NewTypeMaskCalculator(*image, layout)->GetBounds().right, alone.right + 5000);
+}
+
 // A font that several foundries make is offered once, by the family's own name.
 TEST_F(ImageTest, EachFontFamilyIsOfferedOnceByItsOwnName) {
     std::set<std::string> seen;

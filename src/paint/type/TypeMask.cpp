@@ -104,12 +104,14 @@ private:
         int line = 0;
         for (size_t first = 0; first <= text.size(); ++line) {
             const size_t end = std::min(text.find(U'\r', first), text.size());
-            std::vector<int32_t> advances;
+            // In 16.16 a wide character at the largest sizes, with its spacing, can pass the range of int.
+            std::vector<int64_t> advances;
             int64_t width = 0;
             for (size_t at = first; at < end; ++at) {
-                int32_t advance = GetCharAdvance(text[at]) + WiderOutlineAdvance();
-                if (at + 1 < end) advance += GetPairKerning(text[at], text[at + 1]) + layout.spacing * scale;
-                advances.push_back(std::max(advance, 0));
+                int64_t advance = int64_t{GetCharAdvance(text[at])} + WiderOutlineAdvance();
+                if (at + 1 < end)
+                    advance += GetPairKerning(text[at], text[at + 1]) + int64_t{layout.spacing} * scale;
+                advances.push_back(std::max<int64_t>(advance, 0));
                 width += advances.back();
             }
             const int shift = layout.alignment == kAlignCenter  ? int((width + 1) / 2 >> 16)
