@@ -294,6 +294,42 @@ TEST(Paths, MakeSelectionCombinesThePathWithTheSelection) {
     }
 }
 
+// A bitmap made gray drops the bits beyond the last whole square of the ratio. The paths shrink by the ratio,
+// as the squares do, where they shrank as the sides did and ended a pixel before the pixels they went around.
+TEST(Paths, APathStaysAroundItsPixelsWhenABitmapBecomesGray) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 1615
+        set rows 40
+        set mode 1
+        press ok
+        menu "Show Paths"
+        drag 1584 0 1600 40
+        menu Fill
+        press ok
+        menu "Make Work Path"
+        press ok
+        menu Grayscale
+        set size 16
+        press ok
+        menu "Make Selection"
+        set anti 0
+        set rad 0
+        press ok
+        menu "Save Selection"
+        dump gray.pam
+    )"));
+    const PamImage gray = scenario.Dump("gray.pam");
+    ASSERT_EQ(gray.width, 100);
+    EXPECT_EQ(gray.At(99, 0), 0);
+    for (int y = 0; y < gray.height; ++y)
+        for (int x = 0; x < gray.width; ++x)
+            EXPECT_EQ(gray.At(x, y, 1) == 255, gray.At(x, y) == 0) << x << " " << y;
+}
+
 // The clipping path's flatness and fill rule come back into its dialog, so that a look at them and OK keeps
 // them for the EPS file; without a path they are cleared, and come back with it.
 TEST(Paths, TheClippingDialogShowsTheFlatnessItKeeps) {

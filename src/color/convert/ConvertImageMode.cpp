@@ -50,9 +50,13 @@ void TConvertImageMode::Prepare() {
     ComputeNewState();
     const VRect oldBounds = Document().GetImageBounds();
     if (other.bounds == oldBounds) return ChainImageCommand(MakeDefloatCommand(View()));
-    const AffineTransform oldToNew = MakeRectMapping(RectToRealRect(oldBounds), RectToRealRect(other.bounds));
-    ChainImageCommand(NewTransformPathListCommand(CommandNumber(), View(), oldToNew, other.bounds));
+    ChainImageCommand(
+        NewTransformPathListCommand(CommandNumber(), View(), OldToNew(oldBounds), other.bounds));
     ChainImageCommand(NewDeselectCommand(View(), true));
+}
+
+AffineTransform TConvertImageMode::OldToNew(const VRect& oldBounds) const {
+    return MakeRectMapping(RectToRealRect(oldBounds), RectToRealRect(other.bounds));
 }
 
 void TConvertImageMode::DoChange() {

@@ -10,6 +10,7 @@
 #include "document/ImageCommand.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "engine/geometry/Transform.h"
 #include "platform/base/Commands.h"
 
 namespace kv {
@@ -27,6 +28,8 @@ protected:
     virtual void UpdateOtherView(TImageView& view, bool /*redo*/) { view.ResetViewChannels(); }
     // After the document has taken the other image, before the views are told.
     virtual void ExchangeMore(bool /*redo*/) {}
+    // Where the pixels of the old image go in the new one when the size changes; the paths go with them.
+    virtual AffineTransform OldToNew(const VRect& oldBounds) const;
 
     // These three add channels to the new image, after those that it has.
     void MakePlanes(int count);

@@ -25,6 +25,9 @@ private:
 
     void ConvertPlanes() override { ConvertBitmapToGray(OldPlane(0), NewPlane(0), ratio); }
 
+    // Bits beyond the last whole square are dropped: the paths shrink by the ratio, as the squares do.
+    AffineTransform OldToNew(const VRect&) const override { return MakeScaling(1.0 / ratio, 1.0 / ratio); }
+
     int ratio;
 };
 
