@@ -44,6 +44,7 @@ public:
         if (!request.saveCopy) {
             image.format = std::move(writer);
             image.channelsMoved = false;
+            image.fileChannelCount = written.ChannelsToWrite(image);
         }
         {
             const CancelBlock block;
@@ -115,6 +116,7 @@ void TImageDocument::ReadFromFile(TFile& file) {
     format->AttachFile(file);
     ReadDocumentWithFormat(*format, *this, file);
     channelsMoved = false;
+    fileChannelCount = channelCount;
 }
 
 int64_t TImageDocument::AddToSaveSize(TFile&) {

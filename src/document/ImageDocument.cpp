@@ -87,7 +87,8 @@ void PutIntoPlanes(ChannelPlanes& planes, int channel, Owned<TVMArray> plane) {
 }  // namespace
 
 TImageDocument::KeptChannel TImageDocument::TakeKeptChannel(int channel) {
-    if (channel < channelCount) channelsMoved = true;
+    // Even the last channel may be one of the file's, whose number a new channel would take next.
+    if (channel < std::max(channelCount, fileChannelCount)) channelsMoved = true;
     return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel)};
 }
 

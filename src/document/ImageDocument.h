@@ -215,6 +215,7 @@ public:
     // Since the file was read or saved, a channel has been deleted or another has moved, so that the file's
     // alpha channels may not be these by number.
     bool channelsMoved = false;
+    int fileChannelCount = 0;  // of what the file was read from or saved with, as channels are numbered
 
     TList<TImageView> imageViews;  // walk it with ForEachElement
     VPoint rulerOrigin;

@@ -205,6 +205,12 @@ ViewChannels TImageView::NormalizeViewChannels(ViewChannels wanted) const {
     const ChannelSet existing = ChannelSetOfPlanes(image.layer->planes);
     ChannelSet extra = ChannelSetOf(wanted.current) & existing;
     if (image.editingSelection) extra &= ~ChannelSetOf(image.ChannelCount() - 1);
+    // A plain channel laid over a multichannel image is a colour channel again once the deletion that made
+    // the image multichannel is undone, and is shown as one.
+    if (wanted.current >= 0 && !image.IsAlphaChannel(wanted.current)) {
+        wanted.visible |= extra;
+        extra = 0;
+    }
 
     wanted.visible &= existing;
     wanted.target &= existing;

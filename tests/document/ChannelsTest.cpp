@@ -1,5 +1,7 @@
 #include "document/Channels.h"
 
+#include "color/convert/Conversions.h"
+
 #include "platform/base/Commands.h"
 #include "support/TestImages.h"
 
@@ -60,6 +62,21 @@ TEST_F(ChannelsTest, TheOtherKindOfMaskInvertsItUnlessItIsStillBlank) {
         EXPECT_EQ(view.Document().GetChannelColorKind(1), kColorMarksSelected);
         EXPECT_EQ(PixelAt(view.Document(), {0, 0})[1], expected);
     }
+}
+
+// Undoing a deletion that made the image multichannel turns a channel that another window laid over it back
+// into a colour, which that window then shows with the others.
+TEST_F(ChannelsTest, AChannelLaidOverAMultichannelImageIsAColourAgainAfterUndo) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {8, 8}));
+    TImageDocument& document = view.Document();
+    document.MakeViews(false);
+    TImageView& other = *document.imageViews.back();
+    Perform(MakeDeleteChannelCommand(1, view));
+    ClickChannel(other, 0, {.alt = true});
+    ASSERT_EQ(other.Channels(), (ViewChannels{0b11, 0b10, 0}));
+
+    UndoOrRedo();
+    EXPECT_EQ(other.Channels(), (ViewChannels{0b101, 0b101}));
 }
 
 std::vector<std::string> TitlesOfWindows() {

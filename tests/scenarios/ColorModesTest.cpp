@@ -380,6 +380,19 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 
+// A new channel that takes the number of a deleted last mask has nothing in the saved image either, while one
+// that never was in the file goes without taking anything from the masks that were.
+TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string fillFromSaved = "menu All \n menu Fill \n set src 3 \n press ok \n";
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + "menu 'New Channel' \n press ok \n menu 'Delete Channel' \n" +
+                      "key 2 ctrl \n menu Invert \n" + fillFromSaved + "expect pixel 2 2 90 255 0"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "key 3 ctrl \n menu 'Delete Channel' \n menu 'New Channel' \n" +
+                       "press ok \n" + fillFromSaved));
+    EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(
