@@ -170,6 +170,11 @@ TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
 
     ShowCursorInfo(view, {41, 40});
     EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-10 Y:10 ");
+    // Zoomed in, every point of a pixel reads that pixel, left of the origin as right of it.
+    for (const auto& [h, x] : {std::pair{38, "-11"}, {39, "-11"}, {59, "-1"}, {60, "0"}, {61, "0"}}) {
+        ShowCursorInfo(view, {41, h});
+        EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:" + std::string(x) + " Y:10 ") << h;
+    }
     ShowDragInfo(view, {200, 0}, {-8, 6}, InfoSpace::viewPixels);
     EXPECT_EQ(ShownText(), "R: G: B: X: Y: ΔX:3 ΔY:-4 A:53.1° D:5.00 ");
     {

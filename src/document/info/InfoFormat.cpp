@@ -3,6 +3,7 @@
 
 #include "dialogs/Fields.h"
 #include "document/info/InfoRecord.h"
+#include "engine/geometry/SubPixel.h"
 #include "framework/application/Preferences.h"
 #include "platform/base/Resources.h"
 #include "resources/document.h"
@@ -113,7 +114,12 @@ void AddGeometry(InfoDisplay& display, const InfoRecord& record, int unit) {
         display.push_back(MakeGroup(kind, labels, std::move(values)));
     };
 
-    add(InfoGroup::position, kStrPositionLabels, record.position ? lengths(*record.position) : Texts(2));
+    // In whole pixels a position names the pixel that holds it, left of or above the origin too.
+    const auto position = [&](VPoint point) {
+        if (unit == kRulerPixels && !record.finePixels) point = PixelToSubPixel(SubPixelToPixelFloor(point));
+        return lengths(point);
+    };
+    add(InfoGroup::position, kStrPositionLabels, record.position ? position(*record.position) : Texts(2));
     if (record.anchor) add(InfoGroup::anchor, kStrPositionLabels, lengths(*record.anchor));
     if (const std::optional<VPoint>& offset = record.offset) {
         const int angle = int(std::lround(std::atan2(-offset->v, offset->h) * 1800 / std::numbers::pi));
