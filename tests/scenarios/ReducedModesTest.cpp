@@ -414,6 +414,35 @@ TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
               "\n answer ok \n expect item nam1 Black \n press cncl"));
 }
 
+// Where both inks print in full, a green overprint colour shows; choosing the type that the popup already
+// shows keeps it.
+TEST(ReducedModes, AnOverprintColourOutlivesChoosingTheSameType) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    EXPECT_TRUE(s.Run(R"(
+        open gray.tif
+        menu Duotone
+        set type 2
+        press pat2
+        press pckr
+        set red 230
+        set gren 40
+        set blue 20
+        press ok
+        set nam2 Rust
+        press over
+        press patA
+        set red 0
+        set gren 200
+        set blue 0
+        press ok
+        press ok
+        set type 2
+        press ok
+        expect screen 0 10 0 200 11
+    )"));
+}
+
 TEST(ReducedModes, ALongInkNameIsCutBetweenCharactersWhereverItIsKept) {
     Scenario s;
     WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));

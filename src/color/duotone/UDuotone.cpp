@@ -260,7 +260,9 @@ private:
 
     void Save(bool) override { SaveDuotoneFile(Record()); }
 
+    // The popup also reports the type it already shows, which must not throw the overprint colours away.
     void InkCountChosen(int count) {
+        if (count == working.inkCount) return;
         for (int ink = working.inkCount; ink < count; ++ink)
             inks[size_t(ink)].curve->SetCurve(TransferRecord{});
         for (int ink = count; ink < working.inkCount; ++ink) {
