@@ -44,6 +44,7 @@ public:
         if (!request.saveCopy) {
             image.format = std::move(writer);
             image.channelsMoved = false;
+            image.turnedChannels = 0;
             image.fileChannelCount = written.ChannelsToWrite(image);
         }
         {
@@ -116,6 +117,7 @@ void TImageDocument::ReadFromFile(TFile& file) {
     format->AttachFile(file);
     ReadDocumentWithFormat(*format, *this, file);
     channelsMoved = false;
+    turnedChannels = 0;
     fileChannelCount = channelCount;
 }
 

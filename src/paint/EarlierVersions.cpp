@@ -51,6 +51,9 @@ void ReadSavedVersion(TImageDocument& image) {
         if (colorChannels == 0) RaiseFailure(kErrChannelNotSaved);
         for (int channel = colorChannels; channel < kMaxChannels; ++channel) planes[channel].reset();
     }
+    ForEachChannelOf(image.turnedChannels, [&](int channel, int) {
+        if (planes[channel]) planes[channel]->InvertPages();
+    });
     image.revertPlanes = std::move(planes);
     image.revertMode = saved->Mode();
 }
