@@ -166,6 +166,7 @@ void TImageDocument::RevertToSavedFile() {
     const ImageKind kindBefore = Kind();
     const VRect boundsBefore = GetImageBounds();
     const bool channelsMovedBefore = channelsMoved;
+    const ChannelSet turnedBefore = turnedChannels;
     {
         // What is left of a revert that failed is not the document any more.
         const OnFailure close([&] {
@@ -179,6 +180,10 @@ void TImageDocument::RevertToSavedFile() {
     if (Mode() != kindBefore.mode || Depth() != kindBefore.depth || GetImageBounds() != boundsBefore ||
         channelsMovedBefore)
         FreeSnapshot();
+    // A mask inverted since the file comes back as the file holds it, and its snapshot turns with it.
+    ForEachChannelOf(turnedBefore, [&](int channel, int) {
+        if (snapshotPlanes[channel]) snapshotPlanes[channel]->InvertPages();
+    });
     RedrawWindows();
 }
 

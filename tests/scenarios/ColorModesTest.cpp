@@ -367,6 +367,30 @@ TEST(ColorModes, RevertLetsGoOfTheSnapshotOfAMaskThatHasMoved) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A mask's snapshot turns back when Revert brings the mask back with its colour indicating the other areas
+// again, so that it still brings back the selection it was taken of.
+TEST(ColorModes, RevertTurnsTheSnapshotOfAMaskWhoseColourIndicatesTheOtherAgain) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + R"(
+        key 2 ctrl
+        menu "Channel Options"
+        set kind 2
+        press ok
+        menu "Take Snapshot"
+        menu Revert
+        answer ok
+        key 2 ctrl
+        menu All
+        menu Clear
+        menu Fill
+        set src 4
+        press ok
+        expect pixel 2 2 90 255 0
+        expect pixel 12 12 90 0 255
+    )"));
+}
+
 // Read after a mask has moved down into the place of a deleted one, the saved image has nothing for it; its
 // gray channel is still the image's own.
 TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
