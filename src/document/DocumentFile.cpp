@@ -44,6 +44,7 @@ public:
         if (!request.saveCopy) {
             image.format = std::move(writer);
             image.channelsMoved = false;
+            image.turnedChannels = 0;
             image.fileChannelCount = written.ChannelsToWrite(image);
         }
         {
@@ -116,6 +117,7 @@ void TImageDocument::ReadFromFile(TFile& file) {
     format->AttachFile(file);
     ReadDocumentWithFormat(*format, *this, file);
     channelsMoved = false;
+    turnedChannels = 0;
     fileChannelCount = channelCount;
 }
 
@@ -164,6 +166,7 @@ void TImageDocument::RevertToSavedFile() {
     const ImageKind kindBefore = Kind();
     const VRect boundsBefore = GetImageBounds();
     const bool channelsMovedBefore = channelsMoved;
+    const ChannelSet turnedBefore = turnedChannels;
     {
         // What is left of a revert that failed is not the document any more.
         const OnFailure close([&] {
@@ -177,6 +180,10 @@ void TImageDocument::RevertToSavedFile() {
     if (Mode() != kindBefore.mode || Depth() != kindBefore.depth || GetImageBounds() != boundsBefore ||
         channelsMovedBefore)
         FreeSnapshot();
+    // A mask inverted since the file comes back as the file holds it, and its snapshot turns with it.
+    ForEachChannelOf(turnedBefore, [&](int channel, int) {
+        if (snapshotPlanes[channel]) snapshotPlanes[channel]->InvertPages();
+    });
     RedrawWindows();
 }
 

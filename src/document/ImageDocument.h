@@ -216,6 +216,9 @@ public:
     // alpha channels may not be these by number.
     bool channelsMoved = false;
     int fileChannelCount = 0;  // of what the file was read from or saved with, as channels are numbered
+    // The masks that have been inverted since the file was read or saved, as what their colour indicates
+    // changed, so that their pixels in the file mean the opposite now. By number, while no channel has moved.
+    ChannelSet turnedChannels = 0;
 
     TList<TImageView> imageViews;  // walk it with ForEachElement
     VPoint rulerOrigin;

@@ -8,6 +8,7 @@
 #include "framework/core/Progress.h"
 #include "framework/documents/FileHandler.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace kv {
 namespace {
@@ -34,8 +35,13 @@ void ReadSavedVersion(TImageDocument& image) {
     const TFile& file = image.GetFileHandler()->GetFile();
     const Owned<TImageDocument> saved =
         MakeImageDocument(kNoFormat, NewFileObject(file.GetSpecification(), file.GetFileType()));
-    if (image.format) saved->format = image.format->CopyFormat();
-    saved->GetFileHandler()->ReadFromFile();
+    {
+        // Through the image's own format, which reads the file the way the image was read, so that art that
+        // was rasterized is rasterized again as it was, without asking how.
+        saved->format = std::move(image.format);
+        const OnExit giveBack([&] { image.format = std::move(saved->format); });
+        saved->GetFileHandler()->ReadFromFile();
+    }
     RequireSameKind(image, saved->Mode(), saved->GetImageBounds());
     ChannelPlanes planes = saved->ReleasePlanes();
     // Once a channel has been deleted or has moved since the save, the file's alpha channels are not these by
@@ -45,6 +51,9 @@ void ReadSavedVersion(TImageDocument& image) {
         if (colorChannels == 0) RaiseFailure(kErrChannelNotSaved);
         for (int channel = colorChannels; channel < kMaxChannels; ++channel) planes[channel].reset();
     }
+    ForEachChannelOf(image.turnedChannels, [&](int channel, int) {
+        if (planes[channel]) planes[channel]->InvertPages();
+    });
     image.revertPlanes = std::move(planes);
     image.revertMode = saved->Mode();
 }

@@ -152,6 +152,23 @@ TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     EXPECT_EQ(s.Dump("again.pam"), first);
 }
 
+// Fill from the saved image renders the art again as it was opened, without asking how, as Revert does.
+TEST_F(RasterizeTest, FillFromTheSavedImageRendersTheArtAgainWithoutAsking) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set res 144
+        press ok
+        dump first.pam
+        menu Invert
+        menu All
+        menu Fill
+        set src 3
+        press ok
+        dump filled.pam)"));
+    EXPECT_EQ(s.Dump("filled.pam"), s.Dump("first.pam"));
+}
+
 // A size of more pixels than an image may have is refused, in the side's own unit, where it was cut to the
 // most and so lost the art's proportions. The art is 2 x 1 inches.
 TEST_F(RasterizeTest, ASizeOfMorePixelsThanAnImageMayHaveIsRefused) {

@@ -367,6 +367,30 @@ TEST(ColorModes, RevertLetsGoOfTheSnapshotOfAMaskThatHasMoved) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A mask's snapshot turns back when Revert brings the mask back with its colour indicating the other areas
+// again, so that it still brings back the selection it was taken of.
+TEST(ColorModes, RevertTurnsTheSnapshotOfAMaskWhoseColourIndicatesTheOtherAgain) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + R"(
+        key 2 ctrl
+        menu "Channel Options"
+        set kind 2
+        press ok
+        menu "Take Snapshot"
+        menu Revert
+        answer ok
+        key 2 ctrl
+        menu All
+        menu Clear
+        menu Fill
+        set src 4
+        press ok
+        expect pixel 2 2 90 255 0
+        expect pixel 12 12 90 0 255
+    )"));
+}
+
 // Read after a mask has moved down into the place of a deleted one, the saved image has nothing for it; its
 // gray channel is still the image's own.
 TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
@@ -391,6 +415,45 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
     EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "key 3 ctrl \n menu 'Delete Channel' \n menu 'New Channel' \n" +
                        "press ok \n" + fillFromSaved));
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+}
+
+// A mask's saved pixels turn with the mask when what its colour indicates changes, whether they were read
+// before the change or after it, and back with Undo, so that Fill from the saved image brings back the
+// selection that was saved.
+TEST(ColorModes, TheSavedImageOfAMaskKeepsItsMeaningWhenItsColourIndicatesTheOther) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string readSaved = "menu All \n menu Fill \n set src 3 \n press ok \n menu None \n";
+    const std::string turn = "menu 'Channel Options' \n set kind 2 \n press ok \n";
+    const std::string clearAndFillFromSaved =
+        "menu All \n menu Clear \n menu Fill \n set src 3 \n press ok \n";
+    const struct {
+        std::string before, after, pixels;
+    } cases[] = {
+        {"", "", "expect pixel 2 2 90 0 0 \n expect pixel 12 12 90 255 255"},
+        {readSaved, "", "expect pixel 2 2 90 0 0 \n expect pixel 12 12 90 255 255"},
+        {readSaved, "menu 101 \n", "expect pixel 2 2 90 255 0 \n expect pixel 12 12 90 0 255"},
+    };
+    for (const auto& [before, after, pixels] : cases) {
+        SCOPED_TRACE(before + after);
+        EXPECT_TRUE(s.Run(SavedWithTwoMasks() + "key 2 ctrl \n" + before + turn + after +
+                          clearAndFillFromSaved + pixels));
+    }
+    // A mask edited from no selection stays clear when its colour comes to indicate the other areas, and so
+    // does what was saved of it.
+    EXPECT_TRUE(s.Run(R"(
+        open gray.tif
+        menu 1021
+        press mask
+        menu "Save As"
+        file mask.kvd
+        press mask alt
+        menu All
+        menu Fill
+        set src 3
+        press ok
+        expect pixel 2 2 90 255
+    )"));
 }
 
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {

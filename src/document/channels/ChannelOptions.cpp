@@ -86,9 +86,12 @@ void SelectionChannelOptionsDialog(ChannelRecord& record) {
     StoreOverlayOptions(*dialog, SelectionChannelOptionsRecord());
 }
 
-// The snapshot of a channel turns with it, or it would bring back the selection's opposite.
-void InvertSnapshotOf(TImageDocument& document, int channel) {
-    if (const Owned<TVMArray>& kept = document.snapshotPlanes[channel]) kept->InvertPages();
+// What the snapshot and the saved version hold of a channel turns with it, or it would bring back the
+// selection's opposite.
+void InvertKeptPlanesOf(TImageDocument& document, int channel) {
+    for (ChannelPlanes* kept : {&document.snapshotPlanes, &document.revertPlanes})
+        if (const Owned<TVMArray>& plane = (*kept)[channel]) plane->InvertPages();
+    document.turnedChannels ^= ChannelSetOf(channel);
 }
 
 void ShowChangedOptions(TImageDocument& document, int channel) {
@@ -124,7 +127,7 @@ private:
         TImageDocument& document = Document();
         if (otherPlane) {
             document.SwapPlane(channel, otherPlane);
-            InvertSnapshotOf(document, channel);
+            InvertKeptPlanesOf(document, channel);
         }
         std::swap(document.channelRecords[channel], otherRecord);
         ShowChangedOptions(document, channel);
@@ -224,7 +227,7 @@ void SetSelectionChannelOptions(TImageDocument& document, const ChannelRecord& r
         const VMOverdraft overdraft;
         plane.InvertPages();
         InvertUnderAndInFloat(*document.layer, channel);
-        InvertSnapshotOf(document, channel);
+        InvertKeptPlanesOf(document, channel);
     }
     ShowChangedOptions(document, channel);
 }
