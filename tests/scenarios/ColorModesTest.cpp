@@ -456,6 +456,31 @@ TEST(ColorModes, TheSavedImageOfAMaskKeepsItsMeaningWhenItsColourIndicatesTheOth
     )"));
 }
 
+// A mask that has come to indicate the other areas in another mode is still known as turned once the image is
+// back in the saved mode, where its alpha channels sit elsewhere.
+TEST(ColorModes, AMaskTurnedInAnotherModeKeepsItsMeaningAgainstTheSavedImage) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() + R"(
+        menu "RGB Color"
+        key 4 ctrl
+        menu "Channel Options"
+        set kind 2
+        press ok
+        key 0 ctrl
+        menu Grayscale
+        answer ok
+        key 2 ctrl
+        menu All
+        menu Clear
+        menu Fill
+        set src 3
+        press ok
+        expect pixel 2 2 90 0 0
+        expect pixel 12 12 90 255 255
+    )"));
+}
+
 TEST(ColorModes, ImagesFollowTheMonitorAndImpossibleOnesAreRefused) {
     ColorScenario s;
     ASSERT_TRUE(s.Run(R"(

@@ -28,6 +28,7 @@ class TConvert8Bit : public TConvertImageMode {
     void ComputeNewState() override {
         other.depth = 8;
         other.records = Document().channelRecords;
+        other.turnedChannels = Document().turnedChannels;
         other.byteRange = Document().byteRange;
         MakePlanes(Document().ChannelCount());
     }

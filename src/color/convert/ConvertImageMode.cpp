@@ -38,7 +38,9 @@ void TConvertImageMode::MakePlanes(int count) {
 void TConvertImageMode::KeepChannel(int channel, bool withRecord) {
     const int place = AddChannel();
     sharedChannels.push_back({channel, place});
-    if (withRecord) other.records[place] = Document().channelRecords[channel];
+    if (!withRecord) return;
+    other.records[place] = Document().channelRecords[channel];
+    if (ChannelSetHolds(channel, Document().turnedChannels)) other.turnedChannels |= ChannelSetOf(place);
 }
 
 void TConvertImageMode::KeepChannelsFrom(int first) {
@@ -92,6 +94,7 @@ void TConvertImageMode::SwapConversionState() {
     std::swap(document.pageSetup.resolution, other.resolution);
     std::swap(document.pageSetup.resolutionUnit, other.resolutionUnit);
     std::swap(document.channelRecords, other.records);
+    std::swap(document.turnedChannels, other.turnedChannels);
     std::swap(document.byteRange, other.byteRange);
     std::swap(document.colorTable, other.colorTable);
     document.UpdateDuotoneColorTable();

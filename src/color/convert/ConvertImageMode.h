@@ -60,6 +60,7 @@ protected:
         Fixed resolution = 0;
         ResolutionUnit resolutionUnit = kPerInch;
         std::array<ChannelRecord, kMaxChannels> records;
+        ChannelSet turnedChannels = 0;  // as the document's: they go with the records
         ByteRange byteRange;
         DisplayColorTable colorTable;
     } other;
