@@ -266,6 +266,39 @@ TEST_F(Calculate, ConstantAndDuplicateWriteTheSelectionAndTheNextDialogStartsFro
         EXPECT_EQ(duplicated.At(x, y, 1), 255 - before.At(x, y, 0));
 }
 
+// A CMYK TIFF of one pixel, whose dot range of 10 to 240 says which levels are no ink and which full ink.
+std::string InkRangeTIFF() {
+    std::string file = std::string("MM\0*\0\0\0\x0c", 8) + "\x64\x32\x14\x0a";
+    const std::array<std::array<int, 3>, 9> tags{{{256, 1, 1},
+                                                  {257, 1, 1},
+                                                  {258, 1, 8},
+                                                  {259, 1, 1},
+                                                  {262, 1, 5},
+                                                  {273, 1, 8},
+                                                  {277, 1, 4},
+                                                  {279, 1, 4},
+                                                  {336, 2, 10 << 16 | 240}}};
+    const auto word = [&](int value) { file.append({char(value >> 8), char(value)}); };
+    word(int(tags.size()));
+    for (const auto& [tag, count, value] : tags) {
+        word(tag);
+        word(3);
+        word(0);
+        word(count);
+        word(count == 2 ? value >> 16 : value);
+        word(count == 2 ? value & 0xFFFF : 0);
+    }
+    return file + std::string(4, '\0');
+}
+
+// The new image takes the levels as they are, and with them the range in which they are inks.
+TEST_F(Calculate, ADuplicatedCMYKImageHasTheInksOfItsSource) {
+    WriteWholeFile(scenario.Path("inks.tif"), InkRangeTIFF());
+    const std::string inks = "hover 0 0 \n expect info \"C:39% M:17% Y:4% K:0% \" \n";
+    EXPECT_TRUE(scenario.Run("open inks.tif \n menu 1055 \n" + inks + "menu 1907 \n press ok \n" + inks))
+        << scenario.errors;
+}
+
 // An image of many tiles, and a selection inside the first, plain or feathered: the selection as a source
 // is there and nowhere else.
 TEST_F(Calculate, TheSelectionAsASourceIsWhereItIsAndNowhereElse) {

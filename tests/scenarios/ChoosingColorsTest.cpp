@@ -256,6 +256,18 @@ TEST(ChoosingColors, TheInfoPaletteReadsInksThroughTheDotRangeAndMarksWhatCannot
     )"));
 }
 
+// Multichannel leaves the levels as they are, and the dot range that tells their inks goes along, so that
+// back in CMYK the same pixels print, read and show the same inks.
+TEST(ChoosingColors, TheDotRangeGoesThroughMultichannelAndBack) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {100, 50, 20, 10}, {10, 240});
+    const std::string inks = "hover 0 0 \n expect info \"C:39% M:17% Y:4% K:0% \" \n";
+    const std::string shown = "expect screen 0 0 162 188 217 \n";
+    EXPECT_TRUE(s.Run("open inks.tif \n menu 1055 \n" + inks + shown + "menu 1014 \n menu 1011 \n" + inks +
+                      shown + "menu 101 \n menu 1011 \n" + inks + shown))
+        << s.errors;
+}
+
 TEST(ChoosingColors, TheScratchPadIsPaintedSampledUndoneAndKept) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};

@@ -211,6 +211,10 @@ private:
             source.GetImageBounds());
         for (int plane = 0; plane < count; ++plane) image->SwapPlane(plane, planes[plane]);
         image->pageSetup = source.pageSetup;
+        // Inks keep the levels of the first source, and so the range in which those levels are inks.
+        const TImageDocument* first = operands[CalculationOperands::kSource1].document.get();
+        if (image->Mode() == kModeCMYK && first && first->Mode() == kModeCMYK)
+            image->byteRange = first->byteRange;
         image->SetChangeCount(1);
         image->SetTitle(TDocument::MakeDefaultTitle());
         image->MakeViews(false);

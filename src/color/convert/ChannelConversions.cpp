@@ -12,7 +12,11 @@ namespace {
 class TConvertMultichannel : public TConvertImageMode {
     int PlateCount() const { return Document().Mode() == kModeDuotone ? Document().duotone.inkCount : 0; }
 
-    void ComputeNewState() override { MakePlanes(PlateCount()); }
+    // Kept channels take along the range in which the levels of a CMYK image stand for its inks.
+    void ComputeNewState() override {
+        if (PlateCount() == 0) other.byteRange = Document().byteRange;
+        MakePlanes(PlateCount());
+    }
 
     void ConvertPlanes() override {
         for (int ink = 0; ink < PlateCount(); ++ink) {

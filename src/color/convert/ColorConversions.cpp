@@ -11,14 +11,16 @@
 namespace kv {
 namespace {
 
-// The first channels of a multichannel image become the colour channels just as they are.
+// The first channels of a multichannel image become the colour channels just as they are, so inks keep the
+// range that they were read in.
 class TConvertColor : public TConvertImageMode {
 protected:
     virtual void ConvertColors(const TImageDocument& document) = 0;
 
 private:
     void ComputeNewState() override {
-        if (Document().Mode() != kModeMultichannel) MakePlanes(ColorChannelCount(other.mode));
+        if (Document().Mode() != kModeMultichannel) return MakePlanes(ColorChannelCount(other.mode));
+        if (other.mode == kModeCMYK) other.byteRange = Document().byteRange;
     }
 
     void ConvertPlanes() override {
