@@ -400,6 +400,24 @@ TEST(DamagedSettingsFiles, AreRefusedAndChangeNothing) {
     }
 }
 
+// A duotone file of fewer than four inks ends with the fields of the inks and overprints that it does not
+// use, which are passed over: one that is cut short there is damaged all the same.
+TEST(DamagedSettingsFiles, AreRefusedWhenCutShortWhereTheyHoldNothingInUse) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kGrayImage + "menu Duotone \n press save \n file whole.kdt"));
+    const std::string whole = ReadWholeFile(scenario.Path("whole.kdt"));
+    ASSERT_EQ(whole.size(), 524u);
+    WriteWholeFile(scenario.Path("cut.kdt"), whole.substr(0, whole.size() - 100));
+    EXPECT_TRUE(scenario.Run(kGrayImage + R"(
+        menu Duotone
+        set nam1 Warm
+        press load
+        file cut.kdt
+        expect alert 'load the duotone inks'
+        answer ok
+        expect item nam1 Warm)"));
+}
+
 // A name typed with another extension is refused by the file dialog itself, with advice that fits settings:
 // Open As reads images, not these files.
 TEST(DamagedSettingsFiles, OfAnotherExtensionAreRefusedWithoutPointingToOpenAs) {

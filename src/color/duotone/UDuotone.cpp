@@ -141,7 +141,11 @@ void RunOverprintDialog(DuotoneRecord& record);
 bool LoadDuotoneFile(DuotoneRecord& record) {
     return ReportFailures(kStrLoadDuotone, [&] {
         const Owned<TFile> file = ChooseFileToOpenOfType(kDuotoneFileType);
-        record = ReadDuotoneRecord(*MakeFileReadStream(*file), true);
+        const Owned<TReadStream> stream = MakeFileReadStream(*file);
+        const DuotoneRecord read = ReadDuotoneRecord(*stream, true);
+        // The fields of the inks and overprints not in use are passed over, also where the file has ended.
+        if (stream->GetPosition() > stream->GetLength()) RaiseFailure(kErrEndOfFile);
+        record = read;
     });
 }
 
