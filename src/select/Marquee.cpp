@@ -91,8 +91,8 @@ VRect PushedInside(VRect rect, const VRect& image) {
 
 }  // namespace
 
-void DeclareMarqueeOptions(SettingsFields& fields, MarqueeOptions& options) {
-    fields.Byte(options.style, int(MarqueeStyle::normal), int(MarqueeStyle::singleColumn), options.style);
+void DeclareMarqueeOptions(SettingsFields& fields, MarqueeOptions& options, MarqueeStyle lastStyle) {
+    fields.Byte(options.style, int(MarqueeStyle::normal), int(lastStyle), options.style);
     for (const Axis axis : {kHorizontal, kVertical})
         fields.Long(options.aspect[axis], 1, kMaxAspect, options.aspect[axis]);
     for (const Axis axis : kBothAxes)

@@ -18,8 +18,9 @@ struct MarqueeOptions {
     Point fixedSize{64, 64};
 };
 
-// As fields of a tool's settings. Without a stored record they keep their values.
-void DeclareMarqueeOptions(SettingsFields& fields, MarqueeOptions& options);
+// As fields of a tool's settings, whose dialog offers the styles up to the last one given. Without a stored
+// record they keep their values.
+void DeclareMarqueeOptions(SettingsFields& fields, MarqueeOptions& options, MarqueeStyle lastStyle);
 
 void RegisterMarqueeDialog();
 void SetMarqueeDialogFields(const MarqueeOptions& options, TKVDialog& dialog);

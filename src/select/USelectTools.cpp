@@ -31,7 +31,10 @@ public:
 
     void DeclareSettings(SettingsFields& fields) override {
         TSelectionTool::DeclareSettings(fields);
-        DeclareMarqueeOptions(fields, options);
+        // The elliptical marquee has no single row or column.
+        DeclareMarqueeOptions(
+            fields, options,
+            shape == MarqueeShape::rectangle ? MarqueeStyle::singleColumn : MarqueeStyle::fixedSize);
         fields.Short(feather, 0, kMaxFeather, feather);
     }
 

@@ -340,6 +340,27 @@ TEST(Painting, AStrokedPathLeavesOutWhatOnlyAPressChooses) {
     }
 }
 
+// A tip chosen while the marquee, which takes none, is the current tool is the one that the tool chosen in
+// Stroke Path strokes with, as the palette shows it selected.
+TEST(Painting, AStrokedPathTakesTheTipThatWaitsInThePalette) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        menu "Show Paths"
+        tool 0
+        drag 20 20 150 100
+        menu "Make Work Path"
+        press ok
+        press list 186 16  # 19 pixels
+        menu "Stroke Path"
+        set tool 2
+        press ok
+        expect pixel 80 27 0
+        tool 14
+        drag 20 60 150 60
+        expect pixel 80 67 0)"))
+        << scenario.errors;
+}
+
 // A stroke that goes on with the last one of its tool is what Undo takes back, and so what it is named after.
 TEST(Painting, UndoIsNamedAfterTheStrokeThatItTakesBack) {
     const std::string path = R"(

@@ -148,6 +148,35 @@ TEST_F(StoredSettings, AreWrittenAsBefore) {
     }
 }
 
+// The elliptical marquee offers neither of the single-pixel styles, so a record that holds one reads as the
+// last style that it offers, which its options then show.
+TEST_F(StoredSettings, AnEllipseReadsOnlyTheStylesOfItsOptions) {
+    ASSERT_TRUE(scenario.Run(kQuit, options));
+    std::string file = ReadWholeFile(path);
+    for (const RecordPlace& record : RecordPlaces(file))
+        if (record.code == "ellp") file.at(record.offset + 1) = 5;  // a single column, after the current byte
+    WriteWholeFile(path, file);
+    EXPECT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 200
+        set rows 100
+        set mode 2
+        press ok
+        tool 1 options
+        expect item mode "Fixed size in pixels"
+        press ok
+        click 100 50
+        menu Fill
+        press ok
+        expect pixel 130 80 0
+        expect pixel 100 10 255
+    )",
+                             options))
+        << scenario.errors;
+}
+
 // A number is stored as a number: typed with a comma under a locale that writes one, or with a full stop, it
 // shows with the comma there and with a full stop under the C locale, where a comma is no separator.
 TEST(StoredNumbers, KeepTheirValueFromOneLocaleToAnother) {

@@ -322,4 +322,8 @@ void SyncBrushesPalette() {
     if (Module().palette) Module().palette->list->SyncListWithTool();
 }
 
+void PassSelectedBrush(TTool& tool) {
+    if (Module().palette) Module().palette->list->PassSelectedBrushTo(tool);
+}
+
 }  // namespace kv

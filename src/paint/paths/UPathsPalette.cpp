@@ -7,6 +7,7 @@
 #include "framework/core/Module.h"
 #include "framework/core/SettingsFields.h"
 #include "framework/core/Streams.h"
+#include "paint/Painting.h"
 #include "paint/PaintingTools.h"
 #include "paint/fill/FillCommand.h"
 #include "paint/move/MoveCommand.h"
@@ -263,7 +264,10 @@ void StrokePathAction(TImageView& view, bool withDialog, PathSettings& settings)
         PoseDialogOrFail(*dialog, Module().strokePoser);
         settings.strokeTool = tool.GetCurrentItem();
     }
-    if (TPaintingTool* tool = ToolOfStrokeIndex(settings.strokeTool)) tool->StrokePath(number, view, *path);
+    TPaintingTool* const tool = ToolOfStrokeIndex(settings.strokeTool);
+    if (!tool) return;
+    PassSelectedBrush(*tool);
+    tool->StrokePath(number, view, *path);
 }
 
 void MakeWorkPathDialog(PathSettings& settings) {
