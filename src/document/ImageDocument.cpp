@@ -265,7 +265,11 @@ Owned<TVMArray> TImageDocument::RemoveLastChannel() {
 }
 
 void TImageDocument::ExchangeChannels(int channel, int other) {
-    if (channel != other) channelsMoved = true;
+    // Two channels that the file never had, such as a new one and the selection edited as the last, move
+    // none of the file's.
+    if (channel != other && std::min(channel, other) < fileChannelCount) channelsMoved = true;
+    if (ChannelSetHolds(channel, turnedChannels) != ChannelSetHolds(other, turnedChannels))
+        turnedChannels ^= ChannelSetOf(channel) | ChannelSetOf(other);
     std::swap(layer->planes[channel], layer->planes[other]);
     std::swap(channelRecords[channel], channelRecords[other]);
     // What the snapshot and the saved version hold of each goes with it, as when one is deleted.

@@ -417,6 +417,21 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 
+// A new channel made while the selection is edited as the last one takes that channel's place, which the file
+// never had: the masks that were saved are still the file's by number. Once the edited selection has been
+// saved with the image, its place was the file's, and the new channel has nothing there.
+TEST(ColorModes, TheSavedImageStillServesTheMasksAfterANewChannelBeforeTheEditedSelection) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string newChannel = "menu 'New Channel' \n press ok \n";
+    const std::string blackThenSaved =
+        "menu All \n menu Fill \n set src 1 \n press ok \n menu Fill \n set src 3 \n press ok \n";
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + "press mask \n" + newChannel + "press sele \n key 2 ctrl \n" +
+                      blackThenSaved + "expect pixel 2 2 90 255 0 255 \n expect pixel 12 12 90 0 255 255"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "press mask \n menu Save \n" + newChannel + blackThenSaved));
+    EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+}
+
 // A mask's saved pixels turn with the mask when what its colour indicates changes, whether they were read
 // before the change or after it, and back with Undo, so that Fill from the saved image brings back the
 // selection that was saved.
