@@ -404,6 +404,22 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 
+// A deletion or a new channel that is undone leaves the masks where the file has them, so that the saved
+// image serves them again.
+TEST(ColorModes, TheSavedImageServesTheMasksAgainOnceAMoveIsUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string blackThenSaved =
+        "menu All \n menu Fill \n set src 1 \n press ok \n menu Fill \n set src 3 \n press ok \n";
+    for (const std::string undone :
+         {"key 2 ctrl \n menu 'Delete Channel' \n", "key 3 ctrl \n menu 'Delete Channel' \n",
+          "press mask \n menu Save \n menu 'New Channel' \n press ok \n"}) {
+        SCOPED_TRACE(undone);
+        EXPECT_TRUE(s.Run(SavedWithTwoMasks() + undone + "menu 101 \n key 2 ctrl \n" + blackThenSaved +
+                          "expect pixel 2 2 90 255 \n expect pixel 12 12 90 0"));
+    }
+}
+
 // A new channel that takes the number of a deleted last mask has nothing in the saved image either, while one
 // that never was in the file goes without taking anything from the masks that were.
 TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {

@@ -73,6 +73,7 @@ void TConvertImageMode::DoChange() {
 void TConvertImageMode::RedoChange() {
     channelsBefore = View().Channels();
     savedTargetBefore = View().savedTarget;
+    movedBefore = Document().channelsMoved;
     SwapConversionState();
     ExchangeMore(true);
     UpdateViews(true);
@@ -81,6 +82,8 @@ void TConvertImageMode::RedoChange() {
 void TConvertImageMode::UndoChange() {
     SwapConversionState();
     ExchangeMore(false);
+    // The channels are back in the places that they had, where the file may have them as they were.
+    Document().channelsMoved = movedBefore;
     UpdateViews(false);
 }
 

@@ -83,6 +83,7 @@ private:
     std::vector<SharedChannel> sharedChannels;
     ViewChannels channelsBefore;
     ChannelSet savedTargetBefore = 0;  // of the command's view, for when it edits the selection as a channel
+    bool movedBefore = false;          // the document's channelsMoved, which undo gives back
 };
 
 template <class Conversion, class... Arguments>

@@ -156,6 +156,7 @@ private:
 
     void DoChange() override {
         TImageDocument& document = Document();
+        movedBefore = document.channelsMoved;
         document.AppendChannel(std::move(plane), record);
         document.PutKeptChannel(document.ChannelCount() - 1, std::move(kept));
         if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
@@ -174,6 +175,8 @@ private:
         plane = document.RemoveLastChannel();
         // A snapshot taken of it since is not for the next channel made in its place.
         kept = document.TakeKeptChannel(document.ChannelCount());
+        // The other channels are back in the places that they had.
+        document.channelsMoved = movedBefore;
 
         ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
@@ -191,6 +194,7 @@ private:
     ChannelRecord record;
     Owned<TVMArray> plane;             // while the document does not have it
     TImageDocument::KeptChannel kept;  // likewise
+    bool movedBefore = false;          // the document's channelsMoved, which undo gives back
     bool select = false;
     Ref<TImageView> selectedIn;
     ViewChannels choiceBefore;
