@@ -404,6 +404,22 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 
+// A conversion that leaves the masks out leaves the places of the file's masks to new channels, which have
+// nothing in the saved image, as after deleting them.
+TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelAfterAConversionLeftTheMasksOut) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    for (const std::string leaveOut :
+         {"menu Bitmap \n answer ok \n press ok \n menu Grayscale \n press ok \n",
+          "menu Multichannel \n key 3 ctrl \n menu Grayscale \n answer ok \n"}) {
+        SCOPED_TRACE(leaveOut);
+        EXPECT_FALSE(
+            s.Run(SavedWithTwoMasks() + leaveOut +
+                  "menu 'New Channel' \n press ok \n menu All \n menu Fill \n set src 3 \n press ok \n"));
+        EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+    }
+}
+
 // A deletion or a new channel that is undone leaves the masks where the file has them, so that the saved
 // image serves them again.
 TEST(ColorModes, TheSavedImageServesTheMasksAgainOnceAMoveIsUndone) {

@@ -25,6 +25,9 @@ class TConvertMultichannel : public TConvertImageMode {
 };
 
 class TConvert8Bit : public TConvertImageMode {
+    // Every channel is made anew in its own place.
+    bool LeavesOutSavedChannel() const override { return false; }
+
     void ComputeNewState() override {
         other.depth = 8;
         other.records = Document().channelRecords;
