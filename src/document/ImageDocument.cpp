@@ -87,8 +87,12 @@ void PutIntoPlanes(ChannelPlanes& planes, int channel, Owned<TVMArray> plane) {
 }  // namespace
 
 TImageDocument::KeptChannel TImageDocument::TakeKeptChannel(int channel) {
-    // Even the last channel may be one of the file's, whose number a new channel would take next.
-    if (channel < std::max(channelCount, fileChannelCount)) channelsMoved = true;
+    // The later channels move down. The last moves none, but it may be one of the file's, whose number a new
+    // channel would take next.
+    if (channel < channelCount)
+        channelsMoved = true;
+    else
+        fileChannelCount = std::min(fileChannelCount, channel);
     return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel)};
 }
 

@@ -449,6 +449,27 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 
+// Deleting the last mask moves none of the others: the saved image still serves them and Revert keeps their
+// snapshot. A new channel in its place has no snapshot once Revert brings the file's mask back there.
+TEST(ColorModes, DeletingTheLastMaskLeavesTheOthersTheirSavedImageAndSnapshot) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string deleteTheLast = "key 3 ctrl \n menu 'Delete Channel' \n";
+    const auto revertAndFillFromSnapshot = [](const std::string& target) {
+        return "menu Revert \n answer ok \n" + target + "menu All \n menu Fill \n set src 4 \n press ok \n";
+    };
+    EXPECT_TRUE(
+        s.Run(SavedWithTwoMasks() + deleteTheLast +
+              "key 2 ctrl \n menu All \n menu Fill \n set src 1 \n press ok \n menu Fill \n set src 3 \n" +
+              "press ok \n expect pixel 2 2 90 255"));
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() + "key 2 ctrl \n menu Invert \n menu 'Take Snapshot' \n" +
+                      deleteTheLast + revertAndFillFromSnapshot("key 2 ctrl \n") +
+                      "expect pixel 2 2 90 0 0"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + deleteTheLast + "menu 'New Channel' \n press ok \n" +
+                       "menu 'Take Snapshot' \n" + revertAndFillFromSnapshot("key 3 ctrl \n")));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
 // A new channel made while the selection is edited as the last one takes that channel's place, which the file
 // never had: the masks that were saved are still the file's by number. Once the edited selection has been
 // saved with the image, its place was the file's, and the new channel has nothing there.

@@ -56,6 +56,9 @@ private:
         KeepChannelsFrom(deleted + 1);
     }
 
+    // The document learns what the file still has from the channel's going (ExchangeMore).
+    bool LeavesOutSavedChannel() const override { return false; }
+
     void UpdateOtherView(TImageView& view, bool redo) override {
         redo ? view.DeleteViewChannel(deleted) : view.InsertViewChannel(deleted);
     }

@@ -76,6 +76,7 @@ void TConvertImageMode::RedoChange() {
     channelsBefore = View().Channels();
     savedTargetBefore = View().savedTarget;
     movedBefore = Document().channelsMoved;
+    fileChannelsBefore = Document().fileChannelCount;
     const bool leavesOutSaved = LeavesOutSavedChannel();
     SwapConversionState();
     ExchangeMore(true);
@@ -89,6 +90,7 @@ void TConvertImageMode::UndoChange() {
     ExchangeMore(false);
     // The channels are back in the places that they had, where the file may have them as they were.
     Document().channelsMoved = movedBefore;
+    Document().fileChannelCount = fileChannelsBefore;
     UpdateViews(false);
 }
 

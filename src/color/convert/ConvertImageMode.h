@@ -85,7 +85,8 @@ private:
     std::vector<SharedChannel> sharedChannels;
     ViewChannels channelsBefore;
     ChannelSet savedTargetBefore = 0;  // of the command's view, for when it edits the selection as a channel
-    bool movedBefore = false;          // the document's channelsMoved, which undo gives back
+    bool movedBefore = false;  // the document's channelsMoved and fileChannelCount, which undo gives back
+    int fileChannelsBefore = 0;
 };
 
 template <class Conversion, class... Arguments>

@@ -157,6 +157,7 @@ private:
     void DoChange() override {
         TImageDocument& document = Document();
         movedBefore = document.channelsMoved;
+        fileChannelsBefore = document.fileChannelCount;
         document.AppendChannel(std::move(plane), record);
         document.PutKeptChannel(document.ChannelCount() - 1, std::move(kept));
         if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
@@ -177,6 +178,7 @@ private:
         kept = document.TakeKeptChannel(document.ChannelCount());
         // The other channels are back in the places that they had.
         document.channelsMoved = movedBefore;
+        document.fileChannelCount = fileChannelsBefore;
 
         ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
@@ -194,7 +196,8 @@ private:
     ChannelRecord record;
     Owned<TVMArray> plane;             // while the document does not have it
     TImageDocument::KeptChannel kept;  // likewise
-    bool movedBefore = false;          // the document's channelsMoved, which undo gives back
+    bool movedBefore = false;  // the document's channelsMoved and fileChannelCount, which undo gives back
+    int fileChannelsBefore = 0;
     bool select = false;
     Ref<TImageView> selectedIn;
     ViewChannels choiceBefore;
