@@ -166,6 +166,7 @@ void TImageDocument::RevertToSavedFile() {
     const ImageKind kindBefore = Kind();
     const VRect boundsBefore = GetImageBounds();
     const bool channelsMovedBefore = channelsMoved;
+    const int fileChannelsBefore = fileChannelCount;
     const ChannelSet turnedBefore = turnedChannels;
     {
         // What is left of a revert that failed is not the document any more.
@@ -180,6 +181,9 @@ void TImageDocument::RevertToSavedFile() {
     if (Mode() != kindBefore.mode || Depth() != kindBefore.depth || GetImageBounds() != boundsBefore ||
         channelsMovedBefore)
         FreeSnapshot();
+    // A channel past the file's that were left, such as a new one in the place of a deleted last one, is not
+    // the one that the file brings back there.
+    for (int channel = fileChannelsBefore; channel < kMaxChannels; ++channel) snapshotPlanes[channel].reset();
     // A mask inverted since the file comes back as the file holds it, and its snapshot turns with it.
     ForEachChannelOf(turnedBefore, [&](int channel, int) {
         if (snapshotPlanes[channel]) snapshotPlanes[channel]->InvertPages();

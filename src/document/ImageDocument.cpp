@@ -87,8 +87,12 @@ void PutIntoPlanes(ChannelPlanes& planes, int channel, Owned<TVMArray> plane) {
 }  // namespace
 
 TImageDocument::KeptChannel TImageDocument::TakeKeptChannel(int channel) {
-    // Even the last channel may be one of the file's, whose number a new channel would take next.
-    if (channel < std::max(channelCount, fileChannelCount)) channelsMoved = true;
+    // The later channels move down. The last moves none, but it may be one of the file's, whose number a new
+    // channel would take next.
+    if (channel < channelCount)
+        channelsMoved = true;
+    else
+        fileChannelCount = std::min(fileChannelCount, channel);
     return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel)};
 }
 
@@ -265,7 +269,11 @@ Owned<TVMArray> TImageDocument::RemoveLastChannel() {
 }
 
 void TImageDocument::ExchangeChannels(int channel, int other) {
-    if (channel != other) channelsMoved = true;
+    // Two channels that the file never had, such as a new one and the selection edited as the last, move
+    // none of the file's.
+    if (channel != other && std::min(channel, other) < fileChannelCount) channelsMoved = true;
+    if (ChannelSetHolds(channel, turnedChannels) != ChannelSetHolds(other, turnedChannels))
+        turnedChannels ^= ChannelSetOf(channel) | ChannelSetOf(other);
     std::swap(layer->planes[channel], layer->planes[other]);
     std::swap(channelRecords[channel], channelRecords[other]);
     // What the snapshot and the saved version hold of each goes with it, as when one is deleted.

@@ -212,10 +212,13 @@ public:
     Owned<TImageFormat> format;                     // of its file
     std::vector<ImageResourceBlock> keptResources;  // read but not understood; they are written back
     bool changedOutside = false;                    // it differs from its file, though no change is counted
-    // Since the file was read or saved, a channel has been deleted or another has moved, so that the file's
-    // alpha channels may not be these by number.
+    // Since the file was read or saved, a channel has moved into another's place (by a deletion of any but
+    // the last, an exchange, or a conversion that left one out), so that the file's alpha channels may not be
+    // these by number.
     bool channelsMoved = false;
-    int fileChannelCount = 0;  // of what the file was read from or saved with, as channels are numbered
+    // Of what the file was read from or saved with, as channels are numbered, less the last ones deleted
+    // since: the channels from that number on are not the file's.
+    int fileChannelCount = 0;
     // The masks that have been inverted since the file was read or saved, as what their colour indicates
     // changed, so that their pixels in the file mean the opposite now. By number, while no channel has moved.
     ChannelSet turnedChannels = 0;

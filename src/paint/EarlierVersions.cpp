@@ -1,5 +1,7 @@
 #include "paint/EarlierVersions.h"
 
+#include <algorithm>
+
 #include "document/ImageCommand.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
@@ -46,11 +48,14 @@ void ReadSavedVersion(TImageDocument& image) {
     ChannelPlanes planes = saved->ReleasePlanes();
     // Once a channel has been deleted or has moved since the save, the file's alpha channels are not these by
     // number.
+    const int colorChannels = image.GetColorChannelCount();
     if (image.channelsMoved) {
-        const int colorChannels = image.GetColorChannelCount();
         if (colorChannels == 0) RaiseFailure(kErrChannelNotSaved);
         for (int channel = colorChannels; channel < kMaxChannels; ++channel) planes[channel].reset();
     }
+    // Nor are those past the file's that are left, such as a new one in the place of a deleted last one.
+    for (int channel = std::max(image.fileChannelCount, colorChannels); channel < kMaxChannels; ++channel)
+        planes[channel].reset();
     ForEachChannelOf(image.turnedChannels, [&](int channel, int) {
         if (planes[channel]) planes[channel]->InvertPages();
     });

@@ -404,6 +404,38 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForAMaskThatHasMoved) {
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 
+// A conversion that leaves the masks out leaves the places of the file's masks to new channels, which have
+// nothing in the saved image, as after deleting them.
+TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelAfterAConversionLeftTheMasksOut) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    for (const std::string leaveOut :
+         {"menu Bitmap \n answer ok \n press ok \n menu Grayscale \n press ok \n",
+          "menu Multichannel \n key 3 ctrl \n menu Grayscale \n answer ok \n"}) {
+        SCOPED_TRACE(leaveOut);
+        EXPECT_FALSE(
+            s.Run(SavedWithTwoMasks() + leaveOut +
+                  "menu 'New Channel' \n press ok \n menu All \n menu Fill \n set src 3 \n press ok \n"));
+        EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+    }
+}
+
+// A deletion or a new channel that is undone leaves the masks where the file has them, so that the saved
+// image serves them again.
+TEST(ColorModes, TheSavedImageServesTheMasksAgainOnceAMoveIsUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string blackThenSaved =
+        "menu All \n menu Fill \n set src 1 \n press ok \n menu Fill \n set src 3 \n press ok \n";
+    for (const std::string undone :
+         {"key 2 ctrl \n menu 'Delete Channel' \n", "key 3 ctrl \n menu 'Delete Channel' \n",
+          "press mask \n menu Save \n menu 'New Channel' \n press ok \n"}) {
+        SCOPED_TRACE(undone);
+        EXPECT_TRUE(s.Run(SavedWithTwoMasks() + undone + "menu 101 \n key 2 ctrl \n" + blackThenSaved +
+                          "expect pixel 2 2 90 255 \n expect pixel 12 12 90 0"));
+    }
+}
+
 // A new channel that takes the number of a deleted last mask has nothing in the saved image either, while one
 // that never was in the file goes without taking anything from the masks that were.
 TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
@@ -414,6 +446,42 @@ TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
                       "key 2 ctrl \n menu Invert \n" + fillFromSaved + "expect pixel 2 2 90 255 0"));
     EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "key 3 ctrl \n menu 'Delete Channel' \n menu 'New Channel' \n" +
                        "press ok \n" + fillFromSaved));
+    EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+}
+
+// Deleting the last mask moves none of the others: the saved image still serves them and Revert keeps their
+// snapshot. A new channel in its place has no snapshot once Revert brings the file's mask back there.
+TEST(ColorModes, DeletingTheLastMaskLeavesTheOthersTheirSavedImageAndSnapshot) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string deleteTheLast = "key 3 ctrl \n menu 'Delete Channel' \n";
+    const auto revertAndFillFromSnapshot = [](const std::string& target) {
+        return "menu Revert \n answer ok \n" + target + "menu All \n menu Fill \n set src 4 \n press ok \n";
+    };
+    EXPECT_TRUE(
+        s.Run(SavedWithTwoMasks() + deleteTheLast +
+              "key 2 ctrl \n menu All \n menu Fill \n set src 1 \n press ok \n menu Fill \n set src 3 \n" +
+              "press ok \n expect pixel 2 2 90 255"));
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() + "key 2 ctrl \n menu Invert \n menu 'Take Snapshot' \n" +
+                      deleteTheLast + revertAndFillFromSnapshot("key 2 ctrl \n") +
+                      "expect pixel 2 2 90 0 0"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + deleteTheLast + "menu 'New Channel' \n press ok \n" +
+                       "menu 'Take Snapshot' \n" + revertAndFillFromSnapshot("key 3 ctrl \n")));
+    EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
+// A new channel made while the selection is edited as the last one takes that channel's place, which the file
+// never had: the masks that were saved are still the file's by number. Once the edited selection has been
+// saved with the image, its place was the file's, and the new channel has nothing there.
+TEST(ColorModes, TheSavedImageStillServesTheMasksAfterANewChannelBeforeTheEditedSelection) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string newChannel = "menu 'New Channel' \n press ok \n";
+    const std::string blackThenSaved =
+        "menu All \n menu Fill \n set src 1 \n press ok \n menu Fill \n set src 3 \n press ok \n";
+    ASSERT_TRUE(s.Run(SavedWithTwoMasks() + "press mask \n" + newChannel + "press sele \n key 2 ctrl \n" +
+                      blackThenSaved + "expect pixel 2 2 90 255 0 255 \n expect pixel 12 12 90 0 255 255"));
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "press mask \n menu Save \n" + newChannel + blackThenSaved));
     EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
 }
 

@@ -29,6 +29,9 @@ class TConvertMultichannel : public TConvertImageMode {
 };
 
 class TConvert8Bit : public TConvertImageMode {
+    // Every channel is made anew in its own place.
+    bool LeavesOutSavedChannel() const override { return false; }
+
     void ComputeNewState() override {
         other.depth = 8;
         other.records = Document().channelRecords;
@@ -56,6 +59,9 @@ private:
         for (int channel = 0; channel < deleted; ++channel) KeepChannel(channel);
         KeepChannelsFrom(deleted + 1);
     }
+
+    // The document learns what the file still has from the channel's going (ExchangeMore).
+    bool LeavesOutSavedChannel() const override { return false; }
 
     void UpdateOtherView(TImageView& view, bool redo) override {
         redo ? view.DeleteViewChannel(deleted) : view.InsertViewChannel(deleted);

@@ -1,5 +1,7 @@
 #include "color/convert/ConvertImageMode.h"
 
+#include <algorithm>
+
 #include "document/Channels.h"
 #include "document/FloatCommands.h"
 #include "document/Upcalls.h"
@@ -73,15 +75,33 @@ void TConvertImageMode::DoChange() {
 void TConvertImageMode::RedoChange() {
     channelsBefore = View().Channels();
     savedTargetBefore = View().savedTarget;
+    movedBefore = Document().channelsMoved;
+    fileChannelsBefore = Document().fileChannelCount;
+    const bool leavesOutSaved = LeavesOutSavedChannel();
     SwapConversionState();
     ExchangeMore(true);
+    // New channels would take the places of the file's that are left out, as after a deletion.
+    if (leavesOutSaved) Document().channelsMoved = true;
     UpdateViews(true);
 }
 
 void TConvertImageMode::UndoChange() {
     SwapConversionState();
     ExchangeMore(false);
+    // The channels are back in the places that they had, where the file may have them as they were.
+    Document().channelsMoved = movedBefore;
+    Document().fileChannelCount = fileChannelsBefore;
     UpdateViews(false);
+}
+
+bool TConvertImageMode::LeavesOutSavedChannel() const {
+    const TImageDocument& document = Document();
+    for (int channel = document.GetColorChannelCount();
+         channel < std::min(document.ChannelCount(), document.fileChannelCount); ++channel)
+        if (std::ranges::none_of(sharedChannels,
+                                 [&](const SharedChannel& shared) { return shared.inDocument == channel; }))
+            return true;
+    return false;
 }
 
 void TConvertImageMode::SwapConversionState() {

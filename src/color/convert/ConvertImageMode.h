@@ -28,6 +28,8 @@ protected:
     virtual void UpdateOtherView(TImageView& view, bool /*redo*/) { view.ResetViewChannels(); }
     // After the document has taken the other image, before the views are told.
     virtual void ExchangeMore(bool /*redo*/) {}
+    // An alpha channel that the file may have, by its number, is not among those kept. Before the exchange.
+    virtual bool LeavesOutSavedChannel() const;
     // Where the pixels of the old image go in the new one when the size changes; the paths go with them.
     virtual AffineTransform OldToNew(const VRect& oldBounds) const;
 
@@ -83,6 +85,8 @@ private:
     std::vector<SharedChannel> sharedChannels;
     ViewChannels channelsBefore;
     ChannelSet savedTargetBefore = 0;  // of the command's view, for when it edits the selection as a channel
+    bool movedBefore = false;  // the document's channelsMoved and fileChannelCount, which undo gives back
+    int fileChannelsBefore = 0;
 };
 
 template <class Conversion, class... Arguments>

@@ -156,6 +156,8 @@ private:
 
     void DoChange() override {
         TImageDocument& document = Document();
+        movedBefore = document.channelsMoved;
+        fileChannelsBefore = document.fileChannelCount;
         document.AppendChannel(std::move(plane), record);
         document.PutKeptChannel(document.ChannelCount() - 1, std::move(kept));
         if (document.ChannelCount() - 1 != channel) ExchangeWithLast();
@@ -174,6 +176,9 @@ private:
         plane = document.RemoveLastChannel();
         // A snapshot taken of it since is not for the next channel made in its place.
         kept = document.TakeKeptChannel(document.ChannelCount());
+        // The other channels are back in the places that they had.
+        document.channelsMoved = movedBefore;
+        document.fileChannelCount = fileChannelsBefore;
 
         ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
@@ -191,6 +196,8 @@ private:
     ChannelRecord record;
     Owned<TVMArray> plane;             // while the document does not have it
     TImageDocument::KeptChannel kept;  // likewise
+    bool movedBefore = false;  // the document's channelsMoved and fileChannelCount, which undo gives back
+    int fileChannelsBefore = 0;
     bool select = false;
     Ref<TImageView> selectedIn;
     ViewChannels choiceBefore;
