@@ -329,6 +329,18 @@ TEST(FullScratchDisk, NeverLeavesAFloatMovedOnHalfLifted) {
     EXPECT_TRUE(scenario.Dump("full.pam") == scenario.Dump("room.pam"));
 }
 
+// Clearing a float that has been moved puts back what lay under it, as Undo does, and so goes through whole
+// on a full scratch disk, where it could put back some rows, fail and leave the float over the rest.
+TEST(FullScratchDisk, ClearsAMovedFloatWhole) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    const std::string moved = "open noise.tif \n drag 100 100 900 700 \n menu Float \n key right \n";
+    ASSERT_TRUE(scenario.Run(moved + "menu Clear \n dump room.pam", kTinyBudget));
+    EXPECT_TRUE(scenario.Run(moved + "disk 0 \n menu Clear \n disk -1 \n dump full.pam", kTinyBudget));
+    EXPECT_TRUE(scenario.Dump("full.pam") == scenario.Dump("room.pam"));
+}
+
 // Each dialog that loads a settings file, with a value of its own typed in first.
 struct SettingsDialog {
     bool onRGB;  // else on a grayscale image
