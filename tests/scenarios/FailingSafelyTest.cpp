@@ -341,6 +341,25 @@ TEST(FullScratchDisk, ClearsAMovedFloatWhole) {
     EXPECT_TRUE(scenario.Dump("full.pam") == scenario.Dump("room.pam"));
 }
 
+// A float moved again after another command is lifted and put down by a move of its own. When the scratch
+// disk cannot take where it lands, the move is refused and the float stays where it was, composited whole.
+TEST(FullScratchDisk, RefusesANewMoveOfAFloatAndLeavesItWhereItWas) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const char* move : {"key right shift", "drag 300 300 400 350"}) {
+        SCOPED_TRACE(move);
+        EXPECT_TRUE(
+            scenario.Run("open noise.tif \n drag 100 100 900 700 \n menu Float \n key right \n menu Invert \n"
+                         "dump before.pam \n disk 0 \n" +
+                             std::string(move) +
+                             "\n expect alert 'because the scratch disk is full' \n answer ok \n disk -1 \n "
+                             "dump after.pam",
+                         kTinyBudget));
+        EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
+    }
+}
+
 // Each dialog that loads a settings file, with a value of its own typed in first.
 struct SettingsDialog {
     bool onRGB;  // else on a grayscale image

@@ -9,6 +9,7 @@
 #include "engine/geometry/SubPixel.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 #include "resources/paint.h"
 
 namespace kv {
@@ -114,8 +115,17 @@ private:
     void Land(VPoint by) {
         if (MovesPixels())
             Document().layer->BackUpLayerArea(landing->bounds);  // this may fail, so it comes before the move
+        const bool faint = Document().faintMask;
         Document().OffsetSelection(by, landing->faint);
         if (MovesPixels()) {
+            // The float goes back to where the lifting left it, which Undo of the lifting expects.
+            const OnFailure goBack([&] {
+                CatchFailure([&] {
+                    const VMOverdraft whole;
+                    Lift();
+                    Document().OffsetSelection(-by, faint);
+                });
+            });
             Document().layer->RecompositeLayerArea(landing->bounds, false);
             Document().InvalidateDocumentArea(channels, landing->bounds);
         }
