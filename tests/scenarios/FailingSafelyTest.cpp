@@ -195,6 +195,9 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
         {"90° Clockwise", "", "menu \"90° Clockwise\""},
         {"Lab Color", "", "menu \"Lab Color\""},
         {"Image Size", "", "menu \"Image Size\" \n set colU 2 \n set cols 3000 \n press ok"},
+        {"Paste Into",
+         "drag 100 100 900 700 \n menu Float \n key right \n menu Copy \n menu None \n drag 50 50 600 600",
+         "menu \"Paste Into\""},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
