@@ -4,6 +4,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
 
@@ -86,7 +87,7 @@ private:
         TLayer& layer = *document.layer;
         if (!copy) {
             if (alreadyFloating)
-                layer.RestoreLayerArea(bounds);
+                LiftFloat();
             else
                 ExchangePixels();
             document.InvalidateDocumentArea(channels, bounds);
@@ -122,6 +123,12 @@ private:
     }
 
     void RedoChange() override { DoChange(); }
+
+    // As for Undo, putting back what lies under the float must not stop halfway on a full scratch disk.
+    void LiftFloat() {
+        const VMOverdraft whole;
+        Document().layer->RestoreLayerArea(bounds);
+    }
 
     void ExchangePixels() {
         for (int channel = 0; channel < kMaxChannels; ++channel)

@@ -3,6 +3,7 @@
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
+#include "engine/VMemory.h"
 #include "framework/core/Progress.h"
 #include "platform/base/ScopeGuard.h"
 
@@ -73,7 +74,13 @@ void TFloatMaker::DoChange() {
         if (backup) backup->DiscardAllPages();
     std::swap(document.layer->backups, otherBackups);
     {
-        const OnFailure restore([&] { CatchFailure([&] { RestoreImage(area); }); });
+        // Putting back what lay under the float must not stop halfway, as in Undo.
+        const OnFailure restore([&] {
+            CatchFailure([&] {
+                const VMOverdraft whole;
+                RestoreImage(area);
+            });
+        });
         document.layer->BackUpLayerArea(area);
         document.layer->CompositeFloatArea(*newFloat, area);
     }

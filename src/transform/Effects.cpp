@@ -142,6 +142,9 @@ private:
         if (document.FloatMatchesChannels(targetChannels)) {
             from = document.GetFloat();
             floating->controls = document.GetFloat()->controls;
+            // What was pasted into a selection stays inside it.
+            if (const Owned<TVMArray>& clip = document.GetFloat()->clipMask)
+                floating->clipMask = CloneVMArray(*clip);
         }
         floating->planes = MakeChannelPlanes(targetChannels, result, document.Depth());
         const Owned<TVMArray> part = from->bounds != source ? NewVMArray(source, document.Depth()) : nullptr;

@@ -195,6 +195,9 @@ TEST(FullScratchDisk, GivesAnAlertAndLeavesTheImageAsItWas) {
         {"90° Clockwise", "", "menu \"90° Clockwise\""},
         {"Lab Color", "", "menu \"Lab Color\""},
         {"Image Size", "", "menu \"Image Size\" \n set colU 2 \n set cols 3000 \n press ok"},
+        {"Paste Into",
+         "drag 100 100 900 700 \n menu Float \n key right \n menu Copy \n menu None \n drag 50 50 600 600",
+         "menu \"Paste Into\""},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
@@ -327,6 +330,37 @@ TEST(FullScratchDisk, NeverLeavesAFloatMovedOnHalfLifted) {
     ASSERT_TRUE(scenario.Run(moved + "key right shift \n dump room.pam", kTinyBudget));
     EXPECT_TRUE(scenario.Run(moved + "disk 0 \n key right shift \n disk -1 \n dump full.pam", kTinyBudget));
     EXPECT_TRUE(scenario.Dump("full.pam") == scenario.Dump("room.pam"));
+}
+
+// Clearing a float that has been moved puts back what lay under it, as Undo does, and so goes through whole
+// on a full scratch disk, where it could put back some rows, fail and leave the float over the rest.
+TEST(FullScratchDisk, ClearsAMovedFloatWhole) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    const std::string moved = "open noise.tif \n drag 100 100 900 700 \n menu Float \n key right \n";
+    ASSERT_TRUE(scenario.Run(moved + "menu Clear \n dump room.pam", kTinyBudget));
+    EXPECT_TRUE(scenario.Run(moved + "disk 0 \n menu Clear \n disk -1 \n dump full.pam", kTinyBudget));
+    EXPECT_TRUE(scenario.Dump("full.pam") == scenario.Dump("room.pam"));
+}
+
+// A float moved again after another command is lifted and put down by a move of its own. When the scratch
+// disk cannot take where it lands, the move is refused and the float stays where it was, composited whole.
+TEST(FullScratchDisk, RefusesANewMoveOfAFloatAndLeavesItWhereItWas) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const char* move : {"key right shift", "drag 300 300 400 350"}) {
+        SCOPED_TRACE(move);
+        EXPECT_TRUE(
+            scenario.Run("open noise.tif \n drag 100 100 900 700 \n menu Float \n key right \n menu Invert \n"
+                         "dump before.pam \n disk 0 \n" +
+                             std::string(move) +
+                             "\n expect alert 'because the scratch disk is full' \n answer ok \n disk -1 \n "
+                             "dump after.pam",
+                         kTinyBudget));
+        EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
+    }
 }
 
 // Each dialog that loads a settings file, with a value of its own typed in first.

@@ -308,6 +308,24 @@ TEST(Transforming, EffectsShowAPreviewApplyOnEnterOrAClickInsideAndUndo) {
     EXPECT_NE(scenario.Dump("turned.pam"), scenario.Dump("before.pam"));
 }
 
+// Pasted into a selection, the pixels stay inside it when an effect then makes them larger.
+TEST(Transforming, AnEffectOnAFloatPastedIntoASelectionKeepsItInside) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"(
+        menu Copy
+        drag 200 50 320 170
+        menu "Paste Into"
+        expect pixel 210 70 0 0 0
+        menu Scale
+        hover 310 150
+        drag 310 150 360 200
+        key enter
+        expect pixel 300 160 0 0 0
+        expect pixel 340 180 255 255 255
+        expect pixel 300 190 255 255 255
+    )")) << scenario.errors;
+}
+
 // The pointer shows what a click will do: inside the outline it applies a change, and before any change, or
 // outside, it abandons the effect. It showed the same everywhere but on the handles.
 TEST(Transforming, ThePointerTellsWhetherAClickAppliesOrAbandonsAnEffect) {

@@ -6,6 +6,7 @@
 #include "document/Tool.h"
 #include "document/Upcalls.h"
 #include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
 #include "paint/fill/FillCommand.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
@@ -25,6 +26,8 @@ ChannelPlanes BackgroundPlanes(const TImageView& view, const VRect& area) {
 // Takes a float's pixels out of the image, so that deselecting leaves nothing of it.
 class TZapFloat : public TImageCommand {
     void DoChange() override {
+        // As for Undo, putting back what lay under the float must not stop halfway on a full scratch disk.
+        const VMOverdraft whole;
         Document().layer->RestoreLayerArea(Area());
         Document().InvalidateDocumentArea(kAllChannels, Area());
     }

@@ -9,6 +9,7 @@
 #include "engine/geometry/SubPixel.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 #include "resources/paint.h"
 
 namespace kv {
@@ -90,7 +91,7 @@ private:
 
     void DoChange() override {
         if (!landing) return;
-        Land(offset);
+        Land(offset, true);
         if (std::exchange(drawNow, false)) DrawNow(oldBounds);
     }
 
@@ -111,11 +112,22 @@ private:
 
     // Moving the selection erases its old outline at once, from the planes as they are then, and takes that
     // from the area still to be drawn. So the landing area is marked for drawing only once it is composited.
-    void Land(VPoint by) {
+    // When the command's own landing fails, the float goes back to where the lifting left it, as taking the
+    // lifting back expects.
+    void Land(VPoint by, bool goBackOnFailure = false) {
         if (MovesPixels())
             Document().layer->BackUpLayerArea(landing->bounds);  // this may fail, so it comes before the move
+        const bool faint = Document().faintMask;
         Document().OffsetSelection(by, landing->faint);
         if (MovesPixels()) {
+            const OnFailure goBack([&] {
+                if (!goBackOnFailure) return;
+                CatchFailure([&] {
+                    const VMOverdraft whole;
+                    Lift();
+                    Document().OffsetSelection(-by, faint);
+                });
+            });
             Document().layer->RecompositeLayerArea(landing->bounds, false);
             Document().InvalidateDocumentArea(channels, landing->bounds);
         }
