@@ -202,6 +202,20 @@ TEST(Documents, QuittingCalledOffKeepsUndo) {
     )"));
 }
 
+// Yes to the question and then Cancel in the file dialog leaves the last change to be undone, as a Save
+// called off there does, whether the question came from Close or from Quit.
+TEST(Documents, ASaveCalledOffAtClosingKeepsUndo) {
+    for (const char* close : {"Close", "Quit"}) {
+        EXPECT_TRUE(Scenario().Run(NewImage(2) + "menu Invert \n menu " + close + R"(
+            answer yes
+            press cncl
+            expect title Untitled
+            menu 101
+            expect pixel 0 0 255
+        )")) << close;
+    }
+}
+
 // Quit asks about the documents in turn, each one brought to the front, so that the user sees what the
 // question is about.
 TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {

@@ -116,6 +116,9 @@ void TDocument::CloseForUser() {
     const DeferredDeletion deferred;
     const SaveAnswer answer = AskSaveChanges();
     if (answer == SaveAnswer::cancel) RaiseSilentFailure();
+    // Saved before the commit, so that a save called off in its file dialog leaves the last change to undo,
+    // as Save does; the save commits it itself once it has a file to write.
+    if (answer == SaveAnswer::save && changeCount != 0) SaveForCommand(kCmdSave);
     CommitCommand();
     const int discarded = answer == SaveAnswer::discard ? std::exchange(changeCount, 0) : 0;
     // A window may still refuse to close, and the changes are then as unsaved as they were.
