@@ -39,6 +39,7 @@ public:
 
     void AfterActivate() override;
     void CommitAndClose() override;
+    void ConfirmClose() override;
     void ProcessMenuCommand(int command) override;
     void ProcessMenuSetup() override;
 

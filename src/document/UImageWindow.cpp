@@ -264,8 +264,12 @@ void TImageWindow::AfterActivate() {
 }
 
 void TImageWindow::CommitAndClose() {
-    ConfirmDiscardWorkPath(*imageView);
+    if (!Document() || !Document()->IsClosingForUser()) ConfirmClose();
     TWindow::CommitAndClose();
+}
+
+void TImageWindow::ConfirmClose() {
+    ConfirmDiscardWorkPath(*imageView);
 }
 
 void TImageWindow::ProcessMenuSetup() {

@@ -202,6 +202,40 @@ TEST(Documents, QuittingCalledOffKeepsUndo) {
     )"));
 }
 
+// Yes to the question and then Cancel in the file dialog leaves the last change to be undone, as a Save
+// called off there does, whether the question came from Close or from Quit.
+TEST(Documents, ASaveCalledOffAtClosingKeepsUndo) {
+    for (const char* close : {"Close", "Quit"}) {
+        EXPECT_TRUE(Scenario().Run(NewImage(2) + "menu Invert \n menu " + close + R"(
+            answer yes
+            press cncl
+            expect title Untitled
+            menu 101
+            expect pixel 0 0 255
+        )")) << close;
+    }
+}
+
+// Cancel at the question about a work path that closing would lose, which comes after the one about saving,
+// leaves the image as it was: its last change to be undone, and every one of its windows open.
+TEST(Documents, AWorkPathKeptAtClosingKeepsUndoAndTheWindows) {
+    const std::string path = "menu \"Show Paths\" \n tool 23 \n click 10 10 \n click 30 10 \n tool 23 \n";
+    const std::string kept = R"(
+        expect alert Untitled
+        answer no
+        expect alert "work path"
+        answer cancel
+        menu 101
+        expect pixel 0 0 255
+    )";
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(NewImage(2) + path + "menu Invert \n menu Close \n" + kept)) << scenario.errors;
+    // The first window has no work path of its own; the second one's is asked about.
+    EXPECT_TRUE(scenario.Run(NewImage(2) + "menu \"New Window\" \n" + path + "menu Invert \n menu Quit \n" +
+                             kept + "menu 8448 \n menu 8449 \n"))
+        << scenario.errors;
+}
+
 // Quit asks about the documents in turn, each one brought to the front, so that the user sees what the
 // question is about.
 TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {

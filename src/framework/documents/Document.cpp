@@ -116,6 +116,11 @@ void TDocument::CloseForUser() {
     const DeferredDeletion deferred;
     const SaveAnswer answer = AskSaveChanges();
     if (answer == SaveAnswer::cancel) RaiseSilentFailure();
+    // Every question comes before the save and the commit, and before any window closes, so that a close
+    // called off at any of them, or in the file dialog, leaves the last change to undo and every window open;
+    // the save commits the last change itself once it has a file to write.
+    ForEachElement(windows, [](TWindow& window) { window.ConfirmClose(); });
+    if (answer == SaveAnswer::save && changeCount != 0) SaveForCommand(kCmdSave);
     CommitCommand();
     const int discarded = answer == SaveAnswer::discard ? std::exchange(changeCount, 0) : 0;
     // A window may still refuse to close, and the changes are then as unsaved as they were.

@@ -69,6 +69,8 @@ public:
     void CloseRequest() { CloseDocument(); }
     // Closing the last window closes the document.
     void CloseWindow(TWindow& window);
+    // Set while the Close command closes it, once the user has answered every question.
+    bool IsClosingForUser() const { return closingForUser; }
 
     void AttachPrintMenu(TPrintHandler& handler);
 

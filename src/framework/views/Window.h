@@ -47,6 +47,9 @@ public:
     // Always ends it.
     virtual void CloseByUser();
     virtual void CommitAndClose();
+    // Asks about what closing would lose that no save keeps; a refusal raises the silent failure. Closing
+    // its document asks each window before it saves or commits anything.
+    virtual void ConfirmClose() {}
 
     // Brings the window to the front; a document window becomes the active one.
     virtual void AfterActivate();
