@@ -442,9 +442,15 @@ void TImageView::HandleCharacter(TToolboxEvent& event) {
     if (OfferKeyToModules(event) || NudgeForKey(event)) return;
     const int digit = event.character - '0';
     const int composite = Document().GetCompositeChannelCode();
-    if (digit == 0 && composite < 0)
+    // A crop or an effect under way applies to the channels that its preview shows, as the channels palette,
+    // which refuses its clicks meanwhile, leaves them.
+    const bool choosesComposite = digit == 0 && composite < 0;
+    const bool choosesChannel = digit >= 1 && digit <= std::min(9, Document().ChannelCount());
+    if ((choosesComposite || choosesChannel) && FindBehavior(kModalViewBehaviorCode))
+        Application().SignalRefusal();
+    else if (choosesComposite)
         ChooseViewChannel(*this, composite);
-    else if (digit >= 1 && digit <= std::min(9, Document().ChannelCount()))
+    else if (choosesChannel)
         ChooseViewChannel(*this, digit - 1);
     else
         TView::HandleCharacter(event);

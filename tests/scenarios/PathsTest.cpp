@@ -390,6 +390,26 @@ TEST(Paths, ThePaletteClosedByItsBoxHidesTheOutline) {
     )"));
 }
 
+// With the palette hidden the path's keys wait, as its commands do: Enter makes no selection of the path
+// that cannot be seen, and Backspace does not delete it.
+TEST(Paths, AHiddenPathTakesNoKeys) {
+    for (const char* key : {"enter", "backspace"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+            drag 20 30 120 90
+            menu "Make Work Path"
+            press ok
+            key d ctrl
+            menu "Hide Paths"
+            key )" + key + R"(
+            menu "Show Paths"
+            menu "Make Selection"
+            press ok
+        )")) << key
+             << scenario.errors;
+    }
+}
+
 // What a path enabled in one image stays grayed in a 16-bit one, which takes no selection, fill or stroke.
 TEST(Paths, ASixteenBitImageOffersNoCommandThatChangesPixels) {
     Scenario scenario;

@@ -326,6 +326,22 @@ TEST(Transforming, AnEffectOnAFloatPastedIntoASelectionKeepsItInside) {
     )")) << scenario.errors;
 }
 
+// The channel keys wait for an effect, as the channels palette does: the effect applies to the channels that
+// its preview shows. Control and 1 chose the red channel under it, and Enter then scaled that one alone.
+TEST(Transforming, AnEffectKeepsTheChannelsThatItShows) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kSelectedSquare + R"script(
+        menu Scale
+        hover 160 140
+        drag 160 140 220 200
+        key 1 ctrl
+        key enter
+        expect pixel 200 180 0 0 0
+        expect title "Untitled-1 (RGB, 1:1)"
+    )script"))
+        << scenario.errors;
+}
+
 // The pointer shows what a click will do: inside the outline it applies a change, and before any change, or
 // outside, it abandons the effect. It showed the same everywhere but on the handles.
 TEST(Transforming, ThePointerTellsWhetherAClickAppliesOrAbandonsAnEffect) {

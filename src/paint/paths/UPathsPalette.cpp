@@ -413,7 +413,8 @@ bool CPathsPaletteModule::DoViewCommand(int command, TImageView& view) {
 }
 
 bool CPathsPaletteModule::DoViewKey(TToolboxEvent& key, TImageView& view) {
-    if (!view.shownPath) return false;
+    // A path hidden with the palette takes no keys, as its commands are grayed: it cannot be seen to change.
+    if (!view.shownPath || !view.PathDisplayOn()) return false;
     const ViewPathState state = GetViewPathState(view);
     if (key.character == kBackspaceKey) {
         if (!state.target) return false;
