@@ -61,17 +61,24 @@ TEST_F(PlugIns, AFilterKeepsItsParametersAndItsFailureChangesNothing) {
     EXPECT_NE(scenario.errors.find("gray"), std::string::npos) << scenario.errors;
 }
 
-// The alert says which plug-in failed and how, not that something unexpected happened.
+// The alert says which plug-in failed and how, not that something unexpected happened. When it fails again
+// as it is finished, the first failure is the one reported.
 TEST_F(PlugIns, AFilterThatFailsIsNamed) {
     EXPECT_TRUE(Run(R"script(
         open plain.tif
+        dump before.pam
         menu Misbehave
         expect alert "plug-in “Misbehave” reported that it failed (code -1)"
         answer ok
         menu Misbehave
         expect alert "plug-in “Misbehave” asked for a margin of 100000 pixels"
         answer ok
+        menu Misbehave
+        expect alert "not enough memory"
+        answer ok
+        dump after.pam
     )script"));
+    EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
 }
 
 // No image is open when an extension starts or ends, so the alert speaks of neither.
