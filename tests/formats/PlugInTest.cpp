@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "formats/FormatFixture.h"
@@ -61,17 +62,24 @@ TEST_F(PlugIns, AFilterKeepsItsParametersAndItsFailureChangesNothing) {
     EXPECT_NE(scenario.errors.find("gray"), std::string::npos) << scenario.errors;
 }
 
-// The alert says which plug-in failed and how, not that something unexpected happened.
+// The alert says which plug-in failed and how, not that something unexpected happened. When it fails again
+// as it is finished, the first failure is the one reported.
 TEST_F(PlugIns, AFilterThatFailsIsNamed) {
     EXPECT_TRUE(Run(R"script(
         open plain.tif
+        dump before.pam
         menu Misbehave
         expect alert "plug-in “Misbehave” reported that it failed (code -1)"
         answer ok
         menu Misbehave
         expect alert "plug-in “Misbehave” asked for a margin of 100000 pixels"
         answer ok
+        menu Misbehave
+        expect alert "not enough memory"
+        answer ok
+        dump after.pam
     )script"));
+    EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
 }
 
 // No image is open when an extension starts or ends, so the alert speaks of neither.
@@ -179,23 +187,41 @@ TEST_F(PlugIns, ManyPlugInsLeftOutAreListedTogether) {
     )"));
 }
 
-// The menus are made at start-up. A module taken away after that is reported as gone, not as damaged.
-TEST_F(PlugIns, AFilterTakenAwayWhileTheProgramRunsIsReportedAsGone) {
-    const std::string ready = scenario.Path("ready.pam");
-    std::thread remover([&] {
-        for (int tries = 0; tries < 600 && !std::filesystem::exists(ready); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::filesystem::remove(scenario.Path("plug-ins/shift.q4f"));
-    });
-    EXPECT_TRUE(Run(R"(
-        open plain.tif
-        dump ready.pam
-        wait 3000
-        menu "Shift Right"
-        expect alert "load the plug-in “shift.q4f” because it is no longer in the plug-in folder"
-        answer ok
-    )"));
-    remover.join();
+// The menus are made at start-up. A module taken away after that is reported as gone, not as damaged; one
+// that has become an extension is not handed a filter's block.
+TEST_F(PlugIns, AFilterTakenAwayOrChangedWhileTheProgramRunsIsReported) {
+    const std::string filter = scenario.Path("plug-ins/shift.q4f"), ready = scenario.Path("ready.pam");
+    const struct {
+        std::function<void()> change;
+        const char* reason;
+    } cases[] = {
+        {[&] { std::filesystem::remove(filter); }, "because it is no longer in the plug-in folder"},
+        {[&] {
+             std::filesystem::copy(scenario.Path("plug-ins/no_lzw.q4x"), filter + ".new");
+             std::filesystem::rename(filter + ".new", filter);
+         },
+         "because it has become another kind of plug-in since Kelvandor started"},
+    };
+    for (const auto& [change, reason] : cases) {
+        std::filesystem::remove(ready);
+        std::filesystem::copy(BuiltProgram("test-plug-ins") + "/shift.q4f", filter,
+                              std::filesystem::copy_options::overwrite_existing);
+        std::thread changer([&] {
+            for (int tries = 0; tries < 600 && !std::filesystem::exists(ready); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            change();
+        });
+        EXPECT_TRUE(Run(R"(
+            open plain.tif
+            dump ready.pam
+            wait 3000
+            menu "Shift Right"
+            expect alert "load the plug-in “shift.q4f” )" +
+                        std::string(reason) + R"("
+            answer ok
+        )")) << reason;
+        changer.join();
+    }
 }
 
 // Whatever the current folder is when the program starts.

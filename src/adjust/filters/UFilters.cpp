@@ -186,8 +186,10 @@ private:
         const ProgressPart part(computeWeight / (computeWeight + request.masked));
         filter.BeginFiltering(area.Size());
         const std::optional<Failure> failure = CatchFailure([&] { filter.ApplyFilter(request); });
-        filter.EndFiltering();
-        if (failure) RaiseFailure(failure->code, failure->message);
+        if (!failure) return filter.EndFiltering();
+        // The filter still ends, but the failure that stopped it is the one that the user learns of.
+        CatchFailure([&] { filter.EndFiltering(); });
+        RaiseFailure(failure->code, failure->message);
     }
 
     TFilter& filter;

@@ -33,6 +33,7 @@ private:
     host::HMODULE module = nullptr;
     const KvPlugIn* description = nullptr;  // inside the module
     int loadCount = 0;
+    bool described = false;  // what it is was learnt at start-up
 };
 
 // In the order of their files' names. They last until the program ends.

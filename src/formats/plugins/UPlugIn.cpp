@@ -138,6 +138,7 @@ void TPlugIn::InitPlugIn(const std::string& modulePath) {
                                                    : StripExtension(StripPathDirectory(path));
     category = description->category ? description->category : "";
     modes = description->modes;
+    described = true;
 }
 
 void TPlugIn::LoadPlugIn() {
@@ -158,6 +159,9 @@ void TPlugIn::LoadPlugIn() {
     const bool usable = description && description->version == KV_PLUG_IN_VERSION && description->entry &&
                         (description->kind == kKvExtension || description->kind == kKvFilter);
     if (!usable) RaiseFailure(kErrNotAPlugIn, kStrLoadPlugIn);
+    // The module may have been rebuilt since start-up: an extension's entry given a filter's block, or the
+    // other way round, would read it as something that it is not.
+    if (described && description->kind != kind) RaiseFailure(kErrPlugInChanged, kStrLoadPlugIn);
 }
 
 void TPlugIn::UnloadPlugIn() noexcept {
