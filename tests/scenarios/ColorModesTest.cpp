@@ -470,6 +470,23 @@ TEST(ColorModes, DeletingTheLastMaskLeavesTheOthersTheirSavedImageAndSnapshot) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A mode conversion moves the file's masks to the places that follow the new colour channels, and the last
+// one deleted in another mode takes its place with it: a new channel made there when the image is back in the
+// saved mode has nothing in the saved image, and a mask of the file that is left is still served by it.
+TEST(ColorModes, TheSavedImageKnowsTheMasksDeletedInAnotherMode) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string fillFromSaved = "menu All \n menu Fill \n set src 3 \n press ok \n";
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "menu 'RGB Color' \n key 5 ctrl \n menu 'Delete Channel' \n" +
+                       "menu Grayscale \n answer ok \n menu 'New Channel' \n press ok \n" + fillFromSaved));
+    EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() +
+                      "menu 'RGB Color' \n menu Save \n menu Grayscale \n answer ok \n" +
+                      "key 3 ctrl \n menu 'Delete Channel' \n menu 'RGB Color' \n key 4 ctrl \n" +
+                      "menu All \n menu Fill \n set src 1 \n press ok \n" + fillFromSaved +
+                      "expect pixel 2 2 90 90 90 255 \n expect pixel 12 12 90 90 90 0"));
+}
+
 // A new channel made while the selection is edited as the last one takes that channel's place, which the file
 // never had: the masks that were saved are still the file's by number. Once the edited selection has been
 // saved with the image, its place was the file's, and the new channel has nothing there.
