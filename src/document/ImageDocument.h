@@ -167,6 +167,7 @@ public:
     // deleted or comes back, so that no channel takes over another's. Null where they have none.
     struct KeptChannel {
         Owned<TVMArray> snapshot, revert;
+        int snapshotNumber = 0;  // of the snapshot that its plane is of
     };
     // Those of the later channels move down. The channel has left the list of channels already.
     KeptChannel TakeKeptChannel(int channel);
@@ -206,6 +207,8 @@ public:
 
     VRect snapshotBounds;
     ChannelPlanes snapshotPlanes;
+    // Counts the snapshots let go, so that a channel that comes back leaves out its plane of an earlier one.
+    int snapshotNumber = 0;
     ChannelPlanes revertPlanes;  // the saved version, once a tool has asked for it
     ImageMode revertMode = kModeGrayscale;
 

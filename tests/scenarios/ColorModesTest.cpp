@@ -470,6 +470,23 @@ TEST(ColorModes, DeletingTheLastMaskLeavesTheOthersTheirSavedImageAndSnapshot) {
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
 }
 
+// A snapshot taken while a channel is deleted, or while its making is undone, does not hold it when Undo or
+// Redo brings the channel back, and the snapshot that was let go for it stays gone.
+TEST(ColorModes, AChannelThatComesBackHasNoPartInALaterSnapshot) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string snapshotOfGray = "key 1 ctrl \n menu 'Take Snapshot' \n menu 101 \n";
+    const std::string fillFromSnapshot = "menu All \n menu Fill \n set src 4 \n press ok \n";
+    for (const std::string& away :
+         {"key 3 ctrl \n menu 'Take Snapshot' \n menu Invert \n menu 'Delete Channel' \n" + snapshotOfGray +
+              "key 3 ctrl \n",
+          "menu 'New Channel' \n press ok \n menu 'Take Snapshot' \n menu 101 \n" + snapshotOfGray}) {
+        SCOPED_TRACE(away);
+        EXPECT_FALSE(s.Run(SavedWithTwoMasks() + away + fillFromSnapshot));
+        EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+    }
+}
+
 // A mode conversion moves the file's masks to the places that follow the new colour channels, and the last
 // one deleted in another mode takes its place with it: a new channel made there when the image is back in the
 // saved mode has nothing in the saved image, and a mask of the file that is left is still served by it.
