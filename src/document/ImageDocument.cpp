@@ -105,6 +105,12 @@ void TImageDocument::PutKeptChannel(int channel, KeptChannel planes) {
     PutIntoPlanes(revertPlanes, channel, std::move(planes.revert));
 }
 
+void TImageDocument::RestoreFileChannels(bool moved, int fileChannels) {
+    if ((channelsMoved && !moved) || fileChannels > fileChannelCount) FreeRevertImage();
+    channelsMoved = moved;
+    fileChannelCount = fileChannels;
+}
+
 void TImageDocument::Destroy() {
     // The windows and views go first: they look at the image to the last.
     TEditionDocument::Destroy();

@@ -163,6 +163,9 @@ public:
 
     void FreeSnapshot();
     void FreeRevertImage() { revertPlanes = {}; }
+    // Gives the record of the file's channels back as an undo finds it; the saved version read since lets go
+    // of the channels that the record refused then and may serve again.
+    void RestoreFileChannels(bool moved, int fileChannels);
     // A channel's planes in the snapshot and the revert image, which follow the channels when one of them is
     // deleted or comes back, so that no channel takes over another's. Null where they have none.
     struct KeptChannel {

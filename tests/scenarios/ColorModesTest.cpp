@@ -436,6 +436,27 @@ TEST(ColorModes, TheSavedImageServesTheMasksAgainOnceAMoveIsUndone) {
     }
 }
 
+// The saved image read while a deletion had moved the masks, and so without them, serves them again once the
+// deletion is undone.
+TEST(ColorModes, TheSavedImageReadWhileAMaskWasDeletedServesItOnceThatIsUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() + R"(
+        key 2 ctrl
+        menu Invert
+        menu "Delete Channel"
+        key 2 ctrl
+        tool 11
+        drag 2 2 4 4 6 6 alt
+        expect alert "lacks a channel"
+        answer ok
+        menu 101
+        key 2 ctrl
+        drag 2 2 4 4 6 6 alt
+        expect pixel 4 4 90 255 0
+    )"));
+}
+
 // A new channel that takes the number of a deleted last mask has nothing in the saved image either, while one
 // that never was in the file goes without taking anything from the masks that were.
 TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {

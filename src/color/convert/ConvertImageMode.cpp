@@ -93,8 +93,7 @@ void TConvertImageMode::UndoChange() {
     SwapConversionState();
     ExchangeMore(false);
     // The channels are back in the places that they had, where the file may have them as they were.
-    Document().channelsMoved = movedBefore;
-    Document().fileChannelCount = fileChannelsBefore;
+    Document().RestoreFileChannels(movedBefore, fileChannelsBefore);
     UpdateViews(false);
 }
 
