@@ -69,6 +69,7 @@ void TImageDocument::FreeContents() {
 void TImageDocument::FreeSnapshot() {
     snapshotPlanes = {};
     snapshotBounds = {};
+    ++snapshotNumber;
 }
 
 namespace {
@@ -93,13 +94,21 @@ TImageDocument::KeptChannel TImageDocument::TakeKeptChannel(int channel) {
         channelsMoved = true;
     else
         fileChannelCount = std::min(fileChannelCount, channel);
-    return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel)};
+    return {TakeFromPlanes(snapshotPlanes, channel), TakeFromPlanes(revertPlanes, channel), snapshotNumber};
 }
 
 void TImageDocument::PutKeptChannel(int channel, KeptChannel planes) {
     if (channel < channelCount - 1) channelsMoved = true;
+    // A snapshot taken while the channel was away does not hold it.
+    if (planes.snapshotNumber != snapshotNumber) planes.snapshot.reset();
     PutIntoPlanes(snapshotPlanes, channel, std::move(planes.snapshot));
     PutIntoPlanes(revertPlanes, channel, std::move(planes.revert));
+}
+
+void TImageDocument::RestoreFileChannels(bool moved, int fileChannels) {
+    if ((channelsMoved && !moved) || fileChannels > fileChannelCount) FreeRevertImage();
+    channelsMoved = moved;
+    fileChannelCount = fileChannels;
 }
 
 void TImageDocument::Destroy() {

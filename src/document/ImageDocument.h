@@ -163,10 +163,14 @@ public:
 
     void FreeSnapshot();
     void FreeRevertImage() { revertPlanes = {}; }
+    // Gives the record of the file's channels back as an undo finds it; the saved version read since lets go
+    // of the channels that the record refused then and may serve again.
+    void RestoreFileChannels(bool moved, int fileChannels);
     // A channel's planes in the snapshot and the revert image, which follow the channels when one of them is
     // deleted or comes back, so that no channel takes over another's. Null where they have none.
     struct KeptChannel {
         Owned<TVMArray> snapshot, revert;
+        int snapshotNumber = 0;  // of the snapshot that its plane is of
     };
     // Those of the later channels move down. The channel has left the list of channels already.
     KeptChannel TakeKeptChannel(int channel);
@@ -206,6 +210,8 @@ public:
 
     VRect snapshotBounds;
     ChannelPlanes snapshotPlanes;
+    // Counts the snapshots let go, so that a channel that comes back leaves out its plane of an earlier one.
+    int snapshotNumber = 0;
     ChannelPlanes revertPlanes;  // the saved version, once a tool has asked for it
     ImageMode revertMode = kModeGrayscale;
 

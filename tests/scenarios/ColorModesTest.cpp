@@ -436,6 +436,27 @@ TEST(ColorModes, TheSavedImageServesTheMasksAgainOnceAMoveIsUndone) {
     }
 }
 
+// The saved image read while a deletion had moved the masks, and so without them, serves them again once the
+// deletion is undone.
+TEST(ColorModes, TheSavedImageReadWhileAMaskWasDeletedServesItOnceThatIsUndone) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() + R"(
+        key 2 ctrl
+        menu Invert
+        menu "Delete Channel"
+        key 2 ctrl
+        tool 11
+        drag 2 2 4 4 6 6 alt
+        expect alert "lacks a channel"
+        answer ok
+        menu 101
+        key 2 ctrl
+        drag 2 2 4 4 6 6 alt
+        expect pixel 4 4 90 255 0
+    )"));
+}
+
 // A new channel that takes the number of a deleted last mask has nothing in the saved image either, while one
 // that never was in the file goes without taking anything from the masks that were.
 TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
@@ -468,6 +489,40 @@ TEST(ColorModes, DeletingTheLastMaskLeavesTheOthersTheirSavedImageAndSnapshot) {
     EXPECT_FALSE(s.Run(SavedWithTwoMasks() + deleteTheLast + "menu 'New Channel' \n press ok \n" +
                        "menu 'Take Snapshot' \n" + revertAndFillFromSnapshot("key 3 ctrl \n")));
     EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+}
+
+// A snapshot taken while a channel is deleted, or while its making is undone, does not hold it when Undo or
+// Redo brings the channel back, and the snapshot that was let go for it stays gone.
+TEST(ColorModes, AChannelThatComesBackHasNoPartInALaterSnapshot) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string snapshotOfGray = "key 1 ctrl \n menu 'Take Snapshot' \n menu 101 \n";
+    const std::string fillFromSnapshot = "menu All \n menu Fill \n set src 4 \n press ok \n";
+    for (const std::string& away :
+         {"key 3 ctrl \n menu 'Take Snapshot' \n menu Invert \n menu 'Delete Channel' \n" + snapshotOfGray +
+              "key 3 ctrl \n",
+          "menu 'New Channel' \n press ok \n menu 'Take Snapshot' \n menu 101 \n" + snapshotOfGray}) {
+        SCOPED_TRACE(away);
+        EXPECT_FALSE(s.Run(SavedWithTwoMasks() + away + fillFromSnapshot));
+        EXPECT_NE(s.errors.find("grayed"), std::string::npos) << s.errors;
+    }
+}
+
+// A mode conversion moves the file's masks to the places that follow the new colour channels, and the last
+// one deleted in another mode takes its place with it: a new channel made there when the image is back in the
+// saved mode has nothing in the saved image, and a mask of the file that is left is still served by it.
+TEST(ColorModes, TheSavedImageKnowsTheMasksDeletedInAnotherMode) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90), 16);
+    const std::string fillFromSaved = "menu All \n menu Fill \n set src 3 \n press ok \n";
+    EXPECT_FALSE(s.Run(SavedWithTwoMasks() + "menu 'RGB Color' \n key 5 ctrl \n menu 'Delete Channel' \n" +
+                       "menu Grayscale \n answer ok \n menu 'New Channel' \n press ok \n" + fillFromSaved));
+    EXPECT_NE(s.errors.find("lacks a channel"), std::string::npos) << s.errors;
+    EXPECT_TRUE(s.Run(SavedWithTwoMasks() +
+                      "menu 'RGB Color' \n menu Save \n menu Grayscale \n answer ok \n" +
+                      "key 3 ctrl \n menu 'Delete Channel' \n menu 'RGB Color' \n key 4 ctrl \n" +
+                      "menu All \n menu Fill \n set src 1 \n press ok \n" + fillFromSaved +
+                      "expect pixel 2 2 90 90 90 255 \n expect pixel 12 12 90 90 90 0"));
 }
 
 // A new channel made while the selection is edited as the last one takes that channel's place, which the file

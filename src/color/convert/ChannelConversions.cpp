@@ -31,6 +31,7 @@ class TConvertMultichannel : public TConvertImageMode {
 class TConvert8Bit : public TConvertImageMode {
     // Every channel is made anew in its own place.
     bool LeavesOutSavedChannel() const override { return false; }
+    int FileChannelCountAfter() const override { return Document().fileChannelCount; }
 
     void ComputeNewState() override {
         other.depth = 8;
@@ -62,6 +63,7 @@ private:
 
     // The document learns what the file still has from the channel's going (ExchangeMore).
     bool LeavesOutSavedChannel() const override { return false; }
+    int FileChannelCountAfter() const override { return Document().fileChannelCount; }
 
     void UpdateOtherView(TImageView& view, bool redo) override {
         redo ? view.DeleteViewChannel(deleted) : view.InsertViewChannel(deleted);

@@ -78,7 +78,11 @@ void TConvertImageMode::RedoChange() {
     movedBefore = Document().channelsMoved;
     fileChannelsBefore = Document().fileChannelCount;
     const bool leavesOutSaved = LeavesOutSavedChannel();
+    const int fileChannels = FileChannelCountAfter();
     SwapConversionState();
+    // The file's masks that are kept follow the new colour channels, and the places of the last ones deleted
+    // go with them.
+    Document().fileChannelCount = std::max(fileChannels, Document().GetColorChannelCount());
     ExchangeMore(true);
     // New channels would take the places of the file's that are left out, as after a deletion.
     if (leavesOutSaved) Document().channelsMoved = true;
@@ -89,8 +93,7 @@ void TConvertImageMode::UndoChange() {
     SwapConversionState();
     ExchangeMore(false);
     // The channels are back in the places that they had, where the file may have them as they were.
-    Document().channelsMoved = movedBefore;
-    Document().fileChannelCount = fileChannelsBefore;
+    Document().RestoreFileChannels(movedBefore, fileChannelsBefore);
     UpdateViews(false);
 }
 
@@ -102,6 +105,13 @@ bool TConvertImageMode::LeavesOutSavedChannel() const {
                                  [&](const SharedChannel& shared) { return shared.inDocument == channel; }))
             return true;
     return false;
+}
+
+int TConvertImageMode::FileChannelCountAfter() const {
+    int count = 0;
+    for (const SharedChannel& shared : sharedChannels)
+        if (shared.inDocument < Document().fileChannelCount) count = std::max(count, shared.inOther + 1);
+    return count;
 }
 
 void TConvertImageMode::SwapConversionState() {

@@ -30,6 +30,9 @@ protected:
     virtual void ExchangeMore(bool /*redo*/) {}
     // An alpha channel that the file may have, by its number, is not among those kept. Before the exchange.
     virtual bool LeavesOutSavedChannel() const;
+    // Of the new image, the channels that may be the file's, as fileChannelCount counts them. Before the
+    // exchange.
+    virtual int FileChannelCountAfter() const;
     // Where the pixels of the old image go in the new one when the size changes; the paths go with them.
     virtual AffineTransform OldToNew(const VRect& oldBounds) const;
 

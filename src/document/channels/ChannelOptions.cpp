@@ -177,8 +177,7 @@ private:
         // A snapshot taken of it since is not for the next channel made in its place.
         kept = document.TakeKeptChannel(document.ChannelCount());
         // The other channels are back in the places that they had.
-        document.channelsMoved = movedBefore;
-        document.fileChannelCount = fileChannelsBefore;
+        document.RestoreFileChannels(movedBefore, fileChannelsBefore);
 
         ForEachElement(document.imageViews, [&](TImageView& view) { view.DeleteViewChannel(channel); });
         if (selectedIn) selectedIn->SetViewChannels(choiceBefore, true);
