@@ -93,6 +93,7 @@ void SetCurrentView(TImageView* view) {
     currentView = view;
 
     ShowInfoBoxSize(view ? view->Document().GetImageByteSize() : -1);
+    ShowToolHint();
     ShowQuickMaskState();
     ShowScreenModeButtons();
     RefreshColorControls();

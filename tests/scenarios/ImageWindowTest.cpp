@@ -115,6 +115,16 @@ TEST(ImageWindows, InfoOptionsAreKeptOnOKAndBetweenRuns) {
     EXPECT_NE(scenario.errors.find("sho2"), std::string::npos);
 }
 
+// The status bar tells how the tool works on the front image: closing one of two keeps the hint, and closing
+// the last takes it away, as choosing a tool with no image open does. It used to stay behind the last.
+TEST(ImageWindows, TheToolsHintGoesWithTheLastImage) {
+    const std::string pencil = kNewImage + "tool 12 \n expect hint hard-edged \n";
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + pencil + "menu Close \n expect hint hard-edged")) << scenario.errors;
+    EXPECT_FALSE(scenario.Run(pencil + "menu Close \n expect hint hard-edged"));
+    EXPECT_NE(scenario.errors.find("but found \"\""), std::string::npos) << scenario.errors;
+}
+
 TEST(ImageWindows, ImagesShowOnScreensOfFewColors) {
     for (const char* depth : {"1", "4", "8"})
         EXPECT_TRUE(Scenario().Run(kNewImage + "menu Zoom In \n menu 1002 \n expect screen 9 9 255 255 255",
