@@ -36,5 +36,24 @@ TEST_F(ImageTest, AStrokeInsideASelectionAtTheImageEdgeRunsAlongThatEdgeToo) {
     EXPECT_EQ(Painted(document, 15, 36, 42), "..##..");
 }
 
+// A band that would lie wholly beyond the image makes no command, so the command before it can still be
+// undone.
+TEST_F(ImageTest, AStrokeWithNothingToPaintLeavesTheCommandBeforeItToUndo) {
+    for (const VRect selected : {VRect{0, 0, 60, 80}, VRect{-10, 0, 60, 90}}) {
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {60, 80}, {255}));
+        TImageDocument& document = view.Document();
+        SelectRectangle(document, selected);
+        const ImageState before(document);
+        Perform(MakeStrokeCommand(view, {.width = 2, .location = StrokeLocation::inside}));
+        const ImageState stroked(document);
+        ASSERT_NE(stroked, before);
+        CatchFailure(
+            [&] { Perform(MakeStrokeCommand(view, {.width = 3, .location = StrokeLocation::outside})); });
+        EXPECT_EQ(ImageState(document), stroked);
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), before) << selected.top;
+    }
+}
+
 }  // namespace
 }  // namespace kv

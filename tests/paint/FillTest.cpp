@@ -132,5 +132,19 @@ TEST_F(PaintTest, TheBucketFillsWhatIsAlikeAndConnected) {
     EXPECT_EQ(PixelAt(image, {60, 370}), std::vector(3, 100));
 }
 
+// A click that finds nothing to fill makes no command, so the command before it can still be undone.
+TEST_F(PaintTest, ABucketClickOutsideTheSelectionLeavesTheCommandBeforeItToUndo) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, kSize, {100, 100, 100}));
+    TImageDocument& image = view.Document();
+    SelectRectangle(image, kSelected);
+    const ImageState before(image);
+    Perform(MakeFillForSource(kCmdFill, view, kFillForeground, {}));
+    const ImageState filled(image);
+    CatchFailure([&] { Stroke(view, BucketTool(), {{10, 10}}); });
+    EXPECT_EQ(ImageState(image), filled);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(image), before);
+}
+
 }  // namespace
 }  // namespace kv

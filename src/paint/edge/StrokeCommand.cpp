@@ -59,6 +59,13 @@ public:
             case StrokeLocation::outside: out = request.width; break;
             default: RaiseSilentFailure();
         }
+        // A band that the image cannot show would make a command that fails, which would still take the one
+        // before it from Undo.
+        const TImageDocument& image = view.Document();
+        const Selection selection = image.GetSelection();
+        const VRect reach = image.ClipToImageBounds(selection.bounds.Inset(-out));
+        if (reach.IsEmpty() || (in == 0 && selection.plain && selection.bounds.Contains(reach)))
+            RaiseSilentFailure();
         InitFillCommand(kCmdStroke, view,
                         {request.opacity, request.mode, New<TStrokeBand>(view.Document(), in, out)});
         // The band may reach beyond a float, which is dropped first in any case.

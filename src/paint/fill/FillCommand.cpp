@@ -173,6 +173,9 @@ void BucketFill(TImageView& view, VPoint point, const BucketOptions& options, in
     if (image.Mode() == kModeBitmap) RaiseFailure(kErrBitmapImage, kStrUseBucket);
     const VRect seed =
         RequireArea(image.ClipToImageBounds(VRect::At(view.MapViewPointToImage(point), {1, 1})));
+    // The fill reaches no further than the selection, and a command that found nothing there would still take
+    // the one before it from Undo.
+    if (image.HasSelection() && !image.GetSelection().bounds.Contains(seed)) RaiseSilentFailure();
 
     ChannelSet sampled = view.TargetChannels() & view.VisibleChannels();
     if (!sampled) sampled = view.VisibleChannels() ? view.VisibleChannels() : view.TargetChannels();
