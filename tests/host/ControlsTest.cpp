@@ -330,10 +330,9 @@ TEST_F(Menus, AFieldKeepsItsEditingKeys) {
         const char* key;
         UINT modifiers;
     } keys[] = {
-        {2103, "Shift+Delete", "delete", FSHIFT},
-        {2104, "Ctrl+Insert", "insert", FCONTROL},
-        {2105, "Shift+Insert", "insert", FSHIFT},
-        {2106, "Delete", "delete", 0},
+        {2103, "Shift+Delete", "delete", FSHIFT},       {2104, "Ctrl+Insert", "insert", FCONTROL},
+        {2105, "Shift+Insert", "insert", FSHIFT},       {2106, "Delete", "delete", 0},
+        {2107, "Ctrl+Shift+Z", "z", FCONTROL | FSHIFT},
     };
     const HMENU further = CreatePopupMenu();
     for (const auto& key : keys) AppendMenu(further, 0, key.command, std::string("Key\t") + key.shortcut);
