@@ -321,6 +321,36 @@ TEST_F(Menus, AcceleratorsFollowTheMenuAsItIsAfterSetUp) {
     EXPECT_EQ(std::ranges::count(Took(WM_COMMAND), 104), 0) << "a field keeps its own Ctrl+C";
 }
 
+// A field keeps the keys that edit its text, also those of the older copy and paste, and the shortcuts that
+// the image shares with them wait for the focus to leave it.
+TEST_F(Menus, AFieldKeepsItsEditingKeys) {
+    const struct {
+        int command;
+        const char* shortcut;
+        const char* key;
+        UINT modifiers;
+    } keys[] = {
+        {2103, "Shift+Delete", "delete", FSHIFT},       {2104, "Ctrl+Insert", "insert", FCONTROL},
+        {2105, "Shift+Insert", "insert", FSHIFT},       {2106, "Delete", "delete", 0},
+        {2107, "Ctrl+Shift+Z", "z", FCONTROL | FSHIFT},
+    };
+    const HMENU further = CreatePopupMenu();
+    for (const auto& key : keys) AppendMenu(further, 0, key.command, std::string("Key\t") + key.shortcut);
+    AppendMenu(bar, MF_POPUP, int(further), "&Keys");
+    const HWND field = CreateWindow("edit", "ink", WS_CHILD | WS_VISIBLE, {0, 0, 50, 20},
+                                    NewPopup(WS_PALETTE, {0, 0, 99, 99}));
+    for (const auto& key : keys) {
+        SetFocus(frame);
+        log.clear();
+        Key(key.key, key.modifiers);
+        EXPECT_EQ(std::ranges::count(Took(WM_COMMAND), key.command), 1) << key.shortcut;
+        SetFocus(field);
+        log.clear();
+        Key(key.key, key.modifiers);
+        EXPECT_EQ(std::ranges::count(Took(WM_COMMAND), key.command), 0) << key.shortcut << " in a field";
+    }
+}
+
 TEST_F(Menus, MnemonicsChooseAndF1AsksForHelp) {
     automation::PressKey("e", FALT);
     automation::PressKey("z");

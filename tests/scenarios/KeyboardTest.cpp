@@ -95,5 +95,28 @@ TEST(Keyboard, TheMemoryAndCalibrationDialogsOpenWithTheFocusOnTheirFirstChoice)
     )"));
 }
 
+// Ctrl+Shift+Z typed in a palette's field redoes what was typed there, and leaves the image's undone step
+// undone.
+TEST(Keyboard, RedoTypedInAPaletteFieldLeavesTheImageAlone) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu 1046
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 8
+        set rows 8
+        set mode 2
+        press ok
+        menu Invert
+        menu 101
+        set ramt 7
+        key z ctrl
+        expect item ramt 100
+        key z ctrl shift
+        expect item ramt 7
+        expect pixel 1 1 255
+    )"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -42,7 +42,11 @@ bool EditsText(int key, UINT modifiers) {
     const WindowRef focus = Lookup(GetFocus());
     if (!focus || (focus->control != ControlKind::kEdit && focus->control != ControlKind::kTextBox))
         return false;
-    if (modifiers == FCONTROL) return std::string_view("ACVXZ").find(char(key)) != std::string_view::npos;
+    // Ctrl+Insert copies, as Shift+Insert pastes and Shift+Delete cuts, and Ctrl+Shift+Z redoes what Ctrl+Z
+    // undid.
+    if (modifiers == FCONTROL)
+        return key == VK_INSERT || std::string_view("ACVXZ").find(char(key)) != std::string_view::npos;
+    if (modifiers == (FCONTROL | FSHIFT)) return key == 'Z';
     return !(modifiers & (FCONTROL | FALT)) && (key < VK_F1 || key >= VK_OEM_1);
 }
 

@@ -41,6 +41,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"backspace", Qt::Key_Backspace, "\b"},
     {"space", Qt::Key_Space, " "},
     {"delete", Qt::Key_Delete},
+    {"insert", Qt::Key_Insert},
     {"left", Qt::Key_Left},
     {"right", Qt::Key_Right},
     {"up", Qt::Key_Up},
