@@ -358,6 +358,30 @@ TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
         answer ok)"));
 }
 
+// An image of another kind under a PostScript name is not PostScript: Ghostscript would only fail on it, and
+// installing it would not help.
+TEST_F(RasterizeTest, AnImageOfAnotherKindIsNotTakenForPostScript) {
+    Scenario s;
+    WriteWholeFile(s.Path("tiff.eps"), std::string("II*\0\x08\0\0\0\x01\0\0\x01\x03\0", 14));
+    WriteWholeFile(s.Path("png.ps"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const char* const kScript = R"(menu "Open As"
+        filter EPS
+        file tiff.eps
+        expect alert "“tiff.eps” because the file is damaged or of another kind"
+        answer ok
+        menu "Open As"
+        filter EPS
+        file png.ps
+        expect alert "“png.ps” because the file is damaged or of another kind"
+        answer ok
+        commands grayed)";
+    ASSERT_TRUE(s.Run(kScript));
+    EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open to close";
+    EXPECT_FALSE(HasChildren());
+    const WithoutRasterizer without;
+    ASSERT_TRUE(s.Run(kScript));
+}
+
 TEST_F(RasterizeTest, EscapeStopsEndlessPostScriptAndNoProcessOutlivesItsJob) {
     const TemporaryFolder folder;
     WriteWholeFile(folder.Path("endless.eps"), kEndless);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "document/ImageDocument.h"
 #include "engine/ArrayOperations.h"
 #include "engine/suites/MemorySuite.h"
@@ -346,6 +348,19 @@ bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream, co
     return true;
 }
 
+// PostScript is text, whose first bytes hold no NUL, as the headers of images of other kinds do. Such a file
+// under a PostScript name would only make Ghostscript fail.
+bool BeginsAsBinary(TReadStream& stream) {
+    constexpr int64_t kLookedAt = 32;
+    const Section text =
+        ReadBinaryHeaderField(stream, kEPSPostScriptField).value_or(Section{0, stream.GetLength()});
+    const int64_t length = std::min({kLookedAt, text.length, stream.GetLength() - text.start});
+    if (length <= 0) return false;
+    stream.SetPosition(text.start);
+    const Bytes bytes = stream.ReadBlock(length);
+    return std::ranges::find(bytes, 0) != bytes.end();
+}
+
 }  // namespace
 
 void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
@@ -358,13 +373,16 @@ void TEPSFormat::ReadImage(TImageDocument& document, TReadStream& stream) {
     if (mayTry(ReadState::ownFile) && ParseEPSFile(*this, document, stream, artBox)) {
         ReadEPSOptionsResource(document.Mode());
         readState = ReadState::ownFile;
-    } else if (mayTry(ReadState::rasterized) && RasterizeEPS(*this, document, first, artBox)) {
+    } else if (mayTry(ReadState::rasterized) && !BeginsAsBinary(stream) &&
+               RasterizeEPS(*this, document, first, artBox)) {
         readState = ReadState::rasterized;
     } else if (mayTry(ReadState::tiffPreview) && ReadTIFFPreview(document, first, stream, filePath)) {
         readState = ReadState::tiffPreview;
     } else if (!first) {
         // A way that worked before and fails now means that the file was damaged since.
         RaiseFailure(kErrBadEPSFile);
+    } else if (BeginsAsBinary(stream)) {
+        RaiseFailure(kErrBadData);
     } else {
         // The refusal names the file, which may have been dropped among others.
         SetAlertParams(StripPathDirectory(filePath));
