@@ -107,6 +107,19 @@ TEST(DrawingPaths, UndoingAKnotKeepsThePenOnItsSubpath) {
     EXPECT_TRUE(AnyBlackInColumn(redrawn, 100, 99, 101));  // on the diagonal from (160, 40) to (40, 160)
 }
 
+// A lone knot encloses nothing: Make Selection only says so, and Fill Path does nothing, so that Undo still
+// takes back the line drawn before them.
+TEST(DrawingPaths, MakingASelectionOrFillingALoneKnotLeavesTheLineBeforeToUndo) {
+    for (const char* command :
+         {"menu 1069\n press ok\n expect alert selected\n answer ok\n", "menu 1070\n press ok\n"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(std::string(kWithPen) + "click 100 100\n tool 9\n drag 20 40 180 40\n" +
+                                 "expect pixel 100 40 0\n" + command +
+                                 "menu 101\n expect pixel 100 40 255\n"))
+            << command;
+    }
+}
+
 TEST(DrawingPaths, ThePenRefusesTheScratchPad) {
     Scenario scenario;
     // The colours palette's scratch pad, in its place at the right of the screen.

@@ -262,6 +262,20 @@ TEST_F(ImageTest, OnlyADoneUnsavedMoveOfTheSameViewIsExtended) {
     EXPECT_NE(first.Document().ChangeCount(), 0);
 }
 
+// A drag of the outline that ends where it began moves nothing, so the command before it can still be undone.
+TEST_F(ImageTest, AnOutlineMovedByNothingLeavesTheCommandBeforeItToUndo) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {100, 100}));
+    TImageDocument& document = view.Document();
+    SelectRectangle(document, {10, 10, 40, 40});
+    const ImageState before(document);
+    Move(view, {0, 20}, MoveKind::outline);
+    const ImageState moved(document);
+    Move(view, {}, MoveKind::outline);
+    EXPECT_EQ(ImageState(document), moved);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(document), before);
+}
+
 TEST_F(ImageTest, AFaintSelectionStaysFaintWhenItIsMoved) {
     TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {100, 100}));
     Perform(MakeMaskCommand(kCmdMarquee, view, replace, RectangleMask({45, 45, 55, 55}, 8 * kFixedOne)));

@@ -157,7 +157,10 @@ IndexedString MoveFailureText(MoveKind kind) {
 void MoveSelectionBy(TImageView& view, VPoint offset, MoveKind kind, bool drawNow) {
     const bool floats = view.Document().FloatMatchesChannels(view.TargetChannels());
     if (offset == VPoint{}) {
-        if (floats && kind != MoveKind::copy) return;
+        // An outline that stays where it is changes nothing unless a float is to be dropped, and a command
+        // that changes nothing would still take the one before it from Undo.
+        if (kind == MoveKind::outline ? !view.Document().GetFloat() : floats && kind != MoveKind::copy)
+            return;
     } else if (kind == MoveKind::outline || (floats && kind == MoveKind::pixels)) {
         auto* const last = dynamic_cast<TMoveCommand*>(GetLastCommand());
         if (last && last->Extend(view, offset, kind, drawNow)) return;

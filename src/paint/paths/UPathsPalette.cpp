@@ -192,6 +192,11 @@ void MakeSelectionDialog(TImageView& view, PathSettings& settings) {
     if (hasSelection) settings.selectionOperation = GetSelectedRadioIndex(operation);
 }
 
+// Lone knots enclose nothing, and a shape may lie wholly beyond the image.
+bool CoversNoPixel(const TImageView& view, const TPath& path, TMaskCalculator& shape) {
+    return !path.CanBeStroked() || view.Document().ClipToImageBounds(shape.GetBounds()).IsEmpty();
+}
+
 void MakeSelectionFromPath(TImageView& view, const PathSettings& settings, bool quick) {
     const ViewPathState state = GetViewPathState(view);
     TPath* const path = quick ? state.nonEmpty : state.target;
@@ -200,10 +205,16 @@ void MakeSelectionFromPath(TImageView& view, const PathSettings& settings, bool 
     // Unless only some subpaths are meant, the path is hidden in the same step.
     Owned<TImageCommand> hide = path->AnySubPathShown() ? nullptr : NewSetPathCommand(view, nullptr);
     const Fixed feather = quick ? 0 : settings.selectionFeather << 16;
+    Owned<TMaskCalculator> shape = NewShapeMaskCalculator(*path, settings.selectionAntiAlias, feather);
+    // A shape that covers no pixel of the image selects nothing, and with no selection to lose, a command
+    // that only said so would still take the one before it from Undo.
+    if (!view.Document().HasSelection() && CoversNoPixel(view, *path, *shape)) {
+        ShowAlert(kAlertNothingSelected);
+        return;
+    }
     PostSelectionCommand(kCmdPathSelection, view,
                          combine ? SelectionMode(settings.selectionOperation - 1) : SelectionMode::replace,
-                         NewShapeMaskCalculator(*path, settings.selectionAntiAlias, feather),
-                         std::move(hide));
+                         std::move(shape), std::move(hide));
 }
 
 bool AntiAliasAllowed(const TImageView& view) {
@@ -242,12 +253,14 @@ void FillPathAction(TImageView& view, bool withDialog, PathSettings& settings) {
         settings.fillFeather = radius.GetValue();
         if (antiAliasAllowed) settings.fillAntiAlias = antiAlias.IsChecked();
     }
-    PostImageCommand(
-        MakeFillForSource(number, view, FillSource(settings.fillContents),
-                          {settings.fillOpacity, BlendMode(settings.fillMode),
-                           NewShapeMaskCalculator(*path, antiAliasAllowed && settings.fillAntiAlias,
-                                                  settings.fillFeather << 16),
-                           kStrFillPathFailed}));
+    Owned<TMaskCalculator> shape =
+        NewShapeMaskCalculator(*path, antiAliasAllowed && settings.fillAntiAlias, settings.fillFeather << 16);
+    // A fill that finds no pixel of the image to cover would fail, and still take the command before it from
+    // Undo.
+    if (!view.Document().GetFloat() && CoversNoPixel(view, *path, *shape)) return;
+    PostImageCommand(MakeFillForSource(
+        number, view, FillSource(settings.fillContents),
+        {settings.fillOpacity, BlendMode(settings.fillMode), std::move(shape), kStrFillPathFailed}));
 }
 
 void StrokePathAction(TImageView& view, bool withDialog, PathSettings& settings) {
