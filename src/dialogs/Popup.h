@@ -4,12 +4,14 @@
 
 namespace kv {
 
+// A description writes a separator as "-"; a name that the user gave may be "-" too and stays an item.
 struct PopupItem {
-    std::string text;  // "-" for a separator
-    int command = 0;   // for the owner's use
+    std::string text;
+    int command = 0;  // for the owner's use
     bool enabled = true;
+    bool separator = false;
 
-    bool IsSeparator() const { return text == "-"; }
+    bool IsSeparator() const { return separator; }
 };
 
 // A choice among items. They count from 1, separators included.

@@ -167,6 +167,13 @@ TEST_F(DialogTest, APopupCountsSeparatorsAndRefusesGrayedItems) {
     EXPECT_EQ(dialog->TakeNotices(), Notices{kNoticePopup});
     popup.RemoveItemsAfter(1);
     EXPECT_EQ(popup.GetCurrentItem(), 1);
+    // Only a description makes separators: a name that the user gave, such as a channel's, is one to choose.
+    popup.SetItems({{"One"}, {"-", 9}});
+    Choose(popup, 2);
+    EXPECT_EQ(popup.GetItemCommand(popup.GetCurrentItem()), 9);
+    popup.AppendItem("-");
+    Choose(popup, 3);
+    EXPECT_EQ(popup.GetCurrentItem(), 3);
 }
 
 TEST_F(DialogTest, TheDialWrapsIntoItsRange) {

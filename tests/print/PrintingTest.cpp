@@ -230,6 +230,8 @@ TEST_F(PrintingTest, AnAccentedLetterIsOneGlyph) {
     EXPECT_EQ(accented.Width(), plain.Width());
     EXPECT_EQ(accented.bottom, plain.bottom);
     EXPECT_LT(accented.top, plain.top);
+    // The same letters as a file name from some systems spells them, each a letter and its accent.
+    EXPECT_EQ(boundsOf("E\u0301E\u0300E\u0302Z\u030CE"), accented);
 }
 
 TEST_F(PrintingTest, CaptionsBreakAtReturnsAndBlanks) {

@@ -38,7 +38,10 @@ std::vector<PopupItem> ItemsOfChildren(const ResourceNode& node) {
     std::vector<PopupItem> items;
     for (const ResourceNode& child : node.children) {
         ItemLine line(child, 0);
-        items.push_back({line.TakeText(), line.TakeInteger("command", 0), !line.TakeFlag("disabled")});
+        std::string text = line.TakeText();
+        const bool separator = text == "-";
+        items.push_back(
+            {std::move(text), line.TakeInteger("command", 0), !line.TakeFlag("disabled"), separator});
         line.RejectWhatIsLeft();
     }
     return items;
@@ -48,7 +51,7 @@ std::vector<PopupItem> ItemsOfMenu(int menuId) {
     std::vector<PopupItem> items;
     for (const ResourceNode& entry : GetResource("menu", menuId).children) {
         if (entry.Word(0) == "separator")
-            items.push_back({"-"});
+            items.push_back({.text = "-", .separator = true});
         else
             items.push_back({PlainMenuText(entry.Word(2)), entry.Integer(1)});
     }

@@ -62,8 +62,31 @@ uint8_t CodeOfCharacter(char32_t character) {
     return '?';
 }
 
+// Some systems spell an accented letter of a file name as the letter and a combining accent after it. The
+// font has no accents of their own, so the pairs that it has as one letter become that letter.
+constexpr struct {
+    char32_t accent;
+    std::string_view letters;
+    std::u32string_view accented;
+} kAccents[] = {{0x300, "AEIOUaeiou", U"ÀÈÌÒÙàèìòù"},
+                {0x301, "AEIOUYaeiouy", U"ÁÉÍÓÚÝáéíóúý"},
+                {0x302, "AEIOUaeiou", U"ÂÊÎÔÛâêîôû"},
+                {0x303, "ANOano", U"ÃÑÕãñõ"},
+                {0x308, "AEIOUYaeiouy", U"ÄËÏÖÜŸäëïöüÿ"},
+                {0x30A, "Aa", U"Åå"},
+                {0x30C, "SZsz", U"ŠŽšž"},
+                {0x327, "Cc", U"Çç"}};
+
+char32_t Accented(char32_t letter, char32_t accent) {
+    for (const auto& [mark, letters, accented] : kAccents) {
+        const size_t at = letter < 128 && mark == accent ? letters.find(char(letter)) : letters.npos;
+        if (at != letters.npos) return accented[at];
+    }
+    return 0;
+}
+
 Bytes EncodeLabel(std::string_view utf8) {
-    Bytes codes;
+    std::u32string characters;
     for (size_t at = 0; at < utf8.size();) {
         const uint8_t lead = utf8[at++];
         char32_t character = lead & 0x7F >> std::countl_one(lead);
@@ -71,8 +94,14 @@ Bytes EncodeLabel(std::string_view utf8) {
         for (; lead >= 0xC0 && at < utf8.size() && (utf8[at] & 0xC0) == 0x80; ++bytes)
             character = character << 6 | (utf8[at++] & 0x3F);
         const bool valid = lead < 0x80 || (bytes > 1 && bytes == std::countl_one(lead));
-        codes.push_back(valid ? CodeOfCharacter(character) : '?');
+        if (!valid) character = '?';
+        if (const char32_t one = characters.empty() ? 0 : Accented(characters.back(), character))
+            characters.back() = one;
+        else
+            characters += character;
     }
+    Bytes codes;
+    for (const char32_t character : characters) codes.push_back(CodeOfCharacter(character));
     return codes;
 }
 
