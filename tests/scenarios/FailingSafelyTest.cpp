@@ -363,6 +363,40 @@ TEST(FullScratchDisk, RefusesANewMoveOfAFloatAndLeavesItWhereItWas) {
     }
 }
 
+// A command that the scratch disk refuses partway through puts back what it had changed, and that cannot stop
+// halfway either. At each of these amounts of room the command goes through whole or leaves the image as it
+// was; at some of them it is refused.
+TEST(FullScratchDisk, PutsBackWholeWhatARefusedCommandHadChanged) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Fill of one channel", "menu \"RGB Color\" \n key 2 ctrl \n drag 100 100 900 700 \n menu Fill"},
+    };
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const auto& [name, opening] : cases) {
+        int refused = 0;
+        for (int room = 0; room <= 98304; room += 8192) {
+            SCOPED_TRACE(name + " with room for " + std::to_string(room) + " bytes");
+            const bool alert = scenario.Run(
+                "open noise.tif \n" + opening + "\n dump before.pam \n disk " + std::to_string(room) + R"(
+                press ok
+                expect alert "because the scratch disk is full"
+                answer ok
+                disk -1
+                dump after.pam
+                )",
+                kTinyBudget);
+            if (!alert) {
+                EXPECT_NE(scenario.errors.find("no message box is up"), std::string::npos) << scenario.errors;
+                continue;
+            }
+            ++refused;
+            EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("before.pam"));
+        }
+        EXPECT_GT(refused, 0) << name;
+    }
+}
+
 // Each dialog that loads a settings file, with a value of its own typed in first.
 struct SettingsDialog {
     bool onRGB;  // else on a grayscale image
