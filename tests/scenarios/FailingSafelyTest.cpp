@@ -368,24 +368,29 @@ TEST(FullScratchDisk, RefusesANewMoveOfAFloatAndLeavesItWhereItWas) {
 // was; at some of them it is refused.
 TEST(FullScratchDisk, PutsBackWholeWhatARefusedCommandHadChanged) {
     const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"Fill of one channel", "menu \"RGB Color\" \n key 2 ctrl \n drag 100 100 900 700 \n menu Fill"},
+    struct Case {
+        std::string name, opening, command;
+    };
+    const std::string green = "menu \"RGB Color\" \n key 2 ctrl \n drag 100 100 900 700 \n";
+    const std::vector<Case> cases{
+        {"Fill of one channel", green + "menu Fill", "press ok"},
+        {"Invert of one channel", green, "menu Invert"},
+        {"Blur of one channel", green, "menu Blur"},
     };
     Scenario scenario;
     WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
-    for (const auto& [name, opening] : cases) {
+    for (const auto& [name, opening, command] : cases) {
         int refused = 0;
-        for (int room = 0; room <= 98304; room += 8192) {
+        for (int room = 0; room <= 131072; room += 8192) {
             SCOPED_TRACE(name + " with room for " + std::to_string(room) + " bytes");
-            const bool alert = scenario.Run(
-                "open noise.tif \n" + opening + "\n dump before.pam \n disk " + std::to_string(room) + R"(
-                press ok
+            const bool alert = scenario.Run("open noise.tif \n" + opening + "\n dump before.pam \n disk " +
+                                                std::to_string(room) + "\n" + command + R"(
                 expect alert "because the scratch disk is full"
                 answer ok
                 disk -1
                 dump after.pam
                 )",
-                kTinyBudget);
+                                            kTinyBudget);
             if (!alert) {
                 EXPECT_NE(scenario.errors.find("no message box is up"), std::string::npos) << scenario.errors;
                 continue;
