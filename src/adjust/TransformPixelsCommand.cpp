@@ -2,6 +2,7 @@
 
 #include "document/Compositing.h"
 #include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
 #include "framework/core/Progress.h"
 
 namespace kv {
@@ -68,6 +69,8 @@ void TTransformPixelsCommand::TransformTiles(const VRect& tiles) {
 // Where the area cuts a tile only its own pixels change places, so the rest of a result tile is never used.
 void TTransformPixelsCommand::ExchangeTiles(const Region& tiles) {
     const ProgressSuspension quiet;
+    // A piece exchanged in part would be neither the preview nor the image, and nothing could put it back.
+    const VMOverdraft whole;
     for (const VRect& piece : tiles.Rects()) {
         for (int channel = 0; channel < kMaxChannels; ++channel)
             if (resultPlanes[channel])

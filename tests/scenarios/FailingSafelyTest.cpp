@@ -363,6 +363,48 @@ TEST(FullScratchDisk, RefusesANewMoveOfAFloatAndLeavesItWhereItWas) {
     }
 }
 
+// A command that the scratch disk refuses partway through puts back what it had changed, and that cannot stop
+// halfway either. At each of these amounts of room the command goes through whole, or is refused with the
+// image left as it was.
+TEST(FullScratchDisk, PutsBackWholeWhatARefusedCommandHadChanged) {
+    const std::vector<std::string> kTinyBudget{"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"};
+    struct Case {
+        std::string name, opening, command;
+    };
+    const std::string green = "menu \"RGB Color\" \n key 2 ctrl \n drag 100 100 900 700 \n";
+    const std::vector<Case> cases{
+        {"Fill of one channel", green + "menu Fill", "press ok"},
+        {"Invert of one channel", green, "menu Invert"},
+        {"Blur of one channel", green, "menu Blur"},
+        {"Clear of one channel", green, "menu Clear"},
+    };
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("noise.tif"), NoiseTIFF(1500, 1000, 3));
+    for (const auto& [name, opening, command] : cases) {
+        const std::string start = "open noise.tif \n" + opening + "\n dump before.pam \n";
+        ASSERT_TRUE(scenario.Run(start + command + "\n dump done.pam", kTinyBudget)) << name;
+        const PamImage before = scenario.Dump("before.pam");
+        const PamImage done = scenario.Dump("done.pam");
+        ASSERT_FALSE(done == before) << name;
+        for (int room = 0; room <= 131072; room += 8192) {
+            SCOPED_TRACE(name + " with room for " + std::to_string(room) + " bytes");
+            const std::string limited = start + "disk " + std::to_string(room) + "\n" + command + "\n";
+            if (scenario.Run(limited + R"(
+                    expect alert "because the scratch disk is full"
+                    answer ok
+                    disk -1
+                    dump after.pam
+                    )",
+                             kTinyBudget)) {
+                EXPECT_TRUE(scenario.Dump("after.pam") == before);
+            } else {
+                ASSERT_TRUE(scenario.Run(limited + "disk -1 \n dump after.pam", kTinyBudget));
+                EXPECT_TRUE(scenario.Dump("after.pam") == done);
+            }
+        }
+    }
+}
+
 // Each dialog that loads a settings file, with a value of its own typed in first.
 struct SettingsDialog {
     bool onRGB;  // else on a grayscale image

@@ -74,6 +74,8 @@ private:
 
     void Exchange() override {
         if (area.IsEmpty()) return;
+        // An exchange that stopped partway would leave part of the selection cleared and nothing to undo it.
+        const VMOverdraft whole;
         ForEachChannelOf(channels, [&](int channel, int) {
             SwapArrayRects(*otherPixels[channel], area, *Document().GetDocumentPlane(channel));
         });

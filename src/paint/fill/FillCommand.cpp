@@ -7,6 +7,7 @@
 #include "document/ImageView.h"
 #include "document/Tool.h"
 #include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
 #include "paint/EarlierVersions.h"
 #include "paint/Pattern.h"
 #include "platform/base/Commands.h"
@@ -115,7 +116,13 @@ void TFillCommand::Fill() {
 
     layer.MakePlanesWritable(channels);
     savedPlanes = CopyChannelPlanes(BorrowPlanes(layer.planes, channels), savedArea);
-    const OnFailure putBack([&] { CatchFailure([&] { SwapWithSaved(); }); });
+    // Putting back what the fill had changed must not stop halfway, as in Undo.
+    const OnFailure putBack([&] {
+        CatchFailure([&] {
+            const VMOverdraft whole;
+            SwapWithSaved();
+        });
+    });
     CompositeFloatOverLayer(
         BorrowPlanes(layer.planes), savedArea,
         {.document = image,
