@@ -277,6 +277,25 @@ TEST(Selecting, TheMaskButtonShowsWhatTheNextMaskWillMark) {
                              "press mask \n press mask alt \n" + selected + "press sele \n" + selected));
 }
 
+// Stopping reads the mask as its own colour shows it, though the next mask will mark the other: a mask begun
+// with no selection and left white selects nothing of its own, and gives back no selection.
+TEST(Selecting, StoppingReadsTheMaskAsItsColorShowsItAfterItsOptionsAreUndone) {
+    const std::string script = NewImage() + R"(
+        press mask
+        menu 1021
+        menu "Mask Options"
+        set kind 2
+        press ok
+        menu 101
+        expect item mask paint/icons/edit-mask.svg
+        press sele
+    )";
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(script));
+    EXPECT_FALSE(scenario.Run(script + "menu 'Save Selection'"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+}
+
 TEST(Selecting, OnlyTheEyedropperLeavesAWindowInactive) {
     const std::string twoWindows =
         NewImage() + "drag 0 0 199 149 \n" + kFill + "press swap \n" + NewImage() + "screen 200 20 420 20 \n";

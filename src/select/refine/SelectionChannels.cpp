@@ -305,7 +305,8 @@ void StopEditingSelection(TImageView& view) {
     if (!image.editingSelection) return;
     const int last = image.ChannelCount() - 1;
     const bool option = image.selectionEditOption;
-    const bool marksSelected = MarksSelected(SelectionChannelOptionsRecord().kind);
+    // The mask's own kind, which its colour shows: an undone change of its options leaves the next mask's.
+    const bool marksSelected = MarksSelected(image.GetChannelColorKind(last));
 
     Owned<TCompoundCommand> command = New<TCompoundCommand>();
     command->InitImageCommand(kCmdStopMaskEditing, view);
