@@ -118,5 +118,26 @@ TEST(Keyboard, RedoTypedInAPaletteFieldLeavesTheImageAlone) {
     )"));
 }
 
+// Alt+E and the letter of Undo undo; once the item reads Redo, its letter redoes, with Crop enabled too.
+TEST(Keyboard, TheUnderlinedLetterOfTheEditMenuUndoesAndRedoes) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 8
+        set rows 8
+        set mode 2
+        press ok
+        menu All
+        menu Invert
+        key e alt
+        key u
+        expect pixel 1 1 255
+        key e alt
+        key r
+        expect pixel 1 1 0
+    )"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "host/Menus.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Failure.h"
+#include "platform/base/Resources.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/RecentFiles.h"
+#include "resources/framework.h"
 
 namespace kv {
 namespace {
@@ -104,6 +109,32 @@ TEST_F(Menus, NoTwoCommandsShareAShortcut) {
     }
     EXPECT_TRUE(keys.contains({host::FCONTROL, 'Z'}));
     EXPECT_TRUE(keys.contains({0, host::VK_DELETE}));
+}
+
+// Alt with a letter that two items of one open menu share only goes to the first of them, and chooses
+// nothing.
+TEST_F(Menus, EachMenuOfTheBarUnderlinesALetterOnce) {
+    const auto mnemonic = [](const std::string& text) {
+        for (size_t at = text.find('&'); at < text.size() - 1; at = text.find('&', at + 2))
+            if (text[at + 1] != '&') return char(std::tolower(text[at + 1]));
+        return '\0';
+    };
+    const std::function<void(host::HMENU, const std::string&)> check = [&](host::HMENU menu,
+                                                                           const std::string& title) {
+        std::map<char, std::string> taken;
+        for (int position = 0; position < host::GetMenuItemCount(menu); ++position) {
+            const std::string text = host::GetMenuString(menu, position, host::MF_BYPOSITION);
+            if (const char letter = mnemonic(text); letter != '\0') {
+                const auto [held, isNew] = taken.emplace(letter, text);
+                EXPECT_TRUE(isNew) << title << ": " << held->second << " and " << text;
+            }
+            if (const host::HMENU submenu = host::GetSubMenu(menu, position); submenu != host::HMENU{})
+                check(submenu, text);
+        }
+    };
+    check(MenuHandleOfId(kMenuBarId), "the bar");
+    SetCommandItemText(kCmdUndo, LoadString(kStrRedo) + " Invert");
+    check(MenuHandleOfId(kMenuBarId), "the bar, with Redo");
 }
 
 TEST_F(Menus, RecentFilesStandBeforeQuitNewestFirst) {
