@@ -101,8 +101,13 @@ public:
             const bool keptByAnother = now != stored.end() && now->second.first == record->version &&
                                        (before == AtStart().stored.end() || before->second != now->second);
             const bool unchanged = atStart != AtStart().own.end() && atStart->second == own;
-            stream.WriteBlock(unchanged && keptByAnother ? now->second.second : own);
-            entries[record] = {record->version, offset, stream.GetPosition() - offset};
+            // What another version of the program kept in a version that this one cannot read stays for it.
+            const bool ofOtherVersion = now != stored.end() && (now->second.first < record->oldestVersion ||
+                                                                now->second.first > record->version);
+            const bool keepsStored = unchanged && (keptByAnother || ofOtherVersion);
+            stream.WriteBlock(keepsStored ? now->second.second : own);
+            entries[record] = {keepsStored ? now->second.first : record->version, offset,
+                               stream.GetPosition() - offset};
         }
 
         stream.SetPosition(0);
