@@ -172,6 +172,21 @@ TEST_F(PreferencesFile, KeepsARecordOfAnotherVersionThatThisRunLeftAlone) {
     EXPECT_TRUE(scenario.Run("menu General \n expect item beep 1", options)) << scenario.errors;
 }
 
+// A file of another version, which this one reads as no file, stays for that version while nothing kept
+// changes, and is replaced by a session that changes something.
+TEST_F(PreferencesFile, OfAnotherVersionIsReplacedOnlyWhenSomethingKeptHasChanged) {
+    std::string later = whole;
+    later[5] = 22;
+    WriteWholeFile(path, later);
+    ASSERT_TRUE(scenario.Run("menu Quit", options)) << scenario.errors;
+    EXPECT_EQ(ReadWholeFile(path), later);
+
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options))
+        << scenario.errors;
+    EXPECT_EQ(ReadWholeFile(path).substr(0, 6), std::string("win \0\x15", 6));
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
+}
+
 // A copy of the program that ran beside another and changed nothing kept leaves what the other kept when it
 // quit, whichever of them quits last.
 TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {

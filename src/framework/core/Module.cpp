@@ -289,6 +289,19 @@ std::vector<CPrefsObject*> StoredSettingsRecords() {
     return records;
 }
 
+namespace {
+
+// Whether this run has changed anything that it keeps.
+bool ChangedSinceStart() {
+    return std::ranges::any_of(Records(), [](CPrefsObject* record) {
+        if (record->Code() == kBlankCode) return false;
+        const auto atStart = AtStart().own.find(record->Code());
+        return atStart == AtStart().own.end() || atStart->second != PreferencesFile::BytesOf(*record);
+    });
+}
+
+}  // namespace
+
 Bytes PreferencesToWriteOver(const std::string& stored) {
     return WriteToBlock(
         [&](TWriteStream& stream) { PreferencesFile::Write(stream, PreferencesFile::RecordsIn(stored)); });
@@ -303,6 +316,8 @@ void SavePreferences() {
         // quitting waits for no disk.
         std::string old;
         const bool exists = host::ReadFileContents(path, old) == host::FileError::none;
+        // A file that another version of the program wrote in a form that this one cannot read stays for it.
+        if (exists && PreferencesFile::RecordsIn(old).empty() && !ChangedSinceStart()) return;
         const Bytes contents = PreferencesToWriteOver(old);
         if (exists && std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); })) return;
         FailOnError(MapFileError(host::MakeSettingsFolder()));
