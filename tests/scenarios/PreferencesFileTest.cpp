@@ -130,6 +130,63 @@ TEST_F(PreferencesFile, IsReplacedOnlyWhenSomethingKeptHasChanged) {
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options));
 }
 
+// What a later version of the program kept in a record of its own version, which this one reads as the
+// defaults, stays in the file for that version until this one changes the record; other changes replace
+// the file around it.
+TEST_F(PreferencesFile, KeepsARecordOfAnotherVersionThatThisRunLeftAlone) {
+    const auto little = [](const std::string& bytes, size_t at, int size) {
+        uint32_t value = 0;
+        for (int index = size - 1; index >= 0; --index) value = value << 8 | uint8_t(bytes.at(at + index));
+        return value;
+    };
+    // The version, the place and the data of the general record in the directory.
+    const auto general = [&](const std::string& bytes) {
+        for (size_t at = 8; at < 8 + 14 * little(bytes, 6, 2); at += 14)
+            if (bytes.substr(at, 4) == "ferp")
+                return std::tuple(at, little(bytes, at + 4, 2),
+                                  bytes.substr(little(bytes, at + 6, 4), little(bytes, at + 10, 4)));
+        ADD_FAILURE() << "no general record";
+        return std::tuple(size_t{0}, 0u, std::string());
+    };
+    constexpr size_t kBeep = 11;
+    std::string later = whole;
+    const size_t entry = std::get<0>(general(later));
+    ASSERT_EQ(std::get<1>(general(later)), 1u);
+    later[entry + 4] = 2;
+    later[little(later, entry + 6, 4) + kBeep] = 1;
+    WriteWholeFile(path, later);
+
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu Quit", options)) << scenario.errors;
+    EXPECT_EQ(ReadWholeFile(path), later);
+
+    ASSERT_TRUE(scenario.Run("tool 12 \n menu Quit", options)) << scenario.errors;
+    const std::string replaced = ReadWholeFile(path);
+    EXPECT_NE(replaced, later);
+    EXPECT_EQ(std::get<1>(general(replaced)), 2u);
+    EXPECT_EQ(std::get<2>(general(replaced)), std::get<2>(general(later)));
+
+    ASSERT_TRUE(
+        scenario.Run("menu General \n expect item beep 0 \n set beep 1 \n press ok \n menu Quit", options))
+        << scenario.errors;
+    EXPECT_EQ(std::get<1>(general(ReadWholeFile(path))), 1u);
+    EXPECT_TRUE(scenario.Run("menu General \n expect item beep 1", options)) << scenario.errors;
+}
+
+// A file of another version, which this one reads as no file, stays for that version while nothing kept
+// changes, and is replaced by a session that changes something.
+TEST_F(PreferencesFile, OfAnotherVersionIsReplacedOnlyWhenSomethingKeptHasChanged) {
+    std::string later = whole;
+    later[5] = 22;
+    WriteWholeFile(path, later);
+    ASSERT_TRUE(scenario.Run("menu Quit", options)) << scenario.errors;
+    EXPECT_EQ(ReadWholeFile(path), later);
+
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options))
+        << scenario.errors;
+    EXPECT_EQ(ReadWholeFile(path).substr(0, 6), std::string("win \0\x15", 6));
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
+}
+
 // A copy of the program that ran beside another and changed nothing kept leaves what the other kept when it
 // quit, whichever of them quits last.
 TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {

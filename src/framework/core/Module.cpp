@@ -101,8 +101,13 @@ public:
             const bool keptByAnother = now != stored.end() && now->second.first == record->version &&
                                        (before == AtStart().stored.end() || before->second != now->second);
             const bool unchanged = atStart != AtStart().own.end() && atStart->second == own;
-            stream.WriteBlock(unchanged && keptByAnother ? now->second.second : own);
-            entries[record] = {record->version, offset, stream.GetPosition() - offset};
+            // What another version of the program kept in a version that this one cannot read stays for it.
+            const bool ofOtherVersion = now != stored.end() && (now->second.first < record->oldestVersion ||
+                                                                now->second.first > record->version);
+            const bool keepsStored = unchanged && (keptByAnother || ofOtherVersion);
+            stream.WriteBlock(keepsStored ? now->second.second : own);
+            entries[record] = {keepsStored ? now->second.first : record->version, offset,
+                               stream.GetPosition() - offset};
         }
 
         stream.SetPosition(0);
@@ -284,6 +289,19 @@ std::vector<CPrefsObject*> StoredSettingsRecords() {
     return records;
 }
 
+namespace {
+
+// Whether this run has changed anything that it keeps.
+bool ChangedSinceStart() {
+    return std::ranges::any_of(Records(), [](CPrefsObject* record) {
+        if (record->Code() == kBlankCode) return false;
+        const auto atStart = AtStart().own.find(record->Code());
+        return atStart == AtStart().own.end() || atStart->second != PreferencesFile::BytesOf(*record);
+    });
+}
+
+}  // namespace
+
 Bytes PreferencesToWriteOver(const std::string& stored) {
     return WriteToBlock(
         [&](TWriteStream& stream) { PreferencesFile::Write(stream, PreferencesFile::RecordsIn(stored)); });
@@ -298,6 +316,8 @@ void SavePreferences() {
         // quitting waits for no disk.
         std::string old;
         const bool exists = host::ReadFileContents(path, old) == host::FileError::none;
+        // A file that another version of the program wrote in a form that this one cannot read stays for it.
+        if (exists && PreferencesFile::RecordsIn(old).empty() && !ChangedSinceStart()) return;
         const Bytes contents = PreferencesToWriteOver(old);
         if (exists && std::ranges::equal(old, contents, {}, [](char byte) { return uint8_t(byte); })) return;
         FailOnError(MapFileError(host::MakeSettingsFolder()));
