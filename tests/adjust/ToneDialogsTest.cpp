@@ -238,6 +238,31 @@ TEST_F(ToneDialogs, AFreehandLineIsStraightWhicheverWayItIsDrawn) {
     }
 }
 
+// Back at the curve tool after drawing, the plot shows the curve through nine entries of the drawn table: the
+// image then gets that curve, which Save writes and Load gives back.
+TEST_F(ToneDialogs, TheCurveToolAppliesTheCurveItShowsAfterDrawing) {
+    ASSERT_TRUE(Run(R"(
+        menu Curves
+        press tol2
+        press plot 40 200 60 30 80 200 100 30
+        press tol1
+        wait 300
+        dump previewed
+        press save
+        file drawn.kcv
+        press ok
+        dump applied
+        menu 101
+        menu Curves
+        press load
+        file drawn.kcv
+        press ok
+        dump loaded)"));
+    EXPECT_NE(scenario.Dump("applied"), scenario.Dump("before"));
+    EXPECT_EQ(scenario.Dump("previewed"), scenario.Dump("applied"));
+    EXPECT_EQ(scenario.Dump("loaded"), scenario.Dump("applied"));
+}
+
 TEST_F(ToneDialogs, TheVideoTableLeavesTheResultAlone) {
     const std::string script =
         "menu Levels \n set prev 0 \n set lev3 100 \n set lev4 120 \n set lev0 70 \n click 0 0 \n"

@@ -71,6 +71,7 @@ public:
                 PreviewDuringDrag();
                 break;
             case kNoticePicture:
+                if (key == kCurveToolKey && plot->IsFreehand()) TakeTablesFromCurves();
                 if (key == kCurveToolKey || key == kFreehandToolKey) SetCurvesTool(key == kFreehandToolKey);
                 break;
             case kNoticeRampPressed: SetInkDisplay(!plot->ShowsInk()); break;
@@ -140,6 +141,16 @@ private:
         GetItem(kSmoothKey).SetEnabled(freehand);
         plot->SetFreehand(freehand);
         ShowCurrentSetting();
+    }
+
+    // The curve tool shows each curve, so what was drawn gives way to the curve through nine of its entries:
+    // the image then gets what the plot shows, and what Save writes.
+    void TakeTablesFromCurves() {
+        CurveSettings curved;
+        for (int tone = 0; tone < kToneCount; ++tone) curved.SetCurve(tone, settings.Curves()[tone]);
+        if (curved == settings) return;
+        ReplaceSettings(curved);
+        ValuesChanged();
     }
 
     void TakeCurveFromPlot() {
