@@ -41,11 +41,16 @@ public:
                                  WriteDuotoneRecord(stream, false, document.duotone);
                              }));
         }
-        if (document.Mode() == kModeCMYK && document.byteRange != kDefaultByteRange)
+        if (KeepsInkRange(document) && document.byteRange != kDefaultByteRange)
             AddImageResource(resources, kInkRangeResource, {document.byteRange.low, document.byteRange.high});
     }
 
 private:
+    // A multichannel image made from a CMYK one keeps the range for the way back.
+    static bool KeepsInkRange(const TImageDocument& document) {
+        return document.Mode() == kModeCMYK || document.Mode() == kModeMultichannel;
+    }
+
     static void ReadResolution(TImageDocument& document, TReadStream& stream) {
         const Fixed resolution = stream.ReadLong();
         const int unit = stream.ReadShort();
@@ -91,7 +96,7 @@ private:
     static void ReadInkRange(TImageDocument& document, TReadStream& stream) {
         const ByteRange range{stream.ReadByte(), stream.ReadByte()};
         if (range.low >= range.high) RaiseFailure(kErrBadData);
-        if (document.Mode() == kModeCMYK) document.byteRange = range;
+        if (KeepsInkRange(document)) document.byteRange = range;
     }
 };
 

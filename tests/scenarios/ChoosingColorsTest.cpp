@@ -268,6 +268,18 @@ TEST(ChoosingColors, TheDotRangeGoesThroughMultichannelAndBack) {
         << s.errors;
 }
 
+// The range goes into the file of the multichannel image too, and comes back with it.
+TEST(ChoosingColors, TheDotRangeOfAMultichannelImageIsSavedWithIt) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {100, 50, 20, 10}, {10, 240});
+    const std::string inks = "hover 0 0 \n expect info \"C:39% M:17% Y:4% K:0% \" \n";
+    EXPECT_TRUE(
+        s.Run("open inks.tif \n menu 1055 \n menu 1014 \n menu 'Save As' \n file inks.kvd \n"
+              "menu Close \n open inks.kvd \n menu 1011 \n" +
+              inks + "expect screen 0 0 162 188 217 \n"))
+        << s.errors;
+}
+
 TEST(ChoosingColors, TheScratchPadIsPaintedSampledUndoneAndKept) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};
