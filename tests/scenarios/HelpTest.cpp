@@ -327,6 +327,23 @@ TEST(Help, APartOfAPaletteLeadsToThePalettesPage) {
     }
 }
 
+// A key that does what an item of the menus does, without an item of its own, leads in What Is This? to that
+// item's page, and the image stays open: Ctrl+F4 asks about Close rather than closing the window.
+TEST(Help, AKeyThatStandsForACommandLeadsToItsPage) {
+    const std::pair<const char*, const char*> cases[] = {{"delete", "Clear"},
+                                                         {"z ctrl shift", "Undo and Redo"},
+                                                         {"+ ctrl alt", "Zoom In"},
+                                                         {"f4 ctrl", "Close"}};
+    for (const auto& [key, title] : cases) {
+        Scenario scenario;
+        ASSERT_TRUE(
+            scenario.Run(std::string("menu New \n press ok \n menu Contents \n menu What Is This? \n key ") +
+                         key + "\n help key \n menu Invert"))
+            << key;
+        EXPECT_EQ(ShownHelp(scenario.output)["key"].title, title) << key;
+    }
+}
+
 TEST(Help, EveryToolThatCanBePickedHasAShortPage) {
     Scenario scenario;
     int tools = 0;

@@ -58,13 +58,25 @@ constexpr int kLastFilterGroupId = 109;
 constexpr std::string_view kHelpKeywords[] = {"Keyboard Shortcuts", "commands", "procedures", "tools",
                                               "screen elements",    "glossary"};
 
+// The keys that do what an item does, and have no item of their own, are told by that item's page: Delete
+// clears, Ctrl+Shift+Z redoes, Ctrl+Alt++ asks for a zoom factor and Ctrl+F4 closes the window.
+int CommandOfKey(int command) {
+    switch (command) {
+        case kCmdBackspaceKey: return kCmdClear;
+        case kCmdRedoKey: return kCmdUndo;
+        case kCmdZoomInFullyKey: return kCmdZoomIn;
+        case kCmdCloseWindow: return kCmdClose;
+        default: return command;
+    }
+}
+
 }  // namespace
 
 int HelpContextForCommand(int command) {
     if (command >= kCmdFirstListedWindow && command < kCmdLastListedWindow) return PageOfMenu(kMenuWindow);
     if (command >= kCmdFirstRecentFile && command <= kCmdLastRecentFile) return PageOfMenu(kMenuFile);
     if (command >= 0) {
-        const auto page = PagesOfCommands().find(command);
+        const auto page = PagesOfCommands().find(CommandOfKey(command));
         return page == PagesOfCommands().end() ? 0 : page->second;
     }
     const int menuId = FindCommandMenuItem(command).menuId;
