@@ -187,7 +187,8 @@ TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
     EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-0.139 Y:0.146 X:0.028 Y:0.028 W:0.500 H:1.000 ");
 }
 
-// Folded, the palette takes what it is to show without drawing it, and it shows that once it is unfolded.
+// Folded, the palette takes what it is to show without drawing it, and it shows that once it is unfolded;
+// shrunk, it keeps its height likewise.
 TEST_F(ImageViewTest, AnInfoPaletteUnfoldsToWhatChangedWhileItWasFolded) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {100, 100}, {10, 20, 30}));
     const InfoOptions before = GetInfoOptions();
@@ -209,6 +210,16 @@ TEST_F(ImageViewTest, AnInfoPaletteUnfoldsToWhatChangedWhileItWasFolded) {
     palette->PlatformWindow()->ToggleFolded();
     EXPECT_EQ(palette->Size(), palette->GetContentSize());
     EXPECT_LT(palette->Size().v, tall);
+
+    // Shrunk to its caption by a double click, it stays so while the readouts change under it.
+    SetInfoOptions(before);
+    palette->ZoomPalette(false);
+    const VPoint shrunk = palette->Size();
+    ASSERT_LT(shrunk.v, tall);
+    ShowCursorInfo(view, {6, 6});
+    EXPECT_EQ(palette->Size(), shrunk);
+    palette->ZoomPalette(false);
+    EXPECT_EQ(palette->Size().v, tall);
 }
 
 TEST(InfoFormat, LongLengthsLoseDecimalsAndNothingElse) {

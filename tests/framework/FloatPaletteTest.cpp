@@ -10,6 +10,7 @@
 #include "host/Windows.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Input.h"
 
 namespace kv {
@@ -211,6 +212,28 @@ TEST_F(Palettes, APaletteShownForTheFirstTimeKeepsClearOfThoseShown) {
     const Rect own = bounds(*other);
     ToggleFloatPalette(*other);
     EXPECT_EQ(bounds(*other), own);
+}
+
+// Where a small screen has no room clear of the others, a new palette may lie over them, but below their
+// captions, by which they are still moved and closed.
+TEST_F(Palettes, APaletteWithNoRoomClearOfOthersLeavesTheirCaptionsToBeSeen) {
+    const host::RECT screen = host::GetClientRect(FrameWindow());
+    const auto resize = [](int width, int height) {
+        host::automation::ResizeFrame(width, height);
+        for (int pump = 0; pump < 50; ++pump) FlushInputMessages();
+    };
+    const OnExit restore([&] { resize(screen.Width(), screen.Height()); });
+    resize(480, 360);
+    const Owned<TFloatPalette> other = MakePalette();
+    ToggleFloatPalette(*other);
+    ToggleFloatPalette(*palette);
+
+    const Rect below = other->PlatformWindow()->ScreenBounds();
+    const Rect caption{below.top, below.left, below.top + GetWindowBorders(other->FrameHandle()).top,
+                       below.right};
+    const Rect above = palette->PlatformWindow()->ScreenBounds();
+    EXPECT_TRUE(Overlap(above, caption).IsEmpty());
+    EXPECT_TRUE(ScreenRect().Contains(above));
 }
 
 // A palette that a small screen pulled into view is stored at the user's place, which it takes again when the

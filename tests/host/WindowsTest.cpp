@@ -151,6 +151,24 @@ TEST_F(Windows, PalettesArePulledBackWhenTheScreenShrinksAndReturnWhenItGrows) {
     EXPECT_EQ(GetWindowRect(moved).left, 100);
 }
 
+// Pulled into a smaller screen, a palette may come to lie over another, but not over the whole of its
+// caption, by which the one beneath is still moved and brought out.
+TEST_F(Windows, APulledPaletteLeavesTheCaptionOfOneBeneathInSight) {
+    const HWND beneath = NewPopup(WS_PALETTE, {1400, 300, 1590, 460});
+    const HWND pulled = NewPopup(WS_PALETTE, {1300, 600, 1590, 900});
+    automation::ResizeFrame(800, 600);
+    Run();
+    const RECT under = GetWindowRect(beneath), over = GetWindowRect(pulled);
+    const RECT caption{under.left, under.top, under.right, under.top + GetSystemMetrics(SM_CYSMCAPTION)};
+    EXPECT_FALSE(over.left <= caption.left && over.right >= caption.right && over.top <= caption.top &&
+                 over.bottom >= caption.bottom);
+    EXPECT_GE(over.left, 0);
+    EXPECT_LE(over.bottom, GetSystemMetrics(SM_CYSCREEN));
+    automation::ResizeFrame(1600, 1000);
+    Run();
+    EXPECT_EQ(GetWindowRect(pulled), (RECT{1300, 600, 1590, 900}));
+}
+
 // A document that a smaller client would leave with its caption or its boxes out of sight is pulled in, and
 // shrunk when it is wider than the client, clear of the palettes at the left edge; one that fits is left
 // alone.

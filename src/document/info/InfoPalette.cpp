@@ -121,7 +121,8 @@ void TInfoPalette::NoteFolded(bool folded) {
 
 void TInfoPalette::SetDisplay(InfoDisplay display) {
     infoView->SetDisplay(std::move(display));
-    const bool folded = PlatformWindow()->IsFolded();
+    // Folded or shrunk to its caption, it takes its height again only when the user opens it.
+    const bool folded = PlatformWindow()->IsFolded() || IsShrunk();
     const SavedViewFocus savedFocus;
     if (!folded && Size() != GetContentSize()) SetFrame(VRect::At(Location(), GetContentSize()), false);
     // Only now, or it would follow the window and change by as much again.

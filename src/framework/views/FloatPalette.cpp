@@ -47,19 +47,26 @@ void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
 // The places that the descriptions give the palettes leave them apart on a screen of a usual size; on a
 // small one a palette that is shown for the first time may stand over another, as the brushes over the
 // lower half of the tools. The tools stay where they are, and are kept clear of even before they show.
+// Where the screen has no room clear of them all, the palette still leaves their captions to be seen, by
+// which they are moved and closed.
 void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     const host::HWND tools = RecordedPaletteWindow(RecordedPalette::tools);
     const host::HWND handle = palette.FrameHandle();
     if (handle == tools) return;
-    std::vector<Rect> placed;
+    std::vector<Rect> placed, captions;
     ForEachElement(Palettes(), [&](TFloatPalette& other) {
-        if (&other != &palette && (other.IsShown() || other.FrameHandle() == tools))
-            placed.push_back(WindowBounds(other.FrameHandle()));
+        if (&other != &palette && (other.IsShown() || other.FrameHandle() == tools)) {
+            const Rect bounds = WindowBounds(other.FrameHandle());
+            placed.push_back(bounds);
+            captions.push_back({bounds.top, bounds.left,
+                                bounds.top + GetWindowBorders(other.FrameHandle()).top, bounds.right});
+        }
     });
+    const Rect area = ScreenRect().Inset(kScreenMargin);
     const Rect bounds = WindowBounds(handle);
-    if (const Point place = PlaceClearOf(ScreenRect().Inset(kScreenMargin), bounds, placed);
-        place != bounds.TopLeft())
-        MoveWindowTo(handle, place);
+    Point place = PlaceClearOf(area, bounds, placed);
+    if (place == bounds.TopLeft()) place = PlaceClearOf(area, bounds, captions);
+    if (place != bounds.TopLeft()) MoveWindowTo(handle, place);
 }
 
 }  // namespace

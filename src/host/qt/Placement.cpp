@@ -8,6 +8,8 @@
 namespace host {
 namespace {
 
+constexpr int kRevealedBoxes = 4;  // of a caption's height each: its boxes and a little to hold it by
+
 QPoint CornerOnScreen(const Window& window) {
     return window.bounds.topLeft() + ToQt(ClientToScreen(window.parent, {}));
 }
@@ -114,19 +116,36 @@ void AnnouncePlace(const Window& window, bool moved, bool sized) {
         SendMessage(window.handle, WM_SIZE, window.sizeState, MAKELPARAM(client.width(), client.height()));
 }
 
-// A popup goes as far back towards the place it had before the screen shrank as there is room for.
+// A popup goes as far back towards the place it had before the screen shrank as there is room for. A palette
+// pulled over the whole caption of one beneath it goes on to the left until the other's boxes show, so that
+// the one beneath can still be moved, folded and closed. They are placed from the back, so that each finds
+// those beneath it in their new places.
 void KeepPopupsInView() {
     const RECT screen = GetClientRect(GetFrameWindow());
-    for (const HWND popup : WindowsInZOrder({})) {
+    std::vector<RECT> captions;  // of the palettes placed so far
+    const std::vector<HWND> popups = WindowsInZOrder({});
+    for (auto at = popups.rbegin(); at != popups.rend(); ++at) {
+        const HWND popup = *at;
         const WindowRef window = Lookup(popup);
         if (!window || !IsWindowVisible(popup)) continue;
         const RECT bounds = GetWindowRect(popup);
         const QPoint wanted = window->placeBeforePull.value_or(QPoint(bounds.left, bounds.top));
-        const int x = std::min(wanted.x(), std::max(0, screen.right - bounds.Width()));
+        int x = std::min(wanted.x(), std::max(0, screen.right - bounds.Width()));
         const int y = std::min(wanted.y(), std::max(0, screen.bottom - bounds.Height()));
+        const bool palette = window->Has(WS_PALETTE);
+        if (palette && QPoint(x, y) != wanted)
+            for (const RECT& caption : captions)
+                if (x <= caption.left && x + bounds.Width() >= caption.right && y <= caption.top &&
+                    y + bounds.Height() >= caption.bottom)
+                    x = std::max(0, caption.right - kRevealedBoxes * caption.Height() - bounds.Width());
         if (x != bounds.left || y != bounds.top)
             SetWindowPos(popup, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (IsWindow(popup) && QPoint(x, y) != wanted) window->placeBeforePull = wanted;
+        if (!IsWindow(popup)) continue;
+        if (QPoint(x, y) != wanted) window->placeBeforePull = wanted;
+        if (palette) {
+            const RECT placed = GetWindowRect(popup);
+            captions.push_back({placed.left, placed.top, placed.right, placed.top + window->Borders().top()});
+        }
     }
 }
 
