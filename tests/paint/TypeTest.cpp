@@ -149,6 +149,22 @@ TEST_F(ImageTest, AWideCharacterAtTheLargestSizeStillMovesThePen) {
     EXPECT_GT(NewTypeMaskCalculator(*image, layout)->GetBounds().right, alone.right + 5000);
 }
 
+// A character that leans, or whose shadow falls, past the widest advance of its font was cut off at the
+// right edge of the type when it ended the line: blanks after it showed it whole.
+TEST_F(ImageTest, TheLastCharacterOfALineIsWhole) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    for (const std::string& font : InstalledFontNames())
+        for (const int style : {int(kTypeItalic), int(kTypeShadow)})
+            for (const std::string text : {"W", "\u2014"}) {
+                TypeLayout layout = Layout(text);
+                layout.fontName = font;
+                layout.style = style;
+                const VRect alone = InkBounds(*NewTypeMaskCalculator(*image, layout));
+                layout.text += "    ";
+                EXPECT_EQ(alone, InkBounds(*NewTypeMaskCalculator(*image, layout))) << font << " " << style;
+            }
+}
+
 // A font that several foundries make is offered once, by the family's own name.
 TEST_F(ImageTest, EachFontFamilyIsOfferedOnceByItsOwnName) {
     std::set<std::string> seen;

@@ -123,6 +123,11 @@ double GetTextAdvance(HFONT font, std::string_view text) {
     return QFontMetricsF(Unhinted(ToQFont(font))).horizontalAdvance(FromUtf8(text));
 }
 
+RECT GetTextInkBounds(HFONT font, std::string_view text) {
+    const FontObject& face = Resolve(font);
+    return Enclosing(face.metrics.tightBoundingRect(FromUtf8(text)).adjusted(-1, -1, 1, 1));
+}
+
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color) {
     const FontObject& face = Resolve(font);
     const QString string = FromUtf8(text);

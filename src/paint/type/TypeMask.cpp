@@ -1,6 +1,7 @@
 // Lays text out once, and draws it into each tile of its mask, enlarged so that reducing it smooths the
 // edges.
 #include <algorithm>
+#include <set>
 
 #include "document/ImageDocument.h"
 #include "document/Offscreen.h"
@@ -133,6 +134,7 @@ private:
             first = end + 1;
         }
         if (glyphs.empty()) return;
+        GrowCellToInk();
         const VRect scaled{reach.top + cell.top, reach.left + cell.left, reach.bottom + cell.bottom,
                            reach.right + cell.right};
         const auto down = [&](int value) {
@@ -148,6 +150,22 @@ private:
             first += (extent - kLargestBounds) / 2;
             last = first + kLargestBounds;
         }
+    }
+
+    // The cell holds the widest character, but a character may lean or reach past it, and a shadow falls
+    // beyond it: the cell grows to hold every character of the text as DrawStyled marks it.
+    void GrowCellToInk() {
+        SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
+        std::set<char32_t> measured;
+        for (const Glyph& glyph : glyphs) {
+            if (!measured.insert(glyph.character).second) continue;
+            const VRect ink = MeasureCharInk(glyph.character);
+            if (ink.IsEmpty()) continue;
+            cell = ComputeRectUnion(cell, Outlined() ? ink.Inset(-scale) : ink);
+            if (style & kTypeShadow)
+                cell = ComputeRectUnion(cell, ink + Point{ShadowOffset(), ShadowOffset()});
+        }
+        SetFont();
     }
 
     // Each glyph whose cell meets the tile, also one whose baseline lies below it or to its right. The
@@ -168,6 +186,8 @@ private:
                 DrawStyled(glyph.position - origin, [&] { DrawCharAtPen(glyph.character); });
     }
 
+    int ShadowOffset() const { return std::max(1, size * scale / 16); }
+
     bool Outlined() const { return (style & (kTypeOutline | kTypeShadow)) != 0; }
 
     // Draws a character or an underline from the pen, with its shadow and its outline.
@@ -175,7 +195,7 @@ private:
     void DrawStyled(Point pen, const Mark& draw) const {
         if (style & kTypeShadow) {
             // A shadow is the mark filled a little below and to the right, under its outline.
-            const int offset = std::max(1, size * scale / 16);
+            const int offset = ShadowOffset();
             SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
             MovePenTo(pen.h + offset, pen.v + offset);
             draw();

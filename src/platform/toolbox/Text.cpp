@@ -158,6 +158,11 @@ int32_t GetPairKerning(char32_t first, char32_t second) {
     return ToFixedPixels(advance(a + b) - advance(a) - advance(b));
 }
 
+Rect MeasureCharInk(char32_t character) {
+    const Rect ink = FromHost(host::GetTextInkBounds(PortFont(), EncodeUtf8(character)));
+    return Settings().style & kStyleOutline ? ink.Inset(-1) : ink;
+}
+
 void RescanInstalledFonts() {
     std::vector<std::string>& names = FontNames();
     names = host::EnumFonts();

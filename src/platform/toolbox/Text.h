@@ -78,6 +78,8 @@ int MeasureCharWidth(char32_t character);
 // For setting type, in 16.16 pixels: how far a character advances, and what to add between two.
 int32_t GetCharAdvance(char32_t character);
 int32_t GetPairKerning(char32_t first, char32_t second);
+// Around what DrawCharAtPen marks, from the pen, which may reach past the advance and the widest character.
+Rect MeasureCharInk(char32_t character);
 
 // Sorted; the first has the number kFirstInstalledFont.
 std::span<const std::string> InstalledFontNames();
