@@ -163,6 +163,17 @@ TEST_F(ImageTest, TheLastCharacterOfALineIsWhole) {
                 layout.text += "    ";
                 EXPECT_EQ(alone, InkBounds(*NewTypeMaskCalculator(*image, layout))) << font << " " << style;
             }
+
+    // A character that marks nothing leaves the type as large as its letters, where a font that lacks a
+    // combining mark measured it far away, and the type grew to thousands of pixels.
+    for (const std::string& font : InstalledFontNames()) {
+        TypeLayout layout = Layout("x ");
+        layout.fontName = font;
+        const int letter = NewTypeMaskCalculator(*image, layout)->GetBounds().Width();
+        layout.text = "x\u030A ";
+        EXPECT_LT(NewTypeMaskCalculator(*image, layout)->GetBounds().Width(), letter + 4 * layout.size)
+            << font;
+    }
 }
 
 // A font that several foundries make is offered once, by the family's own name.

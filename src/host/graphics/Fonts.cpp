@@ -124,8 +124,9 @@ double GetTextAdvance(HFONT font, std::string_view text) {
 }
 
 RECT GetTextInkBounds(HFONT font, std::string_view text) {
-    const FontObject& face = Resolve(font);
-    return Enclosing(face.metrics.tightBoundingRect(FromUtf8(text)).adjusted(-1, -1, 1, 1));
+    // Text that marks nothing, such as a combining mark alone, may have its empty rectangle anywhere.
+    const QRectF ink = Resolve(font).metrics.tightBoundingRect(FromUtf8(text));
+    return ink.isEmpty() ? RECT{} : Enclosing(ink.adjusted(-1, -1, 1, 1));
 }
 
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color) {
