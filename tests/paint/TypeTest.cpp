@@ -176,6 +176,25 @@ TEST_F(ImageTest, TheLastCharacterOfALineIsWhole) {
     }
 }
 
+// A letter followed by the marks that combine with it is set as the same letter composed is. Each mark was
+// set alone, after the letter and at the height of a small letter, so that a ring sank into an A.
+TEST_F(ImageTest, ALetterWithCombiningMarksIsSetAsOne) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    const auto mask = [&](const std::string& font, const char* text) {
+        TypeLayout layout = Layout(text);
+        layout.fontName = font;
+        const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
+        const Owned<TVMArray> levels = NewVMArray(calculator->GetBounds(), 8);
+        calculator->ComputeMask(*levels);
+        return std::pair{levels->Bounds(), BytesOfArray(*levels)};
+    };
+    for (const std::string& font : InstalledFontNames())
+        for (const auto& [composed, decomposed] : {std::pair{"\u00C5x", "A\u030Ax"},
+                                                   {"\u00E9t\u00E9", "e\u0301te\u0301"},
+                                                   {"\u01FA", "A\u030A\u0301"}})
+            EXPECT_TRUE(mask(font, composed) == mask(font, decomposed)) << font << " " << decomposed;
+}
+
 // A font that several foundries make is offered once, by the family's own name.
 TEST_F(ImageTest, EachFontFamilyIsOfferedOnceByItsOwnName) {
     std::set<std::string> seen;

@@ -49,8 +49,8 @@ int HostStyle(int style) {
 }
 
 struct Glyph {
-    char32_t character;
-    VPoint position;  // of its baseline's start, in enlarged pixels
+    std::u32string character;  // with the marks that combine with it
+    VPoint position;           // of its baseline's start, in enlarged pixels
 };
 
 struct Underline {
@@ -99,12 +99,12 @@ private:
         const int pitch = layout.leading > 0 ? layout.leading * scale : height;
         cell = {-(ascent + inner + margin), -widest, descent + inner + margin, widest};
 
-        const std::u32string text = DecodeText(layout.text);
+        const std::vector<std::u32string> text = SplitCharacters(DecodeText(layout.text));
         const VPoint start{(layout.location.v * scale + 16) >> 5, (layout.location.h * scale + 16) >> 5};
         VRect reach;
         int line = 0;
         for (size_t first = 0; first <= text.size(); ++line) {
-            const size_t end = std::min(text.find(U'\r', first), text.size());
+            const size_t end = size_t(std::find(text.begin() + first, text.end(), U"\r") - text.begin());
             // In 16.16 a wide character at the largest sizes, with its spacing, can pass the range of int.
             std::vector<int64_t> advances;
             int64_t width = 0;
@@ -122,7 +122,6 @@ private:
             for (size_t at = first; at < end; ++at) {
                 const VPoint position{start.v + line * pitch, int((pen + 0x8000) >> 16)};
                 pen += advances[at - first];
-                if (text[at] == U'\r') continue;
                 glyphs.push_back({text[at], position});
                 reach = glyphs.size() == 1 ? VRect::At(position, {1, 1})
                                            : ComputeRectUnion(reach, VRect::At(position, {1, 1}));
@@ -156,7 +155,7 @@ private:
     // beyond it: the cell grows to hold every character of the text as DrawStyled marks it.
     void GrowCellToInk() {
         SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
-        std::set<char32_t> measured;
+        std::set<std::u32string_view> measured;
         for (const Glyph& glyph : glyphs) {
             if (!measured.insert(glyph.character).second) continue;
             const VRect ink = MeasureCharInk(glyph.character);
