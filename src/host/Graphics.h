@@ -225,6 +225,11 @@ struct TEXTMETRIC {
 TEXTMETRIC GetTextMetrics(HFONT font);
 int GetTextExtent(HFONT font, std::string_view text);      // the width
 double GetTextAdvance(HFONT font, std::string_view text);  // the same, not fitted to pixels
+// Around the pixels that TextOut marks, from a level baseline that starts at the origin; all zeros for none.
+RECT GetTextInkBounds(HFONT font, std::string_view text);
+// The characters that a reader sees, composed where Unicode has a letter for them: a letter and the marks
+// that combine with it make one.
+std::vector<std::u32string> GetTextCharacters(std::u32string_view text);
 
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color);
 

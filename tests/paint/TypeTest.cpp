@@ -149,6 +149,52 @@ TEST_F(ImageTest, AWideCharacterAtTheLargestSizeStillMovesThePen) {
     EXPECT_GT(NewTypeMaskCalculator(*image, layout)->GetBounds().right, alone.right + 5000);
 }
 
+// A character that leans, or whose shadow falls, past the widest advance of its font was cut off at the
+// right edge of the type when it ended the line: blanks after it showed it whole.
+TEST_F(ImageTest, TheLastCharacterOfALineIsWhole) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    for (const std::string& font : InstalledFontNames())
+        for (const int style : {int(kTypeItalic), int(kTypeShadow)})
+            for (const std::string text : {"W", "\u2014"}) {
+                TypeLayout layout = Layout(text);
+                layout.fontName = font;
+                layout.style = style;
+                const VRect alone = InkBounds(*NewTypeMaskCalculator(*image, layout));
+                layout.text += "    ";
+                EXPECT_EQ(alone, InkBounds(*NewTypeMaskCalculator(*image, layout))) << font << " " << style;
+            }
+
+    // A character that marks nothing leaves the type as large as its letters, where a font that lacks a
+    // combining mark measured it far away, and the type grew to thousands of pixels.
+    for (const std::string& font : InstalledFontNames()) {
+        TypeLayout layout = Layout("x ");
+        layout.fontName = font;
+        const int letter = NewTypeMaskCalculator(*image, layout)->GetBounds().Width();
+        layout.text = "x\u030A ";
+        EXPECT_LT(NewTypeMaskCalculator(*image, layout)->GetBounds().Width(), letter + 4 * layout.size)
+            << font;
+    }
+}
+
+// A letter followed by the marks that combine with it is set as the same letter composed is. Each mark was
+// set alone, after the letter and at the height of a small letter, so that a ring sank into an A.
+TEST_F(ImageTest, ALetterWithCombiningMarksIsSetAsOne) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    const auto mask = [&](const std::string& font, const char* text) {
+        TypeLayout layout = Layout(text);
+        layout.fontName = font;
+        const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
+        const Owned<TVMArray> levels = NewVMArray(calculator->GetBounds(), 8);
+        calculator->ComputeMask(*levels);
+        return std::pair{levels->Bounds(), BytesOfArray(*levels)};
+    };
+    for (const std::string& font : InstalledFontNames())
+        for (const auto& [composed, decomposed] : {std::pair{"\u00C5x", "A\u030Ax"},
+                                                   {"\u00E9t\u00E9", "e\u0301te\u0301"},
+                                                   {"\u01FA", "A\u030A\u0301"}})
+            EXPECT_TRUE(mask(font, composed) == mask(font, decomposed)) << font << " " << decomposed;
+}
+
 // A font that several foundries make is offered once, by the family's own name.
 TEST_F(ImageTest, EachFontFamilyIsOfferedOnceByItsOwnName) {
     std::set<std::string> seen;

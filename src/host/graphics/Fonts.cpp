@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -121,6 +122,31 @@ int GetTextExtent(HFONT font, std::string_view text) {
 
 double GetTextAdvance(HFONT font, std::string_view text) {
     return QFontMetricsF(Unhinted(ToQFont(font))).horizontalAdvance(FromUtf8(text));
+}
+
+RECT GetTextInkBounds(HFONT font, std::string_view text) {
+    // Text that marks nothing, such as a combining mark alone, may have its empty rectangle anywhere.
+    const QRectF ink = Resolve(font).metrics.tightBoundingRect(FromUtf8(text));
+    return ink.isEmpty() ? RECT{} : Enclosing(ink.adjusted(-1, -1, 1, 1));
+}
+
+std::vector<std::u32string> GetTextCharacters(std::u32string_view text) {
+    QString string;
+    for (const char32_t code : text) {
+        const bool valid = code <= 0x10FFFF && !QChar::isSurrogate(code);
+        string.append(QStringView(QChar::fromUcs4(valid ? code : char32_t{QChar::ReplacementCharacter})));
+    }
+    string = string.normalized(QString::NormalizationForm_C);
+    std::vector<std::u32string> characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
+    for (qsizetype at = 0; at < string.size();) {
+        qsizetype next = finder.toNextBoundary();
+        if (next <= at) next = string.size();
+        const QList<uint> codes = string.sliced(at, next - at).toUcs4();
+        characters.emplace_back(codes.begin(), codes.end());
+        at = next;
+    }
+    return characters;
 }
 
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color) {

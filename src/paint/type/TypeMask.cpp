@@ -1,6 +1,7 @@
 // Lays text out once, and draws it into each tile of its mask, enlarged so that reducing it smooths the
 // edges.
 #include <algorithm>
+#include <set>
 
 #include "document/ImageDocument.h"
 #include "document/Offscreen.h"
@@ -48,8 +49,8 @@ int HostStyle(int style) {
 }
 
 struct Glyph {
-    char32_t character;
-    VPoint position;  // of its baseline's start, in enlarged pixels
+    std::u32string character;  // with the marks that combine with it
+    VPoint position;           // of its baseline's start, in enlarged pixels
 };
 
 struct Underline {
@@ -98,12 +99,12 @@ private:
         const int pitch = layout.leading > 0 ? layout.leading * scale : height;
         cell = {-(ascent + inner + margin), -widest, descent + inner + margin, widest};
 
-        const std::u32string text = DecodeText(layout.text);
+        const std::vector<std::u32string> text = SplitCharacters(DecodeText(layout.text));
         const VPoint start{(layout.location.v * scale + 16) >> 5, (layout.location.h * scale + 16) >> 5};
         VRect reach;
         int line = 0;
         for (size_t first = 0; first <= text.size(); ++line) {
-            const size_t end = std::min(text.find(U'\r', first), text.size());
+            const size_t end = size_t(std::find(text.begin() + first, text.end(), U"\r") - text.begin());
             // In 16.16 a wide character at the largest sizes, with its spacing, can pass the range of int.
             std::vector<int64_t> advances;
             int64_t width = 0;
@@ -121,7 +122,6 @@ private:
             for (size_t at = first; at < end; ++at) {
                 const VPoint position{start.v + line * pitch, int((pen + 0x8000) >> 16)};
                 pen += advances[at - first];
-                if (text[at] == U'\r') continue;
                 glyphs.push_back({text[at], position});
                 reach = glyphs.size() == 1 ? VRect::At(position, {1, 1})
                                            : ComputeRectUnion(reach, VRect::At(position, {1, 1}));
@@ -133,6 +133,7 @@ private:
             first = end + 1;
         }
         if (glyphs.empty()) return;
+        GrowCellToInk();
         const VRect scaled{reach.top + cell.top, reach.left + cell.left, reach.bottom + cell.bottom,
                            reach.right + cell.right};
         const auto down = [&](int value) {
@@ -148,6 +149,22 @@ private:
             first += (extent - kLargestBounds) / 2;
             last = first + kLargestBounds;
         }
+    }
+
+    // The cell holds the widest character, but a character may lean or reach past it, and a shadow falls
+    // beyond it: the cell grows to hold every character of the text as DrawStyled marks it.
+    void GrowCellToInk() {
+        SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
+        std::set<std::u32string_view> measured;
+        for (const Glyph& glyph : glyphs) {
+            if (!measured.insert(glyph.character).second) continue;
+            const VRect ink = MeasureCharInk(glyph.character);
+            if (ink.IsEmpty()) continue;
+            cell = ComputeRectUnion(cell, Outlined() ? ink.Inset(-scale) : ink);
+            if (style & kTypeShadow)
+                cell = ComputeRectUnion(cell, ink + Point{ShadowOffset(), ShadowOffset()});
+        }
+        SetFont();
     }
 
     // Each glyph whose cell meets the tile, also one whose baseline lies below it or to its right. The
@@ -168,6 +185,8 @@ private:
                 DrawStyled(glyph.position - origin, [&] { DrawCharAtPen(glyph.character); });
     }
 
+    int ShadowOffset() const { return std::max(1, size * scale / 16); }
+
     bool Outlined() const { return (style & (kTypeOutline | kTypeShadow)) != 0; }
 
     // Draws a character or an underline from the pen, with its shadow and its outline.
@@ -175,7 +194,7 @@ private:
     void DrawStyled(Point pen, const Mark& draw) const {
         if (style & kTypeShadow) {
             // A shadow is the mark filled a little below and to the right, under its outline.
-            const int offset = std::max(1, size * scale / 16);
+            const int offset = ShadowOffset();
             SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
             MovePenTo(pen.h + offset, pen.v + offset);
             draw();

@@ -52,6 +52,12 @@ std::string EncodeUtf8(char32_t character) {
     return bytes;
 }
 
+std::string EncodeUtf8(std::u32string_view characters) {
+    std::string bytes;
+    for (const char32_t character : characters) bytes += EncodeUtf8(character);
+    return bytes;
+}
+
 int32_t ToFixedPixels(double pixels) {
     return int32_t(std::lround(std::clamp(pixels, -32767.0, 32767.0) * 0x10000));
 }
@@ -93,6 +99,10 @@ void DrawStringAtPen(std::string_view text) {
 }
 
 int DrawCharAtPen(char32_t character) {
+    return DrawCharAtPen(std::u32string_view(&character, 1));
+}
+
+int DrawCharAtPen(std::u32string_view character) {
     const std::string text = EncodeUtf8(character);
     Point baseline = SavePenState().location;
     if (Settings().angle == kVerticalTextAngle) {
@@ -145,17 +155,26 @@ int MeasureCharWidth(char32_t character) {
     return MeasureStringWidth(EncodeUtf8(character));
 }
 
-int32_t GetCharAdvance(char32_t character) {
+std::vector<std::u32string> SplitCharacters(std::u32string_view text) {
+    return host::GetTextCharacters(text);
+}
+
+int32_t GetCharAdvance(std::u32string_view character) {
     const int extra = Settings().style & kStyleOutline ? kOutlineExtraWidth : 0;
     return ToFixedPixels(host::GetTextAdvance(PortFont(), EncodeUtf8(character)) + extra);
 }
 
-int32_t GetPairKerning(char32_t first, char32_t second) {
+int32_t GetPairKerning(std::u32string_view first, std::u32string_view second) {
     const auto advance = [font = PortFont()](const std::string& text) {
         return host::GetTextAdvance(font, text);
     };
     const std::string a = EncodeUtf8(first), b = EncodeUtf8(second);
     return ToFixedPixels(advance(a + b) - advance(a) - advance(b));
+}
+
+Rect MeasureCharInk(std::u32string_view character) {
+    const Rect ink = FromHost(host::GetTextInkBounds(PortFont(), EncodeUtf8(character)));
+    return Settings().style & kStyleOutline ? ink.Inset(-1) : ink;
 }
 
 void RescanInstalledFonts() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 
@@ -50,6 +51,8 @@ void DrawStringAtPen(std::string_view text);
 // Answers the width. With DrawUnderlineAtPen, the only call that draws kStyleOutline: a rim of foreground
 // around background.
 int DrawCharAtPen(char32_t character);
+// A letter and the marks that combine with it, as SplitCharacters gives them.
+int DrawCharAtPen(std::u32string_view character);
 // The port font's underline from the pen, that many pixels long, whether or not the style underlines, and
 // outlined as a character is; the pen moves on by the width. Type set a character at a time underlines each
 // line once with it, so that no seam shows between the characters.
@@ -75,9 +78,15 @@ FontMetrics GetPortFontMetrics();
 int MeasureStringWidth(std::string_view text);
 int MeasureCharWidth(char32_t character);
 
-// For setting type, in 16.16 pixels: how far a character advances, and what to add between two.
-int32_t GetCharAdvance(char32_t character);
-int32_t GetPairKerning(char32_t first, char32_t second);
+// For setting type a character at a time. A reader counts a letter and the marks that combine with it as
+// one character, which is also set as one, composed where Unicode has a letter for it, so that the marks
+// sit where the font places them.
+std::vector<std::u32string> SplitCharacters(std::u32string_view text);
+// In 16.16 pixels: how far a character advances, and what to add between two.
+int32_t GetCharAdvance(std::u32string_view character);
+int32_t GetPairKerning(std::u32string_view first, std::u32string_view second);
+// Around what DrawCharAtPen marks, from the pen, which may reach past the advance and the widest character.
+Rect MeasureCharInk(std::u32string_view character);
 
 // Sorted; the first has the number kFirstInstalledFont.
 std::span<const std::string> InstalledFontNames();
