@@ -291,6 +291,20 @@ TEST(ChoosingColors, TheScratchPadIsPaintedSampledUndoneAndKept) {
     EXPECT_TRUE(scenario.Run(sample("30 20") + ExpectSliders(10, 20, 30), settings));
 }
 
+// Its selection goes when the palette is hidden, and Undo still takes back the last edit of the image; a
+// selection moved there stays where it was put.
+TEST(ChoosingColors, HidingThePaletteDropsTheScratchPadSelectionAndKeepsUndo) {
+    const std::string select = "tool 0 \n press iscr 10 10 50 30 \n";
+    const std::string edit = NewImage(3) + kPencil + "drag 5 5 30 5 \n expect pixel 10 5 10 20 30 \n";
+    EXPECT_TRUE(Scenario().Run(kShowPalette + SetRGB(10, 20, 30) + select + edit + kShowPalette +
+                               "menu 101 \n expect pixel 10 5 255 255 255 \n" + kShowPalette + kEyedropper +
+                               "press iscr 30 20 \n" + ExpectSliders(255, 255, 255)));
+    EXPECT_TRUE(Scenario().Run(kShowPalette + SetRGB(10, 20, 30) + kPencil + "press iscr 20 20 40 20 \n" +
+                               select + "press iscr 30 20 30 50 \n" + edit + kShowPalette +
+                               "menu 101 \n expect pixel 10 5 255 255 255 \n" + kShowPalette + kEyedropper +
+                               "press iscr 30 50 \n" + ExpectSliders(10, 20, 30)));
+}
+
 TEST(ChoosingColors, ThePaletteComesBackWhereItWasLeft) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};

@@ -45,8 +45,12 @@ void TScratchDocument::IdleWork(IdlePhase phase) {
     view->StepOutlinePhase();
 }
 
+// Hiding the palette is no edit, and must leave Undo to whatever the user did last.
 void TScratchDocument::Deselect() {
-    if (HasSelection()) Application().ExecuteCommand(NewDeselectCommand(*view, true));
+    if (!HasSelection()) return;
+    Owned<TImageCommand> command = NewDeselectCommand(*view, true);
+    command->canUndo = false;
+    Application().ExecuteCommand(std::move(command));
 }
 
 void TScratchDocument::ReadPixels(TReadStream& stream) {
