@@ -200,7 +200,7 @@ TEST(Paths, PastingOverASavedNameAsksWhichOfTwoThingsToDo) {
         menu "Save Path"
         press ok
         menu Copy
-        screen 1450 522
+        screen 1403 438  # the shown path's mark, which hides it
         menu Paste
         expect alert "already exists"
     )";
@@ -387,6 +387,28 @@ TEST(Paths, ThePaletteClosedByItsBoxHidesTheOutline) {
         expect screen 70 30 255 255 255
         menu "Show Paths"
         expect screen 70 30 0 0 0
+    )"));
+}
+
+// A click below the rows leaves the work path, which Undo brings back, but a saved path stays shown: only its
+// row's mark hides it.
+TEST(Paths, AClickBelowTheRowsHidesTheWorkPathButNoSavedOne) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        expect screen 70 30 0 0 0
+        screen 1450 522
+        expect screen 70 30 255 255 255
+        menu 101
+        expect screen 70 30 0 0 0
+        menu "Save Path"
+        press ok
+        screen 1450 522
+        expect screen 70 30 0 0 0
+        screen 1403 438
+        expect screen 70 30 255 255 255
     )"));
 }
 

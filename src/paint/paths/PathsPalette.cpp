@@ -89,8 +89,9 @@ void TPathsListView::MouseDownInView(VPoint point, TToolboxEvent&) {
     } else if (view->workPath && view->shownPath.get() == view->workPath.get()) {
         // Leaving the work path can be undone.
         PostImageCommand(NewSetPathCommand(*view, clicked));
-    } else {
-        if (clicked) clicked->Deselect();
+    } else if (clicked) {
+        // Below the rows a saved path stays shown: only its mark hides it.
+        clicked->Deselect();
         view->SetViewPath(clicked);
     }
     MarkMenusDirty();
