@@ -4,6 +4,7 @@
 #include "color/model/InkModel.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 
 namespace kv {
@@ -50,7 +51,12 @@ VideoFeedback::VideoFeedback(const TImageView& view, Space space, VideoMethod me
 }
 
 VideoFeedback::~VideoFeedback() {
-    CatchFailure([] { VideoSuite::ApplyVideoTable(); });
+    // The screen keeps the colours that were drawn through the loaded palette, and not their entries: what a
+    // window drew meanwhile would go on showing the adjustment.
+    CatchFailure([&] {
+        VideoSuite::ApplyVideoTable();
+        if (method == VideoMethod::systemPalette) RedrawAllWindows();
+    });
 }
 
 void VideoFeedback::RecordEntry(int entry, const std::array<uint8_t, 3>& shown) {

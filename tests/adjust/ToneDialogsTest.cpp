@@ -270,6 +270,26 @@ TEST_F(ToneDialogs, TheVideoTableLeavesTheResultAlone) {
     EXPECT_TRUE(Run(script, {"--depth", "8"}));
 }
 
+// With the preview off, a screen of 256 colours shows the adjustment through its table. What a zoom draws
+// while that table is loaded shows the image as it is once the dialog is cancelled. A colour of the screen's
+// own cube is drawn as it is, without dithering.
+TEST(ToneDialogsOnAPaletteScreen, CancelShowsTheImageAsItIs) {
+    Scenario scenario;
+    std::string flat = "P6 300 200 255\n";
+    for (int i = 0; i < 300 * 200; ++i) flat += "\x33\x66\x99";
+    WriteWholeFile(scenario.Path("flat.ppm"), flat);
+    ASSERT_EQ(
+        std::system(("ppm2tiff " + scenario.Path("flat.ppm") + " " + scenario.Path("flat.tif")).c_str()), 0);
+    const std::string shown = "expect screen 5 5 51 102 153 \n";
+    for (const std::string zoom : {"menu Zoom Out", "menu Zoom In"}) {
+        EXPECT_TRUE(scenario.Run("open flat.tif \n" + shown +
+                                     "menu Levels \n set prev 0 \n set lev0 80 \n wait 300 \n" + zoom +
+                                     "\n wait 300 \n press cncl \n" + shown,
+                                 {"--depth", "8"}))
+            << zoom;
+    }
+}
+
 TEST_F(ToneDialogs, TheImageCannotBeEditedUnderTheDialog) {
     ASSERT_TRUE(Run("menu Levels \n tool 12 \n click 5 5 \n press cncl \n dump after"));
     EXPECT_EQ(scenario.Dump("after"), scenario.Dump("before"));
