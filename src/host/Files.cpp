@@ -616,7 +616,13 @@ std::string SettingsFolder() {
 FileError MakeSettingsFolder() {
     std::error_code error;
     fs::create_directories(SettingsFolder(), error);
-    return error ? FromErrno(error.value()) : FileError::none;
+    if (!error) return FileError::none;
+    // The system tells of a file in the way as of a folder that is missing: the deepest part of the path that
+    // is there says which it is.
+    for (fs::path at = SettingsFolder(); at.has_relative_path(); at = at.parent_path())
+        if (const std::optional<FileStatus> status = GetFileStatus(at))
+            return status->isFolder ? FromErrno(error.value()) : FileError::notAFolder;
+    return FromErrno(error.value());
 }
 
 std::string DefaultScratchFolder() {

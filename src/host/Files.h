@@ -23,6 +23,7 @@ enum class FileError {
     badRequest,
     nameTooLong,
     nameRefused,  // by the disk, as some characters are on memory cards and disks shared with Windows
+    notAFolder,   // a file stands where a folder of the path should be
     inputOutput,
     diskFull,
     endOfFile,

@@ -17,9 +17,14 @@ namespace host {
 
 // False when there is no desktop to connect to; starting the host would then end the process.
 bool IsDisplayAvailable();
-// The name of the X display of this machine that the environment names but where no server answers, or
-// empty. Starting the host on it would end the process.
-std::string SilentDisplay();
+// The display of this machine that the environment names but where nothing answers, with the variable that
+// names it; both empty when there is none, or when one may answer. Starting the host then would end the
+// process.
+struct SilentDisplayName {
+    std::string display;
+    std::string variable;  // DISPLAY or WAYLAND_DISPLAY
+};
+SilentDisplayName SilentDisplay();
 // The depth of the desktop's screen in bits a pixel, which starts the host. Below 15 the desktop offers only
 // a palette of colours, and nothing drawn on it shows.
 int DesktopScreenDepth();

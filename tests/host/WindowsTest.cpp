@@ -1,9 +1,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QPaintEvent>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,7 +43,7 @@ TEST(SilentDisplay, IsOneWithoutASocketOrAPort) {
     const std::string display = ":" + std::to_string(number);
     const Variable platform("QT_QPA_PLATFORM", "xcb"), wayland("WAYLAND_DISPLAY", nullptr),
         session("XDG_SESSION_TYPE", nullptr), named("DISPLAY", display.c_str());
-    EXPECT_EQ(SilentDisplay(), display);
+    EXPECT_EQ(SilentDisplay().display, display);
 
     const int server = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -50,11 +52,58 @@ TEST(SilentDisplay, IsOneWithoutASocketOrAPort) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(server, 1), 0);
-    EXPECT_EQ(SilentDisplay(), "");
+    EXPECT_EQ(SilentDisplay().display, "");
     close(server);
 
     const Variable elsewhere("DISPLAY", ("otherhost" + display).c_str());
-    EXPECT_EQ(SilentDisplay(), "") << "one on another machine is left to Qt";
+    EXPECT_EQ(SilentDisplay().display, "") << "one on another machine is left to Qt";
+}
+
+// Qt tries the Wayland compositor that WAYLAND_DISPLAY names first, and then the X display, and ends the
+// process when neither answers, as in a terminal that outlived the desktop that it was started from.
+TEST(SilentDisplay, IsAWaylandOneWithoutACompositorWhenNoXDisplayAnswers) {
+    const std::string folder = testing::TempDir();
+    const std::string name = "wayland-silent-" + std::to_string(getpid());
+    const Variable platform("QT_QPA_PLATFORM", nullptr), wayland("WAYLAND_DISPLAY", name.c_str()),
+        runtime("XDG_RUNTIME_DIR", folder.c_str()), session("XDG_SESSION_TYPE", nullptr),
+        socketHandle("WAYLAND_SOCKET", nullptr), x("DISPLAY", nullptr);
+    EXPECT_EQ(SilentDisplay().display, name);
+    EXPECT_EQ(SilentDisplay().variable, "WAYLAND_DISPLAY");
+    {
+        const Variable absolute("WAYLAND_DISPLAY", (folder + "/" + name).c_str());
+        EXPECT_EQ(SilentDisplay().display, folder + "/" + name);
+    }
+
+    int number = 500;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    {
+        const Variable silentX("DISPLAY", (":" + std::to_string(number)).c_str());
+        EXPECT_EQ(SilentDisplay().display, name) << "the X display does not answer either";
+    }
+    const int xServer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(6000 + number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(xServer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(xServer, 1), 0);
+    {
+        const Variable answeringX("DISPLAY", (":" + std::to_string(number)).c_str());
+        EXPECT_EQ(SilentDisplay().display, "") << "Qt goes on to the X display";
+    }
+    close(xServer);
+
+    const int compositor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un place{};
+    place.sun_family = AF_UNIX;
+    const std::string path = folder + "/" + name;
+    ASSERT_LT(path.size(), sizeof place.sun_path);
+    std::memcpy(place.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(compositor, reinterpret_cast<const sockaddr*>(&place), sizeof place), 0);
+    ASSERT_EQ(listen(compositor, 1), 0);
+    EXPECT_EQ(SilentDisplay().display, "");
+    close(compositor);
+    unlink(path.c_str());
 }
 
 TEST_F(Windows, CaptionMovesAndBorderSizesWithinLimits) {

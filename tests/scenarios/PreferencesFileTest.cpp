@@ -261,5 +261,25 @@ TEST(SettingsFolder, ThatCannotBeMadeIsReportedWithTheReason) {
     EXPECT_NE(errors.find("kelvandor.ini”, because you do not have permission"), std::string::npos) << errors;
 }
 
+// A file where the settings folder, or a folder above it, should be is named as what is in the way; the alert
+// said that the folder does not exist.
+TEST(SettingsFolder, ThatAFileStandsInTheWayOfIsReportedAsSuch) {
+    for (const std::string in : {"config/kelvandor", "config"}) {
+        SCOPED_TRACE(in);
+        Scenario scenario;
+        ASSERT_EQ(mkdir(scenario.Path("config").c_str(), 0755), 0);
+        if (in == "config") {
+            ASSERT_EQ(rmdir(scenario.Path("config").c_str()), 0);
+        }
+        WriteWholeFile(scenario.Path(in), "not a folder");
+        EXPECT_FALSE(scenario.Run("menu New \n press cncl", {"--config", "config"}));
+        EXPECT_NE(scenario.errors.find(
+                      "kelvandor.ini”, because a file stands where a folder of its path should be"),
+                  std::string::npos)
+            << scenario.errors;
+        EXPECT_EQ(ReadWholeFile(scenario.Path(in)), "not a folder");
+    }
+}
+
 }  // namespace
 }  // namespace kv

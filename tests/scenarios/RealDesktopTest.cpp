@@ -358,5 +358,24 @@ TEST(RealDesktop, ADisplayWhereNoServerAnswersIsRefusedInWords) {
         << log;
 }
 
+// A terminal that outlived its Wayland desktop still names the compositor: Qt, finding neither it nor an X
+// display, ended the process with an abort and a word about reinstalling the program.
+TEST(RealDesktop, AWaylandDisplayWhereNoCompositorAnswersIsRefusedInWords) {
+    Scenario scenario;
+    const std::string command =
+        "cd '" + scenario.Path() +
+        "' && env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u WAYLAND_SOCKET "
+        "WAYLAND_DISPLAY=wayland-gone XDG_RUNTIME_DIR=\"$PWD\" "
+        "XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
+        BuiltProgram("kelvandor") + "' >session.log 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = ReadWholeFile(scenario.Path("session.log"));
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(log.find("nothing answers on the display wayland-gone that WAYLAND_DISPLAY names"),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
 }  // namespace kv

@@ -88,7 +88,7 @@ QDialog* FrontModalBox() {
 
 int MessageBox(std::string_view text, std::string_view caption, UINT style) {
     const std::vector<int> answers = AnswersOf(style);
-    if (!qApp && (!IsDisplayAvailable() || !SilentDisplay().empty())) {
+    if (!qApp && (!IsDisplayAvailable() || !SilentDisplay().display.empty())) {
         std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
         return answers.back();
     }

@@ -395,14 +395,8 @@ bool NothingListensOnPort(int display) {
     return true;
 }
 
-}  // namespace
-
-std::string SilentDisplay() {
-    // Qt would take the X server only, and end the process when it cannot reach it.
-    const std::string_view platform = Environment("QT_QPA_PLATFORM");
-    if (!(platform.empty() || platform == "xcb") || !Environment("WAYLAND_DISPLAY").empty() ||
-        Environment("XDG_SESSION_TYPE") == "wayland")
-        return {};
+// The X display of this machine that DISPLAY names where no server answers, or empty.
+std::string SilentXDisplay() {
     const std::string display(Environment("DISPLAY"));
     // Only a display of this machine, ":0" or "unix:0.1", is looked at; one elsewhere is left to Qt.
     const size_t colon = display.rfind(':');
@@ -417,6 +411,35 @@ std::string SilentDisplay() {
     const bool silent = NothingListensAt(path, true) && NothingListensAt(path, false) &&
                         (number.size() > 5 || NothingListensOnPort(std::stoi(std::string(number))));
     return silent ? display : std::string();
+}
+
+// Whether no compositor answers on the Wayland display that WAYLAND_DISPLAY names: its socket lies in
+// XDG_RUNTIME_DIR unless the name is a path, and without that folder the display cannot be reached at all.
+bool NoCompositorAt(std::string_view display) {
+    if (display.starts_with('/')) return NothingListensAt(std::string(display), false);
+    const std::string_view folder = Environment("XDG_RUNTIME_DIR");
+    return !folder.starts_with('/') ||
+           NothingListensAt(std::string(folder) + "/" + std::string(display), false);
+}
+
+}  // namespace
+
+SilentDisplayName SilentDisplay() {
+    // Qt tries the Wayland display first when WAYLAND_DISPLAY names one, then the X server, and ends the
+    // process when none of them answers. A session said to be Wayland's without the variable, or a
+    // compositor handed over as an open socket, is left to Qt.
+    const std::string_view platform = Environment("QT_QPA_PLATFORM");
+    const std::string_view wayland = Environment("WAYLAND_DISPLAY");
+    if (!platform.empty() && platform != "xcb") return {};
+    if (platform.empty() && !wayland.empty()) {
+        if (!Environment("WAYLAND_SOCKET").empty() || !NoCompositorAt(wayland)) return {};
+        if (!Environment("DISPLAY").empty() && SilentXDisplay().empty()) return {};
+        return {std::string(wayland), "WAYLAND_DISPLAY"};
+    }
+    if (!wayland.empty() || Environment("XDG_SESSION_TYPE") == "wayland") return {};
+    std::string display = SilentXDisplay();
+    if (display.empty()) return {};
+    return {std::move(display), "DISPLAY"};
 }
 
 bool IsDisplayAvailable() {

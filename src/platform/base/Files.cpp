@@ -23,6 +23,7 @@ ErrorCode MapFileError(host::FileError error) {
         case badRequest: return kErrBadRequest;
         case nameTooLong: return kErrNameTooLong;
         case nameRefused: return kErrNameRefused;
+        case notAFolder: return kErrNotAFolder;
         case inputOutput: return kErrInputOutput;
         case diskFull: return kErrDiskFull;
         case endOfFile: return kErrEndOfFile;

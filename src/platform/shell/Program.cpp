@@ -49,9 +49,10 @@ int WinMain(std::vector<std::string> arguments) {
         return kExitFailure;
     }
     // Qt would end the process with a word of its own, about reinstalling the program.
-    if (const std::string display = host::SilentDisplay(); !display.empty()) {
+    if (const host::SilentDisplayName silent = host::SilentDisplay(); !silent.display.empty()) {
         std::string text = LoadString(kStrSilentDisplay);
-        if (const size_t at = text.find("^0"); at != std::string::npos) text.replace(at, 2, display);
+        if (const size_t at = text.find("^0"); at != std::string::npos) text.replace(at, 2, silent.display);
+        if (const size_t at = text.find("^1"); at != std::string::npos) text.replace(at, 2, silent.variable);
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailure;
     }
