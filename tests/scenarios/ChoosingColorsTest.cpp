@@ -174,6 +174,17 @@ TEST(ChoosingColors, TheArrowKeysStepThroughABookAndOKKeepsTheColorReached) {
     }
 }
 
+// 154 is on the page that begins with 150; the page after it begins with 160. Typing the key of the colour
+// picked brings its page back as typing any other key does.
+TEST(ChoosingColors, TypingAKeyShowsItsPageAlsoWhenItsColorIsPickedAlready) {
+    for (const char* typed : {"155", "154"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_TRUE(Scenario().Run(kOpenPicker +
+                                   "press cust \n set book 1 \n set 'key ' 154 \n press ccdn \n" +
+                                   "set 'key ' " + typed + "\n press clrs 80 10 \n expect item 'key ' 150"));
+    }
+}
+
 // The strip of the book's 25 pages gives each a band of 10 or 11 rows, inside a frame: the second page's band
 // begins at row 10 and the last one's at row 246. The top swatch of the page shown then tells which it is.
 TEST(ChoosingColors, APressOnABooksStripShowsThePageOfTheBandUnderIt) {

@@ -358,7 +358,10 @@ private:
         while (!text.empty() && blank(text.back())) text.pop_back();
         text.erase(text.begin(), std::ranges::find_if_not(text, blank));
         const int index = FindBookEntryByKey(BookKeyOf(text));
-        if (index < 0 || index == page->selected) return;
+        if (index < 0) return;
+        // The picked entry may be on a page other than the one shown; typing its key turns back to it.
+        if (index == page->selected && index / TheLoadedBook()->header.entriesPerPage == page->currentPage)
+            return;
         SelectBookEntry(index, true);
         ShowEntryPage();
     }
