@@ -45,6 +45,15 @@ TEST(Line, BoundsHoldTheWholeOutline) {
     EXPECT_EQ(line.GetBounds(), (VRect{-80, 0, 80, 320}));
     line.SetEnds({0, 0}, {320, 0});
     EXPECT_EQ(line.GetBounds(), (VRect{0, -80, 320, 80}));
+    EXPECT_EQ(line.GetPaintedBounds(), line.GetBounds());
+
+    // Of no width, the line paints its arrowheads alone, and they leave out the bare end.
+    const TLine heads({kStart, kEnd, 0, 0, 0, 160, 64, 0});
+    EXPECT_EQ(heads.GetBounds(), (VRect{-80, 0, 80, 320}));
+    EXPECT_EQ(heads.GetPaintedBounds(), (VRect{-80, 256, 80, 320}));
+    const TLine both({kStart, kEnd, 0, 160, 64, 160, 64, 0});
+    EXPECT_EQ(both.GetPaintedBounds(), both.GetBounds());
+    EXPECT_TRUE(TLine({kStart, kEnd, 0, 0, 0, 0, 0, 0}).GetPaintedBounds().IsEmpty());
 }
 
 }  // namespace

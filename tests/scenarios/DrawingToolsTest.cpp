@@ -79,6 +79,40 @@ TEST(DrawingTools, AClickOfTheLineToolLeavesTheLastLineToUndo) {
     EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0);
 }
 
+// So does a line that lies wholly outside the image or the selection, where the fill found no area and failed
+// silently after the line before it had been committed.
+TEST(DrawingTools, ALineThatMissesTheImageOrTheSelectionLeavesTheLastLineToUndo) {
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"only an arrowhead, beyond the image", R"(
+            drag 20 80 280 80
+            tool 9 options
+            set lwid 0
+            set aend 1
+            press ok
+            drag 150 40 3000 40)"},
+        {"outside the selection", R"(
+            tool 0
+            drag 10 60 290 100
+            tool 9
+            drag 20 80 280 80
+            drag 20 20 280 20)"},
+    };
+    for (const auto& [name, script] : cases) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(kNewImage + "tool 9\n" + script + R"(
+            dump missed.pam
+            menu 101
+            dump undone.pam
+        )")) << name
+             << ": " << scenario.errors;
+        EXPECT_EQ(CountDark(scenario.Dump("missed.pam")), 260) << name;
+        EXPECT_EQ(CountDark(scenario.Dump("undone.pam")), 0) << name;
+    }
+}
+
 TEST(DrawingTools, ShiftKeepsAGradientLevelOrUpright) {
     // Each drag leans a little; with Shift the blend runs straight across or straight down.
     Scenario scenario;

@@ -1,5 +1,7 @@
 #include "paint/line/Line.h"
 
+#include <span>
+
 #include "engine/geometry/SubPixel.h"
 #include "engine/suites/PathSuite.h"
 #include "platform/base/Fixed.h"
@@ -7,7 +9,7 @@
 namespace kv {
 namespace {
 
-VRect BoundsOf(const LineOutline& points) {
+VRect BoundsOf(std::span<const VPoint> points) {
     VRect bounds = VRect::At(points[0], {});
     for (const VPoint point : points) bounds = ExtendRectToPoint(bounds, point);
     return bounds;
@@ -71,6 +73,16 @@ void TLine::SetEnds(VPoint start, VPoint end) {
 
 VRect TLine::GetBounds() const {
     return BoundsOf(outline);
+}
+
+VRect TLine::GetPaintedBounds() const {
+    if (geometry.width != 0) return GetBounds();
+    const LineOutline& at = outline;
+    const VPoint startHead[] = {at[8], at[9], at[0], at[1], at[2]};
+    const std::span<const VPoint> endHead = std::span(at).subspan(3, 5);
+    if (geometry.startLength == 0) return geometry.endLength == 0 ? VRect{} : BoundsOf(endHead);
+    if (geometry.endLength == 0) return BoundsOf(startHead);
+    return ComputeRectUnion(BoundsOf(startHead), BoundsOf(endHead));
 }
 
 void TLine::DrawOutline(const MaskPort& port, const VRect& clip) const {

@@ -32,6 +32,8 @@ public:
     const LineGeometry& Geometry() const { return geometry; }
     void SetEnds(VPoint start, VPoint end);
     VRect GetBounds() const override;
+    // The bounds of the parts that have an area: a line of no width is only its arrowheads.
+    VRect GetPaintedBounds() const;
 
 private:
     void DrawOutline(const MaskPort& port, const VRect& clip) const override;

@@ -5,6 +5,7 @@
 #include "document/ImageTracker.h"
 #include "document/ImageView.h"
 #include "document/Info.h"
+#include "engine/geometry/SubPixel.h"
 #include "framework/application/Preferences.h"
 #include "framework/core/SettingsFields.h"
 #include "paint/PaintingTools.h"
@@ -128,8 +129,7 @@ public:
 
     TImageTracker* TrackRelease(const TrackingPoint&, const TrackingPoint&) override {
         EndFeedback();
-        // A fill that paints nothing would still cost the command before it its Undo.
-        if (line->Geometry().IsEmpty()) return nullptr;
+        if (PaintsNothing()) return nullptr;
         const ImageMode imageMode = Document().Mode();
         const bool antiAlias =
             imageMode != kModeBitmap && imageMode != kModeIndexed && Preferences().antiAliasPostScript;
@@ -151,6 +151,15 @@ public:
     }
 
 private:
+    // A fill that paints nothing would still cost the command before it its Undo, and one that finds no
+    // area fails once that command has been committed.
+    bool PaintsNothing() const {
+        if (line->Geometry().IsEmpty()) return true;
+        const TImageDocument& image = Document();
+        const VRect area = image.HasSelection() ? image.GetSelection().bounds : image.GetImageBounds();
+        return Overlap(area, SubPixelRectToPixels(line->GetPaintedBounds())).IsEmpty();
+    }
+
     // The middle of the screen pixel under the pointer.
     VPoint Snapped(const TrackingPoint& point) const {
         const int magnification = View().Magnification();
