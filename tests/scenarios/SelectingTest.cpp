@@ -192,6 +192,26 @@ TEST(Selecting, TheScreenShowsWhatADragLandsUnderTheOldOutline) {
     )"));
 }
 
+// Escape during a drag leaves the selection where it was, whether the drag would make a move of its own or
+// carry the last one on, and the float can be dragged again.
+TEST(Selecting, EscapeDuringADragOfTheSelectionMovesNothing) {
+    for (const char* before : {"", "drag 20 20 26 20 \n", "menu Float \n"}) {
+        SCOPED_TRACE(before);
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(NewImage() + "drag 10 10 29 29 \n" + kFill + before + R"(
+            dump before.pam
+            interrupt 1
+            drag 25 20 35 30 45 40 55 50 65 60 75 70 85 80 95 90 105 100
+            dump after.pam
+            expect screen 105 100 255 255 255
+            drag 25 20 105 100
+            dump moved.pam
+        )"));
+        EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
+        EXPECT_NE(scenario.Dump("moved.pam"), scenario.Dump("before.pam"));
+    }
+}
+
 // With a selection, Control turns the type tool into a lasso with hard edges, which subtracts from the
 // selection; what it cuts off a float stays in the image.
 TEST(Selecting, ControlLendsTheTypeToolALassoThatDropsWhatItCuts) {

@@ -45,6 +45,8 @@ public:
             MovesPixels() != (furtherKind != MoveKind::outline) ||
             (MovesPixels() && Document().ChangeCount() == 0))
             return false;
+        // Escape, as during a move of its own, may still stop it before anything has changed.
+        PollAbort();
         const std::optional<Landing> next = FindLanding(further);
         if (!next) return false;
 
