@@ -269,6 +269,25 @@ TEST_F(ImageTest, StrokingSpacesDabsAlongThePath) {
     EXPECT_EQ(PixelAt(view.Document(), {30, 60}), std::vector{255});
 }
 
+// A path that lies wholly beyond the image, as one left there by a crop, leaves no pixel for the stroke to
+// reach, so the command before it can still be undone.
+TEST_F(ImageTest, StrokingAPathWhollyOffTheImageLeavesTheCommandBeforeItToUndo) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {60, 160}, {255}));
+    TPath& onImage = WorkPathWith(view, Polygon({{30, 20}, {30, 120}}, false));
+    const ImageState before(view.Document());
+    PaintbrushTool().StrokePath(kCmdStrokeWholePath, view, onImage);
+    ProcessQueuedEvents();
+    const ImageState stroked(view.Document());
+    ASSERT_NE(stroked, before);
+    const Owned<TPath> offImage = NewPath("A");
+    offImage->InsertSubPath(Polygon({{30, 1300}, {50, 1400}}, false));
+    PencilTool().StrokePath(kCmdStrokeWholePath, view, *offImage);
+    ProcessQueuedEvents();
+    EXPECT_EQ(ImageState(view.Document()), stroked);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(view.Document()), before);
+}
+
 std::string Text(const std::function<void()>& write) {
     const Bytes bytes = WriteToBlock([&](TWriteStream& stream) {
         const PostScriptOutput output(stream, true);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "document/ImageDocument.h"
 #include "document/ImageTracker.h"
 #include "document/ImageView.h"
 #include "engine/suites/PathSuite.h"
 #include "framework/core/Progress.h"
 #include "framework/events/Command.h"
 #include "paint/PaintingTools.h"
+#include "paint/brushes/Brush.h"
 #include "paint/stroke/PaintCommand.h"
 #include "select/paths/Path.h"
 
@@ -97,6 +99,20 @@ void StrokeSubPath(TPaintCommand& command, TSubPath& subPath) {
     if (subPath.dabCount > 0 && total > 0) PaintDabAt(command, subPath.At(subPath.Count() - 1).anchor);
 }
 
+// The dabs are centred on the curves, which lie within their knots' bounds, and no brush reaches a whole
+// diameter beyond them. A float may lie anywhere, and is left to the stroke.
+bool ReachesNoPixel(const TImageView& view, const TPath& path) {
+    const TImageDocument& image = view.Document();
+    if (image.GetFloat()) return false;
+    const VRect area = image.HasSelection() ? image.GetSelectionArea().bounds : image.GetImageBounds();
+    for (const TSubPath* subPath : path.WorkingSubPaths()) {
+        const VRect knots = subPath->GetBounds();  // in 1/32 pixel
+        const VRect pixels{knots.top >> 5, knots.left >> 5, (knots.bottom >> 5) + 1, (knots.right >> 5) + 1};
+        if (!Overlap(pixels.Inset(-kMaxBrushDiameter), area).IsEmpty()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 double SubPathLength(const TSubPath& subPath) {
@@ -151,6 +167,8 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
     TrackingPoint start{.imagePoint = FirstStrokeAnchor(path), .view = &view};
     start.UpdateViewPoint();
     tool.PrepareSource(view, start, StrokeStart::path);
+    // A stroke that can paint nothing would still make the command before it final.
+    if (ReachesNoPixel(view, path)) return;
     const MethodSetup setup{view, tool, false};
     Owned<TPaintCommand> newCommand;
     TPaintCommand* command = ContinuePaintCommand(setup, number);
