@@ -312,10 +312,14 @@ void TImageView::SetEdgesHidden(bool hide, bool eraseNow) {
 void TImageView::StepOutlinePhase() {
     const uint32_t now = GetTicks();
     if (int32_t(now - nextOutlineStep) < 0 && nextOutlineStep != 0) return;
-    nextOutlineStep = now + kOutlineStepTicks;
     outlinePhase = (outlinePhase + 1) % kOutlinePhases;
-    const SavedViewFocus savedFocus;
-    StepSelectionEdges(true);
+    {
+        const SavedViewFocus savedFocus;
+        StepSelectionEdges(true);
+    }
+    // The pause is counted from the end of the drawing: an outline that takes longer to draw than the pause
+    // must still leave the program time for the user.
+    nextOutlineStep = GetTicks() + kOutlineStepTicks;
 }
 
 }  // namespace kv

@@ -140,5 +140,18 @@ TEST(WindowHelpers, AWindowPlacedClearOfOthersMovesTheLeastWay) {
         EXPECT_EQ(PlaceClearOf(test.area, test.rect, test.placed), test.expected) << test.what;
 }
 
+// Two captions above and one below leave a window no place clear of all three: it moves to the nearest place
+// that covers one, where it covered two.
+TEST(WindowHelpers, AWindowWithNoPlaceClearCoversTheFewest) {
+    const Rect area{0, 0, 100, 300};
+    const Rect rect = Rect::At({0, 100}, {60, 100});
+    const std::vector<Rect> captions{{0, 0, 10, 150}, {0, 150, 10, 300}, {70, 0, 80, 300}};
+    EXPECT_EQ(PlaceClearOf(area, rect, captions), rect.TopLeft());
+    EXPECT_EQ(PlaceCoveringFewest(area, rect, captions), (Point{18, 100}));
+    EXPECT_EQ(PlaceCoveringFewest(area, rect, std::vector<Rect>{captions[2]}), rect.TopLeft());
+    EXPECT_EQ(PlaceCoveringFewest(area, rect + Point{50, 0}, std::vector<Rect>{captions[2]}),
+              (Point{2, 100}));
+}
+
 }  // namespace
 }  // namespace kv

@@ -48,7 +48,7 @@ void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
 // small one a palette that is shown for the first time may stand over another, as the brushes over the
 // lower half of the tools. The tools stay where they are, and are kept clear of even before they show.
 // Where the screen has no room clear of them all, the palette still leaves their captions to be seen, by
-// which they are moved and closed.
+// which they are moved and closed, or as many of them as the screen has room for.
 void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     const host::HWND tools = RecordedPaletteWindow(RecordedPalette::tools);
     const host::HWND handle = palette.FrameHandle();
@@ -65,7 +65,7 @@ void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     const Rect area = ScreenRect().Inset(kScreenMargin);
     const Rect bounds = WindowBounds(handle);
     Point place = PlaceClearOf(area, bounds, placed);
-    if (place == bounds.TopLeft()) place = PlaceClearOf(area, bounds, captions);
+    if (place == bounds.TopLeft()) place = PlaceCoveringFewest(area, bounds, captions);
     if (place != bounds.TopLeft()) MoveWindowTo(handle, place);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/shell/WindowHelpers.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -64,29 +63,41 @@ void KeepWindowOnScreen(HWND window, bool whole) {
     if (kept != bounds) MoveWindowTo(window, kept.TopLeft());
 }
 
-Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> placed) {
-    const auto coversAny = [&](const Rect& candidate) {
-        return std::ranges::any_of(placed,
-                                   [&](const Rect& other) { return !Overlap(candidate, other).IsEmpty(); });
+Point PlaceCoveringFewest(const Rect& area, const Rect& rect, std::span<const Rect> placed) {
+    const auto covered = [&](const Rect& candidate) {
+        return std::ranges::count_if(placed,
+                                     [&](const Rect& other) { return !Overlap(candidate, other).IsEmpty(); });
     };
-    if (!coversAny(rect)) return rect.TopLeft();
     std::vector<int> tops{rect.top}, lefts{rect.left};
     for (const Rect& other : placed) {
         tops.insert(tops.end(), {other.bottom + kWindowGap, other.top - kWindowGap - rect.Height()});
         lefts.insert(lefts.end(), {other.right + kWindowGap, other.left - kWindowGap - rect.Width()});
     }
     Point best = rect.TopLeft();
-    int bestDistance = INT_MAX;
+    auto bestCovered = covered(rect);
+    int bestDistance = 0;
     for (const int top : tops)
         for (const int left : lefts) {
             const Rect candidate = Rect::At({top, left}, rect.Size());
+            if (!area.Contains(candidate)) continue;
+            const auto count = covered(candidate);
             const int distance = std::abs(top - rect.top) + std::abs(left - rect.left);
-            if (distance < bestDistance && area.Contains(candidate) && !coversAny(candidate)) {
+            if (count < bestCovered || (count == bestCovered && distance < bestDistance)) {
                 best = candidate.TopLeft();
+                bestCovered = count;
                 bestDistance = distance;
             }
         }
     return best;
+}
+
+Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> placed) {
+    const Point place = PlaceCoveringFewest(area, rect, placed);
+    const Rect candidate = Rect::At(place, rect.Size());
+    return std::ranges::none_of(placed,
+                                [&](const Rect& other) { return !Overlap(candidate, other).IsEmpty(); })
+               ? place
+               : rect.TopLeft();
 }
 
 void CenterOnScreen(HWND window) {

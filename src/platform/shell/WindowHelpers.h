@@ -27,6 +27,9 @@ void KeepWindowOnScreen(host::HWND window, bool whole);
 // nearest place beside, above or below them that covers none and lies whole in the area. Where the area
 // has no such place, it stays where it is.
 Point PlaceClearOf(const Rect& area, const Rect& rect, std::span<const Rect> placed);
+// As that, but where no place is clear of them all, the place in the area that covers the fewest, the nearest
+// of those; where it is, when no place in the area covers fewer.
+Point PlaceCoveringFewest(const Rect& area, const Rect& rect, std::span<const Rect> placed);
 void CenterOnScreen(host::HWND window);  // on one monitor where the frame lies across two
 
 void SetWindowBounds(host::HWND window, const Rect& onScreen);
