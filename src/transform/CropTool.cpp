@@ -243,8 +243,9 @@ public:
     void Begin(TImageView& imageView, const VRect& rect);
     void Commit();
     void Cancel() { End(); }
-    // Another window of the image may give it another size or depth, which the outline no longer fits: the
-    // crop then ends. Answers whether it did.
+    // Another window of the image may give it another size or depth, which the outline no longer fits, or
+    // another resolution, which the crop would set back to the one it began with: the crop then ends.
+    // Answers whether it did.
     bool EndIfImageChanged();
     // The view's behaviour goes with the view, as when Close All closes it from another window, and the crop
     // ends with it; otherwise its click filter would refuse every other image.
@@ -485,7 +486,10 @@ void TCropTool::Commit() {
 bool TCropTool::EndIfImageChanged() {
     if (state == CropState::none || !view) return false;
     const TImageDocument& document = view->Document();
-    if (document.GetImageBounds() == imageBounds && document.Depth() == imageDepth) return false;
+    const PageSetupRecord& setup = document.pageSetup;
+    if (document.GetImageBounds() == imageBounds && document.Depth() == imageDepth &&
+        setup.resolution == documentResolution.resolution && setup.resolutionUnit == documentResolution.unit)
+        return false;
     End();
     return true;
 }

@@ -157,10 +157,11 @@ TEST(Transforming, ACropEndsWithItsWindow) {
     EXPECT_EQ(scenario.Dump("cropped.pam").width, 91);
 }
 
-// A crop under way ends when another window of its image gives the image another size or depth. Enter then
-// cropped by corners that lay outside the smaller image, into a field of its corner pixel, and a turned
-// outline on an image made a bitmap met an unexpected error.
-TEST(Transforming, ACropEndsWhenAnotherWindowChangesItsImagesSizeOrDepth) {
+// A crop under way ends when another window of its image gives the image another size, depth or resolution.
+// Enter then cropped by corners that lay outside the smaller image, into a field of its corner pixel, a
+// turned outline on an image made a bitmap met an unexpected error, and the crop set the resolution back to
+// the one that the image had when the outline was drawn.
+TEST(Transforming, ACropEndsWhenAnotherWindowChangesItsImagesSizeDepthOrResolution) {
     Scenario scenario;
     const std::string crop = kNewImage + R"(
         menu New Window
@@ -171,7 +172,8 @@ TEST(Transforming, ACropEndsWhenAnotherWindowChangesItsImagesSizeOrDepth) {
     )";
     const std::string resize = "menu Image Size \n set fsiz 0 \n set colU 1 \n set cols 10 \n press ok \n";
     const std::string bitmap = "menu Grayscale \n answer ok \n menu Bitmap \n press ok \n";
-    for (const std::string& change : {resize, bitmap}) {
+    const std::string resolution = "menu Image Size \n set fsiz 1 \n set res 300 \n press ok \n";
+    for (const std::string& change : {resize, bitmap, resolution}) {
         ASSERT_TRUE(
             scenario.Run(crop + change + "dump changed.pam \n menu 8449 \n key enter \n dump out.pam"))
             << change << scenario.errors;
