@@ -196,7 +196,11 @@ CImageDocumentModule& Module() {
 
 void ProposeClipboardImage(NewImageRecord& record, const ClipboardImageInfo& image) {
     record.size = image.size;
-    record.resolution = RoundInto(FIX2X(image.resolution), 1, kMaxResolution);
+    // As the dialog reads them: whole pixels per inch, and per centimetre the number as it is.
+    const double pixelsPerInch = FIX2X(image.resolution);
+    record.resolution = record.resolutionUnit == kPerInch
+                            ? RoundInto(pixelsPerInch, 1, kMaxResolution)
+                            : std::clamp<double>(pixelsPerInch, 1, kMaxMetricResolution);
     const int unit = kPixelsUnit + (image.unit == kPerInch ? kRulerInches : kRulerCentimeters);
     record.units = {unit, unit};
     switch (image.mode) {
