@@ -3,7 +3,9 @@
 #include "dialogs/Dialog.h"
 #include "framework/utilities/Texts.h"
 #include "host/Controls.h"
+#include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/toolbox/Shapes.h"
 #include "resources/dialogs.h"
 
@@ -116,6 +118,20 @@ void TCtlMgr::NativeStateChanged() {
 void TCtlMgr::Destroy() {
     host::DestroyWindow(std::exchange(control, host::HWND{}));
     TControl::Destroy();
+}
+
+void TStaticText::SetTextWithinWidth(std::string text) {
+    const uint32_t style = host::GetWindowStyle(ControlWindow());
+    const int room = host::GetWindowRect(ControlWindow()).Width();
+    const auto fits = [&](const std::string& shown) {
+        return host::PreferredControlSize("static", style, shown).x <= room;
+    };
+    if (!fits(text)) {
+        while (!text.empty() && !fits(AppendEllipsis(text)))
+            text.resize(CutToBytes(text, text.size() - 1).size());
+        text = AppendEllipsis(std::move(text));
+    }
+    SetText(text);
 }
 
 void TSizeText::SetSize(int64_t bytes) {

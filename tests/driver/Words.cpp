@@ -383,6 +383,19 @@ void ExpectFocus(Arguments arguments, Player&) {
                       (focus != host::HWND{} ? "\"" + host::GetWindowText(focus) + "\"" : "nothing"));
 }
 
+// The control shows its whole text: as the layout measures, it has room for it on one line.
+void ExpectFits(Arguments arguments, Player&) {
+    const ItemPlace item = FindItem(arguments[0]);
+    if (item.control == host::HWND{}) throw Refusal("the item is not a control");
+    const int room = host::GetWindowRect(item.control).Width();
+    const int needed = host::PreferredControlSize(host::GetClassName(item.control),
+                                                  host::GetWindowStyle(item.control), item.text)
+                           .x;
+    if (needed > room)
+        throw Refusal("\"" + item.text + "\" needs " + std::to_string(needed) + " pixels and has " +
+                      std::to_string(room));
+}
+
 void ExpectScreen(Arguments arguments, Player&) {
     const host::COLORREF color =
         automation::ScreenPixel(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
@@ -418,6 +431,7 @@ constexpr Word kExpectations[] = {
     {"screen", 5, 5, ExpectScreen},
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},
+    {"fits", 1, 1, ExpectFits},
     {"file", 1, kAny,
      [](Arguments words, Player&) { RequireEqual(automation::FileDialogFileName(), Joined(words)); }},
     {"help", 1, kAny,
