@@ -126,12 +126,20 @@ void TStaticText::SetTextWithinWidth(std::string text) {
     const auto fits = [&](const std::string& shown) {
         return host::PreferredControlSize("static", style, shown).x <= room;
     };
-    if (!fits(text)) {
-        while (!text.empty() && !fits(AppendEllipsis(text)))
-            text.resize(CutToBytes(text, text.size() - 1).size());
-        text = AppendEllipsis(std::move(text));
+    if (fits(text)) return SetText(text);
+    // Cut from the middle, as a popup shows a long name, so that the end (an extension, a plate) stays.
+    std::string head(CutToBytes(text, text.size() / 2)), tail = text.substr(head.size());
+    const std::string ellipsis = AppendEllipsis({});
+    while (!(head.empty() && tail.empty()) && !fits(head + ellipsis + tail)) {
+        if (head.size() > tail.size()) {
+            head.resize(CutToBytes(head, head.size() - 1).size());
+        } else {
+            size_t first = 1;  // the bytes of its first character
+            while (first < tail.size() && (uint8_t(tail[first]) & 0xC0) == 0x80) ++first;
+            tail.erase(0, first);
+        }
     }
-    SetText(text);
+    SetText(head + ellipsis + tail);
 }
 
 void TSizeText::SetSize(int64_t bytes) {

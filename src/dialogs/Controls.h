@@ -92,8 +92,8 @@ private:
 
 class TStaticText : public TCtlMgr {
 public:
-    // For a text that holds a name of the user's, which may be wider than the room the layout gave it: the
-    // part that fits, ending in an ellipsis where it is cut.
+    // For a text that holds a name of the user's, which may be wider than the room the layout gave it: as
+    // much of its start and its end as fits, with an ellipsis between them.
     void SetTextWithinWidth(std::string text);
 };
 
