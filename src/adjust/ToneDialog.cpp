@@ -34,7 +34,7 @@ void TToneDialog::SetPreviewTarget(TImageView& view) {
     if (tones.empty()) RaiseSilentFailure();
 
     auto& caption = Item<TStaticText>(*this, "chan"_cc);
-    caption.SetText(caption.GetText() + channelPopup->GetItemText(1));
+    caption.SetTextWithinWidth(caption.GetText() + channelPopup->GetItemText(1));
     caption.SetShown(SingleTone().has_value(), true);
     GetItem("pclu"_cc).SetShown(!SingleTone(), true);
     ChooseEntry(0);

@@ -57,7 +57,7 @@ public:
         if (rampChannels.empty()) RaiseSilentFailure();
         const bool single = rampChannels.size() == 1;
         auto& caption = Item<TStaticText>(*this, "chan"_cc);
-        caption.SetText(caption.GetText() + channelPopup->GetItemText(1));
+        caption.SetTextWithinWidth(caption.GetText() + channelPopup->GetItemText(1));
         caption.SetShown(single, true);
         GetItem("pclu"_cc).SetShown(!single, true);
         channelPopup->SetCurrentItem(1);

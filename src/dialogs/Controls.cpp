@@ -3,7 +3,9 @@
 #include "dialogs/Dialog.h"
 #include "framework/utilities/Texts.h"
 #include "host/Controls.h"
+#include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/toolbox/Shapes.h"
 #include "resources/dialogs.h"
 
@@ -116,6 +118,28 @@ void TCtlMgr::NativeStateChanged() {
 void TCtlMgr::Destroy() {
     host::DestroyWindow(std::exchange(control, host::HWND{}));
     TControl::Destroy();
+}
+
+void TStaticText::SetTextWithinWidth(std::string text) {
+    const uint32_t style = host::GetWindowStyle(ControlWindow());
+    const int room = host::GetWindowRect(ControlWindow()).Width();
+    const auto fits = [&](const std::string& shown) {
+        return host::PreferredControlSize("static", style, shown).x <= room;
+    };
+    if (fits(text)) return SetText(text);
+    // Cut from the middle, as a popup shows a long name, so that the end (an extension, a plate) stays.
+    std::string head(CutToBytes(text, text.size() / 2)), tail = text.substr(head.size());
+    const std::string ellipsis = AppendEllipsis({});
+    while (!(head.empty() && tail.empty()) && !fits(head + ellipsis + tail)) {
+        if (head.size() > tail.size()) {
+            head.resize(CutToBytes(head, head.size() - 1).size());
+        } else {
+            size_t first = 1;  // the bytes of its first character
+            while (first < tail.size() && (uint8_t(tail[first]) & 0xC0) == 0x80) ++first;
+            tail.erase(0, first);
+        }
+    }
+    SetText(head + ellipsis + tail);
 }
 
 void TSizeText::SetSize(int64_t bytes) {

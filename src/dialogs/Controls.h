@@ -90,7 +90,12 @@ private:
     host::HWND control{};
 };
 
-class TStaticText : public TCtlMgr {};
+class TStaticText : public TCtlMgr {
+public:
+    // For a text that holds a name of the user's, which may be wider than the room the layout gave it: as
+    // much of its start and its end as fits, with an ellipsis between them.
+    void SetTextWithinWidth(std::string text);
+};
 
 // Shows a number of bytes, as in "1.25M".
 class TSizeText : public TStaticText {

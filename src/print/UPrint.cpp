@@ -215,7 +215,8 @@ void ShowPrintAbortBox(std::string_view title) {
 
 void ShowPrintingPageNumber(std::string_view what) {
     if (TPrintAbortBox* const box = Module().abortBox.get())
-        Item<TStaticText>(*box, "what"_cc).SetText(LoadString(kStrNowPrinting) + std::string(what));
+        Item<TStaticText>(*box, "what"_cc)
+            .SetTextWithinWidth(LoadString(kStrNowPrinting) + std::string(what));
 }
 
 void ClosePrintAbortBox() noexcept {

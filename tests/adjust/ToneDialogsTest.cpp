@@ -290,6 +290,21 @@ TEST(ToneDialogsOnAPaletteScreen, CancelShowsTheImageAsItIs) {
     }
 }
 
+// The caption of a single channel has room for the name of a channel the user made only in part: a long
+// name ends in an ellipsis where the caption would have cut it off.
+TEST(ToneDialogsOfOneChannel, ShowALongChannelNameWithinTheCaption) {
+    Scenario scenario;
+    const std::string name = "Mask for the left half of the second spread, kept for the proofs";
+    const std::string newChannel =
+        "menu New \n set mode 2 \n press ok \n menu Show Channels \n menu 1022 \n"
+        "set name '" +
+        name + "' \n press ok \n";
+    for (const std::string command : {"Levels", "Curves", "Histogram"}) {
+        EXPECT_TRUE(scenario.Run(newChannel + "menu " + command + "\n expect fits chan \n press cncl"))
+            << command;
+    }
+}
+
 TEST_F(ToneDialogs, TheImageCannotBeEditedUnderTheDialog) {
     ASSERT_TRUE(Run("menu Levels \n tool 12 \n click 5 5 \n press cncl \n dump after"));
     EXPECT_EQ(scenario.Dump("after"), scenario.Dump("before"));

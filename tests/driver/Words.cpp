@@ -13,6 +13,7 @@
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "engine/VMemory.h"
+#include "framework/views/Modal.h"
 #include "host/Controls.h"
 #include "host/Menus.h"
 #include "host/Messages.h"
@@ -383,6 +384,44 @@ void ExpectFocus(Arguments arguments, Player&) {
                       (focus != host::HWND{} ? "\"" + host::GetWindowText(focus) + "\"" : "nothing"));
 }
 
+// Whether a control shows its whole text: as the layout measures, it has room for it on one line, or in the
+// lines of a label that wraps.
+std::string CutOffText(host::HWND control, const std::string& text) {
+    const std::string className = host::GetClassName(control);
+    const uint32_t style = host::GetWindowStyle(control);
+    const host::RECT rect = host::GetWindowRect(control);
+    if (className == "static" && (style & host::SS_WORDWRAP)) {
+        const int needed = host::WrappedLabelHeight(text, rect.Width());
+        if (needed <= rect.Height()) return {};
+        return "\"" + text + "\" needs " + std::to_string(needed) + " lines of pixels and has " +
+               std::to_string(rect.Height());
+    }
+    const int needed = host::PreferredControlSize(className, style, text).x;
+    if (needed <= rect.Width()) return {};
+    return "\"" + text + "\" needs " + std::to_string(needed) + " pixels and has " +
+           std::to_string(rect.Width());
+}
+
+// With a key, that item; without, every shown label, button, check box and radio of the front dialog.
+void ExpectFits(Arguments arguments, Player&) {
+    if (!arguments.empty()) {
+        const ItemPlace item = FindItem(arguments[0]);
+        if (item.control == host::HWND{}) throw Refusal("the item is not a control");
+        Require(CutOffText(item.control, item.text));
+        return;
+    }
+    const TWindow* const dialog = CurrentModalWindow();
+    if (!dialog) throw Refusal("no dialog is up");
+    std::string found;
+    for (const TCtlMgr* control : ItemsOfClass<TCtlMgr>(*dialog)) {
+        const std::string className = host::GetClassName(control->ControlWindow());
+        if (!IsViewVisible(*control) || (className != "static" && className != "button")) continue;
+        if (const std::string cut = CutOffText(control->ControlWindow(), control->GetText()); !cut.empty())
+            found += (found.empty() ? "" : "; ") + cut;
+    }
+    Require(found);
+}
+
 void ExpectScreen(Arguments arguments, Player&) {
     const host::COLORREF color =
         automation::ScreenPixel(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
@@ -418,6 +457,7 @@ constexpr Word kExpectations[] = {
     {"screen", 5, 5, ExpectScreen},
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},
+    {"fits", 0, 1, ExpectFits},
     {"file", 1, kAny,
      [](Arguments words, Player&) { RequireEqual(automation::FileDialogFileName(), Joined(words)); }},
     {"help", 1, kAny,

@@ -1,9 +1,11 @@
 #include <filesystem>
 
 #include "color/model/ColorValue.h"
+#include "dialogs/Controls.h"
 #include "engine/ArrayOperations.h"
 #include "framework/application/Application.h"
 #include "framework/views/Window.h"
+#include "host/Controls.h"
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/Commands.h"
@@ -420,6 +422,35 @@ TEST_F(PrintingTest, AStoppedJobLeavesTheOldFile) {
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"job"});
         EXPECT_EQ(ReadWholeFile(folder.Path("job")), "old");
         EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+    }
+}
+
+// The box that lets the user stop a job names it whole while it has room, and a title too long for it is cut
+// in the middle, so that its end, with the extension or the plate being printed, stays in view.
+TEST_F(PrintingTest, TheBoxThatStopsAJobShowsItsTitleWithinItsRoom) {
+    struct TLooking : TStdPrintHandler {
+        int LastPageNumber() override { return 1; }
+        void DrawViewOnPage() override {
+            for (TWindow* window : Application().Windows())
+                if (const auto* label =
+                        dynamic_cast<const TCtlMgr*>(window ? window->FindSubview("what"_cc) : nullptr))
+                    shown = label->GetText(), room = host::GetWindowRect(label->ControlWindow()).Width();
+        }
+        std::string shown;
+        int room = 0;
+    };
+    for (const std::string title :
+         {"Spread 4.tif", "Catalogue_autumn_winter_second_printing_with_corrections_spread_4.tif"}) {
+        const Owned<TLooking> handler = New<TLooking>();
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {9, 9}, {0}));
+        view.Document().SetTitle(title);
+        handler->InitPrintHandler(view);
+        handler->GetJobRecord()->job.outputFile = folder.Path("job");
+        EXPECT_TRUE(handler->PerformPrintCommand(kCmdPrint));
+        EXPECT_LE(host::PreferredControlSize("static", host::SS_NOPREFIX, handler->shown).x, handler->room)
+            << title;
+        EXPECT_TRUE(handler->shown.starts_with("Printing " + title.substr(0, 5))) << handler->shown;
+        EXPECT_TRUE(handler->shown.ends_with("4.tif")) << handler->shown;
     }
 }
 

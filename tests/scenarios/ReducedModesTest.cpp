@@ -275,6 +275,24 @@ TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
     EXPECT_EQ(s.Dump("gray.pam"), ramp);
 }
 
+// The second palette is the system palette at 256 colours and the uniform one at fewer; its button has room
+// for either name.
+TEST(ReducedModes, TheSecondPaletteIsNamedForTheColourCountWithinItsButton) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set mode 3
+        press ok
+        menu "Indexed Color"
+        set res 6
+        expect item syst System
+        expect fits syst
+        set res 2
+        expect item syst Uniform
+        expect fits syst
+        press cncl
+    )"));
+}
+
 // Preferences that ask for the previous palette but hold none propose the adaptive one, which gives the image
 // its colours, rather than a palette that is not there and turns the image black.
 TEST(ReducedModes, APreviousPaletteMissingFromThePreferencesIsNotProposed) {

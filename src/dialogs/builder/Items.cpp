@@ -129,7 +129,9 @@ LayoutBox DescriptionReader::ReadRadio(ItemLine& line) {
     LayoutBox box;
     Plan<TRadio>(box, line);
     const std::string text = line.TakeText();
-    Bind(box, {"button", host::BS_RADIOBUTTON | kTabStop, text}, text);
+    const std::string sample = SampleText(line.TakeInteger("chars", 0));
+    Bind(box, {"button", host::BS_RADIOBUTTON | kTabStop, text},
+         TextWidth(sample) > TextWidth(text) ? sample : text);
     box.size.v = LineHeight() + kMarkPadding;
     return box;
 }
