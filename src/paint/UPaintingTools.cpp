@@ -226,11 +226,9 @@ public:
     TSmudgeTool() : TRetouchTool(kSmudge) {}
 
     StrokeKind Kind() const override { return {kCmdSmudge, kStrUseSmudge}; }
+    // Also for a path, which the method smudges without the finger: a stroke may go on from it.
     Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const override {
         return NewSmudgeMethod(setup, fingerPainting);
-    }
-    Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const override {
-        return NewSmudgeMethod(setup, false);
     }
     TTool& ToolWithAlt() override { return *this; }
 

@@ -340,6 +340,29 @@ TEST(Painting, AStrokedPathLeavesOutWhatOnlyAPressChooses) {
     }
 }
 
+// A stroke of the smudge tool that goes on from its stroke of a path paints with the finger when the options
+// say so: only the path was smudged without it.
+TEST(Painting, ASmudgeAfterAStrokedPathStillPaintsWithTheFinger) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        menu "Show Paths"
+        tool 0
+        drag 20 20 150 100
+        menu "Make Work Path"
+        press ok
+        tool 16 options
+        set fing 1
+        press ok
+        key 0
+        press list 186 16  # 19 pixels
+        menu "Stroke Path"
+        expect pixel 20 60 255
+        drag 170 60 190 60
+        expect pixel 175 60 0
+        drag 170 90 190 90 alt
+        expect pixel 175 90 255)"));
+}
+
 // A tip chosen while the marquee, which takes none, is the current tool is the one that the tool chosen in
 // Stroke Path strokes with, as the palette shows it selected.
 TEST(Painting, AStrokedPathTakesTheTipThatWaitsInThePalette) {
