@@ -1,6 +1,10 @@
 #include "paint/gradient/Gradient.h"
 
 #include "PaintFixture.h"
+#include "document/info/InfoPalette.h"
+#include "paint/ToolSlot.h"
+#include "paint/ToolsPalette.h"
+#include "platform/base/Commands.h"
 #include "platform/base/Errors.h"
 
 namespace kv {
@@ -23,7 +27,22 @@ TEST(Gradient, TheProfileRunsFromStartToEndAndSkewMovesItsMiddle) {
     EXPECT_EQ(held.back(), kGradientSteps);
 }
 
-class GradientTest : public PaintTest {};
+class GradientTest : public PaintTest {
+protected:
+    // Drags the gradient tool through points of the view, which may lie between the pixels of a zoomed image.
+    static void DragInView(TImageView& view, const std::vector<VPoint>& points, unsigned modifiers) {
+        const DeferredDeletion deferred;
+        host::automation::Gesture gesture{{}, modifiers, view.GetWindow()->ViewHandle(), 1, -1};
+        for (const VPoint point : points) gesture.path.push_back(ToHost(view.LocalToScreen(point)));
+        host::automation::Drag(gesture);
+        ToolboxEventRecord record;
+        while (!TakeMouseEvent(kMouseDownMask, record)) {
+        }
+        ToolsPalette()->SlotOfTool(8)->Tool()->MouseDownInImage(view, view.ScreenToLocal(record.where),
+                                                                *MakeToolboxEventFromRecord(record));
+        ProcessQueuedEvents();
+    }
+};
 
 TEST_F(GradientTest, ABlendGoesFromTheForegroundToTheBackgroundBetweenItsPoints) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {40, 300}, {7, 7, 7}));
@@ -94,6 +113,35 @@ TEST_F(GradientTest, AnAlphaChannelBesideTheColorsStaysWhiteAndFarPointsAreRefus
 
     EXPECT_THROW(Perform(MakeGradientCommand(view, kBlendNormal, 100, {0, -32000 + 299}, {0, 10}, {})),
                  Failure);
+}
+
+// At 200% a press may fall half a pixel from a pixel's corner. The blend runs between whole pixels, which
+// Shift keeps at 45 degrees, and the info palette measures that drag. The press rounded one way and the end
+// the other, and the blend leaned a pixel off the diagonal.
+TEST_F(GradientTest, ShiftKeepsADragAtFortyFiveDegreesBetweenWholePixelsWhenZoomedIn) {
+    TImageView& view = OpenImage(NewFlatImage(kModeRGB, {60, 60}, {7, 7, 7}));
+    view.SetMagnification(2, true);
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(view, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(view, kCmdInfoPalette);
+    });
+    PerformMenuCommand(view, kCmdInfoPixels);
+
+    const VPoint corner = view.MapImagePointToView({20, 20});
+    DragInView(view, {corner + VPoint{1, 0}, corner + VPoint{10, 9}}, host::MK_SHIFT);
+    std::string shown;
+    for (const InfoGroup& group : ShownInfoDisplay())
+        for (const InfoLine& line : group.lines) shown += line.label + line.value + " ";
+    EXPECT_NE(shown.find("ΔX:4 ΔY:4 A:-45.0° D:5.66"), std::string::npos) << shown;
+
+    EXPECT_EQ(PixelAt(view.Document(), {21, 20}), foreground);
+    EXPECT_EQ(PixelAt(view.Document(), {25, 24}), background);
+    for (int v = 10; v < 40; ++v)
+        for (int h = 11; h < 40; ++h)
+            ASSERT_EQ(PixelAt(view.Document(), {v, h}), PixelAt(view.Document(), {v + 1, h - 1}))
+                << v << ", " << h;
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ public:
     TGradientTracker(BlendMode mode, int opacity, const GradientOptions& options)
         : mode(mode), opacity(opacity), options(options) {}
 
+    // The blend runs between whole pixels, so the drag keeps to them: zoomed in, a press half a pixel from
+    // a corner would otherwise round one way and the end the other, a pixel off the angle that Shift holds.
+    void ConstrainFirstPoint(TrackingPoint& point) override {
+        TStandardPinTracker::ConstrainFirstPoint(point);
+        point.SnapToImagePixel();
+    }
+
+    bool ConstrainMove(const TrackingPoint& anchor, const TrackingPoint& previous,
+                       TrackingPoint& current) override {
+        current.SnapToImagePixel();
+        return TStandardPinTracker::ConstrainMove(anchor, previous, current);
+    }
+
     TImageTracker* TrackMove(const TrackingPoint& anchor, const TrackingPoint&, const TrackingPoint& current,
                              bool moved) override {
         if (moved)
