@@ -78,8 +78,6 @@ public:
     // Before each stroke, and before anything is changed: raises if the tool cannot paint there.
     virtual void PrepareSource(TImageView& /*view*/, const TrackingPoint& /*press*/, StrokeStart /*start*/) {}
     virtual Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const = 0;
-    // For a stroke along a path, which has no press.
-    virtual Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const { return NewMethod(setup); }
     // Lays the tool's dabs along the path's working subpaths, as one stroke that Undo takes back.
     void StrokePath(int number, TImageView& view, TPath& path);
 

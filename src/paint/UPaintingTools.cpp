@@ -84,12 +84,9 @@ public:
     }
 
     StrokeKind Kind() const override { return {kCmdPencil, kStrUsePencil}; }
+    // Also for a path, which has no press to erase from: a stroke may go on from it.
     Owned<TPaintMethod> NewMethod(const MethodSetup& setup) const override {
         return NewPencilMethod(setup, autoErase);
-    }
-    // A path has no press to decide between the colours.
-    Owned<TPaintMethod> NewPathMethod(const MethodSetup& setup) const override {
-        return NewPencilMethod(setup, false);
     }
     bool UsesSoftBrushes() const override { return false; }
 

@@ -363,6 +363,27 @@ TEST(Painting, ASmudgeAfterAStrokedPathStillPaintsWithTheFinger) {
         expect pixel 175 90 255)"));
 }
 
+// So too the pencil's Auto Erase: a stroke begun on the foreground colour of its stroked path erases.
+TEST(Painting, APencilStrokeAfterAStrokedPathStillErasesAutomatically) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        menu "Show Paths"
+        tool 0
+        drag 20 20 150 100
+        menu "Make Work Path"
+        press ok
+        tool 12 options
+        set auto 1
+        press ok
+        press list 186 16  # 19 pixels
+        menu "Stroke Path"
+        expect pixel 60 20 0
+        drag 80 20 100 20
+        expect pixel 90 20 255
+        expect pixel 60 20 0)"))
+        << scenario.errors;
+}
+
 // A tip chosen while the marquee, which takes none, is the current tool is the one that the tool chosen in
 // Stroke Path strokes with, as the palette shows it selected.
 TEST(Painting, AStrokedPathTakesTheTipThatWaitsInThePalette) {

@@ -173,7 +173,7 @@ void StrokePathWithTool(int number, TImageView& view, TPaintingTool& tool, TPath
     Owned<TPaintCommand> newCommand;
     TPaintCommand* command = ContinuePaintCommand(setup, number);
     if (!command) {
-        newCommand = MakePaintCommand(number, tool.NewPathMethod(setup));
+        newCommand = MakePaintCommand(number, tool.NewMethod(setup));
         command = newCommand.get();
     }
     command->Method().PrepareStroke(start, StrokeStart::path);
