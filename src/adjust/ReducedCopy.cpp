@@ -21,13 +21,14 @@ Owned<TVMArray> MakeReducedMask(const TVMArray* mask, const VRect& bounds) {
     return mask->ArrayIsConstant(255, false) ? NewConstantVMArray(bounds, 8, 255) : NewVMArray(bounds, 8);
 }
 
-Owned<TFloatLayer> MakeReducedFloat(const TFloatLayer& source, const VRect& bounds) {
+Owned<TFloatLayer> MakeReducedFloat(const TFloatLayer& source, const VRect& bounds, int step) {
     Owned<TFloatLayer> reduced = MakeFloatLayer(source.owner, bounds);
     reduced->planes = MakeReducedPlanes(source.planes, bounds, source.owner.Depth());
     reduced->mask = MakeReducedMask(source.mask.get(), bounds);
     reduced->maskInverted = source.maskInverted;
     reduced->clipMask = MakeReducedMask(source.clipMask.get(), bounds);
     reduced->controls = source.controls;
+    reduced->sampling = step;
     return reduced;
 }
 
@@ -121,7 +122,7 @@ void TPreviewCommand::MoveToReducedLayers(TPreviewCommand& source, int magnifica
     reducedLayer->planes = MakeReducedPlanes(image.layer->planes, bounds, image.Depth());
     if (sourceFloat) {
         reducedLayer->backups = MakeReducedPlanes(image.layer->backups, bounds, image.Depth());
-        reducedLayer->floatLayer = MakeReducedFloat(*sourceFloat, bounds);
+        reducedLayer->floatLayer = MakeReducedFloat(*sourceFloat, bounds, -magnification);
         workingLayer = reducedLayer->floatLayer.get();
         mask = reducedLayer->floatLayer->mask.get();
     } else {

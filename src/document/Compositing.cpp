@@ -100,8 +100,7 @@ public:
     void Composite() {
         WeighByMasks();
         WeighByRanges();
-        if (plan.blend == kBlendDissolve && weighted)
-            BlendSuite::DissolveMask(weights, job.area.TopLeft() + plan.source.controls.dissolveOffset);
+        if (plan.blend == kBlendDissolve && weighted) Dissolve();
 
         const ChannelSet done = plan.mode == kModeLab ? BlendLabColor() : BlendColor();
         for (int channel = 0; channel < kMaxChannels; ++channel)
@@ -173,6 +172,19 @@ private:
         if (const int opacity = plan.source.controls.opacity; opacity != 255)
             weighted ? BlendSuite::ScaleBlock(weights, opacity)
                      : MemorySuite::FillBlock(NewWeights(), opacity);
+    }
+
+    void Dissolve() const {
+        const Point offset = plan.source.controls.dissolveOffset;
+        const int step = plan.source.sampling;
+        if (step == 1) return BlendSuite::DissolveMask(weights, job.area.TopLeft() + offset);
+        // A pixel of a reduced copy stands for the image's pixel at so many times its place, and dissolves as
+        // that one does.
+        for (int row = 0; row < weights.rows; ++row)
+            for (int column = 0; column < weights.columns; ++column)
+                BlendSuite::DissolveMask(
+                    weights.Part(Rect::At({row, column}, {1, 1})),
+                    Point{(job.area.top + row) * step, (job.area.left + column) * step} + offset);
     }
 
     void WeighByRanges() {

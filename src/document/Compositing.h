@@ -18,6 +18,8 @@ struct FloatSource {
     bool maskInverted = false;
     const TVMArray* clipMask = nullptr;
     PasteControls controls{};
+    // Image pixels to a pixel of the planes, for a dissolve to take the pattern of the places they stand for.
+    int sampling = 1;
 };
 
 // Changes the part of the area that lies inside the planes of both sides and inside both masks, in the

@@ -167,7 +167,8 @@ void TLayer::CompositeFloatArea(const TFloatLayer& source, const VRect& area) {
                              .mask = source.mask.get(),
                              .maskInverted = source.maskInverted,
                              .clipMask = source.clipMask.get(),
-                             .controls = source.controls});
+                             .controls = source.controls,
+                             .sampling = source.sampling});
 }
 
 ColorValue TLayer::AverageLayerColor(const VRect& area, ChannelSet channels) const {

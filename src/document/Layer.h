@@ -91,6 +91,7 @@ public:
     bool maskInverted = false;
     Owned<TVMArray> clipMask;  // multiplies the mask
     PasteControls controls;
+    int sampling = 1;  // image pixels to a pixel of the planes: more in a reduced copy for previews
 
 protected:
     void Destroy() override;
