@@ -145,6 +145,8 @@ TEST(Calibration, AGunTurnedDownTakesItsShareOutOfWhite) {
 TEST(Calibration, IsNeutralUntilStoredAndSurvivesDamagedSettings) {
     SetSettingInt("GAMMAR", 0);
     SetSettingInt("WPG", 70000);
+    SetSettingString("WPR", "abc");
+    SetSettingString("WPB", "200.5");
     LoadMonitorCalibration();
     const CorrectionCurves curves = ApplyMonitorCalibration();
     for (int i = 0; i < 768; ++i) ASSERT_EQ(curves[i], i % 256);
