@@ -117,8 +117,10 @@ void AcceptDialog(const CalibrationDialogRecord& record) {
 
 CalibrationSnapshot::Values ReadStoredCalibration() {
     CalibrationSnapshot::Values stored;
+    // An x may be 0, as in the monitor set-up; a y may not, since it divides.
     for (const auto& [key, member] : kChromaticities)
-        stored.primaries.*member = ReadSetting(key, MonitorValues{}.*member, 1, int(kStoredUnit));
+        stored.primaries.*member =
+            ReadSetting(key, MonitorValues{}.*member, key.ends_with('X') ? 0 : 1, int(kStoredUnit));
     for (int gun = 0; gun < kGuns; ++gun) {
         const int gamma =
             ReadSetting(kGammaKeys[gun], kDefaultTargetGamma * 100, kLeastStoredGamma, kGreatestStoredGamma);
