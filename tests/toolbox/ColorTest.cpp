@@ -142,9 +142,23 @@ TEST(Calibration, AGunTurnedDownTakesItsShareOutOfWhite) {
     LoadMonitorCalibration();
 }
 
+// The monitor set-up allows an x of 0, so the calibration that it stores keeps one.
+TEST(Calibration, ReadsBackTheChromaticitiesAtTheEndsOfTheirRange) {
+    const std::pair<const char*, int> stored[] = {{"REDX", 10000},   {"REDY", 1},  {"GREENX", 0},
+                                                  {"GREENY", 10000}, {"BLUEX", 0}, {"BLUEY", 1}};
+    for (const auto& [key, value] : stored) SetSettingInt(key, value);
+    LoadMonitorCalibration();
+    const MonitorValues read = DefaultMonitorValues();
+    for (const auto& [key, value] : stored) DeleteSetting(key);
+    LoadMonitorCalibration();
+    EXPECT_EQ(read, (MonitorValues{kDefaultTargetGamma, 3127, 3290, 10000, 1, 0, 10000, 0, 1}));
+}
+
 TEST(Calibration, IsNeutralUntilStoredAndSurvivesDamagedSettings) {
     SetSettingInt("GAMMAR", 0);
     SetSettingInt("WPG", 70000);
+    SetSettingString("WPR", "abc");
+    SetSettingString("WPB", "200.5");
     LoadMonitorCalibration();
     const CorrectionCurves curves = ApplyMonitorCalibration();
     for (int i = 0; i < 768; ++i) ASSERT_EQ(curves[i], i % 256);

@@ -8,6 +8,7 @@
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/base/Settings.h"
+#include "platform/base/Strings.h"
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/Upcalls.h"
@@ -54,8 +55,9 @@ MonitorCalibration& Loaded() {
     return state;
 }
 
+// Text that is no whole number counts as missing, not as 0, which would turn a gun off.
 int ReadSetting(std::string_view key, int fallback, int least, int greatest) {
-    const int64_t value = GetSettingInt(key, fallback);
+    const int64_t value = ParseInteger(GetSettingString(key)).value_or(fallback);
     return value >= least && value <= greatest ? int(value) : fallback;
 }
 
@@ -115,8 +117,10 @@ void AcceptDialog(const CalibrationDialogRecord& record) {
 
 CalibrationSnapshot::Values ReadStoredCalibration() {
     CalibrationSnapshot::Values stored;
+    // An x may be 0, as in the monitor set-up; a y may not, since it divides.
     for (const auto& [key, member] : kChromaticities)
-        stored.primaries.*member = ReadSetting(key, MonitorValues{}.*member, 1, int(kStoredUnit));
+        stored.primaries.*member =
+            ReadSetting(key, MonitorValues{}.*member, key.ends_with('X') ? 0 : 1, int(kStoredUnit));
     for (int gun = 0; gun < kGuns; ++gun) {
         const int gamma =
             ReadSetting(kGammaKeys[gun], kDefaultTargetGamma * 100, kLeastStoredGamma, kGreatestStoredGamma);
