@@ -40,14 +40,14 @@ public:
     }
 
     Sample<ColorValue> SampleColorsWithPreview(TImageView& view, const VRect& area, VPoint point) override {
-        return TakeSample<ColorValue>(view, area, point, [&](const TLayer& layer, const VRect& rect) {
+        return TakeSample<ColorValue>(area, point, [&](const TLayer& layer, const VRect& rect) {
             return layer.AverageLayerColor(rect, view.TargetChannels());
         });
     }
 
     Sample<ChannelLevels> SampleLevelsWithPreview(TImageView& view, const VRect& area,
                                                   VPoint point) override {
-        return TakeSample<ChannelLevels>(view, area, point, [&](const TLayer& layer, const VRect& rect) {
+        return TakeSample<ChannelLevels>(area, point, [&](const TLayer& layer, const VRect& rect) {
             ChannelLevels levels{};
             for (int channel = 0; channel < kMaxChannels; ++channel)
                 if (layer.planes[channel] && view.IsTargetChannel(channel))
@@ -62,26 +62,21 @@ private:
         VRect rect;
     };
 
-    // The working copy, if that is what the view shows.
-    Source ChoosePreviewSource(const TImageView& view, const VRect& area) const {
-        const VRect inside = Overlap(area, dialog.command->Area());
-        TPreviewCommand* const copy = dialog.workingCopy.get();
-        if (copy && view.Magnification() < -1 && view.Magnification() % copy->Reduction() == 0) {
-            const VRect reduced = Overlap(ImageToViewRect(inside, copy->Reduction()), copy->Area());
-            if (!reduced.IsEmpty()) return {*copy, reduced};
-        }
-        return {*dialog.command, inside};
+    // Never the reduced working copy that a reduced view shows: it keeps one pixel of each block, and the
+    // sample is the mean of all the pixels under the pointer, as it is without the dialog.
+    Source ChoosePreviewSource(const VRect& area) const {
+        return {*dialog.command, Overlap(area, dialog.command->Area())};
     }
 
     template <class Value, class Read>
-    Sample<Value> TakeSample(const TImageView& view, const VRect& area, VPoint point, Read read) {
+    Sample<Value> TakeSample(const VRect& area, VPoint point, Read read) {
         const TPreviewCommand& real = *dialog.command;
         if (!real.Area().Contains(point)) {
             const Value value = read(real.DocumentLayer(), PartOutside(area, real.Area(), point));
             return {value, value};
         }
         const CancelBlock block;
-        const Source source = ChoosePreviewSource(view, area);
+        const Source source = ChoosePreviewSource(area);
         if (dialog.stale) dialog.StoreValues(source.command, false);
         Sample<Value> sample;
         source.command.ReadBeforeAndAfter(source.rect, [&](bool adjusted) {

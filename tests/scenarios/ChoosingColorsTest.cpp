@@ -238,6 +238,19 @@ TEST(ChoosingColors, TheEyedropperSetsTheActiveColorAndWithAltTheOther) {
                                ExpectSliders(2, 2, 2) + "press frbk 8 8 \n" + ExpectSliders(10, 20, 30)));
 }
 
+// Zoomed out, the eyedropper takes the mean of the pixels under the pointer also while an adjustment
+// previews, though the preview is then drawn from a reduced copy of the image: Brightness at 0 changes no
+// colour that the dialog is handed.
+TEST(ChoosingColors, TheEyedropperTakesTheSameMeanUnderAPreviewOfAReducedImage) {
+    Scenario s;
+    WriteRowTIFF(s.Path("row.tif"), 3, {0, 0, 0, 200, 100, 50, 90, 90, 90, 30, 60, 90});
+    const std::string sample = kEyedropper + "click 0 0 \n" + ExpectSliders(100, 50, 25) + "click 2 0 \n" +
+                               ExpectSliders(60, 75, 90);
+    EXPECT_TRUE(s.Run("open row.tif \n menu \"Zoom Out\" \n expect title 1:2 \n" + kShowPalette + sample +
+                      SetRGB(1, 2, 3) + "menu 1803 \n set btxt 0 \n set prev 1 \n" + sample +
+                      "press cncl \n"));
+}
+
 // A CMYK pixel reads as its inks, measured between the dots of the file's range, and what the eyedropper
 // takes from it the pencil puts down unchanged. A colour the inks cannot print carries the mark in its ink
 // readout.
