@@ -104,11 +104,12 @@ public:
 private:
     void Prepare() override {
         const Owned<TMaskCalculator> shape = std::move(calculator);
-        const Selection old = Document().GetSelectionArea();
+        // What of the float hangs past the image's edges is kept, where the shape cannot reach.
+        const Selection old = Document().GetSelection();
         const bool subtracts = mode == SelectionMode::subtract;
         const VRect common = Overlap(old.bounds, shape->GetBounds());
-        const VRect changed = subtracts ? common : old.bounds;
-        const VRect kept = subtracts ? old.bounds : common;
+        const VRect changed = Document().ClipToImageBounds(subtracts ? common : old.bounds);
+        const VRect kept = subtracts ? old.bounds : Document().ClipToImageBounds(common);
         if (changed.IsEmpty()) RaiseSilentFailure();
         if (kept.IsEmpty()) return EndFloat();
 

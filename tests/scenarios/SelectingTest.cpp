@@ -176,6 +176,21 @@ TEST(Selecting, ANudgedFloatKeepsWhatHangsOverTheEdge) {
     EXPECT_NE(scenario.output.find("grayed 1003 "), std::string::npos);  // no selection to float
 }
 
+// A float dragged partly off the image loses only the notch that the marquee cuts from it with Control, and
+// what hangs past the edge comes back with it.
+TEST(Selecting, TrimmingAFloatKeepsWhatHangsOverTheEdge) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage() + "drag 20 20 59 59 \n" + kFill + R"(
+        drag 30 30 200 30
+        drag 190 25 195 30 ctrl
+        drag 190 40 20 40
+        dump back.pam
+    )"));
+    const PamImage back = scenario.Dump("back.pam");
+    EXPECT_EQ(CountBlack(back), 40 * 40 - 6 * 6);
+    EXPECT_EQ(std::vector({back.At(59, 59), back.At(22, 27), back.At(26, 27)}), std::vector({0, 255, 0}));
+}
+
 // The old outline's last column is erased as the pixels land; the screen must show what landed there.
 TEST(Selecting, TheScreenShowsWhatADragLandsUnderTheOldOutline) {
     Scenario scenario;
