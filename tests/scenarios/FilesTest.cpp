@@ -333,5 +333,28 @@ TEST_F(Files, RecentFilesAreOfferedInTheNextRun) {
         Play("menu 9856 \n expect title a.kvd \n menu 9857 \n expect title a.tif", {"--config", "settings"}));
 }
 
+// A file named by a path with "." or ".." in it, as one given on the command line relative to the current
+// folder often is, stands in the recent files as the file dialog names it, once, and not as a second entry.
+TEST_F(Files, RecentFilesNameAFileOnceHoweverItsPathWasWritten) {
+    std::filesystem::create_directory(Path("sub"));
+    ASSERT_TRUE(
+        Play("open ./a.kvd \n menu Close \n open sub/../a.kvd \n menu Close \n open sub/.//../a.kvd \n"
+             "menu Close \n menu Open \n file a.kvd \n menu Quit",
+             {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("FILE2="), std::string::npos) << settings;
+}
+
+// Through a link to a folder ".." leads elsewhere than the text says, and the path stays as it was written.
+TEST_F(Files, APathThroughALinkToAFolderKeepsItsDotDot) {
+    std::filesystem::create_directories(Path("deep/inner"));
+    Copy("a.kvd", "deep/b.kvd");
+    std::filesystem::create_directory_symlink(Path("deep/inner"), Path("link"));
+    ASSERT_TRUE(Play("open link/../b.kvd \n expect title b.kvd \n menu Quit", {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("link/../b.kvd") + "\n"), std::string::npos) << settings;
+}
+
 }  // namespace
 }  // namespace kv
