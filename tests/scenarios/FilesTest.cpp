@@ -356,5 +356,17 @@ TEST_F(Files, APathThroughALinkToAFolderKeepsItsDotDot) {
     EXPECT_NE(settings.find("FILE1=" + Path("link/../b.kvd") + "\n"), std::string::npos) << settings;
 }
 
+// The desktop may end the session while a dialog is up, and the program then ends at once: the next run still
+// offers the file that was opened last, and its Open dialog starts in the folder that was chosen last.
+TEST_F(Files, AnEndedSessionKeepsTheRecentFilesAndTheLastFolder) {
+    std::filesystem::create_directory(Path("sub"));
+    Copy("a.kvd", "sub/b.kvd");
+    ASSERT_TRUE(
+        Play("menu Open \n file sub/b.kvd \n menu General \n endsession now", {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("sub/b.kvd") + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("LASTDIRECTORY=" + Path("sub") + "\n"), std::string::npos) << settings;
+}
+
 }  // namespace
 }  // namespace kv
