@@ -368,5 +368,19 @@ TEST_F(Files, AnEndedSessionKeepsTheRecentFilesAndTheLastFolder) {
     EXPECT_NE(settings.find("LASTDIRECTORY=" + Path("sub") + "\n"), std::string::npos) << settings;
 }
 
+// Choosing a recent file leaves the list as it is, also when the entry names its file in another way than the
+// program now would, as an older settings file or a hand-edited one may.
+TEST_F(Files, ChoosingARecentFileLeavesTheListAsItIs) {
+    ASSERT_TRUE(Play("menu Quit", {"--config", "settings", "--set", "FILE1=" + Path("b.tif"), "--set",
+                                   "FILE2=" + Path("./a.kvd"), "--set", "FILE3=a.tif"}));
+    ASSERT_TRUE(Play("menu 9858 \n expect title a.tif \n menu 9857 \n expect title a.kvd \n menu Quit",
+                     {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("b.tif") + "\nFILE2=" + Path("./a.kvd") + "\nFILE3=a.tif\n"),
+              std::string::npos)
+        << settings;
+    EXPECT_EQ(settings.find("FILE4="), std::string::npos) << settings;
+}
+
 }  // namespace
 }  // namespace kv
