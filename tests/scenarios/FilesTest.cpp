@@ -382,5 +382,15 @@ TEST_F(Files, ChoosingARecentFileLeavesTheListAsItIs) {
     EXPECT_EQ(settings.find("FILE4="), std::string::npos) << settings;
 }
 
+// Files named on the command line are opened before the program is ready, while it holds back what it writes
+// to its settings. The desktop may end the session in a dialog then, and the next run still offers them.
+TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {
+    WriteWholeFile(Path("art.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%EOF\n");
+    ASSERT_TRUE(Play("expect item res 72 \n endsession now",
+                     {"--config", "settings", "--file", Path("a.kvd"), "--file", Path("art.eps")}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+}
+
 }  // namespace
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "host/Menus.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/MenuCommands.h"
@@ -117,6 +118,8 @@ void EndSession() {
     if (!IsOccupied()) return PostQuitMessage(0);
     RunEntryGuarded(WriteRecentFiles);
     RunEntryGuarded(SaveFileDialogState);
+    // A question while the files of the command line open comes before the held-back writes reach the file.
+    RunEntryGuarded(FlushSettingWrites);
     std::_Exit(0);
 }
 
