@@ -346,14 +346,18 @@ TEST_F(Files, RecentFilesNameAFileOnceHoweverItsPathWasWritten) {
     EXPECT_EQ(settings.find("FILE2="), std::string::npos) << settings;
 }
 
-// Through a link to a folder ".." leads elsewhere than the text says, and the path stays as it was written.
+// Through a link to a folder ".." leads elsewhere than the text says, here to another a.kvd, and the path
+// stays as it was written.
 TEST_F(Files, APathThroughALinkToAFolderKeepsItsDotDot) {
     std::filesystem::create_directories(Path("deep/inner"));
-    Copy("a.kvd", "deep/b.kvd");
+    Copy("a.kvd", "deep/a.kvd");
     std::filesystem::create_directory_symlink(Path("deep/inner"), Path("link"));
-    ASSERT_TRUE(Play("open link/../b.kvd \n expect title b.kvd \n menu Quit", {"--config", "settings"}));
+    ASSERT_TRUE(Play("open a.kvd \n open link/../a.kvd \n expect title a.kvd \n menu Quit",
+                     {"--config", "settings"}));
     const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
-    EXPECT_NE(settings.find("FILE1=" + Path("link/../b.kvd") + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FILE1=" + Path("link/../a.kvd") + "\nFILE2=" + Path("a.kvd") + "\n"),
+              std::string::npos)
+        << settings;
 }
 
 // The desktop may end the session while a dialog is up, and the program then ends at once: the next run still
