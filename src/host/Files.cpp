@@ -558,10 +558,19 @@ FileError RemoveFile(const std::string& path) {
     return Check(unlink(path.c_str()));
 }
 
+// As the file dialog writes it, so that one file has one name in the recent files and in titles. "." and
+// doubled slashes name nothing; ".." goes only where the shorter path still names the same file, which after
+// a link to a folder it need not.
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
-    return error ? path : absolute.string();
+    if (error) return path;
+    const fs::path normal = absolute.lexically_normal();
+    if (std::ranges::find(absolute, "..") == absolute.end()) return normal.string();
+    const std::optional<FileStatus> written = GetFileStatus(absolute), shorter = GetFileStatus(normal);
+    const bool same =
+        written && shorter && written->device == shorter->device && written->inode == shorter->inode;
+    return (same ? normal : absolute).string();
 }
 
 std::string ResolveLinks(const std::string& path) {

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 struct Options {
     std::string config;
     std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::string> files;  // on the program's command line
     int screenDepth = 0;
     int screenWidth = 1600, screenHeight = 1000;
     std::string script;
@@ -33,6 +34,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
             options.config = value;
         } else if (arguments[at] == "--set" && equals != value.npos) {
             options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (arguments[at] == "--file") {
+            options.files.push_back(value);
         } else if (arguments[at] == "--depth" && (value == "1" || value == "4" || value == "8")) {
             options.screenDepth = std::stoi(value);
         } else if (arguments[at] == "--screen") {
@@ -64,8 +67,8 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = ParseOptions({argv + 1, argv + argc});
     if (!options) {
         std::fputs(
-            "usage: kelvandor-drive [--config DIR] [--set KEY=VALUE]... [--depth 1|4|8] [--screen WxH] "
-            "SCRIPT\n",
+            "usage: kelvandor-drive [--config DIR] [--set KEY=VALUE]... [--file PATH]... [--depth 1|4|8] "
+            "[--screen WxH] SCRIPT\n",
             stderr);
         return 1;
     }
@@ -95,5 +98,5 @@ int main(int argc, char** argv) {
         std::_Exit(status);
     });
     host::automation::OnWaiting([&] { player.Step(); });
-    player.ProgramEnded(kv::WinMain({}));
+    player.ProgramEnded(kv::WinMain(options->files));
 }

@@ -333,5 +333,68 @@ TEST_F(Files, RecentFilesAreOfferedInTheNextRun) {
         Play("menu 9856 \n expect title a.kvd \n menu 9857 \n expect title a.tif", {"--config", "settings"}));
 }
 
+// A file named by a path with "." or ".." in it, as one given on the command line relative to the current
+// folder often is, stands in the recent files as the file dialog names it, once, and not as a second entry.
+TEST_F(Files, RecentFilesNameAFileOnceHoweverItsPathWasWritten) {
+    std::filesystem::create_directory(Path("sub"));
+    ASSERT_TRUE(
+        Play("open ./a.kvd \n menu Close \n open sub/../a.kvd \n menu Close \n open sub/.//../a.kvd \n"
+             "menu Close \n menu Open \n file a.kvd \n menu Quit",
+             {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("FILE2="), std::string::npos) << settings;
+}
+
+// Through a link to a folder ".." leads elsewhere than the text says, here to another a.kvd, and the path
+// stays as it was written.
+TEST_F(Files, APathThroughALinkToAFolderKeepsItsDotDot) {
+    std::filesystem::create_directories(Path("deep/inner"));
+    Copy("a.kvd", "deep/a.kvd");
+    std::filesystem::create_directory_symlink(Path("deep/inner"), Path("link"));
+    ASSERT_TRUE(Play("open a.kvd \n open link/../a.kvd \n expect title a.kvd \n menu Quit",
+                     {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("link/../a.kvd") + "\nFILE2=" + Path("a.kvd") + "\n"),
+              std::string::npos)
+        << settings;
+}
+
+// The desktop may end the session while a dialog is up, and the program then ends at once: the next run still
+// offers the file that was opened last, and its Open dialog starts in the folder that was chosen last.
+TEST_F(Files, AnEndedSessionKeepsTheRecentFilesAndTheLastFolder) {
+    std::filesystem::create_directory(Path("sub"));
+    Copy("a.kvd", "sub/b.kvd");
+    ASSERT_TRUE(
+        Play("menu Open \n file sub/b.kvd \n menu General \n endsession now", {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("sub/b.kvd") + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("LASTDIRECTORY=" + Path("sub") + "\n"), std::string::npos) << settings;
+}
+
+// Choosing a recent file leaves the list as it is, also when the entry names its file in another way than the
+// program now would, as an older settings file or a hand-edited one may.
+TEST_F(Files, ChoosingARecentFileLeavesTheListAsItIs) {
+    ASSERT_TRUE(Play("menu Quit", {"--config", "settings", "--set", "FILE1=" + Path("b.tif"), "--set",
+                                   "FILE2=" + Path("./a.kvd"), "--set", "FILE3=a.tif"}));
+    ASSERT_TRUE(Play("menu 9858 \n expect title a.tif \n menu 9857 \n expect title a.kvd \n menu Quit",
+                     {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("b.tif") + "\nFILE2=" + Path("./a.kvd") + "\nFILE3=a.tif\n"),
+              std::string::npos)
+        << settings;
+    EXPECT_EQ(settings.find("FILE4="), std::string::npos) << settings;
+}
+
+// Files named on the command line are opened before the program is ready, while it holds back what it writes
+// to its settings. The desktop may end the session in a dialog then, and the next run still offers them.
+TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {
+    WriteWholeFile(Path("art.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%EOF\n");
+    ASSERT_TRUE(Play("expect item res 72 \n endsession now",
+                     {"--config", "settings", "--file", Path("a.kvd"), "--file", Path("art.eps")}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+}
+
 }  // namespace
 }  // namespace kv

@@ -150,6 +150,18 @@ TEST_F(Menus, RecentFilesStandBeforeQuitNewestFirst) {
                                         "", "&Quit\tCtrl+Q"}));
 }
 
+// Twenty characters stand whole, however many bytes a name's letters take.
+TEST(RecentFileNames, AreShortenedOnlyBeyondTwentyCharacters) {
+    const struct {
+        const char *path, *shown;
+    } kCases[] = {{"/tmp/scans/beach.tif", "/tmp/scans/beach.tif"},
+                  {"/tmp/scans/beaches.tif", "/tmp/.../beaches.tif"},
+                  {"/tmp/été/sable/plage.tif", "/tmp/.../plage.tif"},
+                  {"/tmp/été/été/pl.tif", "/tmp/été/été/pl.tif"},
+                  {"/tmp/ünï/cödé.tif", "/tmp/ünï/cödé.tif"}};
+    for (const auto& [path, shown] : kCases) EXPECT_EQ(ShortenPathForMenu(path), shown) << path;
+}
+
 TEST_F(Menus, RunTimeItemsHaveTheHelpOfTheirMenu) {
     EXPECT_EQ(HelpContextForCommand(MakeSyntheticCommand(103, 2)), 50181);
     EXPECT_EQ(HelpContextForCommand(kCmdFirstListedWindow + 3), 53255);

@@ -11,7 +11,9 @@
 #include "host/Menus.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Settings.h"
 #include "platform/shell/DocWindow.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/Program.h"
@@ -108,13 +110,16 @@ LRESULT AnswerEndOfSession() {
 
 // The session ends, and the program with it, whatever the images hold: the palettes' places are kept first,
 // and the loop ends, after which the program shuts down as it does when the user quits. In a dialog nothing
-// under way can be unwound: the process ends as soon as the recent files are kept too, as the desktop would
-// end it anyway.
+// under way can be unwound: the process ends as soon as the recent files and the last folder are kept too, as
+// the desktop would end it anyway.
 void EndSession() {
     if (!ApplicationExists()) return;
     SavePreferences();
     if (!IsOccupied()) return PostQuitMessage(0);
     RunEntryGuarded(WriteRecentFiles);
+    RunEntryGuarded(SaveFileDialogState);
+    // A question while the files of the command line open comes before the held-back writes reach the file.
+    RunEntryGuarded(FlushSettingWrites);
     std::_Exit(0);
 }
 

@@ -73,7 +73,8 @@ Owned<TDocument> ReadDocument(int command, const std::string& path) {
     document->RevertFromFile();
     document->MakeViews(false);
     document->SetTitle(fullPath);
-    AddRecentFile(fullPath);
+    // A recent file keeps its entry as it is written, which need not be the path that the file now gives.
+    if (command != kCmdOpenRecentFile) AddRecentFile(fullPath);
     return document;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/shell/RecentFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -85,7 +86,9 @@ void RebuildRecentFilesMenu() {
 std::string ShortenPathForMenu(std::string_view path) {
     const size_t first = path.find('/', 1);
     const size_t last = path.rfind('/');
-    if (path.size() <= kLongestWholePath || first == std::string_view::npos || first == last)
+    // Characters, not bytes: the bytes after the first of a UTF-8 character are 10xxxxxx.
+    const auto length = std::ranges::count_if(path, [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
+    if (size_t(length) <= kLongestWholePath || first == std::string_view::npos || first == last)
         return std::string(path);
     return std::string(path.substr(0, first)).append("/...").append(path.substr(last));
 }
