@@ -369,6 +369,11 @@ TEST(TileStore, RecordsOfPagesComeOutOfTheBudget) {
     // Records beyond the budget overdraw it, and the pages still work.
     const Owned<TVMArray> larger = NewVMArray({0, 0, 30000, 30000}, 8);
     EXPECT_GT(GetVMFigures().recordBytes, kBudget);
+    // What the pages never take is still there for other memory, and no more.
+    const int64_t free = FreeVMMemory();
+    EXPECT_GE(free, 2 * TilePageSize());
+    EXPECT_EQ(CodeOf([&] { BudgetedBlock(free + 1); }), kErrMemoryFull);
+    BudgetedBlock block(free);
     EXPECT_EQ(FreeVMMemory(), 0);
     FillArrayRect(*larger, {29000, 100, 29900, 2900}, 7);
     StoreBlock(*larger, painted, PackedBlock(noise.data(), painted.Size(), 8));

@@ -405,6 +405,33 @@ TEST(FullScratchDisk, PutsBackWholeWhatARefusedCommandHadChanged) {
     }
 }
 
+// Under the least budget the records of this image's pages take more than the budget. The painting tools
+// still find room for their tips in what the pages leave for other memory, and the stroke can be undone.
+TEST(LeastBudget, LetsTheToolsPaintAnImageWhosePagesOutgrowIt) {
+    const std::string image =
+        "menu New \n set colU 1 \n set rowU 1 \n"
+        "set cols 10000 \n set rows 10000 \n set mode 2 \n press ok \n";
+    Scenario scenario;
+    for (const std::string tool : {"12", "13", "14"}) {
+        SCOPED_TRACE("tool " + tool);
+        ASSERT_TRUE(scenario.Run(image + "checksum image \n tool " + tool + R"(
+            drag 100 100 2000 100 3000 900
+            checksum image
+            menu 101
+            checksum image
+        )",
+                                 {"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"}));
+        std::istringstream lines(scenario.output);
+        std::string before, painted, undone;
+        std::getline(lines, before);
+        std::getline(lines, painted);
+        std::getline(lines, undone);
+        EXPECT_TRUE(before.starts_with("image "));
+        EXPECT_NE(painted, before);
+        EXPECT_EQ(undone, before);
+    }
+}
+
 // Each dialog that loads a settings file, with a value of its own typed in first.
 struct SettingsDialog {
     bool onRGB;  // else on a grayscale image

@@ -116,8 +116,10 @@ VMFigures PageCache::Figures() const {
 }
 
 int64_t PageCache::FreeBytes() const {
-    return std::max<int64_t>(
-        limit - int64_t{minimumPages} * PageSize() - reservation - pageCount * kBytesOfRecord, 0);
+    // Pages never take the minimum reserve, so it is there for others even when records have outgrown the
+    // budget and the pages overdraw it.
+    const int64_t beside = limit - int64_t{minimumPages} * PageSize() - pageCount * kBytesOfRecord;
+    return std::max<int64_t>(std::max(beside, minimumReserve) - reservation, 0);
 }
 
 void PageCache::ReserveBytes(int64_t count) {
