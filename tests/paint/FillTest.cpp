@@ -64,6 +64,24 @@ TEST_F(PaintTest, APatternIsDefinedFromTheSelectionAndFillsOtherModes) {
     EXPECT_EQ(PixelAt(view.Document(), {5 * 30 + 1, 7 * 40 + 2})[1], 255 - PixelAt(indexed, {11, 22})[0]);
 }
 
+// A pattern that cannot give the image its channels is refused before anything is done, so that the command
+// before it can still be undone.
+TEST_F(PaintTest, APatternThatDoesNotSuitTheImageLeavesTheCommandBeforeItToUndo) {
+    TImageView& source = OpenImage(NewNoiseImage(kModeRGB, kSize));
+    SelectRectangle(source.Document(), {10, 20, 40, 60});
+    PerformMenuCommand(source, kCmdDefinePattern);
+
+    TImageView& view = OpenImage(NewFlatImage(kModeCMYK, kSize, {0, 0, 0, 0}));
+    TImageDocument& image = view.Document();
+    const ImageState before(image);
+    Perform(MakeFillForSource(kCmdFill, view, kFillForeground, {}));
+    const ImageState filled(image);
+    EXPECT_EQ(CodeOf([&] { Perform(MakeFillForSource(kCmdFill, view, kFillPattern, {})); }), kErrPatternMode);
+    EXPECT_EQ(ImageState(image), filled);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(image), before);
+}
+
 TEST_F(PaintTest, FillingBlendsInsideTheSelectionOrTheFloat) {
     for (const bool floating : {false, true}) {
         TImageView& view = OpenImage(NewFlatImage(kModeRGB, kSize, {0, 0, 0}));
