@@ -165,10 +165,12 @@ Owned<TImageCommand> MakeFillForSource(int number, TImageView& view, FillSource 
     else
         command = New<TFillCommand>();
     command->InitFillCommand(number, view, std::move(request));
-    // A pattern that cannot give the target channels their levels is refused before the fill is posted, as a
+    // A source that cannot give the target channels their levels is refused before the fill is posted, as a
     // fill that failed would still take the command before it from Undo.
     if (source == kFillPattern && CurrentPattern())
         CurrentPattern()->MapOnto(view.Document(), view.TargetChannels());
+    else if (source == kFillSaved)
+        BuildRevertSource(view, UnchangedImage::accept);
     return command;
 }
 
