@@ -64,6 +64,32 @@ TEST_F(PaintTest, APatternIsDefinedFromTheSelectionAndFillsOtherModes) {
     EXPECT_EQ(PixelAt(view.Document(), {5 * 30 + 1, 7 * 40 + 2})[1], 255 - PixelAt(indexed, {11, 22})[0]);
 }
 
+// A fill whose source cannot give the image its channels is refused before anything is done, so that the
+// command before it can still be undone.
+TEST_F(PaintTest, AFillFromASourceThatDoesNotSuitTheImageLeavesTheCommandBeforeItToUndo) {
+    TImageView& source = OpenImage(NewNoiseImage(kModeRGB, kSize));
+    SelectRectangle(source.Document(), {10, 20, 40, 60});
+    PerformMenuCommand(source, kCmdDefinePattern);
+
+    const struct {
+        FillSource source;
+        ErrorCode code;
+    } cases[] = {{kFillPattern, kErrPatternMode}, {kFillSaved, kErrSavedSizeDiffers}};
+    for (const auto& [fillSource, code] : cases) {
+        TImageView& view = OpenImage(NewFlatImage(kModeCMYK, kSize, {0, 0, 0, 0}));
+        TImageDocument& image = view.Document();
+        image.revertPlanes[0] = NewVMArray({0, 0, 10, 10}, 8);  // of a file since made smaller
+        image.revertMode = kModeCMYK;
+        const ImageState before(image);
+        Perform(MakeFillForSource(kCmdFill, view, kFillForeground, {}));
+        const ImageState filled(image);
+        EXPECT_EQ(CodeOf([&] { Perform(MakeFillForSource(kCmdFill, view, fillSource, {})); }), code);
+        EXPECT_EQ(ImageState(image), filled);
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(image), before) << fillSource;
+    }
+}
+
 TEST_F(PaintTest, FillingBlendsInsideTheSelectionOrTheFloat) {
     for (const bool floating : {false, true}) {
         TImageView& view = OpenImage(NewFlatImage(kModeRGB, kSize, {0, 0, 0}));

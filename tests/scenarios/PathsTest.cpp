@@ -461,5 +461,29 @@ TEST(Paths, ASixteenBitImageOffersNoCommandThatChangesPixels) {
     }
 }
 
+// A path that lies wholly outside the snapshot has nothing to be filled from it, and leaves the stroke before
+// it to undo.
+TEST(Paths, AFillFromTheSnapshotOutsideItLeavesTheCommandBeforeItToUndo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 0 0 19 19
+        menu "Take Snapshot"
+        drag 100 50 150 100
+        menu "Make Work Path"
+        press ok
+        tool 12
+        drag 10 120 180 120
+        dump stroked.pam
+        menu "Fill Path"
+        set src 4
+        press ok
+        dump filled.pam
+        menu 101
+        dump undone.pam
+    )"));
+    EXPECT_EQ(scenario.Dump("filled.pam"), scenario.Dump("stroked.pam"));
+    EXPECT_EQ(CountBlack(scenario.Dump("undone.pam")), 0);
+}
+
 }  // namespace
 }  // namespace kv

@@ -164,7 +164,21 @@ Owned<TImageCommand> MakeFillForSource(int number, TImageView& view, FillSource 
         command = New<TSnapshotFillCommand>();
     else
         command = New<TFillCommand>();
+    const TImageDocument& image = view.Document();
+    VRect reach = request.calculator ? request.calculator->GetBounds() : image.GetImageBounds();
+    if (image.HasSelection()) reach = Overlap(reach, image.GetSelection().bounds);
     command->InitFillCommand(number, view, std::move(request));
+    // A source that cannot give the target channels their levels is refused before the fill is posted, as a
+    // fill that failed would still take the command before it from Undo.
+    if (source == kFillPattern && CurrentPattern())
+        CurrentPattern()->MapOnto(view.Document(), view.TargetChannels());
+    else if (source == kFillSaved)
+        BuildRevertSource(view, UnchangedImage::accept);
+    if (source == kFillSnapshot) {
+        RequireSnapshot(view);
+        // Nor is a fill whose shape lies wholly outside the snapshot. A float is filled in its own bounds.
+        if (!image.GetFloat() && Overlap(reach, image.snapshotBounds).IsEmpty()) RaiseSilentFailure();
+    }
     return command;
 }
 
