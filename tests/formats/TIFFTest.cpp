@@ -326,6 +326,11 @@ TEST_F(TIFF, SaysWhatIsNotSupportedOrDamaged) {
     };
     for (int index = 0; const auto& [changes, failure] : cases)
         EXPECT_EQ(FailureOfReading(kTIFFFormat, HandMadeFile(changes)), failure) << "case " << index++;
+    // The pixels 199, 7, 32, 81 in the LZW of the first TIFF writers, low bit first and widening one code
+    // late: read as today's codes they make four other pixels.
+    EXPECT_EQ(
+        FailureOfReading(kTIFFFormat, HandMadeFile({{kCompression, {kLZW}}}, {0, 143, 29, 0, 17, 37, 32})),
+        kErrTIFFCompression);
 
     const Bytes whole = HandMadeFile({});
     for (size_t size = 0; size < whole.size(); ++size)

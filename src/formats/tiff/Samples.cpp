@@ -90,7 +90,13 @@ StripResult DecodeTIFFStrip(ByteSpan source, std::span<uint8_t> destination, con
             if (pixels.depth != 1) return StripResult::kNotSupported;
             whole = FileSuite::DecodeHuffmanRows(source, pixels);
             break;
-        case tiff::kLZW: whole = FileSuite::LZWDecode(source, destination) == size; break;
+        case tiff::kLZW:
+            // The codes of the first writers, low bit first, begin with these bits of their clear code;
+            // read as today's codes they would make other pixels.
+            if (source.size() >= 2 && source[0] == 0 && (source[1] & 1) != 0)
+                return StripResult::kNotSupported;
+            whole = FileSuite::LZWDecode(source, destination) == size;
+            break;
         case tiff::kPackBits: whole = FileSuite::UnpackRunsBounded(source, destination); break;
         default: return StripResult::kNotSupported;
     }
