@@ -5,7 +5,10 @@
 #include "document/ImageView.h"
 #include "document/Upcalls.h"
 #include "engine/ArrayOperations.h"
+#include "engine/Buffer.h"
+#include "engine/VMemory.h"
 #include "framework/core/Progress.h"
+#include "framework/printing/PrinterDevice.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Resources.h"
 #include "print/PlateSettings.h"
@@ -123,6 +126,13 @@ bool TImagePrintHandler::CheckScreenResolution() const {
 
 bool TImagePrintHandler::PoseJobDialog() {
     return CheckPrintableArea() && CheckScreenResolution() && RunPrintOptionsDialog(*this);
+}
+
+bool TImagePrintHandler::PerformPrintCommand(int command) {
+    // The job takes the chosen printer, which its record may not have yet.
+    VMReservation bands;
+    if (!ChosenPrinter().printer.IsPostScript()) bands.Resize(FreeVMMemory() / 2);
+    return TStdPrintHandler::PerformPrintCommand(command);
 }
 
 bool TImagePrintHandler::RunPageSetup() {

@@ -37,6 +37,9 @@ public:
 
     bool RunPageSetup() override;
     int LastPageNumber() override { return int(Plates().size()); }
+    // A printer that takes no PostScript gets its pages in bands, for which the tile store gives way by half
+    // its free memory while the job runs.
+    bool PerformPrintCommand(int command) override;
 
 private:
     bool PoseJobDialog() override;

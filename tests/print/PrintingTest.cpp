@@ -3,6 +3,7 @@
 #include "color/model/ColorValue.h"
 #include "dialogs/Controls.h"
 #include "engine/ArrayOperations.h"
+#include "engine/VMemory.h"
 #include "framework/application/Application.h"
 #include "framework/views/Window.h"
 #include "host/Controls.h"
@@ -15,6 +16,7 @@
 #include "print/ImagePrintHandler.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
+#include "support/TileStore.h"
 
 namespace kv {
 namespace {
@@ -451,6 +453,30 @@ TEST_F(PrintingTest, TheBoxThatStopsAJobShowsItsTitleWithinItsRoom) {
             << title;
         EXPECT_TRUE(handler->shown.starts_with("Printing " + title.substr(0, 5))) << handler->shown;
         EXPECT_TRUE(handler->shown.ends_with("4.tif")) << handler->shown;
+    }
+}
+
+// Pages in bands, for a printer that takes no PostScript, have half the tile store's free memory held back
+// for them while the job runs, and get it back after; PostScript pages hold nothing back.
+TEST_F(PrintingTest, ARasterJobHoldsBackHalfTheFreeMemoryForItsBands) {
+    struct TMeasuring : TImagePrintHandler {
+        void DrawViewOnPage() override { during = FreeVMMemory(); }
+        int64_t during = 0;
+    };
+    const TestTileStore store(16 << 20);
+    for (const auto kind : {pdfFile, oneBitPdfFile, postScriptFile}) {
+        UsePrinterDevice(Device(kind, "A5"));
+        const Owned<TMeasuring> handler = New<TMeasuring>();
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {9, 9}, {0}));
+        handler->InitPrintHandler(view);
+        handler->GetJobRecord()->job.outputFile = folder.Path("job");
+        const int64_t before = FreeVMMemory();
+        EXPECT_TRUE(handler->PerformPrintCommand(kCmdPrint));
+        if (kind == postScriptFile)
+            EXPECT_EQ(handler->during, before);
+        else
+            EXPECT_EQ(handler->during, before - before / 2) << int(kind);
+        EXPECT_EQ(FreeVMMemory(), before) << int(kind);
     }
 }
 
