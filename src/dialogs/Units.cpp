@@ -15,7 +15,9 @@ constexpr int kFirstResolutionName = 8;
 constexpr int kFirstFrequencyName = 10;
 
 constexpr double kCentimetersPerInch = 2.54;
-constexpr int kMaxInches = 10000;
+constexpr int kMaxInches = 10000;  // what a typed number of pixels may print at, at the lowest resolution
+// A side of the largest image at one pixel an inch, which a file or New may give it, must show as it is.
+constexpr int kLongestInches = kMaxImageSide;
 constexpr int kPerCentimeter = 2;  // the second unit of resolutions and frequencies
 
 int Saturate(double value) {
@@ -165,7 +167,7 @@ UnitFormat TImageSizeUnit::GetUnitFormat(int unit) const {
     const auto scaled = [&](double inches) {
         return (inches - factor.offset) / factor.factor * Scale(decimals);
     };
-    return {decimals, Saturate(std::floor(scaled(0))) + 1, Saturate(scaled(kMaxInches))};
+    return {decimals, Saturate(std::floor(scaled(0))) + 1, Saturate(scaled(kLongestInches))};
 }
 
 UnitFactor TImageSizeUnit::GetUnitFactor(int unit) const {
