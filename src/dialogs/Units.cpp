@@ -15,8 +15,8 @@ constexpr int kFirstResolutionName = 8;
 constexpr int kFirstFrequencyName = 10;
 
 constexpr double kCentimetersPerInch = 2.54;
-constexpr int kMaxInches = 10000;  // what a typed number of pixels may print at, at the lowest resolution
-// A side of the largest image at one pixel an inch, which a file or New may give it, must show as it is.
+// The longest side that the size fields show and the lowest resolution keeps: the largest image at one pixel
+// an inch, which New and a file may give it.
 constexpr int kLongestInches = kMaxImageSide;
 constexpr int kPerCentimeter = 2;  // the second unit of resolutions and frequencies
 
@@ -184,7 +184,7 @@ std::vector<std::string> TImageResUnit::UnitNames() const {
 }
 
 UnitFormat TImageResUnit::GetUnitFormat(int unit) const {
-    const double lowest = std::max(1.0, double(pixelCount) / kMaxInches);
+    const double lowest = std::max(1.0, double(pixelCount) / kLongestInches);
     const double scale = 1000 / PerLengthFactor(unit).factor;
     // Up, or the lowest would put a few pixels beyond the greatest length; the allowance keeps a quotient
     // that is whole from being raised by its rounding error.
