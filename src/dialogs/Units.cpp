@@ -15,7 +15,9 @@ constexpr int kFirstResolutionName = 8;
 constexpr int kFirstFrequencyName = 10;
 
 constexpr double kCentimetersPerInch = 2.54;
-constexpr int kMaxInches = 10000;
+// The longest side that the size fields show and the lowest resolution keeps: the largest image at one pixel
+// an inch, which New and a file may give it.
+constexpr int kLongestInches = kMaxImageSide;
 constexpr int kPerCentimeter = 2;  // the second unit of resolutions and frequencies
 
 int Saturate(double value) {
@@ -165,7 +167,7 @@ UnitFormat TImageSizeUnit::GetUnitFormat(int unit) const {
     const auto scaled = [&](double inches) {
         return (inches - factor.offset) / factor.factor * Scale(decimals);
     };
-    return {decimals, Saturate(std::floor(scaled(0))) + 1, Saturate(scaled(kMaxInches))};
+    return {decimals, Saturate(std::floor(scaled(0))) + 1, Saturate(scaled(kLongestInches))};
 }
 
 UnitFactor TImageSizeUnit::GetUnitFactor(int unit) const {
@@ -182,7 +184,7 @@ std::vector<std::string> TImageResUnit::UnitNames() const {
 }
 
 UnitFormat TImageResUnit::GetUnitFormat(int unit) const {
-    const double lowest = std::max(1.0, double(pixelCount) / kMaxInches);
+    const double lowest = std::max(1.0, double(pixelCount) / kLongestInches);
     const double scale = 1000 / PerLengthFactor(unit).factor;
     // Up, or the lowest would put a few pixels beyond the greatest length; the allowance keeps a quotient
     // that is whole from being raised by its rounding error.

@@ -86,7 +86,8 @@ void* GetWindowObject(HWND window);
 void SetWindowObject(HWND window, void* object);
 uint32_t GetWindowStyle(HWND window);
 std::string GetWindowText(HWND window);
-void SetWindowText(HWND window, std::string_view text);
+// The last suffixBytes of a caption's text stay in sight when the caption is too narrow for all of it.
+void SetWindowText(HWND window, std::string_view text, int suffixBytes = 0);
 
 // Relatives
 

@@ -96,8 +96,8 @@ TEST_F(DialogTest, AnotherUnitConvertsASetValueAndReinterpretsATypedOne) {
     EXPECT_EQ(FormatLengthWithUnit(72 * kFixedOne, 2), "28.346 pixels/cm");
 }
 
-// The lowest resolution that the field takes still fits the pixels into 10000 inches, and one step less
-// does not.
+// The lowest resolution that the field takes still fits the pixels into 30000 inches, the longest side that
+// the size fields show, and for the largest side one step less does not.
 TEST_F(DialogTest, TheLowestResolutionKeepsThePixelsWithinTheGreatestLength) {
     const auto dialog = Describe("    resolution @resU field=res");
     auto& cluster = Item<TImageResUnit>(*dialog, "resU"_cc);
@@ -107,8 +107,10 @@ TEST_F(DialogTest, TheLowestResolutionKeepsThePixelsWithinTheGreatestLength) {
             cluster.SetUnit(unit);
             const auto inches = [&](int shown) { return pixels / (shown / 1000.0 / inchesPerUnit); };
             const int lowest = cluster.Field().Minimum();
-            EXPECT_LE(inches(lowest), 10000) << pixels << " pixels, unit " << unit;
-            EXPECT_GT(inches(lowest - 1), 10000) << pixels << " pixels, unit " << unit;
+            EXPECT_LE(inches(lowest), 30000) << pixels << " pixels, unit " << unit;
+            if (pixels == 30000) {
+                EXPECT_GT(inches(lowest - 1), 30000) << "unit " << unit;
+            }
         }
     }
 }

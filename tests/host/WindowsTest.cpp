@@ -122,6 +122,25 @@ TEST_F(Windows, CaptionMovesAndBorderSizesWithinLimits) {
     EXPECT_EQ(GetWindowRect(window).top, 0) << "the caption stays within reach";
 }
 
+// A caption too narrow for its text cuts what comes before the suffix that it was given, and the end of the
+// text only when it has no suffix or too little would be left of the rest; a long name hid the suffix.
+TEST_F(Windows, ANarrowCaptionKeepsTheSuffixOfItsText) {
+    const HWND window = NewDocument("A", {100, 100, 400, 300});
+    const std::string name(80, 'n'), suffix = " (Gray, 1:2)";
+    const auto shown = [&](int suffixBytes, int width) {
+        SetWindowText(window, name + suffix, suffixBytes);
+        MoveWindow(window, {100, 100, 100 + width, 300});
+        return CaptionText(*Lookup(window)).toStdString();
+    };
+    const std::string kept = shown(int(suffix.size()), 300);
+    EXPECT_TRUE(kept.starts_with("nnn")) << kept;
+    EXPECT_TRUE(kept.ends_with("\u2026" + suffix)) << kept;
+    EXPECT_TRUE(shown(0, 300).ends_with("n\u2026"));
+    EXPECT_EQ(shown(int(suffix.size()), 2000), name + suffix);
+    const std::string narrowest = shown(int(suffix.size()), 110);
+    EXPECT_TRUE(narrowest.starts_with("n") && narrowest.ends_with("n\u2026")) << narrowest;
+}
+
 TEST_F(Windows, CloseBoxActsOnlyWhenReleasedInside) {
     const HWND window = NewDocument("A", {100, 100, 400, 300});
     Drag({{384, 113}, {200, 200}});

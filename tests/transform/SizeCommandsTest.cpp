@@ -337,6 +337,64 @@ TEST(SizeDialogs, CanvasSizeAsksBeforeItCuts) {
     EXPECT_EQ(scenario.Dump("out.pam").width, 100);
 }
 
+// A side of the largest image at one pixel an inch shows as its 30000 inches in New, Image Size and Canvas
+// Size, where the fields stopped at 10000 beside a current size of 30000.
+TEST(SizeDialogs, TheLongestSideAtTheLowestResolutionShowsWhole) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 30000
+        set rows 10
+        set res 1
+        set mode 2
+        press ok
+        menu New
+        set colU 2
+        expect item cols 30000
+        press cncl
+        menu Image Size
+        set colU 3
+        expect item cwid "30000 inches"
+        expect item cols 30000
+        set colU 4
+        expect item cols 76200
+        press cncl
+        menu Canvas Size
+        set colU 3
+        expect item cols 30000
+        set colU 5
+        expect item cols 2160000
+        press cncl)"));
+}
+
+// Image Size in pixels on the largest image at one pixel an inch goes through with that resolution, where
+// the field took no less than 3 pixels/inch for 30000 pixels and refused an OK that changed nothing.
+TEST(SizeDialogs, TheLargestImageKeepsTheLowestResolution) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 30000
+        set rows 10
+        set res 1
+        set mode 2
+        press ok
+        menu Image Size
+        set colU 2
+        press ok
+        menu Image Size
+        set prop 0
+        set colU 2
+        set rowU 2
+        set rows 20
+        press ok
+        dump out.pam)"));
+    const PamImage image = scenario.Dump("out.pam");
+    EXPECT_EQ((Point{image.height, image.width}), (Point{20, 30000}));
+}
+
 // A size larger than an image can have, typed or reached through the proportions, is refused with the range
 // that the field takes: it was cut to 30000 pixels, and a 1 x 3000 image given a width of 20 became 20 x
 // 30000. A number past the field's own limit is told the same range, where it was told that limit, 10000

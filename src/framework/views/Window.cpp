@@ -127,8 +127,12 @@ void TWindow::DrawUpdate(const VRect& area) {
 }
 
 void TWindow::SetTitle(std::string newTitle) {
+    ShowTitle(std::move(newTitle), 0);
+}
+
+void TWindow::ShowTitle(std::string newTitle, int suffixBytes) {
     title = std::move(newTitle);
-    host::SetWindowText(FrameHandle(), title);
+    host::SetWindowText(FrameHandle(), title, suffixBytes);
 }
 
 std::string TWindow::GetTitle() const {
@@ -141,7 +145,8 @@ void TWindow::SetDocumentTitle(const std::string& name, std::string suffix) {
 }
 
 void TWindow::RetitleForDocument(const std::string& name) {
-    SetTitle(StripPathDirectory(name) + titleSuffix);
+    // A long name gives way before the suffix, which tells the user what the window shows.
+    ShowTitle(StripPathDirectory(name) + titleSuffix, int(titleSuffix.size()));
 }
 
 void TWindow::SetResizeLimits(Point minimum, Point maximum) {

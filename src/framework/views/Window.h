@@ -95,6 +95,8 @@ protected:
     void Destroy() override;
 
 private:
+    void ShowTitle(std::string newTitle, int suffixBytes);
+
     Owned<DocWindow> platformWindow;
     std::unique_ptr<DrawPort> port;
     Ref<TEventHandler> target;

@@ -128,6 +128,42 @@ int HitTest(const Window& window, QPoint onScreen) {
     return CaptionHeight(window.style) && CaptionArea(window).contains(point) ? HTCAPTION : HTBORDER;
 }
 
+namespace {
+
+QFont CaptionFont(const Window& window) {
+    QFont font = QApplication::font();
+    if (window.Has(WS_PALETTE)) font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+QRect TitleArea(const Window& window) {
+    QRect title = CaptionArea(window).adjusted(kTitleMargin, 0, -kTitleMargin, 0);
+    for (const int box : BoxesOf(window)) title.setRight(CaptionBox(window, box).left() - 2);
+    return title;
+}
+
+// Too narrow, the text loses the end of what comes before its suffix. Where that would leave too little of
+// it to tell the windows apart, the suffix goes instead.
+QString FitCaptionText(const Window& window, const QFontMetrics& metrics, int width) {
+    constexpr int kLeastOfHead = 3;  // characters, besides the ellipsis
+    const QString whole = ToQt(window.text);
+    if (window.textSuffix == 0 || metrics.horizontalAdvance(whole) <= width)
+        return metrics.elidedText(whole, Qt::ElideRight, width);
+    const std::string_view text = window.text;
+    const size_t split = text.size() - size_t(window.textSuffix);
+    const QString head = ToQt(text.substr(0, split)), suffix = ToQt(text.substr(split));
+    const QString cut = metrics.elidedText(head, Qt::ElideRight, width - metrics.horizontalAdvance(suffix));
+    if (cut.size() - 1 < std::min(kLeastOfHead, int(head.size())))
+        return metrics.elidedText(whole, Qt::ElideRight, width);
+    return cut + suffix;
+}
+
+}  // namespace
+
+QString CaptionText(const Window& window) {
+    return FitCaptionText(window, QFontMetrics(CaptionFont(window)), TitleArea(window).width());
+}
+
 void PaintCaptionAndBorder(const Window& window, QPainter& painter) {
     const auto color = [](SysColor index) { return ToQColor(GetSysColor(index)); };
     const QRect whole({0, 0}, window.bounds.size());
@@ -138,17 +174,12 @@ void PaintCaptionAndBorder(const Window& window, QPainter& painter) {
     if (CaptionHeight(window.style) == 0) return;
 
     const QColor ink = color(active ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT);
-    QRect title = CaptionArea(window).adjusted(kTitleMargin, 0, -kTitleMargin, 0);
-    for (const int box : BoxesOf(window)) {
-        PaintBox(window, box, ink, painter);
-        title.setRight(CaptionBox(window, box).left() - 2);
-    }
-    QFont font = QApplication::font();
-    if (window.Has(WS_PALETTE)) font.setPixelSize(font.pixelSize() - 1);
-    painter.setFont(font);
+    for (const int box : BoxesOf(window)) PaintBox(window, box, ink, painter);
+    const QRect title = TitleArea(window);
+    painter.setFont(CaptionFont(window));
     painter.setPen(ink);
     painter.drawText(title, Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(ToQt(window.text), Qt::ElideRight, title.width()));
+                     FitCaptionText(window, painter.fontMetrics(), title.width()));
 }
 
 void SetHotBox(HWND handle, int hit, bool pressed) {

@@ -33,6 +33,7 @@ struct Window {
     uint32_t style = 0;
     int id = 0;
     std::string text;
+    int textSuffix = 0;  // bytes at the end of the text that the caption keeps in sight
     void* object = nullptr;
     HMENU menu{};
     bool destroying = false;
@@ -111,6 +112,8 @@ void ShowWhatWasDrawn();
 QMargins BordersOfStyle(uint32_t style);
 int HitTest(const Window& window, QPoint onScreen);
 void PaintCaptionAndBorder(const Window& window, QPainter& painter);
+// The text as the caption shows it, cut to fit.
+QString CaptionText(const Window& window);
 QRect CaptionBox(const Window& window, int hit);
 void SetHotBox(HWND window, int hit, bool pressed = false);
 

@@ -165,10 +165,11 @@ std::string GetWindowText(HWND handle) {
     return window->IsControl() ? ControlText(*window) : window->text;
 }
 
-void SetWindowText(HWND handle, std::string_view text) {
+void SetWindowText(HWND handle, std::string_view text, int suffixBytes) {
     const WindowRef window = Lookup(handle);
     if (!window) return;
     window->text = text;
+    window->textSuffix = std::clamp(suffixBytes, 0, int(text.size()));
     if (window->IsControl()) {
         SetControlText(*window);
     } else if (window->IsFrame()) {
