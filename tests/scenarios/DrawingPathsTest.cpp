@@ -107,6 +107,30 @@ TEST(DrawingPaths, UndoingAKnotKeepsThePenOnItsSubpath) {
     EXPECT_TRUE(AnyBlackInColumn(redrawn, 100, 99, 101));  // on the diagonal from (160, 40) to (40, 160)
 }
 
+// An EPS preview is masked with a copy of the clipping path, which is no business of the pen's.
+TEST(DrawingPaths, SavingAPreviewOfTheClippingPathKeepsThePenOnItsSubpath) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kWithPen) + R"(
+        click 20 20
+        click 60 20
+        menu "Save Path"
+        press ok
+        menu "Clipping Path"
+        set path 2
+        press ok
+        click 40 100
+        click 100 100
+        menu "Save As"
+        file clipped.eps
+        set prev 3
+        press ok
+        click 160 100
+    )" + Stroked("drawn.pam")));
+    const PamImage drawn = scenario.Dump("drawn.pam");
+    EXPECT_EQ(drawn.At(130, 100), 0);
+    EXPECT_EQ(drawn.At(40, 20), 0);
+}
+
 // A lone knot encloses nothing: Make Selection only says so, and Fill Path does nothing, so that Undo still
 // takes back the line drawn before them.
 TEST(DrawingPaths, MakingASelectionOrFillingALoneKnotLeavesTheLineBeforeToUndo) {

@@ -97,11 +97,11 @@ Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height,
     const TPathList& list = PathListOf(document);
     const TPath* clip = list.ClippingPath();
     const VRect area{0, 0, height, width};
+    // The copy's subpaths are transformed where they are: swapping chains would also let go of the subpath
+    // that the pen is drawing in the image.
     Owned<TPath> copy = clip->Copy({});
-    copy->MakeTransformedCopies(area,
-                                MakeRectMapping(ToRealRect(document.GetImageBounds()), ToRealRect(area)));
-    copy->SwapTransformedCopies();
-    copy->ClearTransformedCopies();
+    const AffineTransform mapping = MakeRectMapping(ToRealRect(document.GetImageBounds()), ToRealRect(area));
+    for (TSubPath* subPath : copy->NonEmptySubPaths()) subPath->Transform(area, mapping);
     copy->Deselect();
     copy->SetFillRule(list.ClipFillRule() == kClipWinding ? FillRule::winding : FillRule::evenOdd);
     Owned<TVMArray> mask = NewVMArray(area, 8);
