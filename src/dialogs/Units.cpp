@@ -63,6 +63,10 @@ UnitFactor SizeFactor(int kind) {
     }
 }
 
+UnitFormat ScreenFrequencyFormat(int unit) {
+    return unit == kPerCentimeter ? UnitFormat{3, 400, 400'000} : UnitFormat{3, 1000, 999'999};
+}
+
 std::string NumberWithName(double value, int decimals, const std::string& name) {
     return DecimalToText(Saturate(value * Scale(decimals)), decimals, {.trimZeros = true}) + " " + name;
 }
@@ -203,11 +207,19 @@ std::vector<std::string> TScreenFreqUnit::UnitNames() const {
 }
 
 UnitFormat TScreenFreqUnit::GetUnitFormat(int unit) const {
-    return unit == kPerCentimeter ? UnitFormat{3, 400, 400'000} : UnitFormat{3, 1000, 999'999};
+    return ScreenFrequencyFormat(unit);
 }
 
 UnitFactor TScreenFreqUnit::GetUnitFactor(int unit) const {
     return PerLengthFactor(unit);
+}
+
+Fixed NearestScreenFrequency(Fixed linesPerInch, int unit) {
+    const UnitFormat format = ScreenFrequencyFormat(unit);
+    const double scale = Scale(format.decimals) / PerLengthFactor(unit).factor;
+    const int shown = Saturate(double(linesPerInch) / kFixedOne * scale);
+    if (shown >= format.minimum && shown <= format.maximum) return linesPerInch;
+    return Saturate((shown < format.minimum ? format.minimum : format.maximum) / scale * kFixedOne);
 }
 
 std::string FormatPixelsInUnit(int pixels, Fixed resolution, int unit) {

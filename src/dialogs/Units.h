@@ -121,6 +121,10 @@ public:
     UnitFactor GetUnitFactor(int unit) const override;
 };
 
+// The frequency itself when a TScreenFreqUnit field can show it in the unit (1 per inch, 2 per centimetre),
+// else the nearest that it can.
+Fixed NearestScreenFrequency(Fixed linesPerInch, int unit);
+
 // "640 pixels", "8.889 inches". The unit is a RulerUnit.
 std::string FormatPixelsInUnit(int pixels, Fixed resolution, int unit);
 // "72 pixels/inch", "28.346 pixels/cm", from pixels per inch and a resolution unit.
