@@ -94,8 +94,21 @@ void TUnitsCluster::UnitChosen(TToolboxEvent* event) {
     const bool converts = ShowsSetValue() && GetUnitFactor(chosen).base == GetUnitFactor(unit).base;
     const double value = GetFieldValue();
     SetUnit(chosen);
-    if (converts) SetFieldValue(value);
+    if (converts) ShowConverted(value);
     TCluster::RespondToNotice(kNoticeUnitChanged, this, event);
+}
+
+// The limits of two units need not hold the same lengths. A value beyond those of the unit chosen is shown
+// as it is, for OK to refuse with their range, where bringing it within them would change it unseen.
+void TUnitsCluster::ShowConverted(double value) {
+    field->SetText(DecimalToText(ShownNumber(value), field->Decimals(), field->Style()));
+    setValue = value;
+    setText = field->GetText();
+}
+
+int TUnitsCluster::ShownNumber(double value) const {
+    const UnitFactor factor = GetUnitFactor(unit);
+    return Saturate((value - factor.offset) / factor.factor * Scale(field->Decimals()));
 }
 
 void TUnitsCluster::SetUnit(int newUnit) {
@@ -118,8 +131,7 @@ void TUnitsCluster::ReportGreatest(double most) {
 }
 
 void TUnitsCluster::SetFieldValue(double value) {
-    const UnitFactor factor = GetUnitFactor(unit);
-    const int shown = Saturate((value - factor.offset) / factor.factor * Scale(field->Decimals()));
+    const int shown = ShownNumber(value);
     field->SetValue(shown);
     setValue = field->GetValue() == shown ? std::optional(value) : std::nullopt;
     setText = field->GetText();
@@ -130,8 +142,8 @@ bool TUnitsCluster::ShowsSetValue() const {
 }
 
 double TUnitsCluster::GetFieldValue() const {
-    if (field->IsBlank() || !field->ParseText()) return 0;
     if (ShowsSetValue()) return *setValue;
+    if (field->IsBlank() || !field->ParseText()) return 0;
     const UnitFactor factor = GetUnitFactor(unit);
     return field->GetValue() / Scale(field->Decimals()) * factor.factor + factor.offset;
 }

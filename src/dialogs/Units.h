@@ -42,7 +42,8 @@ public:
     void SetUnit(int newUnit);
     int GetUnit() const { return unit; }
 
-    // In the base unit. A value that the user left alone comes back exactly; a blank or bad field gives 0.
+    // In the base unit. A value that the user left alone comes back exactly, also one that another unit shows
+    // beyond its limits; a blank or bad field gives 0.
     void SetFieldValue(double value);
     double GetFieldValue() const;
     void SetFieldFixed(Fixed value);
@@ -60,6 +61,8 @@ protected:
 private:
     bool ShowsSetValue() const;
     void UnitChosen(TToolboxEvent* event);
+    void ShowConverted(double value);
+    int ShownNumber(double value) const;  // in the field's steps
 
     TFixedPoint* field = nullptr;
     TPopup* popup = nullptr;
