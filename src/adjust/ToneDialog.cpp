@@ -169,7 +169,13 @@ void TToneDialog::ShowResetCaption(bool alt) {
 }
 
 void TToneDialog::RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) {
-    if (notice == kNoticePopup && source == channelPopup) ChooseEntry(channelPopup->GetCurrentItem() - 1);
+    // A number out of range stays to be put right, rather than giving way to another channel's settings.
+    if (notice == kNoticePopup && source == channelPopup) {
+        if (ValidateEntries())
+            ChooseEntry(channelPopup->GetCurrentItem() - 1);
+        else
+            channelPopup->SetCurrentItem(entry + 1);
+    }
     if (notice == kNoticeButton && source) {
         if (source->identifier == kLoadKey) LoadSettings();
         if (source->identifier == kSaveKey && ValidateEntries()) SaveSettings();
@@ -186,7 +192,7 @@ void TToneDialog::HandleCharacter(TToolboxEvent& event) {
     if (SingleTone() || event.character < '0' || event.character > '9')
         return TFeedbackDialog::HandleCharacter(event);
     const int chosen = event.character - '0' - (IsCompositeListed() ? 0 : 1);
-    if (chosen >= 0 && chosen < std::ssize(tones)) ChooseEntry(chosen);
+    if (chosen >= 0 && chosen < std::ssize(tones) && ValidateEntries()) ChooseEntry(chosen);
 }
 
 }  // namespace kv

@@ -75,7 +75,13 @@ public:
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
         const FourCC button = notice == kNoticeButton ? source->identifier : 0;
-        if (notice == kNoticeRadio) ShowGuns();
+        // A number out of range stays to be put right, rather than giving way to the other levels.
+        if (notice == kNoticeRadio) {
+            if (ValidateEntries())
+                ShowGuns();
+            else
+                SelectRadioByIndex(GetItem("what"_cc), shownChoice);
+        }
         if (notice == kNoticeSliderChanged) ReadSliders();
         if (button == "appl"_cc) CalibrationDialogStep(record, CalibrationStep::applyPreview);
         if (button == kLoadKey) WithFailureMessage(kStrLoadGamma, [&] { Load(); });
@@ -106,6 +112,7 @@ private:
     }
 
     void ShowGuns() {
+        shownChoice = GetSelectedRadioIndex(GetItem("what"_cc));
         const std::array<int, kGuns>& values = ChosenValues();
         const bool balancing = &values == &balance;
         for (int gun = 0; gun < kGuns; ++gun) {
@@ -130,6 +137,7 @@ private:
     }
 
     std::array<int, kGuns> balance{};
+    int shownChoice = kBalance;  // the levels that the sliders show
 };
 
 class CGammaModule : public CModule {

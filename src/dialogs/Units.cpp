@@ -65,6 +65,10 @@ UnitFactor SizeFactor(int kind) {
     }
 }
 
+UnitFormat ScreenFrequencyFormat(int unit) {
+    return unit == kPerCentimeter ? UnitFormat{3, 400, 400'000} : UnitFormat{3, 1000, 999'999};
+}
+
 std::string NumberWithName(double value, int decimals, const std::string& name) {
     return DecimalToText(Saturate(value * Scale(decimals)), decimals, {.trimZeros = true}) + " " + name;
 }
@@ -92,8 +96,21 @@ void TUnitsCluster::UnitChosen(TToolboxEvent* event) {
     const bool converts = ShowsSetValue() && GetUnitFactor(chosen).base == GetUnitFactor(unit).base;
     const double value = GetFieldValue();
     SetUnit(chosen);
-    if (converts) SetFieldValue(value);
+    if (converts) ShowConverted(value);
     TCluster::RespondToNotice(kNoticeUnitChanged, this, event);
+}
+
+// The limits of two units need not hold the same lengths. A value beyond those of the unit chosen is shown
+// as it is, for OK to refuse with their range, where bringing it within them would change it unseen.
+void TUnitsCluster::ShowConverted(double value) {
+    field->SetText(DecimalToText(ShownNumber(value), field->Decimals(), field->Style()));
+    setValue = value;
+    setText = field->GetText();
+}
+
+int TUnitsCluster::ShownNumber(double value) const {
+    const UnitFactor factor = GetUnitFactor(unit);
+    return Saturate((value - factor.offset) / factor.factor * Scale(field->Decimals()));
 }
 
 void TUnitsCluster::SetUnit(int newUnit) {
@@ -116,8 +133,7 @@ void TUnitsCluster::ReportGreatest(double most) {
 }
 
 void TUnitsCluster::SetFieldValue(double value) {
-    const UnitFactor factor = GetUnitFactor(unit);
-    const int shown = Saturate((value - factor.offset) / factor.factor * Scale(field->Decimals()));
+    const int shown = ShownNumber(value);
     field->SetValue(shown);
     setValue = field->GetValue() == shown ? std::optional(value) : std::nullopt;
     setText = field->GetText();
@@ -128,8 +144,8 @@ bool TUnitsCluster::ShowsSetValue() const {
 }
 
 double TUnitsCluster::GetFieldValue() const {
-    if (field->IsBlank() || !field->ParseText()) return 0;
     if (ShowsSetValue()) return *setValue;
+    if (field->IsBlank() || !field->ParseText()) return 0;
     const UnitFactor factor = GetUnitFactor(unit);
     return field->GetValue() / Scale(field->Decimals()) * factor.factor + factor.offset;
 }
@@ -205,11 +221,19 @@ std::vector<std::string> TScreenFreqUnit::UnitNames() const {
 }
 
 UnitFormat TScreenFreqUnit::GetUnitFormat(int unit) const {
-    return unit == kPerCentimeter ? UnitFormat{3, 400, 400'000} : UnitFormat{3, 1000, 999'999};
+    return ScreenFrequencyFormat(unit);
 }
 
 UnitFactor TScreenFreqUnit::GetUnitFactor(int unit) const {
     return PerLengthFactor(unit);
+}
+
+Fixed NearestScreenFrequency(Fixed linesPerInch, int unit) {
+    const UnitFormat format = ScreenFrequencyFormat(unit);
+    const double scale = Scale(format.decimals) / PerLengthFactor(unit).factor;
+    const int shown = Saturate(double(linesPerInch) / kFixedOne * scale);
+    if (shown >= format.minimum && shown <= format.maximum) return linesPerInch;
+    return Saturate((shown < format.minimum ? format.minimum : format.maximum) / scale * kFixedOne);
 }
 
 std::string FormatPixelsInUnit(int pixels, Fixed resolution, int unit) {

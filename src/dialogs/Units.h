@@ -42,7 +42,8 @@ public:
     void SetUnit(int newUnit);
     int GetUnit() const { return unit; }
 
-    // In the base unit. A value that the user left alone comes back exactly; a blank or bad field gives 0.
+    // In the base unit. A value that the user left alone comes back exactly, also one that another unit shows
+    // beyond its limits; a blank or bad field gives 0.
     void SetFieldValue(double value);
     double GetFieldValue() const;
     void SetFieldFixed(Fixed value);
@@ -60,6 +61,8 @@ protected:
 private:
     bool ShowsSetValue() const;
     void UnitChosen(TToolboxEvent* event);
+    void ShowConverted(double value);
+    int ShownNumber(double value) const;  // in the field's steps
 
     TFixedPoint* field = nullptr;
     TPopup* popup = nullptr;
@@ -120,6 +123,10 @@ public:
     UnitFormat GetUnitFormat(int unit) const override;
     UnitFactor GetUnitFactor(int unit) const override;
 };
+
+// The frequency itself when a TScreenFreqUnit field can show it in the unit (1 per inch, 2 per centimetre),
+// else the nearest that it can.
+Fixed NearestScreenFrequency(Fixed linesPerInch, int unit);
 
 // "640 pixels", "8.889 inches". The unit is a RulerUnit.
 std::string FormatPixelsInUnit(int pixels, Fixed resolution, int unit);

@@ -67,6 +67,29 @@ TEST_F(BasicDialogs, PosterizeShowsABadCountAsNoChangeAndRemembersAGoodOne) {
     EXPECT_TRUE(Run("menu Posterize \n set coun 9 \n press cncl alt \n expect item coun 6", options));
 }
 
+// Choosing what the fields stand for, with a number in one of them that its limits refuse, tells the range
+// and leaves both as they were, where the field gave way and its value was what the digits before the last
+// made.
+TEST_F(BasicDialogs, ANumberOutOfRangeStaysWhenTheFieldsAreToStandForSomethingElse) {
+    const struct {
+        const char *open, *field, *number, *choose, *range;
+    } kCases[] = {
+        {"menu Levels", "lev0", "300", "set band 2", "from 0 to 253"},
+        {"menu Levels", "lev0", "300", "key 2 ctrl", "from 0 to 253"},
+        {"menu Hue/Saturation", "htxt", "500", "set band 2", "from -180 to 180"},
+        {"menu Hue/Saturation", "htxt", "500", "set colo 1", "from -180 to 180"},
+        {"menu Color Balance", "txt1", "150", "set rang 1", "from -100 to 100"},
+        {"menu Monitor Setup \n press cali \n set what 1", "red", "300", "set what 3", "from 0 to 255"},
+    };
+    for (const auto& [open, field, number, choose, range] : kCases) {
+        SCOPED_TRACE(choose);
+        const std::string set = std::string("set ") + field + " ";
+        EXPECT_TRUE(Run(std::string(open) + "\n" + set + number + "\n" + choose + "\n expect alert '" +
+                        range + "' \n answer ok \n expect item " + field + " " + number + "\n press cncl"))
+            << scenario.errors;
+    }
+}
+
 TEST_F(BasicDialogs, HueSettingsGoThroughAFile) {
     WriteWholeFile(scenario.Path("bad.khu"), "no settings");
     EXPECT_TRUE(Run(R"(

@@ -96,6 +96,25 @@ TEST_F(DialogTest, AnotherUnitConvertsASetValueAndReinterpretsATypedOne) {
     EXPECT_EQ(FormatLengthWithUnit(72 * kFixedOne, 2), "28.346 pixels/cm");
 }
 
+// Units whose limits do not match: 400 lines per centimetre is beyond the greatest number of lines per inch.
+// Another unit shows such a set value as it is, for OK to refuse with the range, and gives it back unchanged.
+TEST_F(DialogTest, AnotherUnitShowsASetValueBeyondItsLimitsAsItIs) {
+    const auto dialog = Describe("    frequency @freU field=freq");
+    auto& cluster = Item<TScreenFreqUnit>(*dialog, "freU"_cc);
+    TPopup& popup = *ItemsOfClass<TPopup>(cluster).at(0);
+    cluster.SetUnit(2);
+    cluster.SetFieldValue(1016);
+    EXPECT_EQ(cluster.Field().GetText(), "400");
+
+    Choose(popup, 1);
+    EXPECT_EQ(cluster.Field().GetText(), "1016");
+    EXPECT_EQ(cluster.Field().FindInvalidEntry(), &cluster.Field());
+    EXPECT_EQ(cluster.GetFieldValue(), 1016);
+    Choose(popup, 2);
+    EXPECT_EQ(cluster.Field().GetText(), "400");
+    EXPECT_EQ(cluster.GetFieldFixed(), 1016 * kFixedOne);
+}
+
 // The lowest resolution that the field takes still fits the pixels into 30000 inches, the longest side that
 // the size fields show, and for the largest side one step less does not.
 TEST_F(DialogTest, TheLowestResolutionKeepsThePixelsWithinTheGreatestLength) {

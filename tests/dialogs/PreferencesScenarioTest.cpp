@@ -100,6 +100,28 @@ TEST(PreferencesDialogs, KeepEveryGeneralOptionAcrossARestart) {
                              sameSettings));
 }
 
+// The greatest column width in inches is more than the greatest in centimetres. Looked at in centimetres it
+// shows as it is and OK tells the range, and back in inches it is the width that was kept.
+TEST(PreferencesDialogs, AColumnWidthBeyondTheLimitsOfAnotherUnitIsShownAsItIs) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu Units
+        set widU 1
+        set widT 8
+        press ok
+        menu Units
+        set widU 2
+        expect item widT 20.32
+        press ok
+        expect alert "from 0.01 to 20"
+        answer ok
+        set widU 1
+        expect item widT 8
+        press ok
+        menu Units
+        expect item widT 8
+    )"));
+}
+
 std::set<int> LevelsOf(const PamImage& image) {
     return {image.samples.begin(), image.samples.end()};
 }

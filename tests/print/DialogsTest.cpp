@@ -250,6 +250,33 @@ TEST_F(PrintDialogsTest, ScreensAreEditedInkByInk) {
         expect item angl 15)"));
 }
 
+// Auto Screens for a printer at either end of its field can fit a screen finer or coarser than the frequency
+// field takes. Each ink then gets the nearest frequency that the field shows, and keeps it.
+TEST_F(PrintDialogsTest, AutoScreensGiveEveryInkAFrequencyThatItsFieldShows) {
+    const struct {
+        const char* printer;
+        const char* screen;
+        Fixed black;
+        const char* shown;
+    } kCases[] = {{"9999", "999", 65'535'934, "999.999"}, {"1", "1", kFixedOne, "1"}};
+    for (const auto& [printer, screen, black, shown] : kCases) {
+        SCOPED_TRACE(printer);
+        Scenario scenario;
+        const std::string fit = "press auto \n set pres " + std::string(printer) + "\n set sfrq " + screen +
+                                "\n press ok \n press save \n file inks.khs \n";
+        ASSERT_TRUE(scenario.Run("menu New \n set mode 4 \n press ok \n menu 'Page Setup' \n press scrn \n" +
+                                 fit + "key 4 ctrl \n expect item freq " + shown))
+            << scenario.errors;
+        const std::string file = ReadWholeFile(scenario.Path("inks.khs"));
+        const InkScreenSet set = ReadScreensFile(*MakeHandleReadStream(Bytes(file.begin(), file.end())));
+        EXPECT_EQ(set.screens[3].frequency, black);
+        for (const ScreenRecord& record : set.screens) {
+            EXPECT_GE(record.frequency, kFixedOne);
+            EXPECT_LE(record.frequency, 65'535'934);  // 999.999 lines per inch
+        }
+    }
+}
+
 // What was typed for an ink stays with it when another ink is chosen while the printer's screens are used.
 TEST_F(PrintDialogsTest, AnInkKeepsItsEditsWhileThePrintersScreensAreUsed) {
     EXPECT_TRUE(Scenario().Run(kNewImage + R"(menu "Page Setup"

@@ -54,12 +54,21 @@ void THueSaturationDialog::RespondToNotice(int notice, TEventHandler* source, TT
         ShownValues() = {hue->GetPosition() - kMiddleOfTrack, saturation->GetPosition() - kMiddleOfTrack,
                          lightness->GetPosition() - kMiddleOfTrack};
     } else if (notice == kNoticeRadio) {
-        currentBand = GetSelectedRadioIndex(*bands) - 1;
-        ShowValues();
+        // A number out of range stays to be put right, rather than giving way to another band's.
+        if (ValidateEntries()) {
+            currentBand = GetSelectedRadioIndex(*bands) - 1;
+            ShowValues();
+        } else {
+            SelectRadioByIndex(*bands, currentBand + 1);
+        }
     } else if (notice == kNoticeCheckBox && source == colorizeBox) {
-        record.colorize = colorizeBox->IsChecked();
-        ShowValues();
-        ValuesChanged();
+        if (ValidateEntries()) {
+            record.colorize = colorizeBox->IsChecked();
+            ShowValues();
+            ValuesChanged();
+        } else {
+            colorizeBox->SetChecked(record.colorize);
+        }
     } else if (notice == kNoticeButton && source->identifier == kLoadKey) {
         WithFailureMessage(kStrLoadHueSaturation, [&] { LoadSettings(); });
     } else if (notice == kNoticeButton && source->identifier == kSaveKey && ValidateEntries()) {

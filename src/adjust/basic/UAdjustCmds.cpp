@@ -67,8 +67,13 @@ private:
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
         if (notice == kNoticeRadio) {
-            range = ToneRange(GetSelectedRadioIndex(GetItem("rang"_cc)) - 1);
-            ShowBalanceRange();
+            // A number out of range stays to be put right, rather than giving way to another range's.
+            if (ValidateEntries()) {
+                range = ToneRange(GetSelectedRadioIndex(GetItem("rang"_cc)) - 1);
+                ShowBalanceRange();
+            } else {
+                SelectRadioByIndex(GetItem("rang"_cc), range + 1);
+            }
         }
         for (int channel = 0; channel < 3; ++channel)
             if (notice == kNoticeSliderChanged && source == sliders[channel])

@@ -1,4 +1,5 @@
 // The default halftone screens, and the dialogs that edit a set of them.
+#include "dialogs/Units.h"
 #include "document/ImageDocument.h"
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
@@ -216,7 +217,11 @@ private:
         const auto& [printer, screen] = Module().autoValues;
         FitScreens(set, {printer.perInch, screen.perInch, set.accurate, RotateAutoScreens(),
                          screen.unit == kPerCentimetre});
-        for (ScreenRecord& record : set.screens) record.unit = screen.unit;
+        // A printer at either end of its field can fit a screen that the frequency field cannot show.
+        for (ScreenRecord& record : set.screens) {
+            record.unit = screen.unit;
+            record.frequency = NearestScreenFrequency(record.frequency, record.unit);
+        }
         set.usePrinterDefault = false;
         SetScreens(set);
     }
