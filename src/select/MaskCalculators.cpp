@@ -38,7 +38,9 @@ public:
             const ProgressPart part(0.5);
             shape.FillMask(*sharp, antiAlias);
         }
-        GaussianBlur(*sharp, mask, area, feather, kCoarseBlur, kRepeatEdges);
+        // What lies beyond the image is not selected, as for Feather: repeating the edge would spread a shape
+        // that touches it as though it went on past the image.
+        GaussianBlur(*sharp, mask, area, feather, kCoarseBlur, 0);
     }
 
     VRect AreaToCompute(const VRect& area) override {

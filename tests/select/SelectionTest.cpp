@@ -13,6 +13,7 @@
 #include "select/MaskCalculators.h"
 #include "select/SelectionCommands.h"
 #include "select/Shapes.h"
+#include "select/refine/Refine.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -110,6 +111,21 @@ TEST_F(ImageTest, ShapesCoverTheirArea) {
         const Bytes mask = Compute(NewShapeMaskCalculator(std::move(lasso), antiAlias, 0), kBounds);
         EXPECT_NEAR(SelectedPixels(mask), kDisc, 200);
         EXPECT_EQ(std::ranges::any_of(mask, [](int level) { return level % 255 != 0; }), antiAlias);
+    }
+}
+
+// A feathered shape softens as Feather softens the same selection, beyond the image as inside it: what lies
+// beyond counts as unselected, so a pixel at the corner of a small image does not spread to more than itself.
+TEST_F(ImageTest, AFeatheredShapeAtTheEdgeOfTheImageFadesAsFeatherMakesItFade) {
+    for (const auto& [size, rect] :
+         {std::pair{Point{1, 13}, VRect{0, 0, 1, 1}}, {Point{9, 9}, VRect{0, 0, 3, 3}}}) {
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, size, {255}));
+        TImageDocument& document = view.Document();
+        const Bytes shape = Compute(RectangleMask(rect, 2 * kFixedOne), document.GetImageBounds());
+        EXPECT_LT(SelectedPixels(shape), rect.Height() * rect.Width()) << size.h;
+        SelectRectangle(document, rect);
+        Perform(MakeFeatherCommand(view, 2));
+        EXPECT_EQ(shape, SelectionOf(document)) << size.h;
     }
 }
 
