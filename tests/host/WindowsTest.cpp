@@ -219,6 +219,22 @@ TEST_F(Windows, PalettesArePulledBackWhenTheScreenShrinksAndReturnWhenItGrows) {
     EXPECT_EQ(GetWindowRect(moved).left, 100);
 }
 
+// One hidden while the screen shrank, as Tab hides them all, comes back into view when it is shown again.
+TEST_F(Windows, AHiddenPaletteIsShownInsideAScreenThatShrankMeanwhile) {
+    const RECT place{1400, 700, 1590, 900};
+    const HWND palette = NewPopup(WS_PALETTE, place);
+    ShowWindow(palette, SW_HIDE);
+    automation::ResizeFrame(800, 600);
+    Run();
+    ShowWindow(palette, SW_SHOWNOACTIVATE);
+    Run();
+    EXPECT_EQ(GetWindowRect(palette).right, 800);
+    EXPECT_EQ(GetWindowRect(palette).bottom, GetSystemMetrics(SM_CYSCREEN));
+    automation::ResizeFrame(1600, 1000);
+    Run();
+    EXPECT_EQ(GetWindowRect(palette), place);
+}
+
 // Pulled into a smaller screen, a palette may come to lie over another, but not over the whole of its
 // caption, by which the one beneath is still moved and brought out.
 TEST_F(Windows, APulledPaletteLeavesTheCaptionOfOneBeneathInSight) {

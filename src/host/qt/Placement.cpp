@@ -127,7 +127,9 @@ void KeepPopupsInView() {
     for (auto at = popups.rbegin(); at != popups.rend(); ++at) {
         const HWND popup = *at;
         const WindowRef window = Lookup(popup);
-        if (!window || !IsWindowVisible(popup)) continue;
+        // A hidden palette follows too, as Tab may show it again on this screen.
+        const bool shown = IsWindowVisible(popup);
+        if (!window || !(shown || window->Has(WS_PALETTE))) continue;
         const RECT bounds = GetWindowRect(popup);
         const QPoint wanted = window->placeBeforePull.value_or(QPoint(bounds.left, bounds.top));
         int x = std::min(wanted.x(), std::max(0, screen.right - bounds.Width()));
@@ -142,7 +144,7 @@ void KeepPopupsInView() {
             SetWindowPos(popup, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (!IsWindow(popup)) continue;
         if (QPoint(x, y) != wanted) window->placeBeforePull = wanted;
-        if (palette) {
+        if (palette && shown) {
             const RECT placed = GetWindowRect(popup);
             captions.push_back({placed.left, placed.top, placed.right, placed.top + window->Borders().top()});
         }
