@@ -1,5 +1,6 @@
 // The gradient, line and type tools as a user works them: options dialogs, drags, clicks and undo.
 #include <algorithm>
+#include <cstdlib>
 
 #include "support/Scenario.h"
 
@@ -215,6 +216,29 @@ TEST(DrawingTools, TypeSpacingAtAHighResolutionStopsAtItsLargest) {
         for (int x = 0; x < type.width; ++x)
             if (type.At(x, y) < 128) farthest = std::max(farthest, x);
     EXPECT_GT(farthest, 3200);  // the second letter, and not both at the click
+}
+
+// A file may hold a resolution finer than the New and Image Size dialogs allow. At 30000 pixels an inch the
+// largest size, that of 1000 pixels, falls below the smallest, 4 points: the field offers 4 and the type is
+// set, where the last size was clamped between those limits taken in the wrong order, which the checked
+// standard library stops at.
+TEST(DrawingTools, TypeAtAResolutionFinerThanTheDialogsAllowTakesTheSmallestSize) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + "menu 'Save As' \n file fine.tif \n press ok"));
+    ASSERT_EQ(std::system(("cd '" + scenario.Path() +
+                           "' && tiffset -s 282 30000 fine.tif && tiffset -s 283 30000 fine.tif 2>/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(scenario.Run(R"(
+        open fine.tif
+        tool 19
+        click 10 150
+        expect item size 4
+        set text I
+        press ok
+        dump type.pam
+    )")) << scenario.errors;
+    EXPECT_GT(CountDark(scenario.Dump("type.pam")), 4 * 300);  // 4 points are some 1667 pixels
 }
 
 }  // namespace

@@ -211,8 +211,10 @@ void AskTypeSettings(TypeSettings& settings, double perPoint, bool antiAliasAllo
     // The limits stay as they are for points or pixels, whichever the user chooses.
     const int lowest = perPoint < 1 ? std::max(1, RoundHalfAway(4 / perPoint)) : 4;
     const int highest = perPoint <= 0.1 ? 9999 : std::min(9999, RoundHalfAway(1000 / perPoint));
+    // At the finest resolutions of files the upper limit falls below the lower, which the field then keeps
+    // as its upper one too: it clamps the last size itself.
     size.SetLimits(lowest, highest);
-    size.SetValue(std::clamp(settings.size, lowest, highest));
+    size.SetValue(settings.size);
     units.SetCurrentItem(settings.points ? 1 : 2);
     leading.SetLimits(0, std::max(highest, 1000));
     if (settings.leading) leading.SetValue(settings.leading);
