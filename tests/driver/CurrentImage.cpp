@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 
 #include "document/ImageDocument.h"
@@ -66,6 +67,12 @@ host::HWND ImageViewWindow() {
 host::POINT ScreenPointOfPixel(int x, int y) {
     const Point point = View().LocalToScreen(View().MapImagePointToView({y, x}));
     return {point.h, point.v};
+}
+
+host::POINT ScreenPointOfPixel(double x, double y) {
+    const host::POINT corner = ScreenPointOfPixel(int(std::floor(x)), int(std::floor(y)));
+    const int within = std::max(View().Magnification(), 1);  // screen pixels a side of one image pixel
+    return {corner.x + int((x - std::floor(x)) * within), corner.y + int((y - std::floor(y)) * within)};
 }
 
 bool ImageAwaitsDrawing() {

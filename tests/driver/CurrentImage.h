@@ -17,6 +17,8 @@ namespace kv::driver {
 host::HWND ImageViewWindow();
 // Where a pixel is on the screen, or would be if the window reached so far.
 host::POINT ScreenPointOfPixel(int x, int y);
+// A point within a pixel, which a view zoomed in can tell from the pixel's corner.
+host::POINT ScreenPointOfPixel(double x, double y);
 bool ImageAwaitsDrawing();
 
 std::vector<int> PixelValues(int x, int y);  // one for each channel

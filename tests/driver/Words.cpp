@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -145,11 +146,31 @@ void Tool(Arguments arguments, Player& player) {
     ChooseTool(NumberOf(arguments[0]), int(arguments.size()), player);
 }
 
+// The numbers of a point in the image may have decimals, for a point within a pixel: the words with their
+// whole pixels, and every number as it stands.
+std::pair<Words, std::vector<double>> PixelsAndPlaces(Arguments arguments) {
+    Words whole(arguments.begin(), arguments.end());
+    std::vector<double> places;
+    for (std::string& word : whole) {
+        const size_t point = word.find('.');
+        if (point != std::string::npos && point > 0 && IsNumber(word.substr(0, point)) &&
+            word.find_first_not_of("0123456789", point + 1) == std::string::npos) {
+            places.push_back(std::stod(word));
+            word = std::to_string(int(std::floor(places.back())));
+        } else if (IsNumber(word)) {
+            places.push_back(NumberOf(word));
+        }
+    }
+    return {whole, places};
+}
+
 template <int clicks>
 void DragInImage(Arguments arguments, Player& player) {
-    automation::Gesture gesture = GestureOf(arguments, player);
+    const auto [whole, places] = PixelsAndPlaces(arguments);
+    automation::Gesture gesture = GestureOf(whole, player);
     if (gesture.path.empty()) throw Refusal("a point needs two numbers");
-    for (host::POINT& point : gesture.path) point = ScreenPointOfPixel(point.x, point.y);
+    for (size_t at = 0; at < gesture.path.size(); ++at)
+        gesture.path[at] = ScreenPointOfPixel(places.at(2 * at), places.at(2 * at + 1));
     gesture.aim = ImageViewWindow();
     gesture.clicks = clicks;
     const host::RECT window = host::GetWindowRect(gesture.aim);

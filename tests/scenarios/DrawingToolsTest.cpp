@@ -1,6 +1,8 @@
 // The gradient, line and type tools as a user works them: options dialogs, drags, clicks and undo.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "support/Scenario.h"
 
@@ -239,6 +241,47 @@ TEST(DrawingTools, TypeAtAResolutionFinerThanTheDialogsAllowTakesTheSmallestSize
         dump type.pam
     )")) << scenario.errors;
     EXPECT_GT(CountDark(scenario.Dump("type.pam")), 4 * 300);  // 4 points are some 1667 pixels
+}
+
+// Zoomed in, a click within a pixel sets anti-aliased type where it fell: half a pixel to the right moves the
+// letters by half a pixel, where the click was taken as the pixel's corner and the type did not move.
+TEST(DrawingTools, TypeClickedWithinAPixelZoomedInStartsWhereTheClickFell) {
+    const auto inkColumn = [](const PamImage& image) {  // the mean column of the ink
+        double ink = 0, moment = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                ink += 255 - image.At(x, y);
+                moment += (255 - image.At(x, y)) * double(x);
+            }
+        return moment / ink;
+    };
+    std::vector<double> columns;
+    for (const std::string at : {"20 12", "20.5 12"}) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(R"(
+            menu New
+            set colU 1
+            set rowU 1
+            set cols 60
+            set rows 40
+            set mode 2
+            press ok
+            menu "Zoom In"
+            menu "Zoom In"
+            menu "Zoom In"
+            expect title 4:1
+            tool 19
+            click )" + at + R"(
+            set text "Hi"
+            set size 16
+            set sizU 2
+            set anti 1
+            press ok
+            dump type.pam
+        )")) << scenario.errors;
+        columns.push_back(inkColumn(scenario.Dump("type.pam")));
+    }
+    EXPECT_NEAR(columns[1] - columns[0], 0.5, 0.1);
 }
 
 }  // namespace

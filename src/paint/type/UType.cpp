@@ -256,7 +256,8 @@ void PlaceText(TImageView& view, VPoint point, int percent, BlendMode mode) {
                       .style = settings.style,
                       .alignment = settings.alignment,
                       .antiAlias = settings.antiAlias && antiAliasAllowed};
-    layout.location = VPoint{view.MapViewPointToImage(point).v * 32, view.MapViewPointToImage(point).h * 32};
+    // In 32nds of a pixel, so that a click zoomed in sets the type where it fell within the pixel.
+    layout.location = view.MapViewPointToImage(VPoint{point.v * 32, point.h * 32});
     if (settings.points) {
         layout.size = std::max(1, RoundHalfAway(settings.size * perPoint));
         layout.leading = std::min(kLargestLeading, RoundHalfAway(settings.leading * perPoint));
