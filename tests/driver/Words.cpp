@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "dialogs/ItemLookup.h"
@@ -315,6 +316,12 @@ std::string& UnrenamableName() {
     return name;
 }
 
+// Plays another program that acts on the files while the image is open: runs the line with /bin/sh in the
+// script's folder and refuses when it fails.
+void Shell(Arguments arguments, Player&) {
+    if (std::system(Joined(arguments).c_str()) != 0) throw Refusal("the command failed");
+}
+
 void Fail(Arguments arguments, Player&) {
     if (arguments[0] != "rename") throw Refusal("only a rename can be made to fail");
     UnrenamableName() = arguments[1] == "-" ? "" : arguments[1];
@@ -523,6 +530,7 @@ constexpr Word kWords[] = {
     {"endsession", 0, 1, EndSession},
     {"disk", 1, 1, Disk},
     {"fail", 2, 2, Fail},
+    {"shell", 1, kAny, Shell},
     {"commands", 0, 1, Commands},
     {"choices", 0, 0, Choices},
     {"help", 1, 1,

@@ -165,6 +165,24 @@ TEST_F(PlugIns, OnlyWhatNobodyElseCouldChangeIsLoaded) {
     EXPECT_NE(scenario.errors.find("Shift Right"), std::string::npos) << scenario.errors;
 }
 
+// The same holds for a module put in the place of one that was loaded at start-up, or opened to others since:
+// it is not run, and the image stays as it was.
+TEST_F(PlugIns, AFilterThatOthersCouldChangeSinceTheStartIsNotRun) {
+    for (const char* change :
+         {"cp plug-ins/shift.q4f new && chmod 646 new && mv new plug-ins/shift.q4f", "chmod 777 plug-ins"}) {
+        SCOPED_TRACE(change);
+        ASSERT_EQ(chmod(scenario.Path("plug-ins").c_str(), 0755), 0);
+        ASSERT_EQ(chmod(scenario.Path("plug-ins/shift.q4f").c_str(), 0755), 0);
+        ASSERT_TRUE(Run("open plain.tif \n dump before.pam \n shell " + std::string(change) + R"(
+            menu "Shift Right"
+            expect alert "load the plug-in “shift.q4f” because other users may change it"
+            answer ok
+            dump after.pam
+        )")) << scenario.errors;
+        EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
+    }
+}
+
 // However many there are, they take one alert for what did not load and one for what was passed over, and
 // each fits on the screen.
 TEST_F(PlugIns, ManyPlugInsLeftOutAreListedTogether) {

@@ -238,6 +238,23 @@ TEST_F(Files, AFileThatChangedOnDiskIsNeitherReplacedUnaskedNorTrusted) {
     EXPECT_EQ(ReadWholeFile(Path("after.pam")), ReadWholeFile(Path("before.pam")));
 }
 
+// A file put back from elsewhere, as a move or a copy that keeps its date does, may be older than the one
+// that was opened, and it is another program's work all the same.
+TEST_F(Files, AFileReplacedByAnOlderOneIsNotReplacedUnasked) {
+    const std::string other = ReadWholeFile(Path("a.kvd"));
+    EXPECT_TRUE(Play(R"(
+        open a.tif
+        CHANGE
+        shell cp a.kvd older && touch -d 2001-01-01 older && mv older a.tif
+        menu Save
+        expect alert "Another program has changed"
+        answer cancel
+        menu Close
+        answer no
+    )")) << errors;
+    EXPECT_EQ(ReadWholeFile(Path("a.tif")), other);
+}
+
 TEST_F(Files, ClosingAndQuittingOfferToSave) {
     ASSERT_TRUE(Play(R"(
         open a.tif

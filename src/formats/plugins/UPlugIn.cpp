@@ -147,6 +147,13 @@ void TPlugIn::LoadPlugIn() {
         UnloadPlugIn();
         SetFailureSubject(StripPathDirectory(path));
     });
+    // What was looked at at start-up may have been replaced since, or opened to others.
+    switch (host::WhoElseMayChange(path)) {
+        case host::Tampering::otherOwner: RaiseFailure(kErrPlugInOtherOwner, kStrLoadPlugIn);
+        case host::Tampering::othersMayWrite: RaiseFailure(kErrPlugInOthersMayChange, kStrLoadPlugIn);
+        case host::Tampering::none:
+        case host::Tampering::missing: break;  // gone: the system says so below
+    }
     std::string reason;
     module = host::LoadLibrary(path, reason);
     if (!module) {

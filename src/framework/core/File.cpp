@@ -1,13 +1,6 @@
 #include "framework/core/File.h"
 
 namespace kv {
-namespace {
-
-int64_t GetFileModificationTime(const std::string& path) {
-    return host::GetFileStatus(path).value_or(host::FileStatus{}).modified;
-}
-
-}  // namespace
 
 void TFile::InitFile(FourCC newType, FourCC newCreator) {
     type = newType;
@@ -50,7 +43,7 @@ ErrorCode TFile::CloseFile() {
 }
 
 ErrorCode TFile::DeleteFile() {
-    modificationTime = 0;
+    recorded.reset();
     // What goes is what was written: through a link that is the file it points to, and the link stays.
     const ErrorCode error = MapFileError(host::RemoveFile(host::ResolveLinks(path)));
     return error == kErrFileNotFound ? kNoError : error;
@@ -91,11 +84,17 @@ ErrorCode TFile::GetFreeSpace(int64_t& bytes) const {
 }
 
 void TFile::RecordModificationTime() {
-    modificationTime = GetFileModificationTime(path);
+    recorded = host::GetFileStatus(path);
 }
 
+// A file put in its place by a move or a copy that keeps the date may be older than the one recorded, so
+// any other file there counts; where none is left there is nothing to lose.
 bool TFile::HasChangedSinceRecorded() const {
-    return GetFileModificationTime(path) > modificationTime;
+    const std::optional<host::FileStatus> now = host::GetFileStatus(path);
+    if (!now) return false;
+    if (!recorded) return true;
+    return now->modified != recorded->modified || now->size != recorded->size ||
+           now->device != recorded->device || now->inode != recorded->inode;
 }
 
 Owned<TFile> NewFileObject(const std::string& path, FourCC type, FourCC creator) {

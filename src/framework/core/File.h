@@ -1,6 +1,7 @@
 // A file on disk, open or not. Its operations answer error codes, which callers pass to FailOnError.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "framework/core/Object.h"
@@ -59,7 +60,7 @@ private:
     std::string path;
     FourCC type = kBlankCode;
     FourCC creator = kBlankCode;
-    int64_t modificationTime = 0;
+    std::optional<host::FileStatus> recorded;  // of the file as last read or written
     host::File data;
     host::FileReplacement replacement;
 };
