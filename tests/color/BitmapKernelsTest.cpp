@@ -63,12 +63,16 @@ TEST(BitmapKernels, ResizingPicksTheNearestSourcePixelNeverAnAverage) {
                   return levels({2 * p.v + 1, 2 * p.h + 1}) < 128 ? 0 : 255;
               }));
 
-    const Rect larger{0, 0, 700, 500};
+    // Centres are placed in 1/32 pixel and then rounded, as every nearest-neighbour resize does: from 333
+    // columns to 1000, column 501 lies at 166.4995 and takes 167.
+    const Rect larger{0, 0, 700, 1000};
+    const auto nearest = [](int index, int from, int to) {
+        return std::min(int((16LL * from * (2 * index + 1) + to / 2) / (32LL * to)), from - 1);
+    };
     const PlainImage grown = Bits(*ToBitmap(*gray, larger, kBitmapByThreshold));
-    EXPECT_EQ(
-        grown, PlainImage(larger, [&](Point p) {
-            return levels({int((2 * p.v + 1) * 300 / 1400), int((2 * p.h + 1) * 333 / 1000)}) < 128 ? 0 : 255;
-        }));
+    EXPECT_EQ(grown, PlainImage(larger, [&](Point p) {
+                  return levels({nearest(p.v, 300, 700), nearest(p.h, 333, 1000)}) < 128 ? 0 : 255;
+              }));
 }
 
 TEST(BitmapKernels, DiffusionKeepsFlatExtremesCleanKeepsTheToneAndIgnoresWorkers) {

@@ -7,6 +7,7 @@
 #include "print/eps/EPSFormat.h"
 #include "select/paths/PathList.h"
 #include "support/Failures.h"
+#include "support/PlainImage.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -167,6 +168,20 @@ TEST_F(EPSTest, ThePreviewIsATIFFThatOtherProgramsReadAndTheImageComesBackWhole)
         EXPECT_EQ(header("bands"), std::to_string(c.bands) + "\n");
         EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
     }
+}
+
+// A reduced preview picks for each pixel the source pixel at its centre, placed in 1/32 pixel and then
+// rounded as every nearest-neighbour resize does: from 147 to 96, pixel 23 lies at 35.484, is placed at 35.5
+// and takes 36.
+TEST_F(EPSTest, AReducedPreviewPicksAsEveryNearestResizeDoes) {
+    const Owned<TImageDocument> image = NewNoiseImage(kModeGrayscale, {147, 147});
+    const Point size{96, 96};
+    const Owned<TImageDocument> preview = MakeEPSPreview(*image, size, true, false);
+    const auto nearest = [](int index) { return int((16 * 147 * (2 * index + 1) + 48) / (32 * 96)); };
+    const PlainImage source = PlainImage::Of(*image->GetDocumentPlane(0));
+    EXPECT_EQ(PlainImage::Of(*preview->GetDocumentPlane(0)), PlainImage(Rect::At({}, size), [&](Point p) {
+                  return source({nearest(p.v), nearest(p.h)});
+              }));
 }
 
 // The clipping path comes into the preview as its second channel, and blacks out what lies outside it.

@@ -14,11 +14,14 @@
 namespace kv {
 namespace {
 
-// The source pixel nearest to the centre of each destination pixel, along one axis.
+// The source pixel nearest to the centre of each destination pixel, along one axis. The centre is placed in
+// 1/32 pixel first, as in every nearest-neighbour resize, so that a centre just short of a half takes the
+// pixel beyond it as they do.
 std::vector<int> NearestSources(int first, int sourceCount, int destinationCount) {
     std::vector<int> sources(static_cast<size_t>(destinationCount));
     for (int index = 0; index < destinationCount; ++index) {
-        const int64_t nearest = (int64_t{sourceCount} * (2 * index + 1)) / (2 * int64_t{destinationCount});
+        const int64_t nearest = (16 * int64_t{sourceCount} * (2 * index + 1) + destinationCount / 2) /
+                                (32 * int64_t{destinationCount});
         sources[size_t(index)] = first + int(std::min<int64_t>(nearest, sourceCount - 1));
     }
     return sources;

@@ -1,5 +1,7 @@
 // The small image that an EPS file carries for the screen, and the composite of a set of separations: the
 // document reduced to at most 72 pixels an inch, in the mode that the file needs.
+#include <algorithm>
+
 #include "color/model/BitmapKernels.h"
 #include "color/model/Duotone.h"
 #include "color/model/SystemPalette.h"
@@ -17,18 +19,26 @@ namespace {
 
 constexpr int kLargestReduction = 16;
 
+// The source pixel of a destination pixel's centre, placed in 1/32 pixel and then rounded, as every
+// nearest-neighbour resize does.
+int NearestSource(int index, int sourceCount, int destinationCount) {
+    const int64_t nearest = (16 * int64_t{sourceCount} * (2 * index + 1) + destinationCount / 2) /
+                            (32 * int64_t{destinationCount});
+    return int(std::min<int64_t>(nearest, sourceCount - 1));
+}
+
 // Each pixel of the result takes the source pixel nearest its centre; 16-bit samples give their high byte.
 Owned<TVMArray> SampleNearest(const TVMArray& source, const Rect& from, Point size) {
     const Rect bounds = Rect::At({}, size);
     Owned<TVMArray> result = NewVMArray(bounds, 8);
     std::vector<int> columns(size_t(size.h));
-    for (int h = 0; h < size.h; ++h) columns[h] = int(int64_t{2 * h + 1} * from.Width() / (2 * size.h));
+    for (int h = 0; h < size.h; ++h) columns[h] = NearestSource(h, from.Width(), size.h);
     Bytes row(size_t(from.Width())), band;
     for (const Rect& rows : CutIntoBands(bounds, RowsPerTransfer(size.h))) {
         PollAbort();
         band.resize(size_t(rows.Height()) * size.h);
         for (int v = rows.top; v < rows.bottom; ++v) {
-            const int sourceRow = from.top + int(int64_t{2 * v + 1} * from.Height() / (2 * size.v));
+            const int sourceRow = from.top + NearestSource(v, from.Height(), size.v);
             LoadBlock(source, {sourceRow, from.left, sourceRow + 1, from.right},
                       {row.data(), 1, from.Width(), from.Width(), 8});
             uint8_t* out = &band[size_t(v - rows.top) * size.h];
