@@ -3,7 +3,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "NoiseTIFF.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Menus.h"
 #include "support/Scenario.h"
@@ -394,6 +397,42 @@ TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {
                      {"--config", "settings", "--file", Path("a.kvd"), "--file", Path("art.eps")}));
     const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
     EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+}
+
+// Under a budget that holds little more than one row of tiles of its four channels, a wide CMYK image opens
+// from an EPS file about as fast as from a TIFF file, where the EPS reader filled each tile in many thin
+// bands and took it back from the scratch disk for each of them, some twenty times slower.
+TEST(FilesUnderATightBudget, AWideCMYKImageOpensFromEPSAboutAsFastAsFromTIFF) {
+    Scenario s;
+    WriteWholeFile(s.Path("wide.tif"), NoiseTIFF(8000, 800, 11));
+    ASSERT_TRUE(s.Run(R"(
+        open wide.tif
+        menu "CMYK Color"
+        dump made.pam
+        menu "Save As"
+        file cmyk.tif
+        press ok
+        menu "Save As"
+        file cmyk.eps
+        set code 2
+        press ok
+        menu Close
+        mark start
+        open cmyk.tif
+        mark tiff
+        menu Close
+        mark closed
+        open cmyk.eps
+        mark eps
+        dump eps.pam
+    )",
+                      {"--set", "APPLICATIONMEMORY=8192"}))
+        << s.errors;
+    EXPECT_EQ(s.Dump("eps.pam"), s.Dump("made.pam"));
+    std::map<std::string, long long> took;
+    std::istringstream lines(s.output);
+    for (std::string name; lines >> name;) lines >> took[name];
+    EXPECT_LE(took["eps"], 4 * took["tiff"] + 100) << s.output;
 }
 
 }  // namespace
