@@ -435,5 +435,25 @@ TEST(FilesUnderATightBudget, AWideCMYKImageOpensFromEPSAboutAsFastAsFromTIFF) {
     EXPECT_LE(took["eps"], 4 * took["tiff"] + 100) << s.output;
 }
 
+// Art that the program did not write, drawn by Ghostscript as a wide CMYK image, opens about as fast under a
+// tight budget as with room to spare, where its tiles went to the scratch disk half filled and came back for
+// each of the thin bands that the raster came in, three times as slow.
+TEST(FilesUnderATightBudget, WideArtOpensAsCMYKAboutAsFastAsWithRoomToSpare) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 12000 400\n"
+                   "0 0.3 0.2 0.1 setcmykcolor 0 0 12000 400 rectfill\n%%EOF\n");
+    std::map<std::string, long long> took;
+    for (const char* budget : {"8192", "65536"}) {
+        ASSERT_TRUE(s.Run("open art.eps \n set mode 3 \n set anti 0 \n mark asked \n press ok \n mark " +
+                              std::string(budget) + "\n expect pixel 11999 399 255 179 204 230",
+                          {"--set", std::string("APPLICATIONMEMORY=") + budget}))
+            << s.errors;
+        std::istringstream lines(s.output);
+        for (std::string name; lines >> name;) lines >> took[name];
+    }
+    EXPECT_LE(took["8192"], 3 * took["65536"] / 2 + 100) << took["8192"] << " ms against " << took["65536"];
+}
+
 }  // namespace
 }  // namespace kv
