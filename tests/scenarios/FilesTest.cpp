@@ -3,8 +3,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <map>
-#include <sstream>
 
 #include "NoiseTIFF.h"
 #include "platform/base/ScopeGuard.h"
@@ -399,10 +397,10 @@ TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {
     EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
 }
 
-// Under a budget that holds little more than one row of tiles of its four channels, a wide CMYK image opens
-// from an EPS file about as fast as from a TIFF file, where the EPS reader filled each tile in many thin
-// bands and took it back from the scratch disk for each of them, some twenty times slower.
-TEST(FilesUnderATightBudget, AWideCMYKImageOpensFromEPSAboutAsFastAsFromTIFF) {
+// Under a budget that holds little more than one row of tiles of its four channels, a wide CMYK image comes
+// back from an EPS file as it was saved, now that the reader fills whole rows of tiles at a time. (How fast,
+// against the same image from a TIFF file, is a row of scripts/bench.)
+TEST(FilesUnderATightBudget, AWideCMYKImageComesBackFromEPS) {
     Scenario s;
     WriteWholeFile(s.Path("wide.tif"), NoiseTIFF(8000, 800, 11));
     ASSERT_TRUE(s.Run(R"(
@@ -410,49 +408,35 @@ TEST(FilesUnderATightBudget, AWideCMYKImageOpensFromEPSAboutAsFastAsFromTIFF) {
         menu "CMYK Color"
         dump made.pam
         menu "Save As"
-        file cmyk.tif
-        press ok
-        menu "Save As"
         file cmyk.eps
         set code 2
         press ok
         menu Close
-        mark start
-        open cmyk.tif
-        mark tiff
-        menu Close
-        mark closed
         open cmyk.eps
-        mark eps
         dump eps.pam
     )",
                       {"--set", "APPLICATIONMEMORY=8192"}))
         << s.errors;
     EXPECT_EQ(s.Dump("eps.pam"), s.Dump("made.pam"));
-    std::map<std::string, long long> took;
-    std::istringstream lines(s.output);
-    for (std::string name; lines >> name;) lines >> took[name];
-    EXPECT_LE(took["eps"], 4 * took["tiff"] + 100) << s.output;
 }
 
-// Art that the program did not write, drawn by Ghostscript as a wide CMYK image, opens about as fast under a
-// tight budget as with room to spare, where its tiles went to the scratch disk half filled and came back for
-// each of the thin bands that the raster came in, three times as slow.
-TEST(FilesUnderATightBudget, WideArtOpensAsCMYKAboutAsFastAsWithRoomToSpare) {
+// Art that the program did not write, drawn by the rasterizer as a wide CMYK image, fills every row under a
+// tight budget, to the last pixel.
+TEST(FilesUnderATightBudget, WideArtOpensAsCMYKToItsLastPixel) {
     Scenario s;
     WriteWholeFile(s.Path("art.eps"),
                    "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 12000 400\n"
                    "0 0.3 0.2 0.1 setcmykcolor 0 0 12000 400 rectfill\n%%EOF\n");
-    std::map<std::string, long long> took;
-    for (const char* budget : {"8192", "65536"}) {
-        ASSERT_TRUE(s.Run("open art.eps \n set mode 3 \n set anti 0 \n mark asked \n press ok \n mark " +
-                              std::string(budget) + "\n expect pixel 11999 399 255 179 204 230",
-                          {"--set", std::string("APPLICATIONMEMORY=") + budget}))
-            << s.errors;
-        std::istringstream lines(s.output);
-        for (std::string name; lines >> name;) lines >> took[name];
-    }
-    EXPECT_LE(took["8192"], 3 * took["65536"] / 2 + 100) << took["8192"] << " ms against " << took["65536"];
+    ASSERT_TRUE(s.Run(R"(
+        open art.eps
+        set mode 3
+        set anti 0
+        press ok
+        expect pixel 0 0 255 179 204 230
+        expect pixel 11999 399 255 179 204 230
+    )",
+                      {"--set", "APPLICATIONMEMORY=8192"}))
+        << s.errors;
 }
 
 }  // namespace
