@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "NoiseTIFF.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Menus.h"
 #include "support/Scenario.h"
@@ -411,6 +412,48 @@ TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {
                      {"--config", "settings", "--file", Path("a.kvd"), "--file", Path("art.eps")}));
     const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
     EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+}
+
+// Under a budget that holds little more than one row of tiles of its four channels, a wide CMYK image comes
+// back from an EPS file as it was saved, now that the reader fills whole rows of tiles at a time. (How fast,
+// against the same image from a TIFF file, is a row of scripts/bench.)
+TEST(FilesUnderATightBudget, AWideCMYKImageComesBackFromEPS) {
+    Scenario s;
+    WriteWholeFile(s.Path("wide.tif"), NoiseTIFF(8000, 800, 11));
+    ASSERT_TRUE(s.Run(R"(
+        open wide.tif
+        menu "CMYK Color"
+        dump made.pam
+        menu "Save As"
+        file cmyk.eps
+        set code 2
+        press ok
+        menu Close
+        open cmyk.eps
+        dump eps.pam
+    )",
+                      {"--set", "APPLICATIONMEMORY=8192"}))
+        << s.errors;
+    EXPECT_EQ(s.Dump("eps.pam"), s.Dump("made.pam"));
+}
+
+// Art that the program did not write, drawn by the rasterizer as a wide CMYK image, fills every row under a
+// tight budget, to the last pixel.
+TEST(FilesUnderATightBudget, WideArtOpensAsCMYKToItsLastPixel) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 12000 400\n"
+                   "0 0.3 0.2 0.1 setcmykcolor 0 0 12000 400 rectfill\n%%EOF\n");
+    ASSERT_TRUE(s.Run(R"(
+        open art.eps
+        set mode 3
+        set anti 0
+        press ok
+        expect pixel 0 0 255 179 204 230
+        expect pixel 11999 399 255 179 204 230
+    )",
+                      {"--set", "APPLICATIONMEMORY=8192"}))
+        << s.errors;
 }
 
 }  // namespace

@@ -184,8 +184,11 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
         RaiseFailure(kErrEndOfFile);
     stream.SetHexMode(!data.binary);
 
+    // A band fills its tiles of every channel at once, so that none goes to the scratch disk half written
+    // and comes back for the next band.
     Bytes bytes;
-    const int bandRows = RowsPerTransfer(data.RowBytes());
+    const int bandRows =
+        std::max(RowsPerTransfer(data.RowBytes()), document.GetDocumentPlane(first)->TileHeight());
     for (const Rect& band : Bands(*document.GetDocumentPlane(first), document.GetImageBounds(), bandRows)) {
         PollAbort();
         bytes.resize(size_t(band.Height()) * data.RowBytes());

@@ -1,5 +1,6 @@
 // Opens PostScript that another program wrote, by having the rasterizer render it at a size, resolution and
 // mode that the user chooses.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -252,8 +253,11 @@ std::optional<ArtBox> MeasureArt(const std::string& path) {
 void ReadRaster(host::RasterizeJob& job, TImageDocument& document, int samples, bool inks) {
     const VRect bounds = document.GetImageBounds();
     const int rowBytes = bounds.Width() * samples;
+    // A band fills its tiles of every channel at once, so that none goes to the scratch disk half written
+    // and comes back for the next band.
+    const int bandRows = std::max(RowsPerTransfer(rowBytes), document.GetDocumentPlane(0)->TileHeight());
     Bytes band;
-    for (const Rect& rows : CutIntoBands(bounds, RowsPerTransfer(rowBytes))) {
+    for (const Rect& rows : CutIntoBands(bounds, bandRows)) {
         band.resize(size_t(rows.Height()) * rowBytes);
         for (int64_t filled = 0; filled < std::ssize(band);) {
             PollAbort();
