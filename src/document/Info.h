@@ -18,6 +18,9 @@ enum class InfoSpace { viewPixels, imageFine /* 1/32 pixel of the image */ };
 void ShowCursorInfo(TImageView& view, VPoint point, InfoSpace space = InfoSpace::viewPixels);
 // The mouse is over no image: only a swatch under it has a colour to show.
 void ShowNoPointInfo();
+// The same colours now convert otherwise (new inks or separations): the readouts are formatted again, since
+// the mouse may rest where it was.
+void RefreshInfoReadouts();
 
 // The same point, with what a drag measures. Angles are tenths of a degree, and percentages tenths too.
 void ShowRectInfo(TImageView& view, VPoint point, VPoint anchor, VPoint size, InfoSpace space);

@@ -280,6 +280,18 @@ TEST(ChoosingColors, TheInfoPaletteReadsInksThroughTheDotRangeAndMarksWhatCannot
     )"));
 }
 
+// A green that coated paper prints and newsprint does not: the readout of the pixel under a resting pointer
+// follows the inks as the choice is undone and redone by keys. (Pressing OK moved the pointer, which is
+// brought back before it rests.)
+TEST(ChoosingColors, TheInkReadoutUnderARestingPointerFollowsTheInks) {
+    const std::string coated = "expect info \"C:71% M:0% Y:100% K:0% \" \n";
+    const std::string newsprint = "expect info \"C:60! M:4! Y:100! K:0! \" \n";
+    EXPECT_TRUE(Scenario().Run(kShowPalette + "press frbk 38 38 \n" + SetRGB(40, 170, 40) + NewImage(3) +
+                               "menu \"Show Info\" \n hover 1 1 \n" + coated +
+                               "menu Printing Inks Setup \n set inks 6 \n press ok \n hover 1 1 \n" +
+                               newsprint + "key z ctrl \n" + coated + "key z ctrl \n" + newsprint));
+}
+
 // Multichannel leaves the levels as they are, and the dot range that tells their inks goes along, so that
 // back in CMYK the same pixels print, read and show the same inks.
 TEST(ChoosingColors, TheDotRangeGoesThroughMultichannelAndBack) {

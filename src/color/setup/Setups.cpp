@@ -8,6 +8,7 @@
 #include "color/model/Separation.h"
 #include "dialogs/Upcalls.h"
 #include "document/ImageDocument.h"
+#include "document/Info.h"
 #include "framework/application/Application.h"
 #include "framework/core/Progress.h"
 #include "framework/events/Behavior.h"
@@ -56,6 +57,7 @@ void SeparationSetupChanged(bool keepGrid) {
     RecomputeBlackTables();
     if (!keepGrid) SeparationState().Invalidate();
     RefreshColorControls();
+    RefreshInfoReadouts();
 }
 
 void RebuildScreenTablesAndRedraw() {

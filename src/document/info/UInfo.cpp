@@ -167,6 +167,10 @@ void ShowInfoRecord(const InfoRecord& record) {
     module.Show();
 }
 
+void RefreshInfoReadouts() {
+    Module().Show();
+}
+
 const InfoDisplay& ShownInfoDisplay() {
     return Module().palette->Display();
 }
