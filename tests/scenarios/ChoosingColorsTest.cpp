@@ -304,6 +304,18 @@ TEST(ChoosingColors, TheDotRangeGoesThroughMultichannelAndBack) {
         << s.errors;
 }
 
+// The grayscale images of a split keep the range for the merge that puts the inks together again.
+TEST(ChoosingColors, TheDotRangeGoesThroughSplitAndMerge) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {100, 50, 20, 10}, {10, 240});
+    const std::string inks = "hover 0 0 \n expect info \"C:39% M:17% Y:4% K:0% \" \n";
+    EXPECT_TRUE(
+        s.Run("open inks.tif \n menu 1055 \n menu 1021 \n menu 'Split Channels' \n"
+              "menu 'Merge Channels' \n expect item mode 'CMYK Color' \n press ok \n press ok \n" +
+              inks + "expect screen 0 0 162 188 217 \n"))
+        << s.errors;
+}
+
 // The range goes into the file of the multichannel image too, and comes back with it.
 TEST(ChoosingColors, TheDotRangeOfAMultichannelImageIsSavedWithIt) {
     Scenario s;

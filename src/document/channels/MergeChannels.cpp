@@ -206,6 +206,9 @@ private:
         merged->DescribeImage({.mode = merge.mode, .depth = 8, .channelCount = merge.channelCount},
                               merge.sources[0]->GetImageBounds());
         merged->pageSetup = merge.sources[0]->pageSetup;
+        // The range in which the levels of split plates stand for their inks.
+        if (merge.mode == kModeCMYK || merge.mode == kModeMultichannel)
+            merged->byteRange = merge.sources[0]->byteRange;
         {
             const OnFailure giveBack([&] {
                 for (int channel = 0; channel < merge.channelCount; ++channel) {

@@ -37,6 +37,8 @@ class TSplitChannelsCommand : public TImageCommand {
                 Owned<TVMArray> plane = source.TakePlane(channel);
                 part.SwapPlane(0, plane);
                 part.pageSetup = source.pageSetup;
+                // Unused in grayscale; a merge of the plates gives it back to the inks.
+                part.byteRange = source.byteRange;
                 part.SetChangeCount(1);
                 part.SetTitle(SplitName(source, channel));
                 part.MakeViews(false);
