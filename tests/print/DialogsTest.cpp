@@ -215,6 +215,24 @@ TEST_F(PrintDialogsTest, EachInkKeepsItsOwnTransferFunction) {
         expect item perM 0)"));
 }
 
+// The functions part as the box is unchecked, which first tells the range of a bad entry and keeps the box,
+// where the bad entry became a point at 0 in the other inks, out of sight, and printed so.
+TEST_F(PrintDialogsTest, InksPartOnlyOverAcceptableEntries) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
+        press tran
+        set perG abc
+        set same 0
+        expect alert "from 0 to 100"
+        answer ok
+        expect item same 1
+        set perG 55
+        set same 0
+        set ink 2
+        expect item perG 55)"))
+        << scenario.errors;
+}
+
 TEST_F(PrintDialogsTest, ScreensAreEditedInkByInk) {
     Scenario scenario;
     WriteWholeFile(scenario.Path("bad.khs"), "nonsense");

@@ -116,6 +116,48 @@ TEST(DrawingTools, ALineThatMissesTheImageOrTheSelectionLeavesTheLastLineToUndo)
     }
 }
 
+// A field that the options' choices empty and dim keeps its last acceptable value when it held a bad entry,
+// which no OK could refuse once the field was dimmed. The value was taken as 0: an arrowhead 0 pixels wide
+// went into the settings and came back as 1, and a radial offset of 30 became 0.
+TEST(DrawingTools, OptionsDimmedOverABadEntryKeepTheirLastValues) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"arrowhead", R"(
+            tool 9 options
+            set aend 1
+            set awid 20
+            set acon 30
+            press ok
+            tool 9 options
+            set awid 2000
+            set acon 30x
+            set aend 0
+            press ok
+            tool 9 options
+            set aend 1)",
+         "expect item awid 20 \n expect item acon +30"},
+        {"radial offset", R"(
+            tool 8 options
+            set type 2
+            set offs 30
+            press ok
+            tool 8 options
+            set offs 150
+            set type 1
+            press ok
+            tool 8 options
+            set type 2)",
+         "expect item offs 30"},
+    };
+    for (const auto& [name, typed, expected] : cases) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + typed + "\n" + expected)) << name << ": " << scenario.errors;
+    }
+}
+
 TEST(DrawingTools, ShiftKeepsAGradientLevelOrUpright) {
     // Each drag leans a little; with Shift the blend runs straight across or straight down.
     Scenario scenario;

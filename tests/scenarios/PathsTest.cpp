@@ -361,6 +361,29 @@ TEST(Paths, TheClippingDialogShowsTheFlatnessItKeeps) {
     EXPECT_NE(eps.find("flattenpath clip"), std::string::npos);
 }
 
+// A bad flatness cleared with the path gives way to the one before it when the path is chosen again, where it
+// came back as 0.2, which OK then kept.
+TEST(Paths, ABadFlatnessClearedWithThePathComesBackAsTheOneBefore) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu "Clipping Path"
+        set path 2
+        set flat 4
+        press ok
+        menu "Clipping Path"
+        set flat 4x
+        set path 1
+        set path 2
+        expect item flat 4.0
+        press ok
+    )")) << scenario.errors;
+}
+
 TEST(Paths, AClosingWindowAsksForItsWorkPath) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(

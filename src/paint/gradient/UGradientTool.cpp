@@ -50,7 +50,8 @@ private:
     void ShowOffset(bool radial) {
         const bool wasRadial = offset->IsEnabled();
         if (shown && radial == wasRadial) return;
-        if (shown && wasRadial && !offset->IsBlank()) remembered = offset->GetValue();
+        // A bad entry keeps the last offset, as no OK refuses it once the field is dimmed.
+        if (shown && wasRadial && offset->ParseText()) remembered = offset->GetValue();
         shown = true;
         if (radial)
             offset->SetValue(remembered);

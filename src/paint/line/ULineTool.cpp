@@ -80,7 +80,12 @@ public:
 private:
     TFixedPoint& Field(int index) { return Item<TFixedPoint>(*this, kArrowKeys[index]); }
 
-    void RememberArrows() { remembered = {Field(0).GetValue(), Field(1).GetValue(), Field(2).GetValue()}; }
+    // A field holding a bad entry keeps the last value, as no OK refuses it once the field is dimmed.
+    void RememberArrows() {
+        int* const values[] = {&remembered.width, &remembered.length, &remembered.concavity};
+        for (int index = 0; index < 3; ++index)
+            if (Field(index).ParseText()) *values[index] = Field(index).GetValue();
+    }
 
     // The arrowhead's fields are empty and dimmed while the line has none.
     void ShowArrowState() {

@@ -75,8 +75,7 @@ public:
 
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
         if (notice == kNoticeCheckBox && source == same) {
-            if (!same->IsChecked()) working.transfers.fill(cluster->GetRecord());
-            MakeCurrent(same->IsChecked() ? kAllInks : 1);
+            SameChecked();
         } else if (notice == kNoticeRadio) {
             InkChosen(GetSelectedRadioIndex(*inks));
         }
@@ -109,6 +108,15 @@ private:
         currentInk = ink;
         SelectRadioByIndex(*inks, ink);
         inks->SetButtonsEnabled(ink != kAllInks);
+    }
+
+    // A bad entry would be stored as 0 in every ink, out of sight.
+    void SameChecked() {
+        if (!same->IsChecked()) {
+            if (!ValidateEntries()) return same->SetChecked(true);
+            working.transfers.fill(cluster->GetRecord());
+        }
+        MakeCurrent(same->IsChecked() ? kAllInks : 1);
     }
 
     // A bad entry would be stored as 0, out of sight.

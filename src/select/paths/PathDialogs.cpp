@@ -49,8 +49,11 @@ public:
 private:
     void EnableClipControls(bool disable) {
         if (enabled) {
-            savedBlank = flatness->IsBlank();
-            if (!savedBlank) savedFlatness = flatness->GetValue();
+            // A bad entry keeps the last flatness, as no OK refuses it once the field is cleared.
+            if (flatness->ParseText()) {
+                savedBlank = flatness->IsBlank();
+                if (!savedBlank) savedFlatness = flatness->GetValue();
+            }
             if (const int chosen = GetSelectedRadioIndex(*rule); chosen > 0) savedRule = chosen;
         }
         if (disable) {
