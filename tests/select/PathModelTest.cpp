@@ -513,7 +513,7 @@ TEST_F(ImageTest, DamagedPathsLeaveTheImage) {
              for (size_t i = 26; i < records.size(); i += 26) records[i + 1] = 5;
              AddImageResource(r, 2001, records, "huge");
          },
-         0, false},
+         1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -120,8 +120,7 @@ class CPathResources final : public CImageResourceHandler {
         try {
             ReadPaths(document, resources);
         } catch (...) {
-            // The image is worth more than its paths: it opens without them.
-            list.ReleaseAll();
+            // The image is worth more than its paths: it opens with those read before the damaged one.
             TakePathBlocks(resources);
             TakeImageResource(resources, kOldClipResource);
             TakeImageResource(resources, kClipResource);
