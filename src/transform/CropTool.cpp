@@ -419,6 +419,8 @@ void TCropTool::MouseDownInImage(TImageView& imageView, VPoint, TToolboxEvent& e
             if (document.HasSelection()) return PostImageCommand(NewDeselectCommand(imageView, true));
             documentResolution = {document.pageSetup.resolution, document.pageSetup.resolutionUnit};
             Owned<TCropTracker> tracker = New<TCropTracker>();
+            // Shift and Alt shape it as they do the rectangular marquee.
+            tracker->rules.mayConstrain = tracker->rules.mayCenter = true;
             tracker->rules.clipToImage = true;
             tracker->rules.fixedRatio = CropAspectRatio(options, documentResolution);
             tracker->InitMarqueeTracker(imageView, TrackingPointFromEvent(imageView, event));

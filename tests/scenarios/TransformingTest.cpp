@@ -73,6 +73,20 @@ TEST(Transforming, TheCropToolCropsOnEnterOrAClickInsideAndNotOnEscape) {
     EXPECT_EQ(scenario.Dump("clicked.pam").width, 91);
 }
 
+// The first outline of the crop tool takes the keys of the rectangular marquee: Shift makes it square, Alt
+// centres it on the press, and both together do both. It took no notice of them.
+TEST(Transforming, ShiftAndAltShapeTheFirstCropOutlineAsTheyDoAMarquee) {
+    const std::pair<const char*, std::pair<int, int>> cases[] = {
+        {"", {21, 41}}, {"shift", {41, 41}}, {"alt", {41, 81}}, {"shift alt", {81, 81}}};
+    for (const auto& [keys, size] : cases) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + "tool 4 \n drag 200 200 210 210 220 240 " + keys +
+                                 " \n key enter \n dump cropped.pam"));
+        const PamImage cropped = scenario.Dump("cropped.pam");
+        EXPECT_EQ(std::pair(cropped.width, cropped.height), size) << keys;
+    }
+}
+
 // With its size fixed, the crop tool's first outline keeps the ratio inside the image. It went past the
 // right edge, and the crop stretched the image's last column over the rest.
 TEST(Transforming, AFixedCropOutlineStopsAtTheEdgeOfTheImage) {
