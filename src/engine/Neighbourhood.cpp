@@ -3,6 +3,7 @@
 #include "engine/ForkJoin.h"
 #include "engine/VMArray.h"
 #include "engine/VMemory.h"
+#include "engine/suites/MemorySuite.h"
 #include "platform/base/Fixed.h"
 
 namespace kv {
@@ -38,7 +39,12 @@ void RunPlacedKernel(const TVMArray& source, TVMArray& destination, const Rect& 
     ForEachArea(BlockPieces(destination, area, TilesOfBlock(source, destination, reach)),
                 {Reading(source).WithMargin(reach), Overwriting(destination)}, [&](AreaJob& job) {
                     const Block result = job.NewBlock(job.area.Size());
-                    kernel(job.Load(0, edges).Part(Rect::At(reach, job.area.Size())), result, job.area);
+                    const Block around = job.Load(0, edges);
+                    // A load that misses the source still brings its nearest row or column; a level stands
+                    // for all that lies beyond the source, wherever the blocks fall.
+                    if (edges >= 0 && Overlap(job.Reach(0), source.Bounds()).IsEmpty())
+                        MemorySuite::FillBlock(around, edges);
+                    kernel(around.Part(Rect::At(reach, job.area.Size())), result, job.area);
                     job.Store(1, result);
                 });
 }

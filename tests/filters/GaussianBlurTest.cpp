@@ -65,6 +65,8 @@ TEST(GaussianBlur, KernelsAndReaches) {
 TEST(GaussianBlur, MatchesPlainCodeWithAnyTilesAndWorkers) {
     const Rect bounds{-4, 10, 296, 710}, wide{100, 10, 140, 710}, tall{-4, 300, 296, 330},
         beyond = bounds.Inset(-9);
+    // So far beyond that some blocks of a first pass read none of the source.
+    const Rect farBeyond = bounds.Inset(-300);
     const struct {
         int tenths;
         bool threeBoxes;
@@ -76,6 +78,7 @@ TEST(GaussianBlur, MatchesPlainCodeWithAnyTilesAndWorkers) {
         {21, false, bounds, kRepeatEdges, Form::squares},    {100, true, beyond, 0, Form::squares},
         {200, false, tall, kRepeatEdges, Form::rowsFirst},   {200, false, wide, 255, Form::columnsFirst},
         {750, false, bounds, kRepeatEdges, Form::rowsFirst}, {750, false, wide, 0, Form::columnsFirst},
+        {1000, true, farBeyond, 0, Form::rowsFirst},
     };
     for (const auto& [budget, workers] : {std::pair(1 << 20, 8), std::pair(64 << 20, 1)}) {
         const TestTileStore store(budget, workers);
