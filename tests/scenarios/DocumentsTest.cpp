@@ -189,6 +189,28 @@ TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
     )"));
 }
 
+// OK in a dialog that changes nothing of a saved image is taken as Cancel: closing asks nothing, and the
+// change made before the dialog is still the one to undo.
+TEST(Documents, OKWithNothingChangedLeavesNothingToSave) {
+    struct Case {
+        const char* name;
+        const char* saved;   // what the file holds besides the white image
+        const char* before;  // the change that stays to be undone, after the save
+        const char* dialog;  // opened, and left with OK
+    };
+    const std::vector<Case> cases{
+        {"channel options", "menu 1021 \n menu \"New Channel\" \n set name Sky \n press ok \n",
+         "menu \"Channel Options\" \n set name Sea \n press ok \n", "menu \"Channel Options\" \n"},
+    };
+    for (const Case& tried : cases) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(NewImage(2) + tried.saved + "menu Save \n file a.kvd \n" + tried.before +
+                                 tried.dialog +
+                                 "press ok \n menu 101 \n menu Close \n menu New \n press cncl"))
+            << tried.name;
+    }
+}
+
 // A quit that the user called off leaves the last change to be undone, as a Close called off does.
 TEST(Documents, QuittingCalledOffKeepsUndo) {
     EXPECT_TRUE(Scenario().Run(NewImage(2) + R"(

@@ -267,6 +267,8 @@ void ChannelOptions(TImageView& view, int channel) {
         SelectionChannelOptionsDialog(record);
     else
         AlphaOptionsDialog(record, channel, document);
+    // OK that changes nothing is a Cancel: the image has nothing new to save, and the last change stays.
+    if (record == document.channelRecords[channel]) return;
 
     Owned<TAlphaOptionsCommand> command = New<TAlphaOptionsCommand>();
     command->InitAlphaOptions(view, channel, record);
