@@ -201,6 +201,11 @@ TEST(Documents, OKWithNothingChangedLeavesNothingToSave) {
     const std::vector<Case> cases{
         {"channel options", "menu 1021 \n menu \"New Channel\" \n set name Sky \n press ok \n",
          "menu \"Channel Options\" \n set name Sea \n press ok \n", "menu \"Channel Options\" \n"},
+        {"clipping path",
+         "menu \"Show Paths\" \n drag 20 10 30 20 \n menu \"Make Work Path\" \n press ok \n menu \"Save "
+         "Path\" \n"
+         "press ok \n",
+         "menu \"Clipping Path\" \n set path 2 \n set flat 3.7 \n press ok \n", "menu \"Clipping Path\" \n"},
     };
     for (const Case& tried : cases) {
         Scenario scenario;

@@ -98,6 +98,12 @@ void ClippingPathDialog(TImageView& view, CKVDialogPoser& poser) {
             rule = GetSelectedRadioIndex(*dialog->rule) == kClipWinding ? kClipWinding : kClipEvenOdd;
         }
     }
+    // OK that changes nothing is a Cancel, but for the defaults that a chosen path's values become.
+    if (chosen == list.ClippingPath() &&
+        (!chosen || (flatness == list.ClipFlatness() && rule == list.ClipFillRule()))) {
+        if (chosen) SetClipDefaults(flatness, rule);
+        return;
+    }
     PostImageCommand(NewSetClippingPathCommand(view, chosen, flatness, rule));
 }
 
