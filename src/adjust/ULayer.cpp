@@ -146,6 +146,10 @@ private:
         static_cast<TBlendControlsCommand&>(edited).SetEditedControls(controls);
     }
 
+    bool ChangesSomething() const override {
+        return controls != static_cast<TBlendControlsCommand&>(Command()).InitialControls();
+    }
+
     void RestoreDefaultValues() override {
         controls = static_cast<TBlendControlsCommand&>(Command()).InitialControls();
         const auto item = std::ranges::find(mode->Items(), controls.blendMode, &PopupItem::command);

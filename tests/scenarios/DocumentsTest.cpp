@@ -190,28 +190,31 @@ TEST(Documents, ClosingOrQuittingAsksBeforeChangesAreLost) {
 }
 
 // OK in a dialog that changes nothing of a saved image is taken as Cancel: closing asks nothing, and the
-// change made before the dialog is still the one to undo.
+// change made before the dialog, if any, is still the one to undo.
 TEST(Documents, OKWithNothingChangedLeavesNothingToSave) {
     struct Case {
         const char* name;
         const char* saved;   // what the file holds besides the white image
-        const char* before;  // the change that stays to be undone, after the save
+        const char* before;  // a change after the save, which stays to be undone, or none
         const char* dialog;  // opened, and left with OK
     };
     const std::vector<Case> cases{
         {"channel options", "menu 1021 \n menu \"New Channel\" \n set name Sky \n press ok \n",
          "menu \"Channel Options\" \n set name Sea \n press ok \n", "menu \"Channel Options\" \n"},
         {"clipping path",
-         "menu \"Show Paths\" \n drag 20 10 30 20 \n menu \"Make Work Path\" \n press ok \n menu \"Save "
-         "Path\" \n"
-         "press ok \n",
+         "menu \"Show Paths\" \n drag 20 10 30 20 \n menu \"Make Work Path\" \n press ok \n"
+         "menu \"Save Path\" \n press ok \n",
          "menu \"Clipping Path\" \n set path 2 \n set flat 3.7 \n press ok \n", "menu \"Clipping Path\" \n"},
+        // Its preview makes the last change final, so the float is one that the file holds.
+        {"composite controls", "menu All \n menu Copy \n menu Paste \n", "",
+         "menu \"Composite Controls\" \n"},
     };
     for (const Case& tried : cases) {
         Scenario scenario;
+        const std::string undo = *tried.before ? "menu 101 \n" : "";
         EXPECT_TRUE(scenario.Run(NewImage(2) + tried.saved + "menu Save \n file a.kvd \n" + tried.before +
-                                 tried.dialog +
-                                 "press ok \n menu 101 \n menu Close \n menu New \n press cncl"))
+                                 tried.dialog + "press ok \n" + undo +
+                                 "menu Close \n menu New \n press cncl"))
             << tried.name;
     }
 }
