@@ -39,7 +39,8 @@ public:
             case kCmdRotateCounterClockwise: PostImageCommand(MakeRotateCommand(view, -9000)); return true;
             case kCmdRotateArbitrary:
                 AskAngle();
-                PostImageCommand(MakeRotateCommand(view, Chosen()));
+                // A turn of nothing changes nothing, and leaves the change before it to undo.
+                if (Chosen() != 0) PostImageCommand(MakeRotateCommand(view, Chosen()));
                 return true;
             default: return false;
         }

@@ -205,6 +205,7 @@ TEST(Documents, OKWithNothingChangedLeavesNothingToSave) {
          "menu \"Show Paths\" \n drag 20 10 30 20 \n menu \"Make Work Path\" \n press ok \n"
          "menu \"Save Path\" \n press ok \n",
          "menu \"Clipping Path\" \n set path 2 \n set flat 3.7 \n press ok \n", "menu \"Clipping Path\" \n"},
+        {"rotate arbitrary", "", "menu Invert \n", "menu Arbitrary \n set angl 0 \n"},
         // Its preview makes the last change final, so the float is one that the file holds.
         {"composite controls", "menu All \n menu Copy \n menu Paste \n", "",
          "menu \"Composite Controls\" \n"},
