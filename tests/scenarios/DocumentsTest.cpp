@@ -387,6 +387,25 @@ TEST(Documents, TheOnlyChannelShownCanBeTheVideoAlpha) {
     )"));
 }
 
+// Merging takes the one plane of each image and closes it without a question, so an image that has alpha
+// channels as well is left out of the merge, where it would have lost them.
+TEST(Documents, AnImageWithAlphaChannelsStaysOutOfAMerge) {
+    EXPECT_TRUE(Scenario().Run(NewImage(2) + "menu 1021 \n menu \"New Channel\" \n press ok \n" +
+                               NewImage(2) + NewImage(2) + R"(
+        menu Merge Channels
+        expect item chan 2
+        press ok
+        press ok
+        press ok
+        expect title Untitled-4
+        menu Close
+        answer no
+        menu Close
+        expect alert Untitled-1
+        answer no
+    )"));
+}
+
 TEST(Documents, SplitChannelsFindTheirPlacesWhenMerged) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(NewImage(2) + NewImage(5) + R"(

@@ -242,9 +242,10 @@ void RegisterMergeViews() {
 
 TList<TImageDocument> FindMergeCandidates(const TImageDocument& front) {
     Documents candidates = OpenImageDocuments();
+    // An image is closed once its one plane has moved, so one with alpha channels would lose them unasked.
     std::erase_if(candidates, [&](const TImageDocument* document) {
         return document->Windows().empty() || document->Mode() != kModeGrayscale || document->Depth() != 8 ||
-               document->GetImageBounds() != front.GetImageBounds();
+               document->ChannelCount() != 1 || document->GetImageBounds() != front.GetImageBounds();
     });
     return candidates;
 }

@@ -39,7 +39,7 @@ void CloseUnsaved(TImageDocument& document);
 
 // One for each colour channel, to end the name of its image after a split. Some modes have none.
 std::string ChannelSuffixLetters(ImageMode mode);
-// The open 8-bit grayscale images of the document's size, itself included.
+// The open 8-bit grayscale images of one channel and of the document's size, itself among them if it is one.
 TList<TImageDocument> FindMergeCandidates(const TImageDocument& front);
 
 }  // namespace kv
