@@ -117,6 +117,8 @@ Owned<TView> ImportPathsFromClipboard();
 Owned<TPathList> NewPathList();
 Owned<TPath> NewWorkPath();
 bool HoldsSubPaths(const TPath& path);
+// Gives an image of the same size copies of another's saved paths, and the same clipping path.
+void CopySavedPaths(const TImageDocument& from, TImageDocument& to);
 bool HasPathsPalette();
 bool IsPathsPaletteShown();
 void TogglePathsPalette();

@@ -387,6 +387,34 @@ TEST(Documents, TheOnlyChannelShownCanBeTheVideoAlpha) {
     )"));
 }
 
+// Splitting closes the image without a question, so each of its channels' images keeps its saved paths and
+// its clipping path, where they were lost with it.
+TEST(Documents, SplitChannelsKeepsThePathsInEachImage) {
+    EXPECT_TRUE(Scenario().Run(NewImage(3) + R"(
+        menu "Show Paths"
+        drag 10 10 30 20
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        set name Outline
+        press ok
+        menu "Clipping Path"
+        set path 2
+        press ok
+        menu 1021
+        menu Split Channels
+        expect title Untitled-1_B
+        menu "Clipping Path"
+        expect item path Outline
+        press cncl
+        menu Close
+        answer no
+        expect title Untitled-1_G
+        menu "Clipping Path"
+        expect item path Outline
+    )"));
+}
+
 // Merging takes the one plane of each image and closes it without a question, so an image that has alpha
 // channels as well is left out of the merge, where it would have lost them.
 TEST(Documents, AnImageWithAlphaChannelsStaysOutOfAMerge) {

@@ -1,6 +1,7 @@
 // Making a grayscale image of each channel.
 #include "document/Channels.h"
 #include "document/ImageDocument.h"
+#include "document/Upcalls.h"
 #include "document/channels/UChannel.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
@@ -39,6 +40,8 @@ class TSplitChannelsCommand : public TImageCommand {
                 part.pageSetup = source.pageSetup;
                 // Unused in grayscale; a merge of the plates gives it back to the inks.
                 part.byteRange = source.byteRange;
+                // The image that is split closes without a question, and its paths would go with it.
+                CopySavedPaths(source, part);
                 part.SetChangeCount(1);
                 part.SetTitle(SplitName(source, channel));
                 part.MakeViews(false);

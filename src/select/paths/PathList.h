@@ -32,6 +32,7 @@ public:
     // The flatness and the rule change only when they are given.
     void SetClippingPath(TPath* path, Fixed flatness, int rule);
     Fixed StoredClipFlatness() const { return clipFlatness; }
+    int StoredClipFillRule() const { return clipFillRule; }
 
 protected:
     void Destroy() override;

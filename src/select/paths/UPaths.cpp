@@ -44,6 +44,20 @@ bool HoldsSubPaths(const TPath& path) {
     return !path.IsEmpty();
 }
 
+void CopySavedPaths(const TImageDocument& from, TImageDocument& to) {
+    const TPathList& source = PathListOf(from);
+    TPathList& target = PathListOf(to);
+    for (int index = 0; index < source.Count(); ++index) {
+        const TPath& path = source.At(index);
+        Owned<TPath> copy = path.Copy(path.Name());
+        copy->SetFillRule(path.GetFillRule());
+        TPath& added = *copy;
+        target.Add(std::move(copy));
+        if (&path == source.ClippingPath())
+            target.SetClippingPath(&added, source.StoredClipFlatness(), source.StoredClipFillRule());
+    }
+}
+
 void SetOverlayPath(TImageView& view, TPath* path) {
     if (view.overlay) view.overlay->SetPathShape(path);
 }
