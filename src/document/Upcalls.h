@@ -117,7 +117,8 @@ Owned<TView> ImportPathsFromClipboard();
 Owned<TPathList> NewPathList();
 Owned<TPath> NewWorkPath();
 bool HoldsSubPaths(const TPath& path);
-// Gives an image of the same size copies of another's saved paths, and the same clipping path.
+// Gives an image of the same size copies of another's saved paths, but for names that it already has, and
+// the same clipping path unless it has one.
 void CopySavedPaths(const TImageDocument& from, TImageDocument& to);
 bool HasPathsPalette();
 bool IsPathsPaletteShown();

@@ -412,6 +412,42 @@ TEST(Documents, SplitChannelsKeepsThePathsInEachImage) {
         expect title Untitled-1_G
         menu "Clipping Path"
         expect item path Outline
+        press cncl
+    )"));
+}
+
+// Merging closes its images without a question, so the new image keeps their saved paths, one of each name,
+// and the clipping path.
+TEST(Documents, MergeChannelsKeepsThePathsOfTheImages) {
+    EXPECT_TRUE(Scenario().Run(NewImage(3) + R"(
+        menu "Show Paths"
+        drag 10 10 30 20
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        set name Outline
+        press ok
+        menu "Clipping Path"
+        set path 2
+        press ok
+        menu 1021
+        menu Split Channels
+        tool 0
+        drag 20 5 35 25
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        set name Corner
+        press ok
+        menu Merge Channels
+        press ok
+        press ok
+        expect title Untitled-2
+        menu "Clipping Path"
+        expect item path Outline
+        set path 2
+        expect item path Corner
+        press cncl
     )"));
 }
 

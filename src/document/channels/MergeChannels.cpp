@@ -2,6 +2,7 @@
 #include "dialogs/Dialogs.h"
 #include "document/Channels.h"
 #include "document/ImageDocument.h"
+#include "document/Upcalls.h"
 #include "document/channels/UChannel.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Commands.h"
@@ -209,6 +210,9 @@ private:
         // The range in which the levels of split plates stand for their inks.
         if (merge.mode == kModeCMYK || merge.mode == kModeMultichannel)
             merged->byteRange = merge.sources[0]->byteRange;
+        // The images close without a question, and their paths would go with them.
+        for (int channel = 0; channel < merge.channelCount; ++channel)
+            CopySavedPaths(*merge.sources[channel], *merged);
         {
             const OnFailure giveBack([&] {
                 for (int channel = 0; channel < merge.channelCount; ++channel) {

@@ -49,11 +49,12 @@ void CopySavedPaths(const TImageDocument& from, TImageDocument& to) {
     TPathList& target = PathListOf(to);
     for (int index = 0; index < source.Count(); ++index) {
         const TPath& path = source.At(index);
+        if (target.FindByName(path.Name())) continue;
         Owned<TPath> copy = path.Copy(path.Name());
         copy->SetFillRule(path.GetFillRule());
         TPath& added = *copy;
         target.Add(std::move(copy));
-        if (&path == source.ClippingPath())
+        if (&path == source.ClippingPath() && !target.ClippingPath())
             target.SetClippingPath(&added, source.StoredClipFlatness(), source.StoredClipFillRule());
     }
 }
