@@ -40,6 +40,7 @@ TAdjustCommand& TFeedbackDialog::FeedbackCommand() const {
 void TFeedbackDialog::SetPreviewTarget(TImageView& view) {
     TPreviewDialog::SetPreviewTarget(view);
     imageMode = view.Document().Mode();
+    inkRange = view.Document().byteRange;
     grayChannel = std::min(FirstChannelInSet(view.TargetChannels()), kMaxChannels - 1);
 }
 
@@ -127,9 +128,16 @@ ColorValue TFeedbackDialog::MapColorThroughCommand(const ColorValue& color) cons
         const auto rgb =
             MapOnePixel(GetColorValueRGBBytes(color), std::bind_front(&TAdjustCommand::MapRGB, &adjustment));
         SetColorValueRGBBytes(mapped, rgb[0], rgb[1], rgb[2]);
-    } else if (color.space == kSpaceCMYK) {
-        SetColorValueCMYKBytes(mapped, MapOnePixel(GetColorValueCMYKBytes(color).inks,
-                                                   std::bind_front(&TAdjustCommand::MapCMYK, &adjustment)));
+    } else if (color.space == kSpaceCMYK || color.space == kSpaceCMYKPercent) {
+        // A sample holds the inks that the image's range gives its pixel's levels, also beyond 0 to 100 %.
+        Levels<4> levels;
+        std::ranges::transform(GetColorValueCMYKHundredths(color).inks, levels.begin(),
+                               [&](int ink) { return ScaleHundredthsToByte(ink, inkRange); });
+        std::array<int, 4> inks;
+        std::ranges::transform(MapOnePixel(levels, std::bind_front(&TAdjustCommand::MapCMYK, &adjustment)),
+                               inks.begin(),
+                               [&](int level) { return ScaleByteToHundredths(level, inkRange); });
+        SetColorValueCMYKHundredths(mapped, inks);
     } else if (color.space == kSpaceLab) {
         const auto lab = MapOnePixel(GetColorValueLabBytes(color),
                                      std::bind_front(&TAdjustCommand::MapOtherThreeChannel, &adjustment));

@@ -7,6 +7,7 @@
 
 #include "adjust/AdjustCommand.h"
 #include "adjust/PreviewDialog.h"
+#include "color/model/ByteRange.h"
 
 namespace kv {
 
@@ -44,6 +45,7 @@ protected:
     void Destroy() override;
 
     ImageMode imageMode = kModeRGB;
+    ByteRange inkRange;   // of the image's levels, through which a sample of it measured its inks
     int grayChannel = 0;  // the first of the target
     std::optional<ColorValue> sample;
 

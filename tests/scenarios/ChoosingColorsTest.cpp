@@ -24,6 +24,15 @@ std::string ExpectSliders(int first, int second, int third) {
            "\n expect item bamt " + std::to_string(third) + "\n";
 }
 
+// What the four ink sliders show.
+std::string ExpectInks(int cyan, int magenta, int yellow, int black) {
+    std::string lines;
+    for (const auto& [field, value] :
+         {std::pair{"camt", cyan}, {"mamt", magenta}, {"yamt", yellow}, {"kamt", black}})
+        lines += "expect item " + std::string(field) + " " + std::to_string(value) + "\n";
+    return lines;
+}
+
 std::string ClickSwatch(int index, const std::string& modifiers = {}) {
     return "press list " + std::to_string(index % 20 * 13 + 6) + " " + std::to_string(index / 20 * 13 + 6) +
            " " + modifiers + "\n";
@@ -278,6 +287,18 @@ TEST(ChoosingColors, TheInfoPaletteReadsInksThroughTheDotRangeAndMarksWhatCannot
         hover 1 0
         expect info "C:51% M:41% Y:42% K:14% "
     )"));
+}
+
+// While Levels is open, the eyedropper shows the inks that the pixel will have once the dialog is closed with
+// OK, also when the file's dot range puts an ink of the pixel beyond 0 to 100 %, here its black.
+TEST(ChoosingColors, AnAdjustmentShowsWhatBecomesOfInksMeasuredThroughTheDotRange) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200, 200, 60, 30, 20}, {40, 240});
+    const std::string sample = kEyedropper + "click 0 0 \n" + ExpectInks(30, 63, 104, 108) + "click 1 0 \n" +
+                               ExpectInks(108, 30, 5, -3);
+    EXPECT_TRUE(s.Run(kShowPalette + "menu CMYK Sliders \n open inks.tif \n menu 1801 \n set lev0 100 \n" +
+                      "press lev1 \n" + sample + "press ok \n" + sample))
+        << s.errors;
 }
 
 // Multichannel leaves the levels as they are, and the dot range that tells their inks goes along, so that
