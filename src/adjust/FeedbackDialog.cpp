@@ -129,14 +129,10 @@ ColorValue TFeedbackDialog::MapColorThroughCommand(const ColorValue& color) cons
             MapOnePixel(GetColorValueRGBBytes(color), std::bind_front(&TAdjustCommand::MapRGB, &adjustment));
         SetColorValueRGBBytes(mapped, rgb[0], rgb[1], rgb[2]);
     } else if (color.space == kSpaceCMYK || color.space == kSpaceCMYKPercent) {
-        // A sample holds the inks that the image's range gives its pixel's levels, also beyond 0 to 100 %.
-        Levels<4> levels;
-        std::ranges::transform(GetColorValueCMYKHundredths(color).inks, levels.begin(),
-                               [&](int ink) { return ScaleHundredthsToByte(ink, inkRange); });
         std::array<int, 4> inks;
-        std::ranges::transform(MapOnePixel(levels, std::bind_front(&TAdjustCommand::MapCMYK, &adjustment)),
-                               inks.begin(),
-                               [&](int level) { return ScaleByteToHundredths(level, inkRange); });
+        std::ranges::transform(
+            MapOnePixel(InkLevelsOf(color), std::bind_front(&TAdjustCommand::MapCMYK, &adjustment)),
+            inks.begin(), [&](int level) { return ScaleByteToHundredths(level, inkRange); });
         SetColorValueCMYKHundredths(mapped, inks);
     } else if (color.space == kSpaceLab) {
         const auto lab = MapOnePixel(GetColorValueLabBytes(color),
@@ -149,6 +145,13 @@ ColorValue TFeedbackDialog::MapColorThroughCommand(const ColorValue& color) cons
         SetColorValueGrayByte(mapped, gray[0]);
     }
     return mapped;
+}
+
+std::array<uint8_t, 4> TFeedbackDialog::InkLevelsOf(const ColorValue& color) const {
+    std::array<uint8_t, 4> levels;
+    std::ranges::transform(GetColorValueCMYKHundredths(color).inks, levels.begin(),
+                           [&](int ink) { return ScaleHundredthsToByte(ink, inkRange); });
+    return levels;
 }
 
 bool SendSampleToFeedbackDialog(const ColorValue& color) {

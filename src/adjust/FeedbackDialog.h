@@ -39,6 +39,9 @@ protected:
     void UpdateVideoFeedback();
     // With the maps as they were last built. A colour in a space that images do not have stays as it is.
     ColorValue MapColorThroughCommand(const ColorValue& color) const;
+    // Of a CMYK colour, as a sample of the image holds them: the levels of its pixel, whose inks the image's
+    // range measured, also beyond 0 to 100 %.
+    std::array<uint8_t, 4> InkLevelsOf(const ColorValue& color) const;
     // False while the video table changes the colours of this dialog and of the palettes too.
     bool ShowsOneColor() const;
 

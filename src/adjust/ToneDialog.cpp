@@ -67,8 +67,9 @@ int TToneDialog::LevelInCurrentTone(const ColorValue& color) const {
     const int tone = CurrentTone();
     if (imageMode == kModeLab && color.space == kSpaceLab && tone >= 1 && tone <= 3)
         return GetColorValueLabBytes(color)[tone - 1];
-    if (imageMode == kModeCMYK && color.space == kSpaceCMYK && tone >= 1 && tone <= 4)
-        return GetColorValueCMYKBytes(color).inks[tone - 1];
+    if (imageMode == kModeCMYK && (color.space == kSpaceCMYK || color.space == kSpaceCMYKPercent) &&
+        tone >= 1 && tone <= 4)
+        return InkLevelsOf(color)[tone - 1];
     return GetColorValueGrayByte(color);
 }
 

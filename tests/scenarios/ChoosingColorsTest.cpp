@@ -301,6 +301,19 @@ TEST(ChoosingColors, AnAdjustmentShowsWhatBecomesOfInksMeasuredThroughTheDotRang
         << s.errors;
 }
 
+// The black eyedropper on the black of a CMYK image takes the level of the pixel, whatever inks the file's
+// dot range gives it, and the pixel becomes solid black.
+TEST(ChoosingColors, TheBlackEyedropperTakesTheLevelOfAPixelThatTheDotRangeMeasures) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, {40, 240});
+    for (const std::string dialog : {"menu Levels \n", "menu Curves \n"}) {
+        EXPECT_TRUE(
+            s.Run("open inks.tif \n expect pixel 0 0 195 155 105 55 \n" + dialog +
+                  "key 4 ctrl \n press sltA \n click 0 0 \n press ok \n expect pixel 0 0 195 155 105 0"))
+            << dialog << s.errors;
+    }
+}
+
 // Multichannel leaves the levels as they are, and the dot range that tells their inks goes along, so that
 // back in CMYK the same pixels print, read and show the same inks.
 TEST(ChoosingColors, TheDotRangeGoesThroughMultichannelAndBack) {
