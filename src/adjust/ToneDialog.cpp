@@ -136,8 +136,8 @@ void TToneDialog::SetEndPointFromSample(bool black, const ColorValue& color) {
 }
 
 void TToneDialog::SetGrayPointFromSample(const ColorValue& color) {
-    const auto gammas =
-        kv::SetGrayPointFromSample(imageMode, GetColorEndPoints(), color, CurrentAutoRangeSettings());
+    const auto gammas = kv::SetGrayPointFromSample(imageMode, GetColorEndPoints(), color,
+                                                   CurrentAutoRangeSettings(), inkRange);
     for (int channel = 0; channel < 3; ++channel) SetGamma(channel + 1, gammas[channel]);
     RefreshDialog();
 }

@@ -314,6 +314,21 @@ TEST(ChoosingColors, TheBlackEyedropperTakesTheLevelOfAPixelThatTheDotRangeMeasu
     }
 }
 
+// The gray eyedropper of Levels gives a CMYK pixel the balance of the gray target, magenta and yellow alike
+// and cyan a quarter more, whatever inks the file's dot range gives the pixel.
+TEST(ChoosingColors, TheGrayEyedropperGivesTheBalanceOfTheGrayTargetWhateverTheDotRange) {
+    Scenario s;
+    const std::pair<std::pair<int, int>, std::string> cases[] = {{{0, 0}, ExpectInks(45, 36, 36, 78)},
+                                                                 {{40, 240}, ExpectInks(35, 27, 28, 80)}};
+    for (const auto& [dotRange, balanced] : cases) {
+        WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, dotRange);
+        EXPECT_TRUE(s.Run(kShowPalette +
+                          "menu CMYK Sliders \n open inks.tif \n menu Levels \n press sltB \n" +
+                          "click 0 0 \n press ok \n" + kEyedropper + "click 0 0 \n" + balanced))
+            << dotRange.first << s.errors;
+    }
+}
+
 // Multichannel leaves the levels as they are, and the dot range that tells their inks goes along, so that
 // back in CMYK the same pixels print, read and show the same inks.
 TEST(ChoosingColors, TheDotRangeGoesThroughMultichannelAndBack) {
