@@ -139,10 +139,16 @@ ColorValue TFeedbackDialog::MapColorThroughCommand(const ColorValue& color) cons
                                      std::bind_front(&TAdjustCommand::MapOtherThreeChannel, &adjustment));
         SetColorValueLabBytes(mapped, lab[0], lab[1], lab[2]);
     } else if (color.space == kSpaceGray) {
+        // Of one ink of a CMYK image, a sample holds that ink as a gray.
+        const bool ink = imageMode == kModeCMYK && grayChannel < ColorChannelCount(kModeCMYK);
         const auto gray = MapOnePixel(
-            Levels<1>{GetColorValueGrayByte(color)},
+            Levels<1>{ink ? ScaleHundredthsToByte(GetColorValueGrayHundredths(color), inkRange)
+                          : GetColorValueGrayByte(color)},
             [&](const auto& from, const auto& to) { adjustment.MapChannel(grayChannel, from[0], to[0]); });
-        SetColorValueGrayByte(mapped, gray[0]);
+        if (ink)
+            SetColorValueGrayHundredths(mapped, ScaleByteToHundredths(gray[0], inkRange));
+        else
+            SetColorValueGrayByte(mapped, gray[0]);
     }
     return mapped;
 }

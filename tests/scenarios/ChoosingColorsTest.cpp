@@ -290,7 +290,8 @@ TEST(ChoosingColors, TheInfoPaletteReadsInksThroughTheDotRangeAndMarksWhatCannot
 }
 
 // While Levels is open, the eyedropper shows the inks that the pixel will have once the dialog is closed with
-// OK, also when the file's dot range puts an ink of the pixel beyond 0 to 100 %, here its black.
+// OK, also when the file's dot range puts an ink of the pixel beyond 0 to 100 %, here its black, and also
+// when Levels works on one ink.
 TEST(ChoosingColors, AnAdjustmentShowsWhatBecomesOfInksMeasuredThroughTheDotRange) {
     Scenario s;
     WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200, 200, 60, 30, 20}, {40, 240});
@@ -298,6 +299,11 @@ TEST(ChoosingColors, AnAdjustmentShowsWhatBecomesOfInksMeasuredThroughTheDotRang
                                ExpectInks(108, 30, 5, -3);
     EXPECT_TRUE(s.Run(kShowPalette + "menu CMYK Sliders \n open inks.tif \n menu 1801 \n set lev0 100 \n" +
                       "press lev1 \n" + sample + "press ok \n" + sample))
+        << s.errors;
+    // The black alone, whose sample is a gray.
+    const std::string black = kEyedropper + "click 0 0 \n expect item ramt 94 \n";
+    EXPECT_TRUE(s.Run(kShowPalette + "menu Grayscale Slider \n open inks.tif \n key 4 ctrl \n menu 1801 \n" +
+                      "set lev0 30 \n press lev1 \n" + black + "press ok \n" + black))
         << s.errors;
 }
 
