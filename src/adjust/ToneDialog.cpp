@@ -70,6 +70,9 @@ int TToneDialog::LevelInCurrentTone(const ColorValue& color) const {
     if (imageMode == kModeCMYK && (color.space == kSpaceCMYK || color.space == kSpaceCMYKPercent) &&
         tone >= 1 && tone <= 4)
         return InkLevelsOf(color)[tone - 1];
+    // A sample of one ink alone holds it as a gray.
+    if (imageMode == kModeCMYK && color.space == kSpaceGray && tone >= 1 && tone <= 4)
+        return ScaleHundredthsToByte(GetColorValueGrayHundredths(color), inkRange);
     return GetColorValueGrayByte(color);
 }
 

@@ -308,15 +308,17 @@ TEST(ChoosingColors, AnAdjustmentShowsWhatBecomesOfInksMeasuredThroughTheDotRang
 }
 
 // The black eyedropper on the black of a CMYK image takes the level of the pixel, whatever inks the file's
-// dot range gives it, and the pixel becomes solid black.
+// dot range gives it, and the pixel becomes solid black: with the black chosen in the dialog, or alone in the
+// image.
 TEST(ChoosingColors, TheBlackEyedropperTakesTheLevelOfAPixelThatTheDotRangeMeasures) {
     Scenario s;
     WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, {40, 240});
     for (const std::string dialog : {"menu Levels \n", "menu Curves \n"}) {
-        EXPECT_TRUE(
-            s.Run("open inks.tif \n expect pixel 0 0 195 155 105 55 \n" + dialog +
-                  "key 4 ctrl \n press sltA \n click 0 0 \n press ok \n expect pixel 0 0 195 155 105 0"))
-            << dialog << s.errors;
+        for (const std::string& black : {dialog + "key 4 ctrl \n", "key 4 ctrl \n" + dialog}) {
+            EXPECT_TRUE(s.Run("open inks.tif \n expect pixel 0 0 195 155 105 55 \n" + black +
+                              "press sltA \n click 0 0 \n press ok \n expect pixel 0 0 195 155 105 0"))
+                << black << s.errors;
+        }
     }
 }
 
