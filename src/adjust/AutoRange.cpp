@@ -73,10 +73,11 @@ int Log2RatioHundredths(int from, int value, int to) {
     return Round(100 * std::log2(double(whole) / part));
 }
 
-ColorBytes ComponentsInMode(const ColorValue& color, ImageMode mode) {
+ColorBytes ComponentsInMode(const ColorValue& color, ImageMode mode, ByteRange inkRange) {
     if (mode != kModeCMYK) return GetColorValueRGBBytes(color);
-    const auto inks = GetColorValueCMYKBytes(color).inks;
-    return {inks[0], inks[1], inks[2]};
+    const auto inks = GetColorValueCMYKHundredths(color).inks;
+    return {ScaleHundredthsToByte(inks[0], inkRange), ScaleHundredthsToByte(inks[1], inkRange),
+            ScaleHundredthsToByte(inks[2], inkRange)};
 }
 
 }  // namespace
@@ -135,9 +136,10 @@ void SetPointsFromSamples(std::span<EndPoints> channels, int minimumGap, bool bl
 }
 
 std::array<int, 3> SetGrayPointFromSample(ImageMode mode, const ColorEndPoints& channels,
-                                          const ColorValue& color, const AutoRangeSettings& settings) {
-    const ColorBytes sampled = ComponentsInMode(color, mode);
-    const ColorBytes target = ComponentsInMode(settings.grayTarget, mode);
+                                          const ColorValue& color, const AutoRangeSettings& settings,
+                                          ByteRange inkRange) {
+    const ColorBytes sampled = ComponentsInMode(color, mode, inkRange);
+    const ColorBytes target = ComponentsInMode(settings.grayTarget, mode, inkRange);
     std::array<double, 3> exact{};
     for (int channel = 0; channel < 3; ++channel) {
         const auto& [black, white] = channels[channel];

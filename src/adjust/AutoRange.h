@@ -7,6 +7,7 @@
 #include <span>
 
 #include "adjust/UAdjust.h"
+#include "color/model/ByteRange.h"
 #include "engine/suites/SelectionSuite.h"
 #include "platform/base/ImageMode.h"
 
@@ -34,8 +35,10 @@ ColorEndPoints AutoRangeColor(std::span<const LevelCounts, 3> counts, int minimu
 void SetPointsFromSamples(std::span<EndPoints> channels, int minimumGap, bool black, const ColorValue& color,
                           const AutoRangeSettings& settings);
 
-// The gammas that give the colour the hue of the gray target, and leave the brightness much as it is.
+// The gammas that give the colour the hue of the gray target, and leave the brightness much as it is. The
+// levels of a CMYK image hold their inks in its range.
 std::array<int, 3> SetGrayPointFromSample(ImageMode mode, const ColorEndPoints& channels,
-                                          const ColorValue& color, const AutoRangeSettings& settings);
+                                          const ColorValue& color, const AutoRangeSettings& settings,
+                                          ByteRange inkRange = kDefaultByteRange);
 
 }  // namespace kv

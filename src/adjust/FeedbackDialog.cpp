@@ -40,6 +40,7 @@ TAdjustCommand& TFeedbackDialog::FeedbackCommand() const {
 void TFeedbackDialog::SetPreviewTarget(TImageView& view) {
     TPreviewDialog::SetPreviewTarget(view);
     imageMode = view.Document().Mode();
+    inkRange = view.Document().byteRange;
     grayChannel = std::min(FirstChannelInSet(view.TargetChannels()), kMaxChannels - 1);
 }
 
@@ -127,20 +128,36 @@ ColorValue TFeedbackDialog::MapColorThroughCommand(const ColorValue& color) cons
         const auto rgb =
             MapOnePixel(GetColorValueRGBBytes(color), std::bind_front(&TAdjustCommand::MapRGB, &adjustment));
         SetColorValueRGBBytes(mapped, rgb[0], rgb[1], rgb[2]);
-    } else if (color.space == kSpaceCMYK) {
-        SetColorValueCMYKBytes(mapped, MapOnePixel(GetColorValueCMYKBytes(color).inks,
-                                                   std::bind_front(&TAdjustCommand::MapCMYK, &adjustment)));
+    } else if (color.space == kSpaceCMYK || color.space == kSpaceCMYKPercent) {
+        std::array<int, 4> inks;
+        std::ranges::transform(
+            MapOnePixel(InkLevelsOf(color), std::bind_front(&TAdjustCommand::MapCMYK, &adjustment)),
+            inks.begin(), [&](int level) { return ScaleByteToHundredths(level, inkRange); });
+        SetColorValueCMYKHundredths(mapped, inks);
     } else if (color.space == kSpaceLab) {
         const auto lab = MapOnePixel(GetColorValueLabBytes(color),
                                      std::bind_front(&TAdjustCommand::MapOtherThreeChannel, &adjustment));
         SetColorValueLabBytes(mapped, lab[0], lab[1], lab[2]);
     } else if (color.space == kSpaceGray) {
+        // Of one ink of a CMYK image, a sample holds that ink as a gray.
+        const bool ink = imageMode == kModeCMYK && grayChannel < ColorChannelCount(kModeCMYK);
         const auto gray = MapOnePixel(
-            Levels<1>{GetColorValueGrayByte(color)},
+            Levels<1>{ink ? ScaleHundredthsToByte(GetColorValueGrayHundredths(color), inkRange)
+                          : GetColorValueGrayByte(color)},
             [&](const auto& from, const auto& to) { adjustment.MapChannel(grayChannel, from[0], to[0]); });
-        SetColorValueGrayByte(mapped, gray[0]);
+        if (ink)
+            SetColorValueGrayHundredths(mapped, ScaleByteToHundredths(gray[0], inkRange));
+        else
+            SetColorValueGrayByte(mapped, gray[0]);
     }
     return mapped;
+}
+
+std::array<uint8_t, 4> TFeedbackDialog::InkLevelsOf(const ColorValue& color) const {
+    std::array<uint8_t, 4> levels;
+    std::ranges::transform(GetColorValueCMYKHundredths(color).inks, levels.begin(),
+                           [&](int ink) { return ScaleHundredthsToByte(ink, inkRange); });
+    return levels;
 }
 
 bool SendSampleToFeedbackDialog(const ColorValue& color) {

@@ -7,6 +7,7 @@
 
 #include "adjust/AdjustCommand.h"
 #include "adjust/PreviewDialog.h"
+#include "color/model/ByteRange.h"
 
 namespace kv {
 
@@ -38,12 +39,16 @@ protected:
     void UpdateVideoFeedback();
     // With the maps as they were last built. A colour in a space that images do not have stays as it is.
     ColorValue MapColorThroughCommand(const ColorValue& color) const;
+    // Of a CMYK colour, as a sample of the image holds them: the levels of its pixel, whose inks the image's
+    // range measured, also beyond 0 to 100 %.
+    std::array<uint8_t, 4> InkLevelsOf(const ColorValue& color) const;
     // False while the video table changes the colours of this dialog and of the palettes too.
     bool ShowsOneColor() const;
 
     void Destroy() override;
 
     ImageMode imageMode = kModeRGB;
+    ByteRange inkRange;   // of the image's levels, through which a sample of it measured its inks
     int grayChannel = 0;  // the first of the target
     std::optional<ColorValue> sample;
 

@@ -67,8 +67,12 @@ int TToneDialog::LevelInCurrentTone(const ColorValue& color) const {
     const int tone = CurrentTone();
     if (imageMode == kModeLab && color.space == kSpaceLab && tone >= 1 && tone <= 3)
         return GetColorValueLabBytes(color)[tone - 1];
-    if (imageMode == kModeCMYK && color.space == kSpaceCMYK && tone >= 1 && tone <= 4)
-        return GetColorValueCMYKBytes(color).inks[tone - 1];
+    if (imageMode == kModeCMYK && (color.space == kSpaceCMYK || color.space == kSpaceCMYKPercent) &&
+        tone >= 1 && tone <= 4)
+        return InkLevelsOf(color)[tone - 1];
+    // A sample of one ink alone holds it as a gray.
+    if (imageMode == kModeCMYK && color.space == kSpaceGray && tone >= 1 && tone <= 4)
+        return ScaleHundredthsToByte(GetColorValueGrayHundredths(color), inkRange);
     return GetColorValueGrayByte(color);
 }
 
@@ -135,8 +139,8 @@ void TToneDialog::SetEndPointFromSample(bool black, const ColorValue& color) {
 }
 
 void TToneDialog::SetGrayPointFromSample(const ColorValue& color) {
-    const auto gammas =
-        kv::SetGrayPointFromSample(imageMode, GetColorEndPoints(), color, CurrentAutoRangeSettings());
+    const auto gammas = kv::SetGrayPointFromSample(imageMode, GetColorEndPoints(), color,
+                                                   CurrentAutoRangeSettings(), inkRange);
     for (int channel = 0; channel < 3; ++channel) SetGamma(channel + 1, gammas[channel]);
     RefreshDialog();
 }

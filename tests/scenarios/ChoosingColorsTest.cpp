@@ -24,6 +24,15 @@ std::string ExpectSliders(int first, int second, int third) {
            "\n expect item bamt " + std::to_string(third) + "\n";
 }
 
+// What the four ink sliders show.
+std::string ExpectInks(int cyan, int magenta, int yellow, int black) {
+    std::string lines;
+    for (const auto& [field, value] :
+         {std::pair{"camt", cyan}, {"mamt", magenta}, {"yamt", yellow}, {"kamt", black}})
+        lines += "expect item " + std::string(field) + " " + std::to_string(value) + "\n";
+    return lines;
+}
+
 std::string ClickSwatch(int index, const std::string& modifiers = {}) {
     return "press list " + std::to_string(index % 20 * 13 + 6) + " " + std::to_string(index / 20 * 13 + 6) +
            " " + modifiers + "\n";
@@ -290,6 +299,54 @@ TEST(ChoosingColors, TheInkReadoutUnderARestingPointerFollowsTheInks) {
                                "menu \"Show Info\" \n hover 1 1 \n" + coated +
                                "menu Printing Inks Setup \n set inks 6 \n press ok \n hover 1 1 \n" +
                                newsprint + "key z ctrl \n" + coated + "key z ctrl \n" + newsprint));
+}
+
+// While Levels is open, the eyedropper shows the inks that the pixel will have once the dialog is closed with
+// OK, also when the file's dot range puts an ink of the pixel beyond 0 to 100 %, here its black, and also
+// when Levels works on one ink.
+TEST(ChoosingColors, AnAdjustmentShowsWhatBecomesOfInksMeasuredThroughTheDotRange) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200, 200, 60, 30, 20}, {40, 240});
+    const std::string sample = kEyedropper + "click 0 0 \n" + ExpectInks(30, 63, 104, 108) + "click 1 0 \n" +
+                               ExpectInks(108, 30, 5, -3);
+    EXPECT_TRUE(s.Run(kShowPalette + "menu CMYK Sliders \n open inks.tif \n menu 1801 \n set lev0 100 \n" +
+                      "press lev1 \n" + sample + "press ok \n" + sample))
+        << s.errors;
+    // The black alone, whose sample is a gray.
+    const std::string black = kEyedropper + "click 0 0 \n expect item ramt 94 \n";
+    EXPECT_TRUE(s.Run(kShowPalette + "menu Grayscale Slider \n open inks.tif \n key 4 ctrl \n menu 1801 \n" +
+                      "set lev0 30 \n press lev1 \n" + black + "press ok \n" + black))
+        << s.errors;
+}
+
+// The black eyedropper on the black of a CMYK image takes the level of the pixel, whatever inks the file's
+// dot range gives it, and the pixel becomes solid black: with the black chosen in the dialog, or alone in the
+// image.
+TEST(ChoosingColors, TheBlackEyedropperTakesTheLevelOfAPixelThatTheDotRangeMeasures) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, {40, 240});
+    for (const std::string dialog : {"menu Levels \n", "menu Curves \n"}) {
+        for (const std::string& black : {dialog + "key 4 ctrl \n", "key 4 ctrl \n" + dialog}) {
+            EXPECT_TRUE(s.Run("open inks.tif \n expect pixel 0 0 195 155 105 55 \n" + black +
+                              "press sltA \n click 0 0 \n press ok \n expect pixel 0 0 195 155 105 0"))
+                << black << s.errors;
+        }
+    }
+}
+
+// The gray eyedropper of Levels gives a CMYK pixel the balance of the gray target, magenta and yellow alike
+// and cyan a quarter more, whatever inks the file's dot range gives the pixel.
+TEST(ChoosingColors, TheGrayEyedropperGivesTheBalanceOfTheGrayTargetWhateverTheDotRange) {
+    Scenario s;
+    const std::pair<std::pair<int, int>, std::string> cases[] = {{{0, 0}, ExpectInks(45, 36, 36, 78)},
+                                                                 {{40, 240}, ExpectInks(35, 27, 28, 80)}};
+    for (const auto& [dotRange, balanced] : cases) {
+        WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, dotRange);
+        EXPECT_TRUE(s.Run(kShowPalette +
+                          "menu CMYK Sliders \n open inks.tif \n menu Levels \n press sltB \n" +
+                          "click 0 0 \n press ok \n" + kEyedropper + "click 0 0 \n" + balanced))
+            << dotRange.first << s.errors;
+    }
 }
 
 // Multichannel leaves the levels as they are, and the dot range that tells their inks goes along, so that
