@@ -132,5 +132,17 @@ TEST(ImageWindows, ImagesShowOnScreensOfFewColors) {
             << depth;
 }
 
+// An indexed image shows its own colours on a screen of 256 colours again once a dialog that asked the screen
+// for the standard ones has gone, where it went on showing the nearest colours of the standard cube.
+TEST(ImageWindows, AnImageGetsItsColorsBackAfterADialogWithOthers) {
+    const std::string shown = "expect screen 5 5 20 40 60 \n";
+    EXPECT_TRUE(
+        Scenario().Run("press frbk 8 8 \n set red 20 \n set gren 40 \n set blue 60 \n press ok \n"
+                       "press swap \n menu New \n set fill 2 \n press ok \n menu 'Indexed Color' \n"
+                       "press ok \n" +
+                           shown + "press frbk 8 8 \n press cncl \n" + shown,
+                       {"--depth", "8"}));
+}
+
 }  // namespace
 }  // namespace kv
