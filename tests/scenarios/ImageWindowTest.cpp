@@ -144,5 +144,17 @@ TEST(ImageWindows, AnImageGetsItsColorsBackAfterADialogWithOthers) {
                        {"--depth", "8"}));
 }
 
+// What redraws every image, as the undo of a calibration does, leaves the screen with the colours of the
+// image in front, where it took those of the image drawn last, behind it.
+TEST(ImageWindows, RedrawingAnImageBehindLeavesTheFrontOneItsColors) {
+    EXPECT_TRUE(
+        Scenario().Run("press frbk 8 8 \n set red 20 \n set gren 40 \n set blue 60 \n press ok \n"
+                       "press swap \n menu New \n set fill 2 \n press ok \n menu 'Indexed Color' \n"
+                       "press ok \n menu New \n set fill 1 \n press ok \n menu 8448 \n"
+                       "menu Monitor Setup \n press cali \n set gray 50 \n press ok \n answer ok \n"
+                       "key escape \n menu 101 \n expect screen 5 5 20 40 60",
+                       {"--depth", "8"}));
+}
+
 }  // namespace
 }  // namespace kv
