@@ -19,8 +19,6 @@ constexpr int kGrabDistance = 8;
 constexpr int kPointSpacing = 4;
 constexpr int kRemovalMargin = 2;
 
-constexpr RGBColor kGridColor = MakeRGBColor(208, 208, 208);
-
 }  // namespace
 
 void TSplineCurvePlot::SetCurve(const CurveRecord& newCurve) {
@@ -49,8 +47,8 @@ void TSplineCurvePlot::DrawGridLines(int divisions) {
     for (int line = 1; line < divisions; ++line) {
         const int offset = (LastOffset() * line + divisions / 2) / divisions;
         const VPoint at = PlotOrigin() + Point{-offset, offset};
-        FillRectWithColor({at.v, plot.left, at.v + 1, plot.right}, kGridColor);
-        FillRectWithColor({plot.top, at.h, plot.bottom, at.h + 1}, kGridColor);
+        FillGridLine({at.v, plot.left, at.v + 1, plot.right});
+        FillGridLine({plot.top, at.h, plot.bottom, at.h + 1});
     }
     DrawWellFrame(GetViewExtent());
 }

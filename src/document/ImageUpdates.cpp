@@ -116,7 +116,14 @@ bool TImageView::PrepareViewDisplay(bool force) {
     CatchFailure([&] {
         display = std::make_unique<ImageDisplay>(Document(), channels, ScreenDepth());
         const std::optional<PaletteRecord> palette = display->WindowPalette();
-        if (ImageWindow()) SetPortPaletteRecord(GetPlatformWindow(), palette ? &*palette : nullptr);
+        // A window behind another keeps its colours for when it comes to the front, and leaves the screen
+        // those of the window in front.
+        if (TWindow* window = ImageWindow(); window && window != Application().FrontDocumentWindow()) {
+            if (ScreenDepth() > 4)
+                GetPlatformWindow()->palette = palette;  // as the screen's own would keep it
+        } else if (window) {
+            SetPortPaletteRecord(GetPlatformWindow(), palette ? &*palette : nullptr);
+        }
     });
     return true;
 }

@@ -9,6 +9,7 @@
 #include "framework/application/Application.h"
 #include "framework/application/ClipboardMgr.h"
 #include "framework/application/Preferences.h"
+#include "framework/views/FloatPalette.h"
 #include "framework/views/Scroller.h"
 #include "platform/base/Commands.h"
 #include "platform/base/Resources.h"
@@ -101,7 +102,10 @@ void SetCurrentView(TImageView* view) {
     SyncBrushesPalette();
     RefreshPathsPalette();
     if (view && view->PathDisplayOn()) SetOverlayPath(*view, view->shownPath);
-    if (!view) RealizeScreenPaletteFull();
+    if (!view) {
+        RealizeScreenPaletteFull();
+        RefreshPaletteColorsWithoutDocuments();
+    }
 }
 
 bool IsImageView(const TObject* object) {

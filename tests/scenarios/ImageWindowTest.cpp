@@ -132,5 +132,42 @@ TEST(ImageWindows, ImagesShowOnScreensOfFewColors) {
             << depth;
 }
 
+// An indexed image shows its own colours on a screen of 256 colours again once a dialog that asked the screen
+// for the standard ones has gone, where it went on showing the nearest colours of the standard cube.
+TEST(ImageWindows, AnImageGetsItsColorsBackAfterADialogWithOthers) {
+    const std::string shown = "expect screen 5 5 20 40 60 \n";
+    EXPECT_TRUE(
+        Scenario().Run("press frbk 8 8 \n set red 20 \n set gren 40 \n set blue 60 \n press ok \n"
+                       "press swap \n menu New \n set fill 2 \n press ok \n menu 'Indexed Color' \n"
+                       "press ok \n" +
+                           shown + "press frbk 8 8 \n press cncl \n" + shown,
+                       {"--depth", "8"}));
+}
+
+// What redraws every image, as the undo of a calibration does, leaves the screen with the colours of the
+// image in front, where it took those of the image drawn last, behind it.
+TEST(ImageWindows, RedrawingAnImageBehindLeavesTheFrontOneItsColors) {
+    EXPECT_TRUE(
+        Scenario().Run("press frbk 8 8 \n set red 20 \n set gren 40 \n set blue 60 \n press ok \n"
+                       "press swap \n menu New \n set fill 2 \n press ok \n menu 'Indexed Color' \n"
+                       "press ok \n menu New \n set fill 1 \n press ok \n menu 8448 \n"
+                       "menu Monitor Setup \n press cali \n set gray 50 \n press ok \n answer ok \n"
+                       "key escape \n menu 101 \n expect screen 5 5 20 40 60",
+                       {"--depth", "8"}));
+}
+
+// Once the last image has gone, the palettes show their colours as they did before it came, where they kept
+// drawing through the colours of an indexed image that was no longer there.
+TEST(ImageWindows, ThePalettesGetTheStandardColorsBackWhenTheLastImageCloses) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("press frbk 8 8 \n set red 51 \n set gren 102 \n set blue 153 \n press ok \n"
+                     "shot before.png \n menu New \n press ok \n menu Add Noise \n set amt 255 \n"
+                     "press ok \n menu 'Indexed Color' \n press ok \n menu Close \n answer no \n"
+                     "shot after.png",
+                     {"--depth", "8"}));
+    EXPECT_TRUE(ReadWholeFile(scenario.Path("after.png")) == ReadWholeFile(scenario.Path("before.png")));
+}
+
 }  // namespace
 }  // namespace kv

@@ -93,6 +93,22 @@ TEST_P(Drawing, AnyColorIsApproachedWithTheScreensOwn) {
     EXPECT_NEAR(green / 64, 77, GetParam() == 32 ? 0 : GetParam() == 4 ? 16 : 4);
 }
 
+// Wherever it lies, a line of a plot's grid leaves some dots, also on a screen of black and white.
+TEST_P(Drawing, EveryLineOfAGridShows) {
+    const Canvas canvas({0, 0, 8, 8});
+    for (int at = 0; at < 8; ++at) {
+        for (const Rect& line : {Rect{at, 0, at + 1, 8}, Rect{0, at, 8, at + 1}}) {
+            FillRectWithBackColor(canvas.Port().portRect);
+            FillGridLine(line);
+            int marked = 0;
+            for (int v = line.top; v < line.bottom; ++v)
+                for (int h = line.left; h < line.right; ++h) marked += canvas.At({v, h}) != kWhite;
+            EXPECT_GT(marked, 0) << line.top << " " << line.left << " to " << line.bottom << " "
+                                 << line.right;
+        }
+    }
+}
+
 TEST_P(Drawing, TextStandsOnThePenAndKeepsToTheClip) {
     const Canvas canvas({100, 200, 140, 300});
     SetPortFont(kSansFont, 20);

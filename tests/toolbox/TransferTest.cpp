@@ -106,6 +106,20 @@ TEST(DitheredTransfer, ApproachesTheColorOnEachColorScreen) {
     }
 }
 
+// A ramp of the colour palette or the picker on a screen of black and white shows its levels in dots, where
+// each pixel took the nearer of the two and most ramps were all black.
+TEST(DitheredTransfer, GivesTheBrightnessOfTheColorOnABlackAndWhiteScreen) {
+    const SimulatedScreen screen(1);
+    const Rect bounds{0, 0, 16, 16};
+    for (const auto& [red, green, blue] : {std::array{0, 255, 0}, {230, 120, 30}, {40, 40, 40}}) {
+        Bytes pixels = SolidPixels(bounds.Size(), red, green, blue);
+        const Canvas canvas(bounds);
+        TransferBitmap({pixels.data(), 64, bounds}, canvas.Map(), bounds, bounds, kTransferDither);
+        const int gray = ColorLuminance(FromColorRef(host::RGB(red, green, blue)));
+        EXPECT_NEAR(AverageColor(canvas)[1], gray, 8) << red << " " << green << " " << blue;
+    }
+}
+
 TEST(DirectTransfer, ReachesTheEndOfVeryWideRows) {
     const Rect bounds{0, 0, 2, 9000};
     Bytes pixels = SolidPixels(bounds.Size(), 1, 2, 3);

@@ -50,11 +50,11 @@ void ConvertToScreenRGB(uint8_t* pixels, int64_t count, ImageMode mode) {
     if (DisplayIsCorrected()) ConversionSuite::MapPixelsThroughTables(pixels, count);
 }
 
-void DitherGray(ConstBlock gray, Block destination) {
+void DitherGray(ConstBlock gray, Block destination, Point phase = {}) {
     if (destination.depth == 1)
-        DisplaySuite::DitherGrayToBits(gray, destination, {});
+        DisplaySuite::DitherGrayToBits(gray, destination, {phase});
     else
-        DisplaySuite::DitherGrayToPlanes(gray, destination, {});
+        DisplaySuite::DitherGrayToPlanes(gray, destination, {phase});
 }
 
 void ShowGray(Block gray, Block destination) {
@@ -63,11 +63,11 @@ void ShowGray(Block gray, Block destination) {
     DitherGray(gray, destination);
 }
 
-void ShowColorAsGray(Block pixels, Block destination) {
+void ShowColorAsGray(Block pixels, Block destination, Point phase = {}) {
     if (destination.depth == 8) return DisplaySuite::RGBPixelsToGrayDisplay(pixels, destination);
     Bytes gray(size_t(pixels.rows) * pixels.columns);
     ConversionSuite::RGBPixelsToGray(pixels.data, gray.data(), std::ssize(gray));
-    DitherGray(PackedBlock(gray.data(), pixels.Size()), destination);
+    DitherGray(PackedBlock(gray.data(), pixels.Size()), destination, phase);
 }
 
 void ShowColor(ConstBlock pixels, Block destination, bool diffuse, Point phase = {}) {
@@ -165,11 +165,15 @@ void RenderMaskOutline(const PixelMap& destination, VPoint position, const TVMAr
 // For the toolbox
 
 PixelMap DitherForScreen(const PixelMap& source, int depth, Point phase, Bytes& buffer) {
+    // Set bits are white, as the image shows them on such a screen.
     PixelMap dithered{nullptr, PixelMapRowBytes(source.bounds.Width(), depth), source.bounds, depth,
-                      GetColorTableForDepth(depth, false)};
+                      depth == 1 ? nullptr : GetColorTableForDepth(depth, false)};
     buffer.resize(size_t(dithered.rowBytes) * source.bounds.Height());
     dithered.pixels = buffer.data();
-    ShowColor(BlockOf(source), BlockOf(dithered), true, phase);
+    if (depth == 1)
+        ShowColorAsGray(BlockOf(source), BlockOf(dithered), phase);
+    else
+        ShowColor(BlockOf(source), BlockOf(dithered), true, phase);
     return dithered;
 }
 

@@ -213,9 +213,7 @@ bool TogglePalettesHidden() {
     ForEachElement(Palettes(), [](TFloatPalette& palette) {
         if (palettesHidden ? palette.IsShown() : palette.wanted) palette.SetShown(!palettesHidden, true);
     });
-    if (!palettesHidden && !Application().FrontDocumentWindow())
-        if (const DocWindow* tools = DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools)))
-            if (TWindow* window = tools->FrameworkWindow()) RefreshWindowPalette(*window);
+    if (!palettesHidden) RefreshPaletteColorsWithoutDocuments();
     return palettesHidden;
 }
 
@@ -225,6 +223,12 @@ bool ArePalettesHidden() {
 
 void RefreshWindowPalette(TWindow& window) {
     if (window.IsShown()) SetPortPaletteRecord(window.GetPlatformWindow(), nullptr);
+}
+
+void RefreshPaletteColorsWithoutDocuments() {
+    if (Application().FrontDocumentWindow()) return;
+    if (const DocWindow* tools = DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools)))
+        if (TWindow* window = tools->FrameworkWindow()) RefreshWindowPalette(*window);
 }
 
 }  // namespace kv

@@ -68,5 +68,7 @@ bool TogglePalettesHidden();
 bool ArePalettesHidden();
 // Realises the window's colours anew, on a screen that has a palette.
 void RefreshWindowPalette(TWindow& window);
+// With no document window in front, the screen gets the standard colours again, through the tools palette.
+void RefreshPaletteColorsWithoutDocuments();
 
 }  // namespace kv

@@ -414,6 +414,9 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
             if (ModalDepth() > 0 || EffectiveToolSamplesColor(viewWindow->Handle())) return MA_NOACTIVATE;
             break;
         case WM_MDIACTIVATE: Activated(message.wParam != 0); break;
+        case WM_NCACTIVATE:
+            if (message.wParam) FloatWindowCaptionActivated(FrameworkWindow());
+            break;
         case WM_SIZE:
             if (message.wParam != SIZE_MINIMIZED) thumbnail.reset();
             if (!FillsDocumentArea())

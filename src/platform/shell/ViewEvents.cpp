@@ -148,6 +148,14 @@ void FloatWindowActivated(TWindow* window, bool active) {
     SetWindowActive(*window, active);
 }
 
+void FloatWindowCaptionActivated(TWindow* window) {
+    if (!window || window->IsDestroyed() || window != ActiveWindow()) return;
+    DrawPort* port = window->GetPlatformWindow();
+    if (!port || !port->palette) return;
+    const PaletteRecord palette = *port->palette;
+    SetPortPaletteRecord(port, &palette);
+}
+
 void FloatWindowsAppActivated(bool active) {
     if (!ApplicationExists() || !host::IsWindowVisible(FrameWindow())) return;
     MarkMenusDirty();

@@ -39,6 +39,9 @@ private:
 void PumpInTabletMode();
 
 void FloatWindowActivated(TWindow* window, bool active);
+// The frame is active again, as when a dialog has gone that may have given the screen colours of its own: the
+// active window asks for its colours again. Another window does nothing.
+void FloatWindowCaptionActivated(TWindow* window);
 void FloatWindowsAppActivated(bool active);
 
 }  // namespace kv

@@ -79,7 +79,8 @@ void DrawOnDevice(const Transfer& transfer, host::HDC device) {
     } else if (!source.pixels) {
         if (source.port)
             host::StretchBlt(device, ToHost(to), source.port->Device(), ToHost(from), transfer.Op());
-    } else if (mode == kTransferDither && source.depth == 32 && (deviceDepth == 4 || deviceDepth == 8)) {
+    } else if (mode == kTransferDither && source.depth == 32 &&
+               (deviceDepth == 1 || deviceDepth == 4 || deviceDepth == 8)) {
         Bytes buffer;
         const PixelMap dithered = DitherForScreen(source, deviceDepth, {to.top & 7, to.left & 7}, buffer);
         MemoryImage(dithered).Put(device, from, to, host::SRCCOPY);

@@ -44,7 +44,7 @@ enum TransferMode : int {
     kTransferClear = 3,  // black where the source is set
     kTransferAnd = 7,
     kTransferWhite = 27,
-    kTransferDither = 64,  // copy; 32-bit pixels are dithered for a screen of 4 or 8 bits
+    kTransferDither = 64,  // copy; 32-bit pixels are dithered for a screen of 1, 4 or 8 bits
 };
 
 // Stretches when the rectangles differ in size. The mask is in the destination's coordinates, and a port's

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kCornerRadius = 3;
 constexpr double kDimmedOpacity = 0.35;
+constexpr RGBColor kGridColor = MakeRGBColor(208, 208, 208);
 
 host::HDC Device() {
     return GetCurrentDrawPort().Device();
@@ -83,6 +84,13 @@ void Draw3DButtonFrame(const Rect& rect, bool pressed, bool fill) {
 
 void DrawWellFrame(const Rect& rect) {
     host::FrameRect(Device(), ToHost(rect), Shown(kShadowColor));
+}
+
+// Dithered on a screen of black and white, a colour this light leaves some rows and columns without a dot,
+// and a line there would not show at all. The gray pattern gives every line half of its pixels.
+void FillGridLine(const Rect& line) {
+    if (DimsByPattern()) return FillRectWithPattern(line, kGrayPattern);
+    FillRectWithColor(line, kGridColor);
 }
 
 void DimRect(const Rect& rect) {

@@ -27,6 +27,8 @@ void Draw3DButtonFrame(const Rect& rect, bool pressed, bool fill = true);
 void DrawWellFrame(const Rect& rect);
 // Fades what is there towards the face colour.
 void DimRect(const Rect& rect);
+// A line of the grid of a plot, light enough for a curve to stand out over it.
+void FillGridLine(const Rect& line);
 
 // With smooth edges, for slider thumbs, arrows and curves. Points are pixel centres.
 void DrawSmoothPolygon(std::span<const Point> corners, const RGBColor& fill, const RGBColor& outline);

@@ -15,7 +15,7 @@ int CountDocumentWindows();
 
 // What the windows show no longer fits the screen's palette.
 void ScreenPaletteChanged();
-// Dithers 32-bit pixels for a screen of 4 or 8 bits, into the buffer. `phase` is where they will lie.
+// Dithers 32-bit pixels for a screen of 1, 4 or 8 bits, into the buffer. `phase` is where they will lie.
 PixelMap DitherForScreen(const PixelMap& source, int depth, Point phase, Bytes& buffer);
 // TransferBitmap, or what an extension has put in its place.
 void TransferThroughDisplaySuite(const PixelMap& source, const PixelMap& destination, const Rect& sourceRect,

@@ -5,12 +5,12 @@
 #include "dialogs/ViewClasses.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/DrawPort.h"
+#include "platform/toolbox/Theme.h"
 
 namespace kv {
 namespace {
 
 constexpr int kPlotCursor = 1103;
-constexpr RGBColor kGridColor = MakeRGBColor(208, 208, 208);
 constexpr int kLastPoint = TransferRecord::kPointCount - 1;
 
 int PixelsOfDotArea(int area) {
@@ -38,8 +38,8 @@ void TTransferPlot::Draw(const VRect&) {
     const Rect inner = GetExtent().Inset(1);
     for (int area = 100; area < kSolid; area += 100) {
         const Point crossing = PlaceOf(area, area);
-        FillRectWithColor({crossing.v, inner.left, crossing.v + 1, inner.right}, kGridColor);
-        FillRectWithColor({inner.top, crossing.h, inner.bottom, crossing.h + 1}, kGridColor);
+        FillGridLine({crossing.v, inner.left, crossing.v + 1, inner.right});
+        FillGridLine({inner.top, crossing.h, inner.bottom, crossing.h + 1});
     }
 
     const TransferNodes nodes = SampleTransferRecord(record);
