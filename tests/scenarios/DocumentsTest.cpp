@@ -109,6 +109,23 @@ TEST(Documents, ANewImageOfMorePixelsThanItMayHaveIsRefused) {
     }
 }
 
+// A resolution past its field's limit is refused with that limit, where New judged the sides at the last
+// resolution that the typing had passed through, 9999, and asked for a width of at most 3 inches instead.
+TEST(Documents, ANewImageOfTooHighAResolutionIsToldTheResolutionsRange) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 2
+        set cols 7
+        set res 99999
+        press ok
+        expect alert "Enter a number from 1 to 9999."
+        answer ok
+        expect focus res
+        set res 300
+        press ok
+        expect pixel 0 0 255 255 255)"));
+}
+
 // The sides are shown in the ruler unit each time, whatever unit they were typed in; the pixels stay exact
 // even where the three decimals of the inches could not hold them.
 TEST(Documents, TheSidesComeBackInTheRulerUnitWithTheirPixelsIntact) {
