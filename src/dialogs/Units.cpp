@@ -259,8 +259,7 @@ TFixedPoint* FindOversizedSide(std::span<TImageSizeUnit* const, 2> sides,
 bool ReportOversizedSide(TView& entry, std::span<TImageSizeUnit* const, 2> sides,
                          const std::function<double(Axis)>& greatest) {
     for (const Axis axis : kBothAxes) {
-        TFixedPoint& field = sides[axis]->Field();
-        if (&entry != &field || field.FindInvalidEntry()) continue;
+        if (&entry != &sides[axis]->Field()) continue;
         sides[axis]->ReportGreatest(greatest(axis));
         return true;
     }

@@ -97,8 +97,8 @@ private:
 // field of the first side whose pixels, as `pixels` gives them, are more than that.
 TFixedPoint* FindOversizedSide(std::span<TImageSizeUnit* const, 2> sides,
                                const std::function<double(Axis)>& pixels);
-// For the field of such a side that holds a number by itself: names the most that its unit allows, which
-// `greatest` gives in the unit's base, and answers true.
+// For the field of a side, whether it is refused for its pixels or by itself: names the most that its unit
+// allows, which `greatest` gives in the unit's base, and answers true.
 bool ReportOversizedSide(TView& entry, std::span<TImageSizeUnit* const, 2> sides,
                          const std::function<double(Axis)>& greatest);
 

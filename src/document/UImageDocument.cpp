@@ -97,8 +97,13 @@ public:
     }
 
     // A side of more pixels than an image may have is refused at OK, where it was made the most there may be.
+    // One that its field refuses by itself is reported here too, so that it is told the same most.
     TView* FindInvalidEntry() override {
         if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
+        // Without a resolution the pixels of a length are not known, so each field tells its own range.
+        if (!resolution->Field().ParseText()) return nullptr;
+        for (const Axis axis : kBothAxes)
+            if (sides[axis]->Field().FindInvalidEntry()) return &sides[axis]->Field();
         return FindOversizedSide(
             sides, [&](Axis axis) { return sides[axis]->GetFieldValue() * PixelsPerBaseUnit(axis); });
     }

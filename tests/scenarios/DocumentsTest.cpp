@@ -82,12 +82,15 @@ TEST(Documents, AResolutionPerCentimetreIsKeptAsTyped) {
 }
 
 // A side that would have more pixels than an image may have is refused, naming the most in its unit, where
-// the image was made with the most and so had another shape than the one typed.
+// the image was made with the most and so had another shape than the one typed. A number past the field's
+// own limit, or below it, is told the same most, where it was told that limit, 30000 inches.
 TEST(Documents, ANewImageOfMorePixelsThanItMayHaveIsRefused) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"set colU 2 \n set cols 2500", "from 0.001 to 312.5."},
         {"set rowU 3 \n set rows 2000", "from 0.01 to 793.75."},
         {"set colU 6 \n set cols 1000", "from 0.063 to 117.25."},
+        {"set colU 2 \n set cols 999999", "from 0.001 to 312.5."},
+        {"set rowU 2 \n set rows 0.0001", "from 0.001 to 312.5."},
     };
     Scenario scenario;
     for (const auto& [typed, alert] : cases) {
@@ -104,6 +107,23 @@ TEST(Documents, ANewImageOfMorePixelsThanItMayHaveIsRefused) {
         const PamImage image = scenario.Dump("new.pam");
         EXPECT_EQ(std::pair(image.width, image.height), std::pair(300, 100));
     }
+}
+
+// A resolution past its field's limit is refused with that limit, where New judged the sides at the last
+// resolution that the typing had passed through, 9999, and asked for a width of at most 3 inches instead.
+TEST(Documents, ANewImageOfTooHighAResolutionIsToldTheResolutionsRange) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 2
+        set cols 7
+        set res 99999
+        press ok
+        expect alert "Enter a number from 1 to 9999."
+        answer ok
+        expect focus res
+        set res 300
+        press ok
+        expect pixel 0 0 255 255 255)"));
 }
 
 // The sides are shown in the ruler unit each time, whatever unit they were typed in; the pixels stay exact
