@@ -99,6 +99,37 @@ TEST(Separations, UCRAndBackKeepsTheUndercolorAddition) {
     EXPECT_EQ(s.Dump("again.pam"), s.Dump("gcr.pam"));
 }
 
+// A curve loaded alone leaves the limits, and a limit that holds a bad entry keeps the value before it: it
+// was taken as 0, a black limit of none and a total limit left blank, which no OK could refuse once shown.
+TEST(Separations, ACurveLoadedOverABadEntryKeepsTheLimitsBefore) {
+    SeparationScenario s;
+    ASSERT_TRUE(s.Run(std::string(kToCMYK) + R"(
+        menu Curves
+        press save
+        file curve.kcv
+        press cncl
+        menu "Separation Setup"
+        set tlim 320
+        set uca 20
+        press ok
+        menu "Separation Setup"
+        set klim 1x
+        set tlim 2x
+        set uca 200
+        press load
+        file curve.kcv
+        expect item klim 100
+        expect item tlim 320
+        expect item uca 20
+        press ok
+        menu "Separation Setup"
+        expect item klim 100
+        expect item tlim 320
+        expect item uca 20
+        press cncl
+    )")) << s.errors;
+}
+
 TEST(Separations, ADamagedSetupFileIsRefusedAndChangesNothing) {
     SeparationScenario s;
     for (const auto& [name, bytes] : {std::pair{"old.ksp", std::string("\x01\x2b\x01", 3)},

@@ -225,7 +225,12 @@ private:
         constexpr FourCC kTypes[] = {kSeparationSetupFileType, kCurvesFileType};
         const auto reply = GetFile(kTypes);
         if (!reply) return;
+        // A curve alone leaves the fields as they are, but a bad entry keeps the value before it, which no OK
+        // could refuse once the fields had been shown again.
         SeparationSetup loaded = GetValues();
+        if (!blackLimit->ParseText()) loaded.blackInkLimit = working.blackInkLimit;
+        if (!totalLimit->ParseText()) loaded.totalInkLimit = working.totalInkLimit;
+        if (IsGCR() && !addition->ParseText()) loaded.undercolorAddition = working.undercolorAddition;
         ReadStreamFile(reply->path, [&](TReadStream& stream) {
             if (reply->type == kCurvesFileType)
                 loaded.blackGeneration = ReadCurvesFile(stream)[0];
