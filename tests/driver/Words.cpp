@@ -511,7 +511,7 @@ constexpr Word kWords[] = {
     {"drag", 4, kAny, DragInImage<1>},
     {"hover", 2, 2, Hover},
     {"screen", 2, kAny, DragOnScreen<1>},
-    {"doublescreen", 2, 4, DragOnScreen<2>},
+    {"doublescreen", 2, 5, DragOnScreen<2>},
     {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
     {"key", 1, 4, Key},
     {"interrupt", 1, 1, Interrupt},

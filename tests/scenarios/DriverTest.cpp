@@ -40,6 +40,7 @@ TEST(Driver, ReportsWhatItIsAskedFor) {
         shot "with a box.png"
         answer cancel
         mark done  # prints the time
+        doublescreen 800 900 shift ctrl alt
         key f1
         expect help "All Pages"
     )"));
