@@ -178,6 +178,25 @@ TEST_F(DCSTest, PlatesAreLookedUpOnlyBesideTheMainFile) {
     EXPECT_TRUE(std::ranges::all_of(withoutMagenta.samples, [](uint16_t s) { return s == 255; }));
 }
 
+// A main file cut short among its plate comments would open with the inks of the later plates left out, and
+// saving it would write blank plates over them. One of nothing but comments is whole once they say they end.
+TEST_F(DCSTest, AMainFileCutShortInItsCommentsIsRefused) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, kSize);
+    SaveSet(*image, folder.Path("set.eps"), 1);
+    const std::string main = ReadWholeFile(folder.Path("set.eps"));
+    for (const char* cut :
+         {"%%MagentaPlate:", "%%YellowPlate:", "%%BlackPlate:", "_K.eps", "%%EndComments"}) {
+        SCOPED_TRACE(cut);
+        WriteWholeFile(folder.Path("cut.eps"), main.substr(0, main.find(cut)));
+        EXPECT_EQ(FailureOf([&] { OpenSet(folder.Path("cut.eps")); }), kErrEndOfFile);
+    }
+    const size_t endOfComments = main.find("%%EndComments\r\n") + 15;
+    WriteWholeFile(folder.Path("comments.eps"), main.substr(0, endOfComments));
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path("comments.eps"))), PictureOf(*image));
+    EXPECT_EQ(PictureOf(*OpenSet(folder.Path("set.eps"))), PictureOf(*image));
+}
+
 // The user opened the main file, so an alert about a plate names the plate.
 TEST_F(DCSTest, AnUnreadablePlateIsNamed) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {200, 300});

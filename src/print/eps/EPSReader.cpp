@@ -133,6 +133,7 @@ struct Comments {
     std::optional<ImageData> data;
     std::array<std::string, 4> plates;
     ImageResources resources;
+    bool cutShort = false;  // the PostScript ran out among the comments, before a %%EndComments line
 };
 
 void ParsePlateComment(DSCReader& reader, Comments& comments) {
@@ -151,7 +152,17 @@ void ParsePlateComment(DSCReader& reader, Comments& comments) {
 // Up to and including the first line that is no comment.
 Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
     Comments comments;
-    while (reader.ReadDSCLine() && reader.Line().starts_with('%')) {
+    bool ended = false;  // by its own line
+    while (true) {
+        if (!reader.ReadDSCLine()) {
+            comments.cutShort = !ended;
+            break;
+        }
+        if (!reader.Line().starts_with('%')) break;
+        if (reader.MatchDSCKeyword("%%EndComments")) {
+            ended = true;
+            continue;
+        }
         if (comments.box.Parse(reader)) continue;
         if (reader.MatchDSCKeyword("%ImageData:")) {
             comments.data = ParseImageData(reader);
@@ -319,6 +330,9 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
     Comments comments = ParseDSCComments(reader, stream);
 
     if (comments.plates != Comments().plates) {
+        // A main file that ends among its plate comments may have lost some of them, whose inks would be
+        // left out, and saving the set would then write blank plates over theirs.
+        if (comments.cutShort) RaiseFailure(kErrEndOfFile);
         ReadDCSPlates(document, format.filePath, comments.plates, format.options);
     } else if (const std::optional<ImageData>& data = comments.data) {
         DescribeStoredImage(document, data->image);
