@@ -232,6 +232,28 @@ TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     EXPECT_GT(CountDark(scenario.Dump("type.pam")), 10);
 }
 
+// Type of blanks alone marks nothing: it places nothing, and the change before it is still the one to undo,
+// where it was taken from Undo by a float of nothing. Underlined, the blanks are a line that is placed.
+TEST(DrawingTools, TypeOfBlanksLeavesTheChangeBeforeItToUndo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        menu Invert
+        tool 19
+        click 20 80
+        set text "   "
+        set size 40
+        set sizU 2
+        press ok
+        menu 101
+        expect pixel 20 80 255
+        click 20 80
+        set undr 1
+        press ok
+        dump underlined.pam
+    )")) << scenario.errors;
+    EXPECT_GT(CountDark(scenario.Dump("underlined.pam")), 10);
+}
+
 TEST(DrawingTools, TypeSpacingAtAHighResolutionStopsAtItsLargest) {
     // 999.9 points at 9999 pixels per inch are far more than the 3200 pixels that the spacing may reach.
     Scenario scenario;

@@ -250,6 +250,10 @@ void PlaceText(TImageView& view, VPoint point, int percent, BlendMode mode) {
     TypeSettings& settings = Module().settings;
     AskTypeSettings(settings, perPoint, antiAliasAllowed);
     if (settings.text.empty()) RaiseSilentFailure();
+    // Blanks mark nothing unless they are underlined, and a float of nothing would still take the change
+    // before it from Undo.
+    if (!(settings.style & kTypeUnderline) && settings.text.find_first_not_of(" \t\r\n") == std::string::npos)
+        RaiseSilentFailure();
 
     TypeLayout layout{.text = settings.text,
                       .fontName = settings.fontName,
