@@ -130,6 +130,38 @@ TEST(Paths, SavingDeletingAndUndoKeepTheListInStep) {
     )"));
 }
 
+// A saved path saved again over itself, by its own name, changes nothing: the image has nothing new to save,
+// and the change before it is still the one to undo, where the path went to the end of the list as a change.
+TEST(Paths, APathSavedOverItselfChangesNothing) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 10 10 50 50
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        drag 100 60 150 100
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu Save
+        file a.kvd
+    )" + kFirstPath + R"(
+        menu Invert
+        menu "Save Path"
+        set name "Path 1"
+        press ok
+        expect alert Replace
+        answer ok
+        menu 101
+        expect pixel 0 0 255
+        menu Close
+        menu New
+        press cncl
+    )")) << scenario.errors;
+}
+
 // A file keeps 255 bytes of a name, which 200 letters of two bytes each pass: the name is cut where the file
 // cuts it, so that a second name that differs only beyond that point replaces the first path, rather than
 // coming back from the file as a second path of the same name.

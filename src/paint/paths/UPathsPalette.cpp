@@ -169,6 +169,9 @@ void SavePathDialog(TImageView& view) {
             if (ShowAlert(kAlertReplacePath) == kAlertOK) break;
         }
     }
+    // Saved over itself, the path would only move to the end of the list: a change of nothing, which would
+    // still take the change before it from Undo.
+    if (replaced == source) return;
     Owned<TPath> copy = source->Copy(name);
     copy->SetFillRule(source->GetFillRule());
     PostImageCommand(NewSaveDeletePathCommand(kCmdSavePath, view, std::move(copy), replaced));
