@@ -7,6 +7,7 @@
 #include "document/Tool.h"
 #include "document/Upcalls.h"
 #include "framework/views/Modal.h"
+#include "framework/views/Scroller.h"
 #include "framework/views/Window.h"
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
@@ -319,6 +320,28 @@ TEST_F(Windows, ScrollBarsShowOnlyWhileThereIsSomethingToScroll) {
         SizeWindow(Front().Handle(), before.Size());
     });
     Then(expectBars(false));
+    Play();
+}
+
+// The full-screen modes put the scroll bars out of sight, but the wheel still scrolls an image larger than
+// the screen.
+TEST_F(Windows, TheWheelScrollsInTheFullScreenModes) {
+    static const auto scroller = [] {
+        return dynamic_cast<TImageWindow&>(*Front().FrameworkWindow()).ImageView().GetScroller();
+    };
+    static VPoint before;
+    ThenMakeImage();
+    for (int step = 0; step < 4; ++step) ThenChoose(kCmdZoomIn);
+    for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+        Then([=] { SetScreenMode(mode); });
+        Then([] {
+            ASSERT_GT(scroller()->ScrollLimit().v, scroller()->Origin().v + 100);
+            before = scroller()->Origin();
+            const Rect view = ViewBounds(Front());
+            automation::Wheel({view.left + view.Width() / 2, view.top + view.Height() / 2}, -1);
+        });
+        Then([] { EXPECT_EQ(scroller()->Origin(), (before + VPoint{48, 0})); });
+    }
     Play();
 }
 

@@ -9,12 +9,14 @@ namespace {
 
 constexpr int kWheelAnglePerLine = 40;  // in eighths of a degree: three lines a notch
 
+// A bar that has something to scroll is enabled. A window filling the screen hides its bars, and they still
+// take the turn; those of a minimised window do not.
 ScrollBar* BarOf(HWND window, Qt::Orientation orientation) {
     for (; IsWindow(window); window = GetWindowStyle(window) & WS_CHILD ? GetParent(window) : HWND{}) {
+        if (!IsWindowVisible(window) || IsIconic(window)) continue;
         for (const HWND child : ChildWindows(window)) {
             ScrollBar* bar = WidgetOf<ScrollBar>(child);
-            if (bar && bar->orientation() == orientation && IsWindowVisible(child) && IsWindowEnabled(child))
-                return bar;
+            if (bar && bar->orientation() == orientation && IsWindowEnabled(child)) return bar;
         }
     }
     return nullptr;
