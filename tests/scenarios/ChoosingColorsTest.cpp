@@ -334,6 +334,17 @@ TEST(ChoosingColors, TheBlackEyedropperTakesTheLevelOfAPixelThatTheDotRangeMeasu
     }
 }
 
+// The eyedropper in Curves marks on one ink's curve the level of the pixel, whatever inks the file's dot
+// range gives it.
+TEST(ChoosingColors, CurvesMarksTheLevelOfAPixelThatTheDotRangeMeasures) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, {40, 240});
+    EXPECT_TRUE(
+        s.Run("open inks.tif \n menu Curves \n key 1 ctrl \n click 0 0 \n expect item \"inp \" 195 \n"
+              "key 4 ctrl \n click 0 0 \n expect item \"inp \" 55"))
+        << s.errors;
+}
+
 // The gray eyedropper of Levels gives a CMYK pixel the balance of the gray target, magenta and yellow alike
 // and cyan a quarter more, whatever inks the file's dot range gives the pixel.
 TEST(ChoosingColors, TheGrayEyedropperGivesTheBalanceOfTheGrayTargetWhateverTheDotRange) {
