@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "color/model/ByteRange.h"
 #include "color/model/DisplayColorTable.h"
 #include "document/Layer.h"
 #include "framework/utilities/ChannelMaps.h"
@@ -13,15 +14,18 @@ class TKVPattern : public TObject {
 public:
     // Where each of these channels of the image gets its levels from. It raises when the two do not fit.
     ChannelCodes MapOnto(const TImageDocument& document, ChannelSet channels) const;
-    // Pixel p of each plane gets the pattern's pixel p + origin.
-    void LayInto(const PlaneRefs& destination, const VRect& area, const ChannelCodes& map,
-                 VPoint origin) const;
+    // The range in which the levels of its inks go into the image: the image's, where that is CMYK.
+    ByteRange InkRangeIn(const TImageDocument& document) const;
+    // Pixel p of each plane gets the pattern's pixel p + origin, with its inks in that range.
+    void LayInto(const PlaneRefs& destination, const VRect& area, const ChannelCodes& map, VPoint origin,
+                 ByteRange into) const;
 
     ImageMode mode = kModeGrayscale;  // what its channels amount to
     Point size;
     ChannelPlanes planes;  // 8 bits deep, from 0, 0
     Owned<TVMArray> gray;  // null where that is the first plane
     DisplayColorTable colorTable;
+    ByteRange inkRange;  // of the levels of its inks, for a CMYK pattern
 
 private:
     void Destroy() override;

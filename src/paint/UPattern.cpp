@@ -111,6 +111,7 @@ class TDefinePattern : public TImageCommand {
             TakeCell(*otherPattern, image, View().TargetChannels(), area);
         otherPattern->colorTable = image.colorTable;
         otherPattern->gray = GrayOf(*otherPattern, image.byteRange);
+        if (otherPattern->mode == kModeCMYK) otherPattern->inkRange = image.byteRange;
     }
 
     void Exchange() override { std::swap(Module().pattern, otherPattern); }
@@ -169,8 +170,13 @@ ChannelCodes TKVPattern::MapOnto(const TImageDocument& document, ChannelSet chan
                               .incompatibleMode = kErrPatternMode});
 }
 
+ByteRange TKVPattern::InkRangeIn(const TImageDocument& document) const {
+    return document.Mode() == kModeCMYK ? document.byteRange : inkRange;
+}
+
 void TKVPattern::LayInto(const PlaneRefs& destination, const VRect& area, const ChannelCodes& map,
-                         VPoint origin) const {
+                         VPoint origin, ByteRange into) const {
+    const bool inks = mode == kModeCMYK && into != inkRange;
     for (int channel = 0; channel < kMaxChannels; ++channel) {
         if (!destination[channel]) continue;
         TVMArray& plane = *destination[channel];
@@ -184,6 +190,8 @@ void TKVPattern::LayInto(const PlaneRefs& destination, const VRect& area, const 
         else
             TilePattern(code >= 0 ? *planes[code] : gray && !gun ? *gray : *planes[0], plane, area, origin);
         if (gun) MapArrayRect(plane, area, *gun);
+        if (inks && code >= 0 && code < 4 && channel < 4)
+            MapArrayRect(plane, area, BuildByteRangeMap(inkRange, into));
     }
 }
 

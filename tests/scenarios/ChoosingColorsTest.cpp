@@ -334,6 +334,32 @@ TEST(ChoosingColors, TheBlackEyedropperTakesTheLevelOfAPixelThatTheDotRangeMeasu
     }
 }
 
+// The eyedropper in Curves marks on one ink's curve the level of the pixel, whatever inks the file's dot
+// range gives it.
+TEST(ChoosingColors, CurvesMarksTheLevelOfAPixelThatTheDotRangeMeasures) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200}, {40, 240});
+    EXPECT_TRUE(
+        s.Run("open inks.tif \n menu Curves \n key 1 ctrl \n click 0 0 \n expect item \"inp \" 195 \n"
+              "key 4 ctrl \n click 0 0 \n expect item \"inp \" 55"))
+        << s.errors;
+}
+
+// A pattern taken from a CMYK image fills another of the standard range with the inks it had, and comes
+// back unchanged into one of its own range.
+TEST(ChoosingColors, APatternKeepsItsInksInAnImageOfAnotherDotRange) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {60, 100, 150, 200, 200, 60, 30, 20}, {40, 240});
+    WriteRowTIFF(s.Path("blank.tif"), 4, std::vector<uint8_t>(8));
+    WriteRowTIFF(s.Path("blank-range.tif"), 4, std::vector<uint8_t>(8), {40, 240});
+    const std::string fill = "menu All \n menu Fill \n set src 2 \n press ok \n";
+    EXPECT_TRUE(s.Run("open inks.tif \n menu All \n menu \"Define Pattern\" \n open blank.tif \n" + fill +
+                      "expect pixel 0 0 230 179 115 51 \n expect pixel 1 0 51 230 255 255 \n"
+                      "open blank-range.tif \n" +
+                      fill + "expect pixel 0 0 195 155 105 55"))
+        << s.errors;
+}
+
 // The gray eyedropper of Levels gives a CMYK pixel the balance of the gray target, magenta and yellow alike
 // and cyan a quarter more, whatever inks the file's dot range gives the pixel.
 TEST(ChoosingColors, TheGrayEyedropperGivesTheBalanceOfTheGrayTargetWhateverTheDotRange) {

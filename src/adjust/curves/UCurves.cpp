@@ -177,7 +177,7 @@ private:
     int InputLevelOf(const ColorValue& color) const {
         const int tone = CurrentTone();
         if (!IsCompositeListed() || tone > CompositeToneCount(imageMode)) return LevelInCurrentTone(color);
-        if (imageMode == kModeCMYK) return GetColorValueCMYKBytes(color).inks[tone - 1];
+        if (imageMode == kModeCMYK) return InkLevelsOf(color)[tone - 1];
         const ColorBytes rgb = GetColorValueRGBBytes(color);
         if (tone != kMasterTone) return rgb[tone - 1];
         const ToneTables& tables = settings.Tables();

@@ -27,7 +27,8 @@ class TPatternFillCommand : public TFillCommand {
     ChannelPlanes MakeContent(const VRect& area) override {
         const ChannelCodes map = CurrentPattern()->MapOnto(Document(), channels);
         ChannelPlanes content = MakeChannelPlanes(channels, area, Document().Depth());
-        CurrentPattern()->LayInto(BorrowPlanes(content), area, map, {});
+        CurrentPattern()->LayInto(BorrowPlanes(content), area, map, {},
+                                  CurrentPattern()->InkRangeIn(Document()));
         return content;
     }
 };

@@ -28,6 +28,7 @@ struct StampAim {
     VPoint offset;                // from a source pixel to the one that it is painted on
     VPoint patternOrigin;
     ChannelCodes channelMap{};
+    ByteRange patternInkRange;  // of the image that the pattern is laid into
 };
 
 StampAim& Aim() {
@@ -138,7 +139,8 @@ public:
     using TUncoveringMethod::TUncoveringMethod;
 
     void FetchSource(const PlaneRefs&, const PlaneRefs& destination, const VRect& tile) override {
-        CurrentPattern()->LayInto(destination, tile, Aim().channelMap, Aim().patternOrigin);
+        CurrentPattern()->LayInto(destination, tile, Aim().channelMap, Aim().patternOrigin,
+                                  Aim().patternInkRange);
     }
 };
 
@@ -219,6 +221,7 @@ void AimPatternStamp(TImageView& view, VPoint pixel, bool aligned) {
     const TKVPattern* const pattern = CurrentPattern();
     if (!pattern) RaiseFailure(kErrNoPattern);
     Aim().channelMap = pattern->MapOnto(view.Document(), view.TargetChannels());
+    Aim().patternInkRange = pattern->InkRangeIn(view.Document());
     Aim().patternOrigin = aligned ? VPoint{} : VPoint{pattern->size.v / 2, pattern->size.h / 2} - pixel;
 }
 
