@@ -165,7 +165,10 @@ int CreateUnique(const fs::path& folder, mode_t mode, std::string& path) {
 bool MayBePlanted(const fs::path& link) {
     struct stat own {};
     struct stat folder {};
-    if (lstat(link.c_str(), &own) != 0 || stat(link.parent_path().c_str(), &folder) != 0) return false;
+    std::error_code error;
+    const fs::path in = fs::absolute(link, error).parent_path();
+    if (lstat(link.c_str(), &own) != 0 || !S_ISLNK(own.st_mode) || stat(in.c_str(), &folder) != 0)
+        return false;
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return shared && own.st_uid != geteuid() && own.st_uid != folder.st_uid;
 }
@@ -285,6 +288,7 @@ FileError File::Open(const std::string& path, bool writable) {
 
 FileError File::Create(const std::string& path) {
     Close();
+    if (MayBePlanted(path)) return FileError::accessDenied;
     descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return CheckCreation(descriptor);
 }

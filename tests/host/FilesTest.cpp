@@ -179,6 +179,9 @@ TEST(Files, ALinkThatAnotherUserMayHavePlantedInASharedFolderIsNotFollowed) {
 
         EXPECT_EQ(ResolveLinks(link), planted ? link : folder / "mine.txt");
         EXPECT_EQ(ReplaceFileContents(link, "plate"), planted ? FileError::accessDenied : FileError::none);
+        if (planted) {
+            EXPECT_EQ(File().Create(link), FileError::accessDenied) << "nor written in place";
+        }
         std::string contents;
         EXPECT_EQ(ReadFileContents(folder / "mine.txt", contents), FileError::none);
         EXPECT_EQ(contents, planted ? "mine" : "plate");
