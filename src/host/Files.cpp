@@ -158,11 +158,27 @@ int CreateUnique(const fs::path& folder, mode_t mode, std::string& path) {
     return -1;
 }
 
-// The file at the end of a chain of links, which need not exist.
+// Whether someone else may have put the link where it is, to have the user's writing go to a file of the
+// user's elsewhere: it lies in a folder that everyone may add to, with the sticky bit, as /tmp, and belongs
+// neither to the user nor to the folder's owner. The system refuses to follow such a link where it protects
+// links, and a chain followed here must refuse it alike.
+bool MayBePlanted(const fs::path& link) {
+    struct stat own {};
+    struct stat folder {};
+    std::error_code error;
+    const fs::path in = fs::absolute(link, error).parent_path();
+    if (lstat(link.c_str(), &own) != 0 || !S_ISLNK(own.st_mode) || stat(in.c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && own.st_uid != geteuid() && own.st_uid != folder.st_uid;
+}
+
+// The file at the end of a chain of links, which need not exist. A link that may have been planted is where
+// the chain ends.
 fs::path FollowLinks(fs::path path) {
     constexpr int kMaxLinks = 40;
     std::error_code error;
-    for (int link = 0; link < kMaxLinks && fs::is_symlink(path, error); ++link)
+    for (int link = 0; link < kMaxLinks && fs::is_symlink(path, error) && !MayBePlanted(path); ++link)
         path = path.parent_path() / fs::read_symlink(path, error);
     return path;
 }
@@ -272,6 +288,7 @@ FileError File::Open(const std::string& path, bool writable) {
 
 FileError File::Create(const std::string& path) {
     Close();
+    if (MayBePlanted(path)) return FileError::accessDenied;
     descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return CheckCreation(descriptor);
 }
@@ -422,6 +439,9 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return FromErrno();
+    // A link that the chain did not follow is not replaced by a file either.
+    if (struct stat self{}; lstat(target.c_str(), &self) == 0 && S_ISLNK(self.st_mode))
+        return FileError::accessDenied;
     if (exists && !S_ISREG(old.st_mode)) return FileError::badRequest;
     // Renaming would succeed over a file that its owner has protected.
     if (exists && access(target.c_str(), W_OK) < 0) return FromErrno();

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,39 @@ TEST(Files, AReplacementKeepsPermissionsFollowsLinksAndLeavesNothingBehind) {
     EXPECT_EQ(ListFolder(folder.path).size(), 3u);
     EXPECT_EQ(ReadFileContents(folder / "real.tif", contents), FileError::none);
     EXPECT_EQ(contents, "new");
+}
+
+// In a folder that everyone may add to, as /tmp, a link that belongs neither to the user nor to the folder's
+// owner may have been planted there by someone else, to have the user's save replace a file of the user's
+// elsewhere; such a link is neither followed nor replaced, as the system itself refuses to follow it where
+// it protects links. The user's own link there is followed as anywhere.
+TEST(Files, ALinkThatAnotherUserMayHavePlantedInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the system can give a link to another user";
+    TestFolder folder;
+    ASSERT_EQ(mkdir((folder / "shared").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((folder / "shared").c_str(), 01777), 0);
+    constexpr uid_t kOtherUser = 65534;
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "planted" : "own");
+        ASSERT_EQ(ReplaceFileContents(folder / "mine.txt", "mine"), FileError::none);
+        const std::string link = folder / "shared/set_C.eps";
+        std::filesystem::remove(link);
+        ASSERT_EQ(symlink((folder / "mine.txt").c_str(), link.c_str()), 0);
+        if (planted) {
+            ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        }
+
+        EXPECT_EQ(ResolveLinks(link), planted ? link : folder / "mine.txt");
+        EXPECT_EQ(ReplaceFileContents(link, "plate"), planted ? FileError::accessDenied : FileError::none);
+        if (planted) {
+            EXPECT_EQ(File().Create(link), FileError::accessDenied) << "nor written in place";
+        }
+        std::string contents;
+        EXPECT_EQ(ReadFileContents(folder / "mine.txt", contents), FileError::none);
+        EXPECT_EQ(contents, planted ? "mine" : "plate");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(ListFolder(folder / "shared"), std::vector<std::string>{"set_C.eps"});
+    }
 }
 
 TEST(Files, ASetOfFilesIsRenamedOnlyWhenAllAreWhole) {

@@ -1,4 +1,7 @@
 // Sets of separations: a main file and four plate files beside it.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/geometry/SubPixel.h"
@@ -260,6 +263,33 @@ TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
     for (int file = 0; const char* name : {"set.eps", "set_C.eps", "set_M.eps", "set_Y.eps", "set_K.eps"})
         EXPECT_EQ(ReadWholeFile(s.Path(name)), before[file++]) << name;
     EXPECT_EQ(s.errors, "");
+}
+
+// The plates take names that the user did not type, beside the main file. In a folder that everyone may add
+// to, another user could have put a link there under such a name, to a file of the user's elsewhere: the set
+// is then refused, and that file stays as it was, where the plate was written over it.
+TEST_F(DCSTest, APlateNameThatAnotherUserLinkedToAFileOfTheUsersIsNotWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the system can give a link to another user";
+    Scenario s;
+    ASSERT_EQ(mkdir(s.Path("shared").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(s.Path("shared").c_str(), 01777), 0);
+    WriteWholeFile(s.Path("notes.txt"), "mine");
+    ASSERT_EQ(symlink(s.Path("notes.txt").c_str(), s.Path("shared/set_C.eps").c_str()), 0);
+    ASSERT_EQ(lchown(s.Path("shared/set_C.eps").c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(s.Run(R"(menu New
+        set mode 4
+        press ok
+        menu "Save As"
+        file shared/set.eps
+        set dcs 2
+        press ok
+        expect alert "set_C.eps"
+        answer ok
+        expect alert "permission"
+        answer ok)"));
+    EXPECT_EQ(ReadWholeFile(s.Path("notes.txt")), "mine");
+    EXPECT_TRUE(std::filesystem::is_symlink(s.Path("shared/set_C.eps")));
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(s.Path("shared"))), 1);
 }
 
 // A main file that cannot take its name leaves the old set as it was, and the plates written for it go as
