@@ -403,6 +403,19 @@ TEST(ChoosingColors, TheStampClonesTheInksOfAnImageOfAnotherDotRange) {
         << s.errors;
 }
 
+// The sample patch of Hue/Saturation shows the colour that the adjustment gives the pixel in the image, also
+// when the file's dot range puts the pixel's cyan beyond 100 %. The smoother composites show the image as the
+// patch is shown.
+TEST(ChoosingColors, TheHueSaturationSampleShowsInksBeyondFullAsTheImageDoes) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {250, 0, 0, 0}, {40, 240});
+    EXPECT_TRUE(
+        s.Run("menu General \n set cmyk 2 \n press ok \n open inks.tif \n menu Hue/Saturation \n"
+              "set ltxt 60 \n wait 300 \n click 0 0 \n expect screen 0 0 184 222 243 \n"
+              "expect shown samp 184 222 243"))
+        << s.errors;
+}
+
 // The gray eyedropper of Levels gives a CMYK pixel the balance of the gray target, magenta and yellow alike
 // and cyan a quarter more, whatever inks the file's dot range gives the pixel.
 TEST(ChoosingColors, TheGrayEyedropperGivesTheBalanceOfTheGrayTargetWhateverTheDotRange) {
