@@ -450,12 +450,23 @@ void ExpectFits(Arguments arguments, Player&) {
     Require(found);
 }
 
-void ExpectScreen(Arguments arguments, Player&) {
-    const host::COLORREF color =
-        automation::ScreenPixel(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
+void RequireScreenColor(host::POINT where, Arguments rgb) {
+    const host::COLORREF color = automation::ScreenPixel(where);
     const Words found{std::to_string(color & 0xFF), std::to_string(color >> 8 & 0xFF),
                       std::to_string(color >> 16)};
-    RequireEqual(Joined(found), Joined(arguments.subspan(2)));
+    RequireEqual(Joined(found), Joined(rgb));
+}
+
+void ExpectScreen(Arguments arguments, Player&) {
+    RequireScreenColor(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])),
+                       arguments.subspan(2));
+}
+
+// The middle of an item, such as a colour patch.
+void ExpectShown(Arguments arguments, Player&) {
+    const Rect& place = FindItem(arguments[0]).screenRect;
+    RequireScreenColor({(place.left + place.right) / 2, (place.top + place.bottom) / 2},
+                       arguments.subspan(1));
 }
 
 // The info palette's readouts, each label followed by its value and a blank.
@@ -483,6 +494,7 @@ constexpr Word kExpectations[] = {
     {"title", 1, kAny, ExpectTitle},
     {"hint", 1, kAny, [](Arguments words, Player&) { RequireHolds(InfoBoxHint(), Joined(words)); }},
     {"screen", 5, 5, ExpectScreen},
+    {"shown", 4, 4, ExpectShown},
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},
     {"fits", 0, 1, ExpectFits},

@@ -360,6 +360,62 @@ TEST(ChoosingColors, APatternKeepsItsInksInAnImageOfAnotherDotRange) {
         << s.errors;
 }
 
+// The rubber stamp clones the inks of a CMYK image with a dot range into one of the standard range as they
+// were, into one of its own range unchanged, and into a grayscale image as the gray of those inks, which an
+// image of the standard range with the same inks gives too.
+TEST(ChoosingColors, TheStampClonesTheInksOfAnImageOfAnotherDotRange) {
+    Scenario s;
+    const auto row = [](std::vector<uint8_t> pixel) {
+        std::vector<uint8_t> samples;
+        for (int column = 0; column < 8; ++column) samples.insert(samples.end(), pixel.begin(), pixel.end());
+        return samples;
+    };
+    WriteRowTIFF(s.Path("inks.tif"), 4, row({60, 100, 150, 200}), {40, 240});
+    WriteRowTIFF(s.Path("standard.tif"), 4, row({25, 76, 140, 204}));
+    WriteRowTIFF(s.Path("blank.tif"), 4, row({0, 0, 0, 0}));
+    WriteRowTIFF(s.Path("blank-range.tif"), 4, row({0, 0, 0, 0}), {40, 240});
+    const std::string setUp = R"(
+        open inks.tif
+        open standard.tif
+        open blank.tif
+        open blank-range.tif
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 8
+        set rows 1
+        set mode 2
+        press ok
+        tool 15
+        menu New Brush
+        set dcls 9
+        set hcls 100
+        press ok
+    )";
+    // Pixel 3 of one window, numbered as in the Window menu, into another, which then holds these levels
+    // there.
+    const auto clone = [](int from, int into, const std::string& levels) {
+        return "menu " + std::to_string(8447 + from) + "\n click 3 0 alt \n menu " +
+               std::to_string(8447 + into) + "\n drag 2 0 4 0 \n expect pixel 3 0 " + levels + "\n";
+    };
+    EXPECT_TRUE(s.Run(setUp + clone(1, 3, "230 179 115 51") + clone(1, 4, "195 155 105 55") +
+                      clone(1, 5, "37") + "menu Invert \n" + clone(2, 5, "37")))
+        << s.errors;
+}
+
+// The sample patch of Hue/Saturation shows the colour that the adjustment gives the pixel in the image, also
+// when the file's dot range puts the pixel's cyan beyond 100 %. The smoother composites show the image as the
+// patch is shown.
+TEST(ChoosingColors, TheHueSaturationSampleShowsInksBeyondFullAsTheImageDoes) {
+    Scenario s;
+    WriteRowTIFF(s.Path("inks.tif"), 4, {250, 0, 0, 0}, {40, 240});
+    EXPECT_TRUE(
+        s.Run("menu General \n set cmyk 2 \n press ok \n open inks.tif \n menu Hue/Saturation \n"
+              "set ltxt 60 \n wait 300 \n click 0 0 \n expect screen 0 0 184 222 243 \n"
+              "expect shown samp 184 222 243"))
+        << s.errors;
+}
+
 // The gray eyedropper of Levels gives a CMYK pixel the balance of the gray target, magenta and yellow alike
 // and cyan a quarter more, whatever inks the file's dot range gives the pixel.
 TEST(ChoosingColors, TheGrayEyedropperGivesTheBalanceOfTheGrayTargetWhateverTheDotRange) {

@@ -15,11 +15,12 @@ constexpr FourCC kHueSaturationFileType = "Q4HA"_cc;
 // The record holds the thumbs' distances from here, whatever the fields show for them.
 constexpr int kMiddleOfTrack = HueSaturationValues::kLimit;
 
-// So that the command can map it.
+// So that the command can map it. Inks keep their hundredths, which a sample of an image with a dot range
+// may have beyond 0 to 100 %.
 ColorValue InSpaceOfMode(const ColorValue& color, ImageMode mode) {
     ColorValue converted;
     if (mode == kModeCMYK) {
-        SetColorValueCMYKBytes(converted, GetColorValueCMYKBytes(color).inks);
+        SetColorValueCMYKHundredths(converted, GetColorValueCMYKHundredths(color).inks);
     } else if (mode == kModeLab) {
         const auto [lightness, a, b] = GetColorValueLabBytes(color);
         SetColorValueLabBytes(converted, lightness, a, b);

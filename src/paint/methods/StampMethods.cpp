@@ -1,5 +1,6 @@
 #include "paint/methods/StampMethods.h"
 
+#include "color/model/ByteRange.h"
 #include "document/ChannelLists.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
@@ -7,6 +8,7 @@
 #include "engine/ArrayOperations.h"
 #include "engine/TileIterator.h"
 #include "engine/TileLock.h"
+#include "engine/suites/MemorySuite.h"
 #include "engine/suites/PaintingSuite.h"
 #include "paint/Painting.h"
 #include "paint/Pattern.h"
@@ -45,6 +47,7 @@ public:
         ForEachChannelOf(channels, [&](int channel, int place) {
             if (const std::optional<int> level = ConstantLevelOfCode(aim.channelMap[channel]))
                 PaintingSuite::FillSlice(firstWorkSlice + place, *level);
+            inkMaps[channel] = InkMapOf(channel, aim.channelMap[channel]);
         });
     }
 
@@ -80,26 +83,43 @@ private:
         if (&Source() == &document) command->FlushOverlap(area);
         for (const VRect& piece : TilePieces(*Source().GetDocumentPlane(0), area))
             ForEachChannelOf(channels, [&](int channel, int slot) {
-                LoadChannel(firstWorkSlice + slot, aim.channelMap[channel], piece);
+                LoadChannel(firstWorkSlice + slot, aim.channelMap[channel], inkMaps[channel], piece);
             });
         PaintDabWithin(area + aim.offset);
     }
 
-    void LoadChannel(int workSlice, int code, const VRect& piece) {
+    // The levels of a source's inks are of its own dot range. Where they go into the inks of an image of
+    // another range they are mapped into that one, and their gray is worked out from them in the standard
+    // range.
+    std::optional<LookUpTable> InkMapOf(int channel, int code) const {
+        if (Source().Mode() != kModeCMYK) return std::nullopt;
+        const bool toInk = code >= 0 && code < 4 && channel < 4 && document.Mode() == kModeCMYK;
+        if (!toInk && code != kChannelCMYK) return std::nullopt;
+        const ByteRange to = toInk ? document.byteRange : kDefaultByteRange;
+        if (to == Source().byteRange) return std::nullopt;
+        return BuildByteRangeMap(Source().byteRange, to);
+    }
+
+    void LoadChannel(int workSlice, int code, const std::optional<LookUpTable>& inkMap, const VRect& piece) {
         const Point at = PlaceInSlice(piece + aim.offset);
-        const auto lock = [&](int channel) {
-            return LockTileForRead(*Source().GetDocumentPlane(channel), piece);
+        std::array<ReadLock, kMaxChannels> locks;
+        std::array<Bytes, kMaxChannels> mapped;
+        const auto pixels = [&](int channel) -> ConstBlock {
+            locks[channel] = LockTileForRead(*Source().GetDocumentPlane(channel), piece);
+            if (!inkMap) return locks[channel].Pixels();
+            mapped[channel].resize(size_t(piece.Height()) * piece.Width());
+            const Block levels = PackedBlock(mapped[channel].data(), piece.Size());
+            MemorySuite::MapBlock(locks[channel].Pixels(), levels, *inkMap);
+            return levels;
         };
         if (code == kChannelRGB)
-            PaintingSuite::GrayIntoSlice(workSlice, at,
-                                         {lock(0).Pixels(), lock(1).Pixels(), lock(2).Pixels()});
+            PaintingSuite::GrayIntoSlice(workSlice, at, {pixels(0), pixels(1), pixels(2)});
         else if (code == kChannelCMYK)
-            PaintingSuite::MaskedGrayIntoSlice(
-                workSlice, at, {lock(0).Pixels(), lock(1).Pixels(), lock(2).Pixels(), lock(3).Pixels()});
+            PaintingSuite::MaskedGrayIntoSlice(workSlice, at, {pixels(0), pixels(1), pixels(2), pixels(3)});
         else if (code >= 0 && Source().Depth() == 1)
-            PaintingSuite::BitsIntoSlice(workSlice, at, lock(code).Pixels());
+            PaintingSuite::BitsIntoSlice(workSlice, at, pixels(code));
         else if (code >= 0)
-            PaintingSuite::CopyIntoSlice(workSlice, at, lock(code).Pixels());
+            PaintingSuite::CopyIntoSlice(workSlice, at, pixels(code));
     }
 
     // In the source view.
@@ -120,7 +140,8 @@ private:
     }
 
     const StampAim& aim = Aim();
-    std::optional<VPoint> marker;  // where it is on the screen now
+    std::array<std::optional<LookUpTable>, kMaxChannels> inkMaps;  // by channel, where its levels need one
+    std::optional<VPoint> marker;                                  // where it is on the screen now
 };
 
 // The source lies ready in the command's planes, and the dabs only uncover it.
