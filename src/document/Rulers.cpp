@@ -6,6 +6,7 @@
 #include "document/ImageCommand.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "document/Info.h"
 #include "document/RulerScale.h"
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
@@ -91,8 +92,10 @@ void SetRulerOrigin(TImageView& view, VPoint origin) {
     PostImageCommand(std::move(command));
 }
 
+// The info palette measures in the rulers' unit, also under a pointer that rests.
 void InvalidateAllRulers() {
     for (TImageDocument* document : OpenImageDocuments()) document->InvalidateDocumentRulers();
+    RefreshInfoReadouts();
 }
 
 void TRulerView::InitRulerView(TImageView& measured, Axis measuredAxis) {

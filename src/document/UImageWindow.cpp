@@ -318,6 +318,8 @@ bool ModifierToolAvailable() {
 
 void RefreshAllViewDisplays() {
     ForEachElement(AllImageViews(), [](TImageView& view) { view.RefreshViewDisplay(true); });
+    // The colours palette's scratch pad is an image too, of no open document.
+    if (TImageView* pad = ScratchPadView()) pad->RefreshViewDisplay(true);
 }
 
 }  // namespace kv

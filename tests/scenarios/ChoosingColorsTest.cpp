@@ -492,6 +492,26 @@ TEST(ChoosingColors, HidingThePaletteDropsTheScratchPadSelectionAndKeepsUndo) {
                                "press iscr 30 50 \n" + ExpectSliders(10, 20, 30)));
 }
 
+// On a screen of 256 colours the scratch pad follows the diffusion dither at once, as the images do: it
+// looks as it does when the program starts with the dither on, where it kept the standard colours.
+TEST(ChoosingColors, TheScratchPadFollowsTheDisplayPreferences) {
+    Scenario scenario;
+    const std::vector<std::string> settings{"--config", "settings", "--depth", "8"};
+    std::string strokes;
+    for (int row = 10; row < 16; ++row)
+        strokes += "press iscr 10 " + std::to_string(row) + " 60 " + std::to_string(row) + "\n";
+    ASSERT_TRUE(scenario.Run(kShowPalette + SetRGB(40, 170, 90) + kPencil + strokes +
+                                 "shot plain.png \n menu General \n set diff 1 \n press ok \n"
+                                 "shot toggled.png \n menu Quit",
+                             settings));
+    ASSERT_TRUE(scenario.Run("shot started.png", settings));
+    const auto shot = [&](const char* name) {
+        return (std::ostringstream() << std::ifstream(scenario.Path(name)).rdbuf()).str();
+    };
+    EXPECT_FALSE(shot("plain.png") == shot("started.png"));
+    EXPECT_TRUE(shot("toggled.png") == shot("started.png"));
+}
+
 TEST(ChoosingColors, ThePaletteComesBackWhereItWasLeft) {
     Scenario scenario;
     const std::vector<std::string> settings{"--config", "settings"};

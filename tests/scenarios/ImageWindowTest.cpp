@@ -115,6 +115,23 @@ TEST(ImageWindows, InfoOptionsAreKeptOnOKAndBetweenRuns) {
     EXPECT_NE(scenario.errors.find("sho2"), std::string::npos);
 }
 
+// Two inches at 72 pixels per inch: the readout of a resting pointer follows the size of a point at once
+// (Enter leaves the pointer where it rests).
+TEST(ImageWindows, TheInfoReadoutInPointsFollowsThePointSize) {
+    EXPECT_TRUE(Scenario().Run(kNewImage + R"(
+        menu "Show Info"
+        menu Units
+        set rule 4
+        press ok
+        hover 144 144
+        expect info X:144.0 Y:144.0
+        menu Units
+        set ptsz 2
+        key enter
+        expect info X:144.5 Y:144.5
+    )"));
+}
+
 // The status bar tells how the tool works on the front image: closing one of two keeps the hint, and closing
 // the last takes it away, as choosing a tool with no image open does. It used to stay behind the last.
 TEST(ImageWindows, TheToolsHintGoesWithTheLastImage) {
