@@ -21,6 +21,7 @@
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/toolbox/Cursors.h"
@@ -156,7 +157,7 @@ std::pair<Words, std::vector<double>> PixelsAndPlaces(Arguments arguments) {
         const size_t point = word.find('.');
         if (point != std::string::npos && point > 0 && IsNumber(word.substr(0, point)) &&
             word.find_first_not_of("0123456789", point + 1) == std::string::npos) {
-            places.push_back(std::stod(word));
+            places.push_back(ParseReal(word).value_or(0));
             word = std::to_string(int(std::floor(places.back())));
         } else if (IsNumber(word)) {
             places.push_back(NumberOf(word));
