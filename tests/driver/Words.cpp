@@ -96,7 +96,7 @@ std::string PlainMenuText(std::string text) {
     text = text.substr(0, text.find('\t'));
     if (const size_t ellipsis = text.find("…"); ellipsis != text.npos) text.erase(ellipsis);
     std::erase_if(text, [](char character) { return character == '&' || character == '.'; });
-    for (char& character : text) character = char(std::tolower(uint8_t(character)));
+    for (char& character : text) character = LowercaseLetter(character);
     return text;
 }
 

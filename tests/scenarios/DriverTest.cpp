@@ -71,5 +71,17 @@ TEST(Driver, APointWithinAPixelIsReadAlikeUnderADecimalComma) {
     EXPECT_NE(within, typed(*comma, "20 12"));
 }
 
+// A menu item is found by its text without regard to the case of its ASCII letters under any locale, where a
+// Turkish one, under which I has no small letter of a single byte, found no Image Size by that name.
+TEST(Driver, MenuItemsAreFoundByTheirTextUnderATurkishLocale) {
+    if (const TurkishLetters turkish; !turkish) GTEST_SKIP() << "no Turkish locale is installed";
+    const ChildLocale under("tr_TR.UTF-8");
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage +
+                             "menu 'Image Size' \n press cncl \n menu 'IMAGE SIZE' \n press cncl \n"
+                             "menu 'image size' \n press cncl"))
+        << scenario.errors;
+}
+
 }  // namespace
 }  // namespace kv
