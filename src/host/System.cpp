@@ -40,19 +40,34 @@ int64_t GetFreeSpace() {
     return GetTotalMemory();
 }
 
+namespace {
+
+// Units follow the locale's measurements alone, which may come from another locale than its numbers. The C
+// library calls the plain C locale metric, but it has no opinion on units.
+bool MeasuresMetric() {
+    const locale_t locale = newlocale(LC_MEASUREMENT_MASK, "", nullptr);
+    if (!locale) return false;
+    const std::string name = nl_langinfo_l(_NL_LOCALE_NAME(LC_MEASUREMENT), locale);
+    const bool metric = name != "C" && name != "POSIX" && !name.starts_with("C.") &&
+                        *nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale) == 1;
+    freelocale(locale);
+    return metric;
+}
+
+}  // namespace
+
 const NumberFormat& GetNumberFormat() {
     static const NumberFormat format = [] {
         NumberFormat found;
-        const locale_t locale = newlocale(LC_NUMERIC_MASK | LC_MEASUREMENT_MASK, "", nullptr);
+        found.metric = MeasuresMetric();
+        const locale_t locale = newlocale(LC_NUMERIC_MASK, "", nullptr);
         if (!locale) return found;
-        // The plain C locale has no separator, and no opinion on units.
+        // The plain C locale has no separator.
         const std::string thousands = nl_langinfo_l(THOUSEP, locale);
         found.decimalPoint = nl_langinfo_l(RADIXCHAR, locale);
         const bool decimalComma = found.decimalPoint == ",";
         found.thousandsSeparator = !thousands.empty() ? thousands : decimalComma ? "." : ",";
         found.listSeparator = decimalComma ? ";" : ",";
-        found.metric =
-            (decimalComma || !thousands.empty()) && *nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale) == 1;
         freelocale(locale);
         return found;
     }();

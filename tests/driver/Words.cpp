@@ -21,6 +21,7 @@
 #include "host/Messages.h"
 #include "host/Windows.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Strings.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/toolbox/Cursors.h"
@@ -95,7 +96,7 @@ std::string PlainMenuText(std::string text) {
     text = text.substr(0, text.find('\t'));
     if (const size_t ellipsis = text.find("…"); ellipsis != text.npos) text.erase(ellipsis);
     std::erase_if(text, [](char character) { return character == '&' || character == '.'; });
-    for (char& character : text) character = char(std::tolower(uint8_t(character)));
+    for (char& character : text) character = LowercaseLetter(character);
     return text;
 }
 
@@ -156,7 +157,7 @@ std::pair<Words, std::vector<double>> PixelsAndPlaces(Arguments arguments) {
         const size_t point = word.find('.');
         if (point != std::string::npos && point > 0 && IsNumber(word.substr(0, point)) &&
             word.find_first_not_of("0123456789", point + 1) == std::string::npos) {
-            places.push_back(std::stod(word));
+            places.push_back(ParseReal(word).value_or(0));
             word = std::to_string(int(std::floor(places.back())));
         } else if (IsNumber(word)) {
             places.push_back(NumberOf(word));

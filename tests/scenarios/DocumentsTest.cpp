@@ -1,4 +1,5 @@
 // New images, their channels and closing them, as a user goes about it.
+#include "support/Locales.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -79,6 +80,25 @@ TEST(Documents, AResolutionPerCentimetreIsKeptAsTyped) {
     const PamImage image = scenario.Dump("new.pam");
     EXPECT_EQ(std::pair(image.width, image.height), std::pair(400, 200));
     EXPECT_TRUE(scenario.Run("menu New \n expect item res 40", settings));
+}
+
+// A new image is measured in the units of the locale's measurements, whatever its numbers are written with:
+// a metric locale whose numbers keep full stops measures in centimetres, and numbers with a decimal comma
+// under the measurements of the C locale measure in inches, where the numbers' separators decided.
+TEST(Documents, NewImagesAreMeasuredInTheUnitsOfTheLocalesMeasurements) {
+    const std::optional<std::string> comma = DecimalCommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::pair<std::vector<std::pair<std::string, std::string>>, const char*> cases[] = {
+        {{{"LANG", *comma}, {"LC_NUMERIC", "C"}}, "pixels/cm"},
+        {{{"LANG", *comma}, {"LC_MEASUREMENT", "C"}}, "pixels/inch"},
+        {{{"LANG", "C"}, {"LC_NUMERIC", *comma}}, "pixels/inch"},
+        {{{"LANG", *comma}}, "pixels/cm"},
+    };
+    for (const auto& [variables, unit] : cases) {
+        const ChildLocaleCategories under(variables);
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(std::string("menu New \n expect item resU ") + unit)) << scenario.errors;
+    }
 }
 
 // A side that would have more pixels than an image may have is refused, naming the most in its unit, where

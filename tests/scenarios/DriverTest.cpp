@@ -1,4 +1,5 @@
 // The driver itself: a line that cannot be done must never pass for done.
+#include "support/Locales.h"
 #include "support/Scenario.h"
 
 namespace kv {
@@ -48,6 +49,38 @@ TEST(Driver, ReportsWhatItIsAskedFor) {
     const std::string sizeInPng("\0\0\x06\x40\0\0\x03\xE8", 8);  // 1600 x 1000
     EXPECT_EQ(ReadWholeFile(scenario.Path("with a box.png")).substr(16, 8), sizeInPng);
     EXPECT_TRUE(scenario.output.starts_with("done "));
+}
+
+// A point within a pixel is read with its full stop under any locale, where a decimal comma cut it to its
+// whole pixel and the click fell half a pixel away from where the script put it.
+TEST(Driver, APointWithinAPixelIsReadAlikeUnderADecimalComma) {
+    const std::optional<std::string> comma = DecimalCommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const auto typed = [](const std::string& locale, const std::string& at) {
+        const ChildLocale under(locale);
+        Scenario scenario;
+        EXPECT_TRUE(
+            scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 60 \n set rows 40 \n set mode 2 \n"
+                         "press ok \n menu 'Zoom In' \n menu 'Zoom In' \n tool 19 \n click " +
+                         at + "\n set text Hi \n set size 16 \n set anti 1 \n press ok \n dump type.pam"))
+            << scenario.errors;
+        return scenario.Dump("type.pam");
+    };
+    const PamImage within = typed(*comma, "20.5 12");
+    EXPECT_EQ(within, typed("C.UTF-8", "20.5 12"));
+    EXPECT_NE(within, typed(*comma, "20 12"));
+}
+
+// A menu item is found by its text without regard to the case of its ASCII letters under any locale, where a
+// Turkish one, under which I has no small letter of a single byte, found no Image Size by that name.
+TEST(Driver, MenuItemsAreFoundByTheirTextUnderATurkishLocale) {
+    if (const TurkishLetters turkish; !turkish) GTEST_SKIP() << "no Turkish locale is installed";
+    const ChildLocale under("tr_TR.UTF-8");
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage +
+                             "menu 'Image Size' \n press cncl \n menu 'IMAGE SIZE' \n press cncl \n"
+                             "menu 'image size' \n press cncl"))
+        << scenario.errors;
 }
 
 }  // namespace

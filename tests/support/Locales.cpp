@@ -44,4 +44,26 @@ ChildLocale::~ChildLocale() {
         setenv("LC_ALL", before.c_str(), 1);
 }
 
+ChildLocaleCategories::ChildLocaleCategories(
+    const std::vector<std::pair<std::string, std::string>>& variables) {
+    std::vector<std::pair<std::string, std::string>> all{{"LC_ALL", ""}};
+    all.insert(all.end(), variables.begin(), variables.end());
+    for (const auto& [name, value] : all) {
+        const char* const old = std::getenv(name.c_str());
+        before.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+ChildLocaleCategories::~ChildLocaleCategories() {
+    for (const auto& [name, value] : before)
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+}
+
 }  // namespace kv

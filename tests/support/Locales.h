@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -34,6 +36,18 @@ public:
 
 private:
     std::string before;
+};
+
+// While it lives, programs that the test starts take their locale from these variables, such as LANG and
+// LC_NUMERIC, each category on its own: LC_ALL, which would stand over them all, is unset.
+class [[nodiscard]] ChildLocaleCategories {
+public:
+    explicit ChildLocaleCategories(const std::vector<std::pair<std::string, std::string>>& variables);
+    ChildLocaleCategories(const ChildLocaleCategories&) = delete;
+    ~ChildLocaleCategories();
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> before;
 };
 
 }  // namespace kv
