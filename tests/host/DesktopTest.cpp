@@ -54,8 +54,9 @@ TEST_F(DesktopTest, KeysStruckWhileTheProgramWasBusyKeepTheirModifiers) {
     EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
-// The keys above the letters are digits by their place, whatever they type unshifted, unless what they
-// type has a key of its own; the character typed stays what the layout gave.
+// The keys above the letters are digits by their place, whatever they type, unless what they type is a
+// sign that the program reads as a key of its own, as the minus for zooming out; the character typed stays
+// what the layout gave.
 TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
     struct Case {
         quint32 keyCode;  // 10 is the key 1
@@ -72,7 +73,13 @@ TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
         {10, Qt::Key_Exclam, "!", Qt::ShiftModifier, '1'},
         {13, Qt::Key_1, "4", {}, '4'},
         {15, Qt::Key_Minus, "-", {}, VK_OEM_MINUS},
-        {12, Qt::Key_QuoteDbl, "\"", {}, VK_OEM_7},
+        {12, Qt::Key_QuoteDbl, "\"", {}, '3'},
+        {13, Qt::Key_Apostrophe, "'", {}, '4'},
+        {17, Qt::Key_Underscore, "_", {}, '8'},
+        {16, Qt::Key_Slash, "/", Qt::ShiftModifier, '7'},
+        {19, Qt::Key_Equal, "=", Qt::ShiftModifier, VK_OEM_PLUS},
+        {10, Qt::Key_Plus, "+", Qt::ShiftModifier, VK_OEM_PLUS},
+        {17, Qt::Key_BracketLeft, "[", Qt::GroupSwitchModifier, VK_OEM_4},
         {0, Qt::Key_Ampersand, "&", {}, '7'},
         {24, Qt::Key_A, "a", {}, 'A'},
     };
