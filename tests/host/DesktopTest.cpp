@@ -98,6 +98,39 @@ TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
     }
 }
 
+// A key lets go of the key that it pressed, whatever it types by the time it comes up: the space bar of a
+// French bépo keyboard types a no-break space with Shift, and on a German one with AltGr, and the hand tool
+// that it holds must not stay once it is up.
+TEST_F(DesktopTest, AKeyComesUpAsTheKeyThatWentDownWhateverItTypesThen) {
+    struct Stroke {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keyCode;
+        QString text;
+    };
+    const std::vector<Stroke> sequences[] = {
+        {{QEvent::KeyPress, Qt::Key_Space, {}, 65, " "},
+         {QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 50, ""},
+         {QEvent::KeyRelease, Qt::Key_nobreakspace, Qt::ShiftModifier, 65, "\u00a0"},
+         {QEvent::KeyRelease, Qt::Key_Shift, {}, 50, ""}},
+        {{QEvent::KeyPress, Qt::Key_Space, {}, 65, " "},
+         {QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier, 108, ""},
+         {QEvent::KeyRelease, Qt::Key_nobreakspace, Qt::GroupSwitchModifier, 65, "\u00a0"},
+         {QEvent::KeyRelease, Qt::Key_AltGr, {}, 108, ""}},
+    };
+    for (const auto& strokes : sequences) {
+        for (const Stroke& stroke : strokes) {
+            QKeyEvent event(stroke.type, stroke.key, stroke.modifiers, stroke.keyCode, 0, 0, stroke.text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+        log.clear();
+        Run();
+        EXPECT_EQ(std::ranges::count(Took(WM_KEYUP), VK_SPACE), 1);
+        EXPECT_GE(GetAsyncKeyState(VK_SPACE), 0);
+    }
+}
+
 // The desktop tells of a pointer that goes off to another program only that it left.
 TEST_F(DesktopTest, APointerThatLeavesTheFrameIsOverNoneOfItsWindowsAnyMore) {
     const HWND document = NewDocument("Left", {20, 20, 220, 220});
