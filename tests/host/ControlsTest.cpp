@@ -390,6 +390,38 @@ TEST_F(Menus, KeysOfALayoutOfAnotherScriptGoByTheLatinLetterOfTheirPlace) {
     EXPECT_EQ(Took(WM_COMMAND), Ints{104});
 }
 
+// A Turkish keyboard types ı on the key of I, whose capital it is, and i on a key of its own: with Alt
+// either one picks the underlined I of the menus and of the dialogs.
+TEST_F(Menus, BothKeysOfATurkishIPickTheUnderlinedI) {
+    const HMENU image = CreatePopupMenu();
+    AppendMenu(image, 0, 1701, "&Invert");
+    AppendMenu(bar, MF_POPUP, int(image), "&Image");
+    const HWND dialog = NewPopup(WS_CAPTION, {100, 100, 300, 200});
+    CreateWindow("static", "&Invert:", WS_CHILD | WS_VISIBLE, {0, 0, 50, 20}, dialog);
+    const HWND field = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, {60, 0, 50, 20}, dialog);
+    const HWND other = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, {120, 0, 50, 20}, dialog);
+    const auto strike = [](QObject* receiver, quint32 keyCode, int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::AltModifier, keyCode, 0, 0, text);
+            QApplication::sendEvent(receiver, &event);
+        }
+    };
+    const std::tuple<quint32, int, QString> keys[] = {{31, Qt::Key_I, "ı"}, {48, Qt::Key_I, "i"}};
+    for (const auto& [keyCode, key, text] : keys) {
+        SetFocus(frame);
+        log.clear();
+        strike(FrameWidget()->windowHandle(), keyCode, key, text);
+        Run({[&] { automation::PressKey("enter"); }});
+        EXPECT_EQ(std::ranges::count(Took(WM_COMMAND), 1701), 1) << text.toStdString();
+
+        SetFocus(other);
+        Run();
+        strike(FrameWidget()->windowHandle(), keyCode, key, text);
+        Run();
+        EXPECT_EQ(GetFocus(), field) << text.toStdString();
+    }
+}
+
 using Boxes = DesktopTest;
 
 TEST_F(Boxes, SaveDialogGivesTheFilterOfTheExtensionOrItsOwnExtension) {

@@ -54,8 +54,9 @@ TEST_F(DesktopTest, KeysStruckWhileTheProgramWasBusyKeepTheirModifiers) {
     EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
-// The keys above the letters are digits by their place, whatever they type unshifted, unless what they
-// type has a key of its own; the character typed stays what the layout gave.
+// The keys above the letters are digits by their place, whatever they type, unless what they type is a
+// sign that the program reads as a key of its own, as the minus for zooming out; the character typed stays
+// what the layout gave.
 TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
     struct Case {
         quint32 keyCode;  // 10 is the key 1
@@ -72,7 +73,13 @@ TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
         {10, Qt::Key_Exclam, "!", Qt::ShiftModifier, '1'},
         {13, Qt::Key_1, "4", {}, '4'},
         {15, Qt::Key_Minus, "-", {}, VK_OEM_MINUS},
-        {12, Qt::Key_QuoteDbl, "\"", {}, VK_OEM_7},
+        {12, Qt::Key_QuoteDbl, "\"", {}, '3'},
+        {13, Qt::Key_Apostrophe, "'", {}, '4'},
+        {17, Qt::Key_Underscore, "_", {}, '8'},
+        {16, Qt::Key_Slash, "/", Qt::ShiftModifier, '7'},
+        {19, Qt::Key_Equal, "=", Qt::ShiftModifier, VK_OEM_PLUS},
+        {10, Qt::Key_Plus, "+", Qt::ShiftModifier, VK_OEM_PLUS},
+        {17, Qt::Key_BracketLeft, "[", Qt::GroupSwitchModifier, VK_OEM_4},
         {0, Qt::Key_Ampersand, "&", {}, '7'},
         {24, Qt::Key_A, "a", {}, 'A'},
     };
@@ -88,6 +95,39 @@ TEST_F(DesktopTest, KeysAboveTheLettersAreDigitsByTheirPlace) {
         EXPECT_EQ(Took(WM_CHAR), std::vector<int>{int(stroke.text.toUcs4().at(0))})
             << stroke.text.toStdString();
         EXPECT_GE(GetAsyncKeyState(stroke.virtualKey), 0) << "the release lets go of the same key";
+    }
+}
+
+// A key lets go of the key that it pressed, whatever it types by the time it comes up: the space bar of a
+// French bépo keyboard types a no-break space with Shift, and on a German one with AltGr, and the hand tool
+// that it holds must not stay once it is up.
+TEST_F(DesktopTest, AKeyComesUpAsTheKeyThatWentDownWhateverItTypesThen) {
+    struct Stroke {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keyCode;
+        QString text;
+    };
+    const std::vector<Stroke> sequences[] = {
+        {{QEvent::KeyPress, Qt::Key_Space, {}, 65, " "},
+         {QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 50, ""},
+         {QEvent::KeyRelease, Qt::Key_nobreakspace, Qt::ShiftModifier, 65, "\u00a0"},
+         {QEvent::KeyRelease, Qt::Key_Shift, {}, 50, ""}},
+        {{QEvent::KeyPress, Qt::Key_Space, {}, 65, " "},
+         {QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier, 108, ""},
+         {QEvent::KeyRelease, Qt::Key_nobreakspace, Qt::GroupSwitchModifier, 65, "\u00a0"},
+         {QEvent::KeyRelease, Qt::Key_AltGr, {}, 108, ""}},
+    };
+    for (const auto& strokes : sequences) {
+        for (const Stroke& stroke : strokes) {
+            QKeyEvent event(stroke.type, stroke.key, stroke.modifiers, stroke.keyCode, 0, 0, stroke.text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+        log.clear();
+        Run();
+        EXPECT_EQ(std::ranges::count(Took(WM_KEYUP), VK_SPACE), 1);
+        EXPECT_GE(GetAsyncKeyState(VK_SPACE), 0);
     }
 }
 

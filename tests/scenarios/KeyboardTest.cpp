@@ -139,5 +139,23 @@ TEST(Keyboard, TheUnderlinedLetterOfTheEditMenuUndoesAndRedoes) {
     )"));
 }
 
+// The keypad's digits are the digits: with Ctrl they choose a channel in Levels, as they do over the image.
+TEST(Keyboard, TheKeypadsDigitsWithCtrlChooseTheChannelInLevels) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 4
+        set rows 4
+        press ok
+        menu Levels
+        key kp2 ctrl
+        expect item band Green
+        set lev4 100
+        press ok
+        expect pixel 1 1 255 100 255
+    )"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -72,8 +72,8 @@ bool IsCancelKey(const host::MSG& message) {
 bool IsKeyForTargetChain(const host::MSG& message) {
     const bool isKey = message.message == host::WM_KEYDOWN || message.message == host::WM_KEYUP ||
                        message.message == host::WM_SYSKEYDOWN;
-    const bool choosesChannel =
-        message.wParam >= '0' && message.wParam <= '9' && host::GetKeyState(host::VK_CONTROL) < 0;
+    const int digit = KeyCodeFromVirtualKey(int(message.wParam));  // the keypad's digits too
+    const bool choosesChannel = digit >= '0' && digit <= '9' && host::GetKeyState(host::VK_CONTROL) < 0;
     return isKey && (message.wParam <= host::VK_DELETE || choosesChannel);
 }
 

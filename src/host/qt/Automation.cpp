@@ -60,14 +60,14 @@ public:
     ~Hand() { Move(Input::kKeyUp); }
 
     void Add(Input input) const {
-        input.modifiers = held;
+        input.modifiers |= held;
         input.scripted = true;
         AddInput(std::move(input));
     }
 
-    void Tap(int key, const QString& text) const {
+    void Tap(int key, const QString& text, Qt::KeyboardModifiers keypad = {}) const {
         for (const Input::Kind kind : {Input::kKeyDown, Input::kKeyUp})
-            Add({.kind = kind, .qtKey = key, .text = flags & FCONTROL ? "" : text});
+            Add({.kind = kind, .modifiers = keypad, .qtKey = key, .text = flags & FCONTROL ? "" : text});
     }
 
 private:
@@ -189,6 +189,14 @@ void Wheel(POINT where, int notches, UINT modifiers) {
 
 bool PressKey(std::string_view name, UINT modifiers) {
     QString text = ToQt(name);
+    // "kp" and what a key of the keypad types: kp5, kp+, kp-, kp*, kp/, kp. and kpenter.
+    if (text.startsWith("kp") && text.size() > 2) {
+        const QString typed = text == "kpenter" ? "\r" : text.mid(2);
+        if (typed.size() != 1) return false;
+        Hand(modifiers).Tap(typed == "\r" ? int(Qt::Key_Enter) : typed[0].unicode(), typed,
+                            Qt::KeypadModifier);
+        return true;
+    }
     int key = text.size() == 1 ? text[0].toUpper().unicode() : 0;
     if (const int number = text.mid(1).toInt(); text.startsWith('f') && number >= 1 && number <= 24) {
         key = Qt::Key_F1 + number - 1;

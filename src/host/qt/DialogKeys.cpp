@@ -137,7 +137,7 @@ bool IsDialogMessage(HWND dialog, const MSG& message) {
     if (!IsWindow(dialog) || (message.hwnd != dialog && !IsChild(dialog, message.hwnd))) return false;
     if (message.message == WM_KEYDOWN && HandleKey(dialog, message.hwnd, int(message.wParam))) return true;
     if (message.message == WM_SYSCHAR &&
-        GoToMnemonic(dialog, message.hwnd, QChar::toLower(char32_t(message.wParam))))
+        GoToMnemonic(dialog, message.hwnd, MnemonicOfKey(char32_t(message.wParam))))
         return true;
     TranslateMessage(message);
     DispatchMessage(message);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTabletEvent>
 #include <QWindow>
+#include <map>
 
 #include "host/qt/Desktop.h"
 #include "host/qt/Input.h"
@@ -164,19 +165,29 @@ private:
         return ours;
     }
 
-    static bool Key(const QKeyEvent& event, bool ours) {
+    // A key comes up as the key that went down, though Shift or AltGr, pressed or let go meanwhile, make it
+    // type another sign by then: else the one it went down as would stay down, as the space bar that holds
+    // the hand tool would where it types a no-break space with Shift.
+    bool Key(const QKeyEvent& event, bool ours) {
         const bool down = event.type() == QEvent::KeyPress;
         if (!down && event.isAutoRepeat()) return ours;
         Qt::KeyboardModifiers modifiers = WithSecondAlt(event.modifiers());
         if (const auto modifier = ModifierOfKey(event.key())) modifiers.setFlag(modifier, down);
-        AddInput({.kind = down ? Input::kKeyDown : Input::kKeyUp,
-                  .modifiers = modifiers,
-                  .qtKey = event.key(),
-                  .keyCode = event.nativeScanCode(),
-                  .text = event.text(),
-                  .repeat = event.isAutoRepeat(),
-                  .capsLock = bool(event.nativeModifiers() & kLockMask),
-                  .silent = !ours});
+        Input input{.kind = down ? Input::kKeyDown : Input::kKeyUp,
+                    .modifiers = modifiers,
+                    .qtKey = event.key(),
+                    .keyCode = event.nativeScanCode(),
+                    .text = event.text(),
+                    .repeat = event.isAutoRepeat(),
+                    .capsLock = bool(event.nativeModifiers() & kLockMask),
+                    .silent = !ours};
+        if (input.keyCode != 0 && down) {
+            keysDown[input.keyCode] = VirtualKeyOf(input);
+        } else if (const auto pressed = keysDown.find(input.keyCode); pressed != keysDown.end()) {
+            input.wentDownAs = pressed->second;
+            keysDown.erase(pressed);
+        }
+        AddInput(std::move(input));
         return ours;
     }
 
@@ -202,6 +213,7 @@ private:
     }
 
     Input lastPress{.silent = true};
+    std::map<uint32_t, int> keysDown;  // by the place of each key, the virtual key that it went down as
     int pressure = -1;
     std::optional<uint32_t> clockOffset;
 };

@@ -69,14 +69,19 @@ int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
     return VK_OEM_8;
 }
 
-// A key above the letters that types a digit, a letter of its own or a shifted digit's sign is that digit
-// by its place, as the digit keys for opacity and channels expect: on a French keyboard "&" and "é" are 1
-// and 2, never the 7 and the nothing that their signs stand for on an American one. Where the key types a
-// sign with a key of its own, such as "-" for zooming out, that key stays.
+// A key above the letters is the digit of its place, as the digit keys for opacity and channels expect: on
+// a French keyboard "&", "é" and "\"" are 1, 2 and 3, never the 7, the nothing and the quote key that they
+// stand for on an American one. Where the key types a sign that is read as a key of its own, the minus for
+// zooming out, the plus and equals sign for zooming in or the period, that key stays, and so does a sign
+// typed with AltGr, such as a bracket, unless an American keyboard types it with a digit.
 int VirtualKeyOf(const Input& key) {
+    if (key.kind == Input::kKeyUp && key.wentDownAs != 0) return key.wentDownAs;
     const int named = VirtualKeyOf(key.qtKey, key.modifiers);
     const uint32_t place = key.keyCode - kFirstDigitKeyCode;
-    const bool guessed = (named >= '0' && named <= '9') || named == VK_OEM_8;
+    const bool read = named == VK_OEM_PLUS || named == VK_OEM_PERIOD ||
+                      (named == VK_OEM_MINUS && key.qtKey != Qt::Key_Underscore);
+    const bool guessed = (named >= '0' && named <= '9') || named == VK_OEM_8 ||
+                         !(read || key.modifiers & Qt::GroupSwitchModifier);
     if (key.keyCode != 0 && place < kDigitKeys && guessed && !(key.modifiers & Qt::KeypadModifier))
         return '0' + int((place + 1) % kDigitKeys);
     if (const char32_t letter = LatinLetterOfPlace(key.qtKey, key.keyCode); letter && named == VK_OEM_8)

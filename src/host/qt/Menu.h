@@ -24,6 +24,7 @@ const std::vector<MenuItem>& ItemsOf(HMENU menu);
 
 // The lower-case character after the text's "&", or 0.
 char32_t MnemonicOf(std::string_view text);
+char32_t MnemonicOfKey(char32_t character);  // the underlined letter that a typed character picks
 
 void RefreshMenuBar();
 void PressMenuBar();                          // with the press last taken

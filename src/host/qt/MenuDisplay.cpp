@@ -187,7 +187,7 @@ void OpenMenuByMnemonic(char32_t character) {
     if (GetActiveWindow() != GetFrameWindow()) return;
     const std::vector<MenuItem>& items = ItemsOf(GetMenu(GetFrameWindow()));
     const auto found = std::ranges::find_if(items, [&](const MenuItem& item) {
-        return character == 0 || MnemonicOf(item.text) == QChar::toLower(character);
+        return character == 0 || MnemonicOf(item.text) == MnemonicOfKey(character);
     });
     if (found == items.end()) return;
     TrackMenuBar([position = found - items.begin()] {

@@ -95,6 +95,12 @@ char32_t MnemonicOf(std::string_view text) {
     return mark >= 0 && mark + 1 < label.size() ? label[mark + 1].toLower().unicode() : 0;
 }
 
+// A Turkish keyboard types ı on the key of I, whose capital that is, and İ with Shift on the key of i: each
+// is a case of an I, as the underlined letters of the menus and dialogs are.
+char32_t MnemonicOfKey(char32_t character) {
+    return QChar::toLower(QChar::toUpper(character));
+}
+
 HMENU CreateMenu() {
     static uint16_t last = 0;
     do ++last;
