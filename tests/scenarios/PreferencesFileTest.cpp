@@ -256,6 +256,46 @@ TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItStarted) {
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
 }
 
+// Two copies that quit together, as when the session ends, each keep what they changed: the second to write
+// the file waits for the first, and takes in what the first kept. It wrote what it had read before the
+// first one's file was in place.
+TEST_F(PreferencesFile, TwoCopiesThatQuitTogetherKeepWhatEachChanged) {
+    const pid_t first = StartCopy(
+        "menu New \n press ok \n menu \"Gaussian Blur\" \n set rad 77 \n press ok \n dump quitting.pam \n"
+        "menu Quit \n answer no");
+
+    // Held while it writes the file, having read the one that stood there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (access(scenario.Path("quitting.pam").c_str(), F_OK) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string successor =
+        std::filesystem::canonical(scenario.Path("config/kelvandor")).string() + "/#";
+    const auto writesFile = [&] {
+        std::error_code error;
+        for (const auto& descriptor :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(first) + "/fd", error))
+            if (std::filesystem::read_symlink(descriptor.path(), error).string().starts_with(successor))
+                return true;
+        return false;
+    };
+    while (!writesFile() && kill(first, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(first, SIGSTOP);
+    std::thread goOn([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(first, SIGCONT);
+    });
+    EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
+    goOn.join();
+    EXPECT_TRUE(EndsWell(first));
+    EXPECT_TRUE(
+        scenario.Run("menu Units \n expect item rule cm \n press ok \n menu New \n press ok \n"
+                     "menu \"Gaussian Blur\" \n expect item rad 77.0 \n press cncl",
+                     options))
+        << scenario.errors;
+}
+
 // Changes that cannot be kept are not lost without a word; the word comes once, where it happens.
 TEST_F(PreferencesFile, WhenItCannotBeWrittenTheUserIsToldOnce) {
     ASSERT_EQ(std::remove(path.c_str()), 0);

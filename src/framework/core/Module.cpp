@@ -320,6 +320,7 @@ void SavePreferences() {
     const CancelBlock uncancellable;
     const std::string path = PreferencesPath();
     const std::optional<Failure> failure = CatchFailure([&] {
+        const host::SettingsFolderLock alone;
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
         std::string old;
