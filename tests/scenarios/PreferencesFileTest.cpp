@@ -59,6 +59,19 @@ protected:
         return copy;
     }
 
+    // Whether that copy is writing a file of the settings folder now: a file without a name, as long as it is
+    // being written.
+    bool WritesSettings(pid_t copy) {
+        const std::string successor =
+            std::filesystem::canonical(scenario.Path("config/kelvandor")).string() + "/#";
+        std::error_code error;
+        for (const auto& descriptor :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(copy) + "/fd", error))
+            if (std::filesystem::read_symlink(descriptor.path(), error).string().starts_with(successor))
+                return true;
+        return false;
+    }
+
     static bool EndsWell(pid_t copy) {
         int outcome = 0;
         waitpid(copy, &outcome, 0);
@@ -269,17 +282,7 @@ TEST_F(PreferencesFile, TwoCopiesThatQuitTogetherKeepWhatEachChanged) {
     while (access(scenario.Path("quitting.pam").c_str(), F_OK) != 0 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string successor =
-        std::filesystem::canonical(scenario.Path("config/kelvandor")).string() + "/#";
-    const auto writesFile = [&] {
-        std::error_code error;
-        for (const auto& descriptor :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(first) + "/fd", error))
-            if (std::filesystem::read_symlink(descriptor.path(), error).string().starts_with(successor))
-                return true;
-        return false;
-    };
-    while (!writesFile() && kill(first, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!WritesSettings(first) && kill(first, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
     }
     kill(first, SIGSTOP);
     std::thread goOn([&] {
@@ -293,6 +296,27 @@ TEST_F(PreferencesFile, TwoCopiesThatQuitTogetherKeepWhatEachChanged) {
         scenario.Run("menu Units \n expect item rule cm \n press ok \n menu New \n press ok \n"
                      "menu \"Gaussian Blur\" \n expect item rad 77.0 \n press cncl",
                      options))
+        << scenario.errors;
+}
+
+// The same for the settings file, which a copy writes as it starts and whenever a setting in it changes.
+TEST_F(PreferencesFile, ASettingKeptWhileAnotherCopyWritesTheSettingsFileStays) {
+    const pid_t starting = StartCopy("menu New \n press ok \n menu Quit");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!WritesSettings(starting) && kill(starting, 0) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(starting, SIGSTOP);
+    std::thread goOn([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(starting, SIGCONT);
+    });
+    EXPECT_TRUE(
+        scenario.Run("menu \"Memory and Scratch Disks\" \n set perc 60 \n press ok \n menu Quit", options));
+    goOn.join();
+    EXPECT_TRUE(EndsWell(starting));
+    EXPECT_TRUE(
+        scenario.Run("menu \"Memory and Scratch Disks\" \n expect item perc 60 \n press cncl", options))
         << scenario.errors;
 }
 
