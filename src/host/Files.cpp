@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -652,6 +653,30 @@ FileError MakeSettingsFolder() {
         if (const std::optional<FileStatus> status = GetFileStatus(at))
             return status->isFolder ? FromErrno(error.value()) : FileError::notAFolder;
     return FromErrno(error.value());
+}
+
+namespace {
+
+int settingsLockDepth = 0;
+int settingsLock = -1;  // the folder, locked
+
+}  // namespace
+
+SettingsFolderLock::SettingsFolderLock() : outermost(settingsLockDepth++ == 0) {
+    if (!outermost) return;
+    // A lock is held by an open file, and another one of this process would wait for it as for another copy.
+    settingsLock = open(SettingsFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (settingsLock < 0) return;
+    constexpr auto kLongestWait = std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + kLongestWait;
+    while (flock(settingsLock, LOCK_EX | LOCK_NB) < 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+SettingsFolderLock::~SettingsFolderLock() {
+    --settingsLockDepth;
+    if (outermost && settingsLock >= 0) close(std::exchange(settingsLock, -1));
 }
 
 std::string DefaultScratchFolder() {

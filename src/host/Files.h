@@ -167,6 +167,21 @@ std::string HomeFolder();
 // What keeps the settings folder from being made, so that a failed write of a settings file can say why.
 FileError MakeSettingsFolder();
 
+// Held while a file of the settings folder is read and replaced by what is made of it. Two copies of the
+// program that quit together would each write what it read before the other's file was in place, and one
+// copy's changes would be lost; with the lock the second reads the first one's file. A copy that holds it
+// for more than a few seconds is not waited for. It may be taken again while it is held.
+class SettingsFolderLock {
+public:
+    SettingsFolderLock();
+    ~SettingsFolderLock();
+    SettingsFolderLock(const SettingsFolderLock&) = delete;
+    SettingsFolderLock& operator=(const SettingsFolderLock&) = delete;
+
+private:
+    bool outermost = false;
+};
+
 // Writable folders that can take scratch files, one for each disk, the default one first.
 std::vector<std::string> ScratchVolumes();
 

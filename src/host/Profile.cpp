@@ -116,6 +116,7 @@ FileError WritePrivateProfileStrings(std::string_view section, std::span<const P
     };
 
     const std::string path = ProfilePath(fileName);
+    const SettingsFolderLock alone;
     ReadFile& file = FileOf(path);
     Lines lines = file.lines;
     bool changed = false;

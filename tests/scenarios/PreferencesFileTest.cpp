@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include <algorithm>
@@ -39,6 +40,42 @@ protected:
             << scenario.errors;
         EXPECT_TRUE(scenario.Run(kWork, options));
         return true;
+    }
+
+    // Another copy of the program on the same settings, playing that script while the test goes on.
+    pid_t StartCopy(const std::string& script) {
+        WriteWholeFile(scenario.Path(script + ".script"), script);
+        std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--config", "config",
+                                       script + ".script"};
+        std::vector<char*> arguments;
+        for (std::string& word : words) arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, scenario.Path().c_str());
+        pid_t copy = 0;
+        EXPECT_EQ(posix_spawn(&copy, arguments[0], &actions, nullptr, arguments.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return copy;
+    }
+
+    // Whether that copy is writing a file of the settings folder now: a file without a name, as long as it is
+    // being written.
+    bool WritesSettings(pid_t copy) {
+        const std::string successor =
+            std::filesystem::canonical(scenario.Path("config/kelvandor")).string() + "/#";
+        std::error_code error;
+        for (const auto& descriptor :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(copy) + "/fd", error))
+            if (std::filesystem::read_symlink(descriptor.path(), error).string().starts_with(successor))
+                return true;
+        return false;
+    }
+
+    static bool EndsWell(pid_t copy) {
+        int outcome = 0;
+        waitpid(copy, &outcome, 0);
+        return WIFEXITED(outcome) && WEXITSTATUS(outcome) == 0;
     }
 
     Scenario scenario;
@@ -190,20 +227,10 @@ TEST_F(PreferencesFile, OfAnotherVersionIsReplacedOnlyWhenSomethingKeptHasChange
 // A copy of the program that ran beside another and changed nothing kept leaves what the other kept when it
 // quit, whichever of them quits last.
 TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
-    WriteWholeFile(scenario.Path("idle"),
-                   "menu New \n press ok \n dump started.pam \n"
-                   "menu New \n set colU 1 \n set rowU 1 \n set cols 3000 \n set rows 3000 \n press ok \n"
-                   "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n menu Quit \n answer no");
-    std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--config", "config", "idle"};
-    std::vector<char*> arguments;
-    for (std::string& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, scenario.Path().c_str());
-    pid_t idle = 0;
-    ASSERT_EQ(posix_spawn(&idle, arguments[0], &actions, nullptr, arguments.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t idle = StartCopy(
+        "menu New \n press ok \n dump started.pam \n"
+        "menu New \n set colU 1 \n set rowU 1 \n set cols 3000 \n set rows 3000 \n press ok \n"
+        "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n menu Quit \n answer no");
 
     // Held once it has started, so that the other copy quits while it runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -213,10 +240,84 @@ TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
     kill(idle, SIGSTOP);
     EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
     kill(idle, SIGCONT);
-    int outcome = 0;
-    waitpid(idle, &outcome, 0);
-    EXPECT_TRUE(WIFEXITED(outcome) && WEXITSTATUS(outcome) == 0);
+    EXPECT_TRUE(EndsWell(idle));
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
+}
+
+// The same when the other copy quits while this one is still reading the file at its start: the file it then
+// finds holds what the other kept, and this one read the records from the file as it was before. What the
+// other kept was written over with what this one had read.
+TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItStarted) {
+    const pid_t starting = StartCopy("menu New \n press ok \n menu Quit");
+
+    // Held while it has the file open, which it has for the whole of its start.
+    const std::string stored = std::filesystem::canonical(path).string();
+    const auto holdsFile = [&] {
+        std::error_code error;
+        for (const auto& descriptor :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(starting) + "/fd", error))
+            if (std::filesystem::read_symlink(descriptor.path(), error) == stored) return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holdsFile() && std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(starting, SIGSTOP);
+    EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
+    kill(starting, SIGCONT);
+    EXPECT_TRUE(EndsWell(starting));
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
+}
+
+// Two copies that quit together, as when the session ends, each keep what they changed: the second to write
+// the file waits for the first, and takes in what the first kept. It wrote what it had read before the
+// first one's file was in place.
+TEST_F(PreferencesFile, TwoCopiesThatQuitTogetherKeepWhatEachChanged) {
+    const pid_t first = StartCopy(
+        "menu New \n press ok \n menu \"Gaussian Blur\" \n set rad 77 \n press ok \n dump quitting.pam \n"
+        "menu Quit \n answer no");
+
+    // Held while it writes the file, having read the one that stood there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (access(scenario.Path("quitting.pam").c_str(), F_OK) != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!WritesSettings(first) && kill(first, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(first, SIGSTOP);
+    std::thread goOn([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(first, SIGCONT);
+    });
+    EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
+    goOn.join();
+    EXPECT_TRUE(EndsWell(first));
+    EXPECT_TRUE(
+        scenario.Run("menu Units \n expect item rule cm \n press ok \n menu New \n press ok \n"
+                     "menu \"Gaussian Blur\" \n expect item rad 77.0 \n press cncl",
+                     options))
+        << scenario.errors;
+}
+
+// The same for the settings file, which a copy writes as it starts and whenever a setting in it changes.
+TEST_F(PreferencesFile, ASettingKeptWhileAnotherCopyWritesTheSettingsFileStays) {
+    const pid_t starting = StartCopy("menu New \n press ok \n menu Quit");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!WritesSettings(starting) && kill(starting, 0) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(starting, SIGSTOP);
+    std::thread goOn([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        kill(starting, SIGCONT);
+    });
+    EXPECT_TRUE(
+        scenario.Run("menu \"Memory and Scratch Disks\" \n set perc 60 \n press ok \n menu Quit", options));
+    goOn.join();
+    EXPECT_TRUE(EndsWell(starting));
+    EXPECT_TRUE(
+        scenario.Run("menu \"Memory and Scratch Disks\" \n expect item perc 60 \n press cncl", options))
+        << scenario.errors;
 }
 
 // Changes that cannot be kept are not lost without a word; the word comes once, where it happens.

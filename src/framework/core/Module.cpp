@@ -73,6 +73,10 @@ public:
         if (stream) RemovingIfDamaged([&] { ReadDirectory(); });
     }
 
+    // The bytes that the records are read from. Another copy of the program may replace the file by then, and
+    // what it holds then is what that copy kept.
+    const std::string& Contents() const { return contents; }
+
     void LoadSettingsRecord(CPrefsObject& record) {
         if (std::exchange(record.loaded, true)) return;
         const auto entry = directory.find(record.code);
@@ -181,6 +185,9 @@ private:
     void OpenOwnFile() {
         FailOnError(file->OpenFile());
         stream = MakeFileReadStream(*file);
+        const Bytes whole = stream->ReadBlock(stream->GetLength());
+        contents.assign(whole.begin(), whole.end());
+        stream->SetPosition(0);
         if (stream->ReadULong() != kTag || stream->ReadShort() != kVersion) RaiseSilentFailure();
     }
 
@@ -204,6 +211,7 @@ private:
     Owned<TFile> file;
     Owned<TReadStream> stream;
     std::map<FourCC, Entry> directory;
+    std::string contents;
 };
 
 CPrefsObject::CPrefsObject(FourCC code, int version, int oldestVersion)
@@ -247,7 +255,8 @@ void TerminateModuleSafely(CModule& module) {
 }
 
 void LoadPreferences() {
-    WithFailureMessage(kStrReadingPreferencesFailed, [] {
+    std::string stored;
+    WithFailureMessage(kStrReadingPreferencesFailed, [&] {
         const CancelBlock uncancellable;
         const ProgressSuspension noProgress;
         const UnitTable units = GetUnitTable();
@@ -255,6 +264,7 @@ void LoadPreferences() {
 
         feedback::ShowStartupStep(kStrReadingPreferences);
         PreferencesFile file(PreferencesPath());
+        stored = file.Contents();
         for (CPrefsObject* record : RecordsLeadersFirst())
             if (record->Code() == kGeneralRecord) file.LoadSettingsRecord(*record);
 
@@ -265,8 +275,6 @@ void LoadPreferences() {
         for (CPrefsObject* record : RecordsLeadersFirst()) file.LoadSettingsRecord(*record);
     });
     MonitorAfterLoad();
-    std::string stored;
-    host::ReadFileContents(PreferencesPath(), stored);
     AtStart().stored = PreferencesFile::RecordsIn(stored);
     for (CPrefsObject* record : Records())
         if (record->Code() != kBlankCode) AtStart().own[record->Code()] = PreferencesFile::BytesOf(*record);
@@ -312,6 +320,7 @@ void SavePreferences() {
     const CancelBlock uncancellable;
     const std::string path = PreferencesPath();
     const std::optional<Failure> failure = CatchFailure([&] {
+        const host::SettingsFolderLock alone;
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
         std::string old;
