@@ -39,5 +39,27 @@ TEST(ScaledScreen, TheDotsOfCalibrateMonitorArePixelsOfTheScreen) {
     }
 }
 
+// At twice the size an icon is drawn in the screen's own pixels, where the picture of its own size was
+// enlarged, a square of four for each of its pixels, and its curves and slants stood in steps.
+TEST(ScaledScreen, TheToolsIconsAreDrawnAtTheSizeOfTheScreen) {
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    const OnExit unscaled([] { unsetenv("QT_SCALE_FACTOR"); });
+    Scenario s;
+    ASSERT_TRUE(s.Run("shot tools.png"));
+    const auto [red, width] = RedOfShot(s, "tools.png");
+    ASSERT_EQ(width, 3200);
+
+    // The buttons of the first four rows of tools, below the palette's caption.
+    int stepped = 0, fine = 0;
+    for (int y = 100; y < 260; y += 2)
+        for (int x = 10; x < 110; x += 2) {
+            const size_t at = size_t(y) * width + x;
+            const bool square =
+                red[at] == red[at + 1] && red[at] == red[at + width] && red[at] == red[at + width + 1];
+            (square ? stepped : fine) += 1;
+        }
+    EXPECT_GT(fine, 100) << stepped << " squares of four";
+}
+
 }  // namespace
 }  // namespace kv

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "host/Graphics.h"
 
@@ -38,6 +39,9 @@ struct DeviceContext {
     virtual const QImage* Pixels() const { return nullptr; }  // of a device that can be read back
     // Text has been drawn there, which a window shows as lettering.
     virtual void MarkLettering(const Region&) {}
+    // An icon has been drawn over `under`, the pixels that were there, which a window keeps to show the
+    // picture sharp on a screen that scales.
+    virtual void MarkIcon(const Region&, const RECT&, std::string_view, COLORREF, double, const QImage&) {}
     virtual bool PassThrough(std::span<const uint8_t>) { return false; }
 
     RECT ToDevice(const RECT& rect) const { return OffsetRect(rect, -origin.x, -origin.y); }

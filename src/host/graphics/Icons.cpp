@@ -132,10 +132,15 @@ POINT GetIconSize(std::string_view path) {
 }
 
 void DrawIcon(HDC dc, std::string_view path, const RECT& rect, COLORREF ink, double opacity) {
+    if (!dc) return;
+    const RECT place = dc->ToDevice(rect);
+    const QImage* pixels = dc->Pixels();
+    const QImage under = pixels ? pixels->copy(ToQRect(place)) : QImage();
     PaintOn(dc, rect, [&](QPainter& painter) {
         painter.setOpacity(opacity);
         painter.drawImage(rect.left, rect.top, RenderIcon(path, ToQRect(rect).size(), ink));
     });
+    if (!under.isNull()) dc->MarkIcon(dc->Drawable(place), place, path, ink, opacity, under);
 }
 
 HCURSOR LoadCursor(StockCursor cursor) {

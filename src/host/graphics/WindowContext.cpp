@@ -33,6 +33,14 @@ public:
         if (Surface* surface = SurfaceOf(window)) surface->lettering += ToQRegion(area);
     }
 
+    void MarkIcon(const Region& area, const RECT& place, std::string_view path, COLORREF ink, double opacity,
+                  const QImage& under) override {
+        Surface* surface = SurfaceOf(window);
+        // A screen of few colours shows the icon in them, as it was drawn.
+        if (!surface || !PaletteOfDepth(Depth()).empty() || area.IsEmpty()) return;
+        surface->icons.push_back({ToQRegion(area), ToQRect(place), std::string(path), ink, opacity, under});
+    }
+
     // A copy changes all it covers. The others, as the exclusive or that draws a selection's outline, leave
     // most of the area as it was, and only the pixels they change go to the display, which may be far away.
     // Where they change most of it, as the outline of a selection full of holes does, the whole area goes in

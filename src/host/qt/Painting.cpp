@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/graphics/QtObjects.h"
 #include "host/qt/Desktop.h"
 
 namespace host {
@@ -63,6 +64,8 @@ void FitPixels(Window& window) {
     const QRect kept = pixels.isNull() ? QRect() : pixels.rect() & fitted.rect();
     for (ScreenPattern& pattern : window.surface.screenPatterns) pattern.area &= kept;
     window.surface.lettering &= kept;
+    for (SharpIcon& icon : window.surface.icons) icon.area &= kept;
+    std::erase_if(window.surface.icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     pixels = std::move(fitted);
     window.surface.drawn = pixels.rect();
 }
@@ -103,6 +106,26 @@ void PaintLettering(QPainter& painter, const Surface& surface, const QRegion& ex
     painter.restore();
 }
 
+// Draws each icon at the size that the device shows it, over the pixels it was drawn on, which are shown
+// as the rest of the window is.
+void PaintSharpIcons(QPainter& painter, double scale, const Surface& surface, const QRegion& exposed,
+                     bool smooth) {
+    for (const SharpIcon& icon : surface.icons) {
+        const QRegion shown = icon.area & exposed;
+        if (shown.isEmpty()) continue;
+        painter.save();
+        painter.setClipRegion(shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        painter.drawImage(icon.place.topLeft(), icon.under);
+        const QRect device =
+            QRectF(QPointF(icon.place.topLeft()) * scale, QSizeF(icon.place.size()) * scale).toAlignedRect();
+        painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+        painter.setOpacity(icon.opacity);
+        painter.drawImage(device.topLeft(), RenderIcon(icon.path, device.size(), icon.ink));
+        painter.restore();
+    }
+}
+
 class ClientWidget : public QWidget {
 public:
     ClientWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {
@@ -132,6 +155,8 @@ private:
         } else {
             painter.drawImage(area.topLeft(), pixels, area);
         }
+        if (scale != 1 && !document)
+            PaintSharpIcons(painter, scale, window.surface, event->region() & pixels.rect(), fractional);
         if (!fractional) return;
         const QRegion exposed = event->region() & pixels.rect();
         if (document) PaintLettering(painter, window.surface, exposed, ramp);
@@ -218,6 +243,8 @@ void Surface::MarkChanged(const QRegion& area) {
     drawn += area;
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     lettering -= area;
+    for (SharpIcon& icon : icons) icon.area -= area;
+    std::erase_if(icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
 }
 
@@ -227,6 +254,9 @@ void Surface::MarkMoved(const QRect& area, QPoint by) {
     follow(lettering);
     for (ScreenPattern& pattern : screenPatterns) follow(pattern.area);
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
+    // What comes over an icon is shown as its pixels are.
+    for (SharpIcon& icon : icons) icon.area -= area;
+    std::erase_if(icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
 }
 
 void Surface::AddScreenPattern(const QRect& area, const QImage& tile) {

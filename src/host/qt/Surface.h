@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QRegion>
+#include <string>
 #include <vector>
 
 #include "host/Types.h"
@@ -19,6 +20,17 @@ struct ScreenPattern {
     QImage tile;  // 8 x 8, Format_RGB32, laid from the top-left of the window's client area
 };
 
+// A picture drawn by DrawIcon, which a screen that scales is shown drawn at its own size, over what lay
+// under it; elsewhere the icon's own pixels would be enlarged with the rest.
+struct SharpIcon {
+    QRegion area;  // of the picture still as it was drawn
+    QRect place;   // of the whole picture
+    std::string path;
+    COLORREF ink;
+    double opacity;
+    QImage under;  // the pixels of the place before the picture was drawn
+};
+
 // The client area of a window of one of the program's classes. Children lie over it, not in it.
 struct Surface {
     QImage pixels;       // Format_RGB32; replaced when the window changes size, null until drawn in
@@ -28,9 +40,10 @@ struct Surface {
                          // send only their own pixels to a distant display
     std::vector<ScreenPattern> screenPatterns;  // none overlap
     QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
+    std::vector<SharpIcon> icons;
 
     void MarkDrawn(const QRect& area) { drawn += area; }
-    // The pixels there are new, so neither a pattern nor lettering lies there any more.
+    // The pixels there are new, so neither a pattern, lettering nor an icon lies there any more.
     void MarkChanged(const QRegion& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
     // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
