@@ -307,7 +307,8 @@ TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
 
 // `kill` ends the program as the end of a session does, with the settings that Quit would have kept; it
 // ended at once before, and the palettes were back in their standard places at the next start. On a busy
-// machine the second of two signals close together often ended it so too.
+// machine the second of two signals close together often ended it so too. The hang-up of a terminal that
+// goes, and the interrupt typed in it, end it alike.
 TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
     // The program takes input in turn: once the Open dialog asked for after the keys has come and gone, the
     // palettes are hidden, however long a loaded machine took to get there.
@@ -317,10 +318,13 @@ TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
         "while xdotool search --onlyvisible --name '^Open$' >/dev/null; do sleep 0.1; done \n";
     Scenario quitting;
     ASSERT_TRUE(RunOnDesktop(quitting, hidePalettes + "xdotool key ctrl+q", "", true));
-    Scenario terminated;
     // `timeout`, which runs the program here, passes the signal on twice: to the program and to its group.
-    ASSERT_TRUE(RunOnDesktop(terminated, hidePalettes + "kill -TERM $!", "", true));
-    EXPECT_TRUE(KeptPreferences(terminated) == KeptPreferences(quitting));
+    for (const char* signal : {"TERM", "HUP", "INT"}) {
+        SCOPED_TRACE(signal);
+        Scenario terminated;
+        ASSERT_TRUE(RunOnDesktop(terminated, hidePalettes + "kill -" + signal + " $!", "", true));
+        EXPECT_TRUE(KeptPreferences(terminated) == KeptPreferences(quitting));
+    }
 }
 
 // Qt draws nothing on a screen of a palette: every window stayed black while clicks reached it unseen.
