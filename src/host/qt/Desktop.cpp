@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -138,6 +139,22 @@ bool HasNoDisplay() {
 // Without a display Qt remarks on everything it cannot do, such as raising a window.
 void PrintUnlessIdleRemark(QtMsgType, const QMessageLogContext&, const QString& text) {
     if (!text.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
+// Qt ends the program as soon as it has said that the connection to the X server broke, from inside whatever
+// loop is running, with no word to the program otherwise: the frame keeps what a session's end keeps first.
+constinit QtMessageHandler passOnRemark = nullptr;
+
+void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (passOnRemark)
+        passOnRemark(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    static bool ending = false;
+    if (type != QtWarningMsg || !text.startsWith("The X11 connection broke") ||
+        QThread::currentThread() != qApp->thread() || std::exchange(ending, true))
+        return;
+    if (IsWindow(GetFrameWindow())) SendMessage(GetFrameWindow(), WM_ENDSESSION, 1, ENDSESSION_CRITICAL);
 }
 
 void ApplicationStateChanged(Qt::ApplicationState state) {
@@ -492,7 +509,10 @@ void StartQt() {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName("kelvandor");
     QApplication::setWindowIcon(QPixmap::fromImage(RenderIcon(kProgramIcon, {128, 128})));
-    if (HasNoDisplay()) qInstallMessageHandler(PrintUnlessIdleRemark);
+    if (HasNoDisplay())
+        qInstallMessageHandler(PrintUnlessIdleRemark);
+    else
+        passOnRemark = qInstallMessageHandler(EndOnLostDisplay);
     ApplyTheme();
     InstallInputFilter();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);
