@@ -372,6 +372,11 @@ FileError File::Flush() const {
     return result < 0 && errno != EINVAL ? FromErrno() : FileError::none;
 }
 
+std::string File::SharedPath() const {
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    return IsOpen() && access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
+
 namespace {
 
 constexpr std::string_view kTemporaryPrefix = "~KVT", kTemporarySuffix = ".tmp";

@@ -60,6 +60,9 @@ public:
     FileError Prepare(int64_t offset, int64_t count) const;
     // Waits until what was written is on the disk.
     FileError Flush() const;
+    // A path by which another program may open the file from its start, also when it has no name; empty
+    // without one.
+    std::string SharedPath() const;
 
 private:
     friend class FileReplacement;

@@ -104,6 +104,9 @@ enum : UINT {
     WM_MOUSEFIRST = WM_MOUSEMOVE,
     WM_MOUSELAST = WM_LBUTTONDBLCLK,
 };
+// The lParam of a WM_ENDSESSION that is sent, since the program cannot go on even until its loop comes back:
+// its display is gone.
+constexpr LPARAM ENDSESSION_CRITICAL = 0x40000000;
 
 enum : int { MK_LBUTTON = 1, MK_SHIFT = 4, MK_CONTROL = 8 };
 

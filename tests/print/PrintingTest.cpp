@@ -1,4 +1,8 @@
+#include <signal.h>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "color/model/ColorValue.h"
 #include "dialogs/Controls.h"
@@ -523,6 +527,38 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
 
     handler.GetJobRecord()->job.outputFile = folder.Path("missing/job");
     EXPECT_EQ(printWith(""), kErrPathNotFound);
+}
+
+// A program that ends while it hands a job over, killed say, leaves the print service the whole job: the
+// service printed what had come through the pipe by then. The process that ends runs the test again from its
+// start, in a folder of its own; the service puts the job where this one looks, and takes that folder away.
+TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobAlsoWhenTheProgramEndsWhileHandingItOver) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kJobVariable[] = "KELVANDOR_TEST_JOB";
+    const bool ending = std::getenv(kJobVariable) != nullptr;
+    if (!ending) setenv(kJobVariable, folder.Path("printed").c_str(), 1);
+    const std::string path = SearchPath();
+    const OnExit restore([&] {
+        setenv("PATH", path.c_str(), 1);
+        if (!ending) unsetenv(kJobVariable);
+    });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"),
+                   "#!/bin/sh\n"
+                   "head -c 4096 >\"$KELVANDOR_TEST_JOB.part\"\n"
+                   "kill -KILL $PPID\n"
+                   "cat >>\"$KELVANDOR_TEST_JOB.part\"\n"
+                   "mv \"$KELVANDOR_TEST_JOB.part\" \"$KELVANDOR_TEST_JOB\"\n"
+                   "rm -rf '" +
+                       folder.Path() + "'\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {1000, 1000}, {99})).GetPrintHandler();
+    UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
+    EXPECT_EXIT(handler.PerformPrintCommand(kCmdPrint), testing::KilledBySignal(SIGKILL), "");
+
+    for (int wait = 0; wait < 300 && !std::filesystem::exists(folder.Path("printed")); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Centres(RenderPages(folder.Path("printed"), kGrayDevice)), std::vector{99});
 }
 
 // A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is

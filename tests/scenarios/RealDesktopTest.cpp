@@ -305,22 +305,45 @@ TEST(RealDesktop, PalettesComeBackAfterAQuitFromASmallerFrame) {
     EXPECT_TRUE(KeptPreferences(scenario) == left);
 }
 
+// The program takes input in turn: once the Open dialog asked for after the keys has come and gone, the
+// palettes are hidden, however long a loaded machine took to get there.
+constexpr char kHidePalettes[] =
+    "xdotool mousemove 640 400 click 1 \n xdotool key F8 F5 ctrl+o \n"
+    "timeout 30 xdotool search --sync --onlyvisible --name '^Open$' \n xdotool key Escape \n"
+    "while xdotool search --onlyvisible --name '^Open$' >/dev/null; do sleep 0.1; done \n";
+
 // `kill` ends the program as the end of a session does, with the settings that Quit would have kept; it
 // ended at once before, and the palettes were back in their standard places at the next start. On a busy
-// machine the second of two signals close together often ended it so too.
+// machine the second of two signals close together often ended it so too. The hang-up of a terminal that
+// goes, and the interrupt typed in it, end it alike.
 TEST(RealDesktop, ATerminationSignalKeepsTheSettingsAsQuitDoes) {
-    // The program takes input in turn: once the Open dialog asked for after the keys has come and gone, the
-    // palettes are hidden, however long a loaded machine took to get there.
-    const std::string hidePalettes =
-        "xdotool mousemove 640 400 click 1 \n xdotool key F8 F5 ctrl+o \n"
-        "timeout 30 xdotool search --sync --onlyvisible --name '^Open$' \n xdotool key Escape \n"
-        "while xdotool search --onlyvisible --name '^Open$' >/dev/null; do sleep 0.1; done \n";
     Scenario quitting;
-    ASSERT_TRUE(RunOnDesktop(quitting, hidePalettes + "xdotool key ctrl+q", "", true));
-    Scenario terminated;
+    ASSERT_TRUE(RunOnDesktop(quitting, std::string(kHidePalettes) + "xdotool key ctrl+q", "", true));
     // `timeout`, which runs the program here, passes the signal on twice: to the program and to its group.
-    ASSERT_TRUE(RunOnDesktop(terminated, hidePalettes + "kill -TERM $!", "", true));
-    EXPECT_TRUE(KeptPreferences(terminated) == KeptPreferences(quitting));
+    for (const char* signal : {"TERM", "HUP", "INT"}) {
+        SCOPED_TRACE(signal);
+        Scenario terminated;
+        ASSERT_TRUE(
+            RunOnDesktop(terminated, std::string(kHidePalettes) + "kill -" + signal + " $!", "", true));
+        EXPECT_TRUE(KeptPreferences(terminated) == KeptPreferences(quitting));
+    }
+}
+
+// A program whose connection to the X server breaks ends, as Qt ends it, but keeps the settings that Quit
+// would have kept first: they were lost before, as they are in a crash.
+TEST(RealDesktop, ALostDisplayKeepsTheSettingsAsQuitDoes) {
+    Scenario quitting;
+    ASSERT_TRUE(RunOnDesktop(quitting, std::string(kHidePalettes) + "xdotool key ctrl+q", "", true));
+    Scenario cutOff;
+    // The server closes the program's connection, as it closes every one when it stops.
+    ASSERT_TRUE(RunOnDesktop(cutOff, std::string(kHidePalettes) + R"(
+        xdotool search --onlyvisible --name Kelvandor windowkill
+        status=0
+        wait $! || status=$?
+        exit $((status != 1))
+    )",
+                             "", true));
+    EXPECT_TRUE(KeptPreferences(cutOff) == KeptPreferences(quitting));
 }
 
 // Qt draws nothing on a screen of a palette: every window stayed black while clicks reached it unseen.

@@ -106,9 +106,13 @@ void PrintJob::EndDoc() {
         status.fileError = replacement.Commit(file);
 }
 
-// Only a whole job is handed over, so that stopping one prints nothing.
+// Only a whole job is handed over, so that stopping one prints nothing. The service reads the job from its
+// file itself where it can: from a pipe it would print the part that had come, were the program to end while
+// handing the rest over.
 bool PrintJob::HandToPrintService() const {
     QProcess spooler;
+    const std::string shared = file.SharedPath();
+    if (!shared.empty()) spooler.setStandardInputFile(QString::fromStdString(shared));
     spooler.setStandardOutputFile(QProcess::nullDevice());
     spooler.setStandardErrorFile(QProcess::nullDevice());
     spooler.start(kPrintService, {"-d", QString::fromStdString(mode.printer.name), "-t",
@@ -117,7 +121,7 @@ bool PrintJob::HandToPrintService() const {
     if (!spooler.waitForStarted()) return false;
 
     QByteArray chunk;
-    for (int64_t sent = 0; sent < length; sent += chunk.size()) {
+    for (int64_t sent = shared.empty() ? 0 : length; sent < length; sent += chunk.size()) {
         chunk.resize(std::min<int64_t>(1 << 20, length - sent));
         if (file.ReadAt(sent, chunk.data(), chunk.size()) != FileError::none) return false;
         spooler.write(chunk);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -140,6 +141,22 @@ void PrintUnlessIdleRemark(QtMsgType, const QMessageLogContext&, const QString& 
     if (!text.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(text));
 }
 
+// Qt ends the program as soon as it has said that the connection to the X server broke, from inside whatever
+// loop is running, with no word to the program otherwise: the frame keeps what a session's end keeps first.
+constinit QtMessageHandler passOnRemark = nullptr;
+
+void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (passOnRemark)
+        passOnRemark(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    static bool ending = false;
+    if (type != QtWarningMsg || !text.startsWith("The X11 connection broke") ||
+        QThread::currentThread() != qApp->thread() || std::exchange(ending, true))
+        return;
+    if (IsWindow(GetFrameWindow())) SendMessage(GetFrameWindow(), WM_ENDSESSION, 1, ENDSESSION_CRITICAL);
+}
+
 void ApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
     if (HasNoDisplay()) return;
@@ -177,34 +194,38 @@ private:
 
 // SIGTERM, from `kill` or from a system that goes down without a session manager, ends the program as the
 // end of a session does: the settings are kept, and images with unsaved changes are lost as they would be
-// anyway. The handler only wakes the loop. A program that cannot come to its loop soon, under a message box
-// say, ends as the signal would have ended it, and so does a second signal. A wrapper such as `timeout`
-// passes one request on both to the program and to its group, so a signal that follows the first within
-// the same second is taken for the same request.
+// anyway. So do SIGHUP, when the terminal that started it goes, and SIGINT typed there, unless the program
+// was started to ignore them (`nohup`, or in the background of a script). The handler only wakes the loop. A
+// program that cannot come to its loop soon, under a message box say, ends as the signal would have ended it,
+// and so does a second signal. A wrapper such as `timeout` passes one request on both to the program and to
+// its group, so a signal that follows the first within the same second is taken for the same request.
 constexpr int kTerminationGrace = 3000;     // milliseconds
 constexpr int64_t kSameTermination = 1000;  // milliseconds
 constinit int terminationPipe[2] = {-1, -1};
 constinit std::atomic<int64_t> firstTermination{-1};  // when the first signal came, in milliseconds
+constinit std::atomic<int> firstTerminationSignal{SIGTERM};
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handler may take no lock");
 
-void NoteTermination(int) {
+void NoteTermination(int signal) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const int64_t milliseconds = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     int64_t first = -1;
     if (firstTermination.compare_exchange_strong(first, milliseconds)) {
+        firstTerminationSignal = signal;
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
     } else if (milliseconds - first >= kSameTermination) {
         // Raised while the handler runs, the signal waits until it returns and then ends the program.
-        std::signal(SIGTERM, SIG_DFL);
-        std::raise(SIGTERM);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
     }
 }
 
 void EndAsTerminated() {
-    std::signal(SIGTERM, SIG_DFL);
-    std::raise(SIGTERM);
+    const int signal = firstTerminationSignal;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 void ListenForTermination() {
@@ -220,8 +241,13 @@ void ListenForTermination() {
     struct sigaction action {};
     action.sa_handler = NoteTermination;
     sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        if (signal == SIGTERM || before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    }
 }
 
 // The font configuration takes a good part of starting up to read, and needs nothing else.
@@ -483,7 +509,10 @@ void StartQt() {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName("kelvandor");
     QApplication::setWindowIcon(QPixmap::fromImage(RenderIcon(kProgramIcon, {128, 128})));
-    if (HasNoDisplay()) qInstallMessageHandler(PrintUnlessIdleRemark);
+    if (HasNoDisplay())
+        qInstallMessageHandler(PrintUnlessIdleRemark);
+    else
+        passOnRemark = qInstallMessageHandler(EndOnLostDisplay);
     ApplyTheme();
     InstallInputFilter();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);

@@ -111,16 +111,16 @@ LRESULT AnswerEndOfSession() {
 // The session ends, and the program with it, whatever the images hold: the palettes' places are kept first,
 // and the loop ends, after which the program shuts down as it does when the user quits. In a dialog nothing
 // under way can be unwound: the process ends as soon as the recent files and the last folder are kept too, as
-// the desktop would end it anyway.
-void EndSession() {
+// the desktop would end it anyway. So it does at once when the display is gone, which ends it as it failed.
+void EndSession(bool atOnce) {
     if (!ApplicationExists()) return;
     SavePreferences();
-    if (!IsOccupied()) return PostQuitMessage(0);
+    if (!atOnce && !IsOccupied()) return PostQuitMessage(0);
     RunEntryGuarded(WriteRecentFiles);
     RunEntryGuarded(SaveFileDialogState);
     // A question while the files of the command line open comes before the held-back writes reach the file.
     RunEntryGuarded(FlushSettingWrites);
-    std::_Exit(0);
+    std::_Exit(atOnce ? EXIT_FAILURE : 0);
 }
 
 void OpenDroppedFiles(const std::vector<std::string>& paths) {
@@ -191,7 +191,7 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
         case WM_QUERYENDSESSION: return AnswerEndOfSession();
         case WM_ENDSESSION:
             if (message.wParam == 0) break;
-            EndSession();
+            EndSession(message.lParam == ENDSESSION_CRITICAL);
             return 0;
         case WM_MOUSEACTIVATE:
             if (ModalDepth() > 0) return MA_NOACTIVATE;
