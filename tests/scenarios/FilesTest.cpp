@@ -133,6 +133,13 @@ TEST_F(Files, AnAlertNamesTheFileThatDoesNotOpenAndTheReason) {
                          "” because that is not the name of an ordinary file\" \n answer ok"))
             << errors;
     }
+    // A shell completes a folder's name with a slash, and the alert still names it.
+    EXPECT_TRUE(
+        Play("expect alert \"“pictures” because that is not the name of an ordinary file\" \n answer ok",
+             {"--file", Path("pictures") + "//"}))
+        << errors;
+    EXPECT_TRUE(Play("expect alert \"“a.kvd” because\" \n answer ok", {"--file", Path("a.kvd") + "/"}))
+        << errors;
 }
 
 TEST_F(Files, SaveKeepsTheFormatAndItsOptionsAndSaveAsRemembersThem) {

@@ -78,6 +78,12 @@ Owned<TDocument> ReadDocument(int command, const std::string& path) {
     return document;
 }
 
+// The last part of the path, for an alert: a folder's name completed by a shell ends with a slash.
+std::string NameInAlert(std::string_view path) {
+    const size_t end = path.find_last_not_of('/');
+    return end == std::string_view::npos ? std::string(path) : StripPathDirectory(path.substr(0, end + 1));
+}
+
 Owned<TDocument> OpenFile(int command, std::string path) {
     if (command == kCmdOpen || command == kCmdOpenAs) {
         const std::optional<ImageFileChoice> choice =
@@ -93,7 +99,7 @@ Owned<TDocument> OpenFile(int command, std::string path) {
         return ReadDocument(command, path);
     } catch (...) {
         const Failure failure = CurrentFailure();
-        if (!failure.IsSilent()) SetFailureSubject(StripPathDirectory(path));
+        if (!failure.IsSilent()) SetFailureSubject(NameInAlert(path));
         RaiseFailureWithDefault(failure, kStrOpeningDocument);
     }
 }
@@ -129,7 +135,7 @@ bool OpenNamedFile(const std::string& path) {
     MarkMenusDirty();
     return HandleEventGuarded([&] {
         if (!CanOpenAnotherWindow()) {
-            SetFailureSubject(StripPathDirectory(path));
+            SetFailureSubject(NameInAlert(path));
             RaiseFailure(kErrTooManyOpen, kStrOpeningDocument);
         }
         OpenDocumentCommand(kCmdOpenNamedFile, path);
