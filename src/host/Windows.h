@@ -15,6 +15,10 @@
 
 namespace host {
 
+// Opens the null device on each of standard input, output and error that the process was started without,
+// before anything else is opened: the first files opened would take those numbers, and what is printed for
+// the user would go into them.
+void OpenStandardStreams();
 // False when there is no desktop to connect to; starting the host would then end the process.
 bool IsDisplayAvailable();
 // The display of this machine that the environment names but where nothing answers, with the variable that

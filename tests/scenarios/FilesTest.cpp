@@ -421,6 +421,22 @@ TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {
     EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
 }
 
+// Started without standard input, output and error, as some launchers and services start a program, the
+// program keeps those numbers for nothing: the first files that it opened took them, among them the pipe that
+// tells it of a kill, so that whatever it printed went into them. (The driver reads its script on the first.)
+TEST(StartedWithoutStandardStreams, PrintsIntoNoFileOfItsOwn) {
+    const TemporaryFolder folder;
+    WriteWholeFile(
+        folder.Path("script"),
+        "menu New \n press ok \n"
+        "shell for n in 1 2; do test \"$(readlink /proc/$PPID/fd/$n)\" = /dev/null || exit 1; done");
+    const std::string command =
+        "cd '" + folder.Path() + "' && '" + BuiltProgram("kelvandor-drive") + "' script 0<&- 1>&- 2>&-";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Under a budget that holds little more than one row of tiles of its four channels, a wide CMYK image comes
 // back from an EPS file as it was saved, now that the reader fills whole rows of tiles at a time. (How fast,
 // against the same image from a TIFF file, is a row of scripts/bench.)

@@ -468,6 +468,15 @@ SilentDisplayName SilentDisplay() {
     return {std::move(display), "DISPLAY"};
 }
 
+void OpenStandardStreams() {
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream)
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free number is the one that is missing.
+            const int null = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != stream) close(null);
+        }
+}
+
 bool IsDisplayAvailable() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* value = std::getenv(name); value && *value) return true;

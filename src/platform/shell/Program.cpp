@@ -44,6 +44,7 @@ const CommandLine& GetCommandLine() {
 }
 
 int WinMain(std::vector<std::string> arguments) {
+    host::OpenStandardStreams();
     if (!host::IsDisplayAvailable()) {
         std::fprintf(stderr, "%s\n", LoadString(kStrNoDisplay).c_str());
         return kExitFailure;
