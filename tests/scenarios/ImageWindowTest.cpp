@@ -173,17 +173,22 @@ TEST(ImageWindows, RedrawingAnImageBehindLeavesTheFrontOneItsColors) {
                        {"--depth", "8"}));
 }
 
-// Once the last image has gone, the palettes show their colours as they did before it came, where they kept
-// drawing through the colours of an indexed image that was no longer there.
+// Once the last image has gone, the palettes and the info box show their colours as they did before it came,
+// where they kept drawing through the colours of an indexed image that was no longer there. A large image of
+// noise has colours enough to take the place of the screen's static ones too.
 TEST(ImageWindows, ThePalettesGetTheStandardColorsBackWhenTheLastImageCloses) {
-    Scenario scenario;
-    ASSERT_TRUE(
-        scenario.Run("press frbk 8 8 \n set red 51 \n set gren 102 \n set blue 153 \n press ok \n"
-                     "shot before.png \n menu New \n press ok \n menu Add Noise \n set amt 255 \n"
-                     "press ok \n menu 'Indexed Color' \n press ok \n menu Close \n answer no \n"
-                     "shot after.png",
-                     {"--depth", "8"}));
-    EXPECT_TRUE(ReadWholeFile(scenario.Path("after.png")) == ReadWholeFile(scenario.Path("before.png")));
+    for (const std::string size : {"", "set colU 1 \n set rowU 1 \n set cols 454 \n set rows 340 \n"}) {
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(
+            "press frbk 8 8 \n set red 51 \n set gren 102 \n set blue 153 \n press ok \n"
+            "shot before.png \n menu New \n" +
+                size +
+                "press ok \n menu Add Noise \n set amt 255 \n press ok \n menu 'Indexed Color' \n"
+                "press ok \n menu Close \n answer no \n shot after.png",
+            {"--depth", "8"}));
+        EXPECT_TRUE(ReadWholeFile(scenario.Path("after.png")) == ReadWholeFile(scenario.Path("before.png")))
+            << size;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/utilities/Magnification.h"
+#include "host/Windows.h"
+#include "platform/shell/InfoBox.h"
 #include "platform/toolbox/Upcalls.h"
 
 namespace kv {
@@ -183,6 +185,9 @@ void TransferThroughDisplaySuite(const PixelMap& source, const PixelMap& destina
 }
 
 void ScreenPaletteChanged() {
+    // The info box is no document window, and it is up before the screen has its first colours.
+    if (const host::HWND box = InfoBoxWindow(); box != host::HWND{})
+        host::InvalidateRect(box, nullptr, false);
     if (ApplicationExists()) RedrawAllWindows();
 }
 

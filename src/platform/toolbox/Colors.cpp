@@ -137,6 +137,7 @@ void InitScreenPalette() {
     if (!IsScreenEightBit()) return;
     palettes.current = palettes.standard = MakeGdiPalette(MakePaletteRecordById(kStandardPalette));
     RealizeScreenPaletteFull();
+    ScreenPaletteChanged();
 }
 
 void RealizeScreenPaletteFull() {
