@@ -252,10 +252,14 @@ TEST(SettingsFolder, ThatCannotBeMadeIsReportedWithTheReason) {
     if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is missing";
     ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
     WriteWholeFile(scenario.Path("script"), "menu New \n press cncl");
+    // That user reads the script whatever the umask, and has a temporary folder that it may write in.
+    ASSERT_EQ(chmod(scenario.Path("script").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(scenario.Path("temporary").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(scenario.Path("temporary").c_str(), 01777), 0);
     const std::string command = "cd '" + scenario.Path() + "' && " +
                                 (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
-                                "env HOME=\"$PWD\" '" + BuiltProgram("kelvandor-drive") +
-                                "' --config closed script 2>errors";
+                                "env HOME=\"$PWD\" TMPDIR=\"$PWD/temporary\" '" +
+                                BuiltProgram("kelvandor-drive") + "' --config closed script 2>errors";
     EXPECT_NE(std::system(command.c_str()), 0);
     const std::string errors = ReadWholeFile(scenario.Path("errors"));
     EXPECT_NE(errors.find("kelvandor.ini”, because you do not have permission"), std::string::npos) << errors;
