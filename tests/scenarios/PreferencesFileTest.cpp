@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include <algorithm>
@@ -193,7 +192,8 @@ TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
     WriteWholeFile(scenario.Path("idle"),
                    "menu New \n press ok \n dump started.pam \n"
                    "menu New \n set colU 1 \n set rowU 1 \n set cols 3000 \n set rows 3000 \n press ok \n"
-                   "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n menu Quit \n answer no");
+                   "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n"
+                   "shell while [ ! -e other-quit ]; do sleep 0.01; done \n menu Quit \n answer no");
     std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--config", "config", "idle"};
     std::vector<char*> arguments;
     for (std::string& word : words) arguments.push_back(word.data());
@@ -205,14 +205,14 @@ TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
     ASSERT_EQ(posix_spawn(&idle, arguments[0], &actions, nullptr, arguments.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Held once it has started, so that the other copy quits while it runs.
+    // Once it has started, the other copy runs and quits, and only then may this one quit: held by a signal
+    // once it was seen to start, it could have quit already on a busy machine, and nothing was tested.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (access(scenario.Path("started.pam").c_str(), F_OK) != 0 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(idle, SIGSTOP);
     EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
-    kill(idle, SIGCONT);
+    WriteWholeFile(scenario.Path("other-quit"), "");
     int outcome = 0;
     waitpid(idle, &outcome, 0);
     EXPECT_TRUE(WIFEXITED(outcome) && WEXITSTATUS(outcome) == 0);
