@@ -12,8 +12,9 @@ protected:
         const std::string red{'\xFF', 0, 0};
         WriteWholeFile(scenario.Path("noise.ppm"),
                        "P6 300 280 255\n" + red + std::string(noise.begin(), noise.end()));
-        EXPECT_EQ(std::system(
-                      ("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
+        EXPECT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("noise.ppm")) + " " +
+                               ShellWord(scenario.Path("noise.tif")))
+                                  .c_str()),
                   0);
     }
 
@@ -133,8 +134,9 @@ TEST_F(BasicDialogs, EqualizeAtTheTopLevelEndsThereOrMapsOddCounts) {
     const auto gray = [&](const std::string& name, int width, int height, const std::string& levels) {
         WriteWholeFile(scenario.Path(name + ".pgm"),
                        "P5 " + std::to_string(width) + " " + std::to_string(height) + " 255\n" + levels);
-        return std::system(
-            ("ppm2tiff " + scenario.Path(name + ".pgm") + " " + scenario.Path(name + ".tif")).c_str());
+        return std::system(("ppm2tiff " + ShellWord(scenario.Path(name + ".pgm")) + " " +
+                            ShellWord(scenario.Path(name + ".tif")))
+                               .c_str());
     };
     ASSERT_EQ(gray("flat", 2, 2, std::string(4, '\x5A')), 0);
     ASSERT_EQ(gray("odd", 4, 2, "\x0A\x0A\x0A\x0A\x0A\xC8\xC8\xC8"), 0);

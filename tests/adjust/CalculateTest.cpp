@@ -13,8 +13,9 @@ protected:
         const Bytes noise = RandomBytes(3 * 320 * 200, 4);
         WriteWholeFile(scenario.Path("color.ppm"),
                        "P6 320 200 255\n" + std::string(noise.begin(), noise.end()));
-        EXPECT_EQ(std::system(
-                      ("ppm2tiff " + scenario.Path("color.ppm") + " " + scenario.Path("color.tif")).c_str()),
+        EXPECT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("color.ppm")) + " " +
+                               ShellWord(scenario.Path("color.tif")))
+                                  .c_str()),
                   0);
     }
 
@@ -177,10 +178,10 @@ TEST_F(Calculate, EachOperationGivesItsLevelsInANewImage) {
         const std::string name = "level" + std::to_string(image);
         WriteWholeFile(scenario.Path(name + ".pgm"),
                        "P5 4 4 255\n" + std::string(images[image].begin(), images[image].end()));
-        ASSERT_EQ(
-            std::system(
-                ("ppm2tiff " + scenario.Path(name + ".pgm") + " " + scenario.Path(name + ".tif")).c_str()),
-            0);
+        ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path(name + ".pgm")) + " " +
+                               ShellWord(scenario.Path(name + ".tif")))
+                                  .c_str()),
+                  0);
         script += "open " + name + ".tif \n";
     }
     // The images are offered in the order they were opened: source 1 is the first, source 2 the second.

@@ -73,8 +73,9 @@ protected:
         for (uint8_t& level : noise) level = uint8_t(30 + level * 190 / 256);
         WriteWholeFile(scenario.Path("noise.ppm"),
                        "P6 640 480 255\n" + std::string(noise.begin(), noise.end()));
-        EXPECT_EQ(std::system(
-                      ("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
+        EXPECT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("noise.ppm")) + " " +
+                               ShellWord(scenario.Path("noise.tif")))
+                                  .c_str()),
                   0);
     }
 

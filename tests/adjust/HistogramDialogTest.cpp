@@ -26,9 +26,10 @@ protected:
         WriteWholeFile(scenario.Path("color.ppm"), "P6 300 200 255\n" + rgb);
         for (const char* name : {"gray", "color"}) {
             const std::string from = scenario.Path(std::string(name) + (name[0] == 'g' ? ".pgm" : ".ppm"));
-            EXPECT_EQ(
-                std::system(("ppm2tiff " + from + " " + scenario.Path(std::string(name) + ".tif")).c_str()),
-                0);
+            EXPECT_EQ(std::system(("ppm2tiff " + ShellWord(from) + " " +
+                                   ShellWord(scenario.Path(std::string(name) + ".tif")))
+                                      .c_str()),
+                      0);
         }
     }
 

@@ -16,8 +16,9 @@ protected:
         std::ranges::copy(Bytes{60, 100, 140}, noise.begin());
         WriteWholeFile(scenario.Path("noise.ppm"),
                        "P6 900 700 255\n" + std::string(noise.begin(), noise.end()));
-        EXPECT_EQ(std::system(
-                      ("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
+        EXPECT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("noise.ppm")) + " " +
+                               ShellWord(scenario.Path("noise.tif")))
+                                  .c_str()),
                   0);
     }
 
@@ -216,8 +217,10 @@ TEST_F(ToneDialogs, AFreehandLineIsStraightWhicheverWayItIsDrawn) {
     std::string ramp = "P5 256 1 255\n";
     for (int level = 0; level < 256; ++level) ramp += char(level);
     WriteWholeFile(scenario.Path("ramp.pgm"), ramp);
-    ASSERT_EQ(
-        std::system(("ppm2tiff " + scenario.Path("ramp.pgm") + " " + scenario.Path("ramp.tif")).c_str()), 0);
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("ramp.pgm")) + " " +
+                           ShellWord(scenario.Path("ramp.tif")))
+                              .c_str()),
+              0);
     const struct {
         const char* from;
         const char* to;
@@ -278,8 +281,10 @@ TEST(ToneDialogsOnAPaletteScreen, CancelShowsTheImageAsItIs) {
     std::string flat = "P6 300 200 255\n";
     for (int i = 0; i < 300 * 200; ++i) flat += "\x33\x66\x99";
     WriteWholeFile(scenario.Path("flat.ppm"), flat);
-    ASSERT_EQ(
-        std::system(("ppm2tiff " + scenario.Path("flat.ppm") + " " + scenario.Path("flat.tif")).c_str()), 0);
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("flat.ppm")) + " " +
+                           ShellWord(scenario.Path("flat.tif")))
+                              .c_str()),
+              0);
     const std::string shown = "expect screen 5 5 51 102 153 \n";
     for (const std::string zoom : {"menu Zoom Out", "menu Zoom In"}) {
         EXPECT_TRUE(scenario.Run("open flat.tif \n" + shown +
@@ -325,10 +330,10 @@ TEST(ToneDialogsAtSixteenBits, FollowTheTablesBetweenTheirEntriesAndUndo) {
                 }
         const std::string header = "P6 256 " + std::to_string(rows) + " " + std::to_string(maximum) + "\n";
         WriteWholeFile(scenario.Path(name + ".ppm"), header + pixels);
-        ASSERT_EQ(
-            std::system(
-                ("ppm2tiff " + scenario.Path(name + ".ppm") + " " + scenario.Path(name + ".tif")).c_str()),
-            0);
+        ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path(name + ".ppm")) + " " +
+                               ShellWord(scenario.Path(name + ".tif")))
+                                  .c_str()),
+                  0);
     };
     // Every level in each channel, the channels a third of the range apart; and the 256 of 8 bits.
     writeRamp("deep", 256, 65535, [](int i, int channel) { return (i + 21845 * channel) % 65536; });

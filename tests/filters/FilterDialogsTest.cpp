@@ -15,9 +15,10 @@ protected:
         std::fill_n(pixels.begin(), 60 * 10, uint8_t{200});
         WriteWholeFile(scenario.Path("gray.pgm"),
                        "P5 60 40 255\n" + std::string(pixels.begin(), pixels.end()));
-        EXPECT_EQ(
-            std::system(("ppm2tiff " + scenario.Path("gray.pgm") + " " + scenario.Path("gray.tif")).c_str()),
-            0);
+        EXPECT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("gray.pgm")) + " " +
+                               ShellWord(scenario.Path("gray.tif")))
+                                  .c_str()),
+                  0);
     }
 
     PamImage Filtered(const std::string& settings) {
@@ -155,8 +156,10 @@ TEST_F(FilterDialogs, OffsetFillsEveryRowThatItUncoversOfATallImage) {
     const Bytes pixels = RandomBytes(kWidth * kHeight, 9);
     WriteWholeFile(scenario.Path("tall.pgm"),
                    "P5 200 1000 255\n" + std::string(pixels.begin(), pixels.end()));
-    ASSERT_EQ(
-        std::system(("ppm2tiff " + scenario.Path("tall.pgm") + " " + scenario.Path("tall.tif")).c_str()), 0);
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("tall.pgm")) + " " +
+                           ShellWord(scenario.Path("tall.tif")))
+                              .c_str()),
+              0);
     ASSERT_TRUE(
         scenario.Run("open tall.tif \n menu Offset \n set horz 0 \n set vert 700 \n set mode 1 \n"
                      " press ok \n dump after"));
@@ -300,7 +303,9 @@ TEST(MotionBlur, ASlantedBlurDrawsADotOutAlongItsDirection) {
     std::string pixels(61 * 61, '\0');
     pixels[30 * 61 + 30] = char(255);
     WriteWholeFile(scenario.Path("dot.pgm"), "P5 61 61 255\n" + pixels);
-    ASSERT_EQ(std::system(("ppm2tiff " + scenario.Path("dot.pgm") + " " + scenario.Path("dot.tif")).c_str()),
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("dot.pgm")) + " " +
+                           ShellWord(scenario.Path("dot.tif")))
+                              .c_str()),
               0);
     for (const int angle : {45, 20, 70, -60}) {
         ASSERT_TRUE(scenario.Run("open dot.tif \n menu 'Motion Blur' \n set angl " + std::to_string(angle) +
@@ -335,9 +340,10 @@ TEST(MotionBlur, ASlantedBlurInASelectionReadsThePictureAroundIt) {
         for (int x = 0; x < kWidth; ++x)
             if (x == 20 || y == 20) pixels[size_t(y * kWidth + x)] = 0;
     WriteWholeFile(scenario.Path("cross.pgm"), "P5 60 50 255\n" + pixels);
-    ASSERT_EQ(
-        std::system(("ppm2tiff " + scenario.Path("cross.pgm") + " " + scenario.Path("cross.tif")).c_str()),
-        0);
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("cross.pgm")) + " " +
+                           ShellWord(scenario.Path("cross.tif")))
+                              .c_str()),
+              0);
     const Rect selected{23, 23, 45, 55};
     for (const auto& [angle, distance] :
          {std::pair(45, 20), std::pair(30, 20), std::pair(-60, 20), std::pair(80, 20), std::pair(10, 30)}) {

@@ -3,11 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "formats/FormatFixture.h"
 #include "formats/tiff/TIFFFormat.h"
@@ -208,37 +206,24 @@ TEST_F(PlugIns, ManyPlugInsLeftOutAreListedTogether) {
 // The menus are made at start-up. A module taken away after that is reported as gone, not as damaged; one
 // that has become an extension is not handed a filter's block.
 TEST_F(PlugIns, AFilterTakenAwayOrChangedWhileTheProgramRunsIsReported) {
-    const std::string filter = scenario.Path("plug-ins/shift.q4f"), ready = scenario.Path("ready.pam");
     const struct {
-        std::function<void()> change;
+        const char* change;
         const char* reason;
     } cases[] = {
-        {[&] { std::filesystem::remove(filter); }, "because it is no longer in the plug-in folder"},
-        {[&] {
-             std::filesystem::copy(scenario.Path("plug-ins/no_lzw.q4x"), filter + ".new");
-             std::filesystem::rename(filter + ".new", filter);
-         },
+        {"rm plug-ins/shift.q4f", "because it is no longer in the plug-in folder"},
+        {"cp plug-ins/no_lzw.q4x new && mv new plug-ins/shift.q4f",
          "because it has become another kind of plug-in since Kelvandor started"},
     };
     for (const auto& [change, reason] : cases) {
-        std::filesystem::remove(ready);
-        std::filesystem::copy(BuiltProgram("test-plug-ins") + "/shift.q4f", filter,
+        std::filesystem::copy(BuiltProgram("test-plug-ins") + "/shift.q4f",
+                              scenario.Path("plug-ins/shift.q4f"),
                               std::filesystem::copy_options::overwrite_existing);
-        std::thread changer([&] {
-            for (int tries = 0; tries < 600 && !std::filesystem::exists(ready); ++tries)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            change();
-        });
-        EXPECT_TRUE(Run(R"(
-            open plain.tif
-            dump ready.pam
-            wait 3000
+        EXPECT_TRUE(Run("open plain.tif \n shell " + std::string(change) + R"(
             menu "Shift Right"
             expect alert "load the plug-in “shift.q4f” )" +
                         std::string(reason) + R"("
             answer ok
         )")) << reason;
-        changer.join();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "host/Graphics.h"
 #include "host/Windows.h"
 #include "host/qt/Window.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace host {
 namespace {
@@ -62,7 +63,10 @@ TEST(SilentDisplay, IsOneWithoutASocketOrAPort) {
 // Qt tries the Wayland compositor that WAYLAND_DISPLAY names first, and then the X display, and ends the
 // process when neither answers, as in a terminal that outlived the desktop that it was started from.
 TEST(SilentDisplay, IsAWaylandOneWithoutACompositorWhenNoXDisplayAnswers) {
-    const std::string folder = testing::TempDir();
+    // A socket's path has room for some hundred bytes, whatever the folder of the tests is.
+    std::string folder = "/tmp/kelvandor-runtime-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    const kv::OnExit removeFolder([&] { std::filesystem::remove_all(folder); });
     const std::string name = "wayland-silent-" + std::to_string(getpid());
     const Variable platform("QT_QPA_PLATFORM", nullptr), wayland("WAYLAND_DISPLAY", name.c_str()),
         runtime("XDG_RUNTIME_DIR", folder.c_str()), session("XDG_SESSION_TYPE", nullptr),
@@ -104,6 +108,11 @@ TEST(SilentDisplay, IsAWaylandOneWithoutACompositorWhenNoXDisplayAnswers) {
     EXPECT_EQ(SilentDisplay().display, "");
     close(compositor);
     unlink(path.c_str());
+
+    // No client reaches a socket whose path is longer than a socket's address holds, as in a deep folder;
+    // such a display was taken for one that may answer, and Qt ended the process.
+    const Variable deep("XDG_RUNTIME_DIR", (folder + "/" + std::string(120, 'd')).c_str());
+    EXPECT_EQ(SilentDisplay().display, name);
 }
 
 TEST_F(Windows, CaptionMovesAndBorderSizesWithinLimits) {

@@ -161,7 +161,7 @@ TEST_F(EPSTest, ThePreviewIsATIFFThatOtherProgramsReadAndTheImageComesBackWhole)
         EXPECT_TRUE(text.substr(field(4), field(8)).starts_with("%!PS-Adobe-3.0 EPSF-3.0"));
         WriteWholeFile(folder.Path("preview.tif"), text.substr(30, field(24)));
         const auto header = [&](const std::string& name) {
-            return RunCommand("vipsheader -f " + name + " " + folder.Path("preview.tif"));
+            return RunCommand("vipsheader -f " + name + " " + ShellWord(folder.Path("preview.tif")));
         };
         EXPECT_EQ(header("width"), std::to_string(c.previewSize.h) + "\n");
         EXPECT_EQ(header("height"), std::to_string(c.previewSize.v) + "\n");

@@ -36,8 +36,8 @@ std::vector<PamImage> RenderPages(const std::string& path, const std::string& de
                                   const std::string& options) {
     const TemporaryFolder pages, log;
     const std::string command = "timeout 120 gs -q -dSAFER -dEPSCrop -r72 -sDEVICE=" + device + " -o " +
-                                pages.Path("%03d") + " " + options + " -f '" + path + "' >" +
-                                log.Path("log") + " 2>&1";
+                                ShellWord(pages.Path("%03d")) + " " + options + " -f " + ShellWord(path) +
+                                " >" + ShellWord(log.Path("log")) + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadWholeFile(log.Path("log")), "");
     std::vector<PamImage> rendered;

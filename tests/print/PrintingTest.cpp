@@ -513,7 +513,7 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobOrTheUserIsTold) {
     const std::string path = SearchPath();
     setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
     const auto printWith = [&](const std::string& script) {
-        WriteWholeFile(folder.Path("lp"), "#!/bin/sh\ncd " + folder.Path() + "\n" + script);
+        WriteWholeFile(folder.Path("lp"), "#!/bin/sh\ncd " + ShellWord(folder.Path()) + "\n" + script);
         std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
         return FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); });
     };

@@ -44,9 +44,9 @@ protected:
 
     // Another copy of the program on the same settings, playing that script while the test goes on.
     pid_t StartCopy(const std::string& script) {
-        WriteWholeFile(scenario.Path(script + ".script"), script);
-        std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--config", "config",
-                                       script + ".script"};
+        const std::string name = "copy-" + std::to_string(++copies) + ".script";
+        WriteWholeFile(scenario.Path(name), script);
+        std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--config", "config", name};
         std::vector<char*> arguments;
         for (std::string& word : words) arguments.push_back(word.data());
         arguments.push_back(nullptr);
@@ -79,6 +79,7 @@ protected:
     }
 
     Scenario scenario;
+    int copies = 0;
     const std::vector<std::string> options{"--config", "config"};
     const std::string path = scenario.Path("config/kelvandor/preferences");
     std::string whole;
@@ -230,16 +231,17 @@ TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
     const pid_t idle = StartCopy(
         "menu New \n press ok \n dump started.pam \n"
         "menu New \n set colU 1 \n set rowU 1 \n set cols 3000 \n set rows 3000 \n press ok \n"
-        "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n menu Quit \n answer no");
+        "menu \"Gaussian Blur\" \n set rad 100 \n press ok \n"
+        "shell while [ ! -e other-quit ]; do sleep 0.01; done \n menu Quit \n answer no");
 
-    // Held once it has started, so that the other copy quits while it runs.
+    // Once it has started, the other copy runs and quits, and only then may this one quit: held by a signal
+    // once it was seen to start, it could have quit already on a busy machine, and nothing was tested.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (access(scenario.Path("started.pam").c_str(), F_OK) != 0 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(idle, SIGSTOP);
     EXPECT_TRUE(scenario.Run("menu Units \n set rule 3 \n press ok \n menu Quit", options));
-    kill(idle, SIGCONT);
+    WriteWholeFile(scenario.Path("other-quit"), "");
     EXPECT_TRUE(EndsWell(idle));
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
 }
@@ -353,10 +355,14 @@ TEST(SettingsFolder, ThatCannotBeMadeIsReportedWithTheReason) {
     if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is missing";
     ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
     WriteWholeFile(scenario.Path("script"), "menu New \n press cncl");
+    // That user reads the script whatever the umask, and has a temporary folder that it may write in.
+    ASSERT_EQ(chmod(scenario.Path("script").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(scenario.Path("temporary").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(scenario.Path("temporary").c_str(), 01777), 0);
     const std::string command = "cd '" + scenario.Path() + "' && " +
                                 (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
-                                "env HOME=\"$PWD\" '" + BuiltProgram("kelvandor-drive") +
-                                "' --config closed script 2>errors";
+                                "env HOME=\"$PWD\" TMPDIR=\"$PWD/temporary\" '" +
+                                BuiltProgram("kelvandor-drive") + "' --config closed script 2>errors";
     EXPECT_NE(std::system(command.c_str()), 0);
     const std::string errors = ReadWholeFile(scenario.Path("errors"));
     EXPECT_NE(errors.find("kelvandor.ini”, because you do not have permission"), std::string::npos) << errors;

@@ -41,4 +41,10 @@ std::string SourcePath(std::string_view path) {
     return std::filesystem::absolute(root ? root : ".") / path;
 }
 
+std::string ShellWord(std::string_view text) {
+    std::string word = "'";
+    for (const char letter : text) word += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
+    return word + "'";
+}
+
 }  // namespace kv

@@ -27,4 +27,7 @@ void WriteWholeFile(const std::string& path, std::string_view contents);
 // A path in the source tree.
 std::string SourcePath(std::string_view path);
 
+// The text as one word of a shell command, whatever spaces or quotes the folder of the tests holds.
+std::string ShellWord(std::string_view text);
+
 }  // namespace kv

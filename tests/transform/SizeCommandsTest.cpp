@@ -277,9 +277,10 @@ TEST(SizeDialogs, EveryMethodGivesTheSameBytesWhateverTheMemoryOrWorkersAndUndoe
     Scenario scenario;
     Bytes noise = RandomBytes(3 * 700 * 500, 3);
     WriteWholeFile(scenario.Path("noise.ppm"), "P6 700 500 255\n" + std::string(noise.begin(), noise.end()));
-    ASSERT_EQ(
-        std::system(("ppm2tiff " + scenario.Path("noise.ppm") + " " + scenario.Path("noise.tif")).c_str()),
-        0);
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("noise.ppm")) + " " +
+                           ShellWord(scenario.Path("noise.tif")))
+                              .c_str()),
+              0);
     const std::string resize = "menu Image Size \n set prop 0 \n set colU 2 \n set rowU 2 \n";
     const std::string cases[] = {
         "menu General \n set intp 1 \n press ok \n" + resize + "set cols 333 \n set rows 917 \n press ok",

@@ -364,12 +364,13 @@ void LetProbesGo() {
     for (const int socket : std::exchange(HeldProbes(), {})) ::close(socket);
 }
 
-// True when the socket is missing or refuses: no server is there. Any other answer may still be one.
+// True when the socket is missing or refuses, or its path is too long for any client to reach it: no server
+// is there. Any other answer may still be one.
 bool NothingListensAt(const std::string& path, bool abstract) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const size_t start = abstract ? 1 : 0;  // an abstract name starts with a zero byte
-    if (start + path.size() >= sizeof address.sun_path) return false;
+    if (start + path.size() >= sizeof address.sun_path) return true;
     std::memcpy(address.sun_path + start, path.data(), path.size());
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return false;
