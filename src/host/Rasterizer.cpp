@@ -317,6 +317,14 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
     }
     if (descriptors[0].revents == 0) return 0;
 
+    // A measure makes no raster: what comes here is no header, and would never be taken.
+    if (kind == RasterKind::measure) {
+        char bytes[4096];
+        const ssize_t length = read(output, bytes, sizeof bytes);
+        if (length == 0) return Finish(true), -1;
+        if (length < 0) return errno == EAGAIN || errno == EINTR ? 0 : (Finish(false), -1);
+        return 0;
+    }
     if (headerEnd == 0) {
         char bytes[4096];
         const ssize_t length = read(output, bytes, sizeof bytes);
