@@ -167,6 +167,9 @@ std::string HomeFolder();
 // What keeps the settings folder from being made, so that a failed write of a settings file can say why.
 FileError MakeSettingsFolder();
 
+// What a failed system call's errno says, for calls that are not on a file but run short of the same things.
+FileError FileErrorOf(int number);
+
 // Writable folders that can take scratch files, one for each disk, the default one first.
 std::vector<std::string> ScratchVolumes();
 

@@ -220,6 +220,7 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     header.clear();
     headerEnd = delivered = 0;
     ended = succeeded = false;
+    startError = FileError::none;
     messages.clear();
     columns = request.columns;
     rows = request.rows;
@@ -257,10 +258,12 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
 
     int outputPipe[2], errorPipe[2];
     if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+        startError = FileErrorOf(errno);
         reason = std::strerror(errno);
         return false;
     }
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        startError = FileErrorOf(errno);
         reason = std::strerror(errno);
         close(outputPipe[0]);
         close(outputPipe[1]);
@@ -274,6 +277,7 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     output = outputPipe[0];
     errors = errorPipe[0];
     if (child < 0) {
+        startError = FileErrorOf(errno);
         reason = std::strerror(errno);
         Stop();
         return false;
