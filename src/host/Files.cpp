@@ -248,6 +248,10 @@ void CloseLater(int descriptor, int folder = -1) {
 
 }  // namespace
 
+FileError FileErrorOf(int number) {
+    return FromErrno(number);
+}
+
 bool FileSystemOrdersReplacement(std::string_view type, std::string_view options, bool journalled) {
     const auto has = [&](std::string_view option) {
         for (size_t start = 0; start <= options.size();) {

@@ -185,6 +185,9 @@ private:
     bool outermost = false;
 };
 
+// What a failed system call's errno says, for calls that are not on a file but run short of the same things.
+FileError FileErrorOf(int number);
+
 // Writable folders that can take scratch files, one for each disk, the default one first.
 std::vector<std::string> ScratchVolumes();
 

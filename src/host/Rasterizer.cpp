@@ -220,6 +220,7 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     header.clear();
     headerEnd = delivered = 0;
     ended = succeeded = false;
+    startError = FileError::none;
     messages.clear();
     columns = request.columns;
     rows = request.rows;
@@ -257,10 +258,12 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
 
     int outputPipe[2], errorPipe[2];
     if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+        startError = FileErrorOf(errno);
         reason = std::strerror(errno);
         return false;
     }
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        startError = FileErrorOf(errno);
         reason = std::strerror(errno);
         close(outputPipe[0]);
         close(outputPipe[1]);
@@ -274,6 +277,7 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     output = outputPipe[0];
     errors = errorPipe[0];
     if (child < 0) {
+        startError = FileErrorOf(errno);
         reason = std::strerror(errno);
         Stop();
         return false;
@@ -317,6 +321,14 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
     }
     if (descriptors[0].revents == 0) return 0;
 
+    // A measure makes no raster: what comes here is no header, and would never be taken.
+    if (kind == RasterKind::measure) {
+        char bytes[4096];
+        const ssize_t length = read(output, bytes, sizeof bytes);
+        if (length == 0) return Finish(true), -1;
+        if (length < 0) return errno == EAGAIN || errno == EINTR ? 0 : (Finish(false), -1);
+        return 0;
+    }
     if (headerEnd == 0) {
         char bytes[4096];
         const ssize_t length = read(output, bytes, sizeof bytes);

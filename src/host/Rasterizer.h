@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/Files.h"
+
 namespace host {
 
 // Looks for it on the PATH, without starting it. Empty when it is not there.
@@ -30,8 +32,10 @@ public:
     RasterizeJob(const RasterizeJob&) = delete;
     ~RasterizeJob() { Stop(); }
 
-    // False, with the reason, when the program cannot be started.
+    // False, with the reason, when the program cannot be started; then also what the system ran short of,
+    // such as descriptors or memory, when it said so.
     bool Start(const RasterizeRequest& request, std::string& reason);
+    FileError StartError() const { return startError; }
     // Waits at most so long for rows of the raster, which come top first, each sample a byte: for CMYK an
     // amount of ink. Answers how many bytes came, 0 when none came yet, and -1 when no more will come.
     int64_t Read(uint8_t* buffer, int64_t count, int milliseconds);
@@ -61,6 +65,7 @@ private:
     std::string messages;
     std::string jobFolder;   // Ghostscript's TMPDIR, its own; empty when none could be made
     int jobFolderLock = -1;  // held while the job runs
+    FileError startError = FileError::none;
 };
 
 }  // namespace host

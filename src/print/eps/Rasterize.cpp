@@ -13,6 +13,7 @@
 #include "framework/application/Preferences.h"
 #include "framework/core/Progress.h"
 #include "host/Rasterizer.h"
+#include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "print/eps/EPSFormat.h"
@@ -223,11 +224,20 @@ void AskRasterizeSettings(const ArtBox& box, TEPSFormat& format) {
     format.rasterizedSize = choice.pixels;
 }
 
+// A program that could not be started for want of descriptors or memory says nothing of the art.
+void FailOnStartError(const host::RasterizeJob& job) {
+    const host::FileError error = job.StartError();
+    if (error != host::FileError::none && error != host::FileError::other) RaiseFailure(MapFileError(error));
+}
+
 // The art's box as the rasterizer finds it, for PostScript that does not say.
 std::optional<ArtBox> MeasureArt(const std::string& path) {
     host::RasterizeJob job;
     std::string reason;
-    if (!job.Start({.path = path, .kind = host::RasterKind::measure}, reason)) return std::nullopt;
+    if (!job.Start({.path = path, .kind = host::RasterKind::measure}, reason)) {
+        FailOnStartError(job);
+        return std::nullopt;
+    }
     uint8_t nothing[1];
     while (job.Read(nothing, 1, kWaitMilliseconds) >= 0) PollAbort();
     if (!job.Succeeded()) RaiseFailure(kErrPostScriptFailed);
@@ -309,8 +319,10 @@ bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::o
                                                          : host::RasterKind::rgb;
     host::RasterizeJob job;
     std::string reason;
-    if (!job.Start({format.filePath, *box, pixels.h, pixels.v, kind, settings.antiAliased}, reason))
+    if (!job.Start({format.filePath, *box, pixels.h, pixels.v, kind, settings.antiAliased}, reason)) {
+        FailOnStartError(job);
         RaiseFailure(kErrPostScriptFailed);
+    }
     {
         const ProgressPart part(mode == kModeLab ? 0.8 : 1.0);
         ReadRaster(job, document, ColorChannelCount(kind == host::RasterKind::gray ? kModeGrayscale : mode),
