@@ -125,7 +125,7 @@ TEST_F(ImageTest, UndoingADeleteFromALongChainKeepsItsOrder) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
     TPath& path = *view.workPath;
     view.SetViewPath(&path);
-    constexpr int kSubPaths = 6000;
+    constexpr int kSubPaths = 60000;
     for (int index = 0; index < kSubPaths; ++index) {
         Owned<TSubPath> run = Polygon({{index % 90, index / 90}, {index % 90 + 1, index / 90}}, false);
         run->SetHandlesShown(index % 2 == 0);
