@@ -9,6 +9,7 @@
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/PointerRing.h"
 #include "platform/toolbox/Input.h"
+#include "select/PathTools.h"
 #include "select/paths/tools/PathTool.h"
 #include "select/paths/tools/SegmentTrackers.h"
 #include "support/TestImages.h"
@@ -311,6 +312,37 @@ TEST_F(KnotReshapingTest, DragsOfTheSameSelectionAreUndoneTogether) {
     EXPECT_EQ(subPath.At(2).anchor, P(40, 100));
     UndoOrRedo();
     EXPECT_TRUE(SamePoints(KnotsOf(subPath), moved));
+}
+
+// Nudges of every knot of a path of many subpaths, such as one traced from a selection of noise, go on with
+// the same change, which one undo takes back whole.
+TEST_F(KnotReshapingTest, NudgesOfAPathOfManySubpathsAreUndoneTogether) {
+    constexpr int kSquares = 16000;
+    for (int index = 0; index < kSquares; ++index) {
+        const int v = 2 + index % 150, h = 2 + index / 150;
+        Owned<TSubPath> corner =
+            SubPathOf({Corner(P(v, h), P(v, h), P(v, h)), Corner(P(v, h + 1), P(v, h + 1), P(v, h + 1))});
+        corner->SelectAllKnots();
+        view.workPath->InsertSubPath(std::move(corner));
+    }
+    view.SetViewPath(view.workPath.get());
+    const auto anchors = [&] {
+        std::vector<VPoint> all;
+        for (const TSubPath* subPath : view.workPath->NonEmptySubPaths())
+            for (const Knot& knot : subPath->Knots()) all.push_back(knot.anchor);
+        return all;
+    };
+    const std::vector<VPoint> before = anchors();
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(NudgeSelectedKnots(view, *view.workPath, {0, 32}));
+        ProcessQueuedEvents();
+    }
+    const std::vector<VPoint> after = anchors();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t index = 0; index < after.size(); ++index)
+        ASSERT_EQ(after[index], (before[index] + VPoint{0, 96})) << index;
+    UndoOrRedo();
+    EXPECT_EQ(anchors(), before);
 }
 
 TEST_F(KnotReshapingTest, AnAltDragCopiesTheSubpathAndUndoTakesTheCopyAway) {

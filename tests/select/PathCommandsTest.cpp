@@ -119,6 +119,39 @@ TEST_F(ImageTest, PathEditsUndoAndRedoExactly) {
     EXPECT_EQ(FailureOf([&] { NewReverseSubPathsCommand(view, path); }), kErrSilent);
 }
 
+// Undone, a delete of every other subpath of a long chain puts each back at its place, and the chain's own
+// order is what Redo and Undo give again.
+TEST_F(ImageTest, UndoingADeleteFromALongChainKeepsItsOrder) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
+    TPath& path = *view.workPath;
+    view.SetViewPath(&path);
+    constexpr int kSubPaths = 60000;
+    for (int index = 0; index < kSubPaths; ++index) {
+        Owned<TSubPath> run = Polygon({{index % 90, index / 90}, {index % 90 + 1, index / 90}}, false);
+        run->SetHandlesShown(index % 2 == 0);
+        if (index % 2 == 0) run->SelectAllKnots();
+        path.InsertSubPath(std::move(run));
+    }
+    const auto chain = [&] {
+        std::vector<VPoint> firsts;
+        for (const TSubPath* subPath : path.NonEmptySubPaths()) firsts.push_back(subPath->At(0).anchor);
+        return firsts;
+    };
+    const std::vector<VPoint> before = chain();
+    Perform(NewDeleteFromPathCommand(kCmdClear, view, path, false));
+    const std::vector<VPoint> after = chain();
+    std::vector<VPoint> expected;
+    for (size_t index = 0; index < before.size(); ++index)
+        if ((kSubPaths - 1 - index) % 2 != 0) expected.push_back(before[index]);
+    EXPECT_EQ(after, expected);
+    UndoOrRedo();
+    EXPECT_EQ(chain(), before);
+    UndoOrRedo();
+    EXPECT_EQ(chain(), after);
+    UndoOrRedo();
+    EXPECT_EQ(chain(), before);
+}
+
 // Deleting from the pen's subpath, or turning it round, lets go of it; undone, the pen has it back.
 TEST_F(ImageTest, UndoingAnEditOfThePensSubpathGivesItBackToThePen) {
     TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));

@@ -342,6 +342,15 @@ TEST(PathRecords, TooManyKnotsTakeBackWhatWasRead) {
     EXPECT_EQ(FailureOf([&] { ReadPathRecords(records, {0, 0, 10, 10}, *path); }), kErrRegionTooLarge);
     ASSERT_EQ(path->SubPaths().size(), 1u);
     EXPECT_EQ(path->SubPaths()[0]->At(0).anchor, P(1, 1));
+
+    // Many subpaths read before the one that fails all go again, and what the path held stays.
+    Bytes many;
+    const Bytes lone = Join({Record(3, {}, 1), Record(5)});
+    for (int i = 0; i < 200000; ++i) many.insert(many.end(), lone.begin(), lone.end());
+    many.insert(many.end(), records.begin() + ptrdiff_t(lone.size()), records.end());
+    EXPECT_EQ(FailureOf([&] { ReadPathRecords(many, {0, 0, 10, 10}, *path); }), kErrRegionTooLarge);
+    ASSERT_EQ(path->SubPaths().size(), 1u);
+    EXPECT_EQ(path->SubPaths()[0]->At(0).anchor, P(1, 1));
 }
 
 TEST(PathRecords, ClipboardFramesMustBeUsable) {

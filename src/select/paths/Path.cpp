@@ -1,5 +1,8 @@
 #include "select/paths/Path.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "engine/geometry/SubPixel.h"
 #include "engine/suites/PathSuite.h"
 
@@ -136,6 +139,48 @@ Owned<TSubPath> TPath::UnlinkSubPath(TSubPath& subPath) {
     subPaths.erase(place);
     ForgetCurrentSubPath(subPath);
     return taken;
+}
+
+std::vector<Owned<TSubPath>> TPath::UnlinkSubPaths(const std::vector<TSubPath*>& wanted,
+                                                   std::vector<int>& places) {
+    std::unordered_map<const TSubPath*, int> placeOf;
+    placeOf.reserve(wanted.size());
+    for (const TSubPath* subPath : wanted) placeOf.emplace(subPath, -1);
+    for (size_t place = 0; place < subPaths.size(); ++place) {
+        const auto found = placeOf.find(subPaths[place].get());
+        if (found != placeOf.end() && found->second < 0) found->second = int(place);
+    }
+    places.clear();
+    for (const TSubPath* subPath : wanted) places.push_back(placeOf[subPath]);
+    std::vector<Owned<TSubPath>> taken;
+    for (TSubPath* subPath : wanted) {
+        // Asked for twice, a subpath is unlinked once, as when it is looked for again.
+        int& place = placeOf[subPath];
+        taken.push_back(place < 0 ? nullptr : std::move(subPaths[size_t(place)]));
+        place = -1;
+    }
+    std::erase_if(subPaths, [](const Owned<TSubPath>& subPath) { return !subPath; });
+    for (const Owned<TSubPath>& subPath : taken)
+        if (subPath) ForgetCurrentSubPath(*subPath);
+    return taken;
+}
+
+void TPath::InsertSubPathsAt(std::vector<std::pair<int, Owned<TSubPath>>> placed) {
+    std::ranges::stable_sort(placed, {}, &std::pair<int, Owned<TSubPath>>::first);
+    std::deque<Owned<TSubPath>> merged;
+    size_t next = 0;
+    for (auto& [place, subPath] : placed) {
+        // Those of no place come first, and so go in at the end of the chain as it was.
+        if (place < 0) {
+            subPaths.push_back(std::move(subPath));
+            continue;
+        }
+        while (merged.size() < size_t(place) && next < subPaths.size())
+            merged.push_back(std::move(subPaths[next++]));
+        merged.push_back(std::move(subPath));
+    }
+    while (next < subPaths.size()) merged.push_back(std::move(subPaths[next++]));
+    subPaths = std::move(merged);
 }
 
 bool TPath::Holds(const TSubPath& subPath) const {

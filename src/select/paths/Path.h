@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry/Cubic.h"
@@ -167,6 +168,13 @@ public:
     // Its place in the chain, from the front; -1 when the path does not hold it.
     int PlaceOfSubPath(const TSubPath& subPath) const;
     Owned<TSubPath> UnlinkSubPath(TSubPath& subPath);
+    // The same for many at once, in one walk of the chain: each place as PlaceOfSubPath gives it, taken
+    // before any is unlinked, and each subpath as UnlinkSubPath gives it, in the order asked for.
+    std::vector<Owned<TSubPath>> UnlinkSubPaths(const std::vector<TSubPath*>& wanted,
+                                                std::vector<int>& places);
+    // Puts each subpath at its place, as InsertSubPathAt would one after the other in order of the places
+    // (a negative one at the end), in one walk of the chain.
+    void InsertSubPathsAt(std::vector<std::pair<int, Owned<TSubPath>>> placed);
     bool Holds(const TSubPath& subPath) const;
     void RemoveAllSubPaths();
     void RemoveEmptySubPaths();

@@ -1,7 +1,6 @@
 #include "select/paths/PathCommands.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
@@ -121,19 +120,16 @@ void TSubPathListCommand::Exchange() {
     // Undone, each subpath goes back to its place in the chain, so that the path is again what it was.
     const auto apply = [&] {
         std::vector<int> places;
-        for (const TSubPath* subPath : removeList) places.push_back(target.PlaceOfSubPath(*subPath));
-        std::vector<Owned<TSubPath>> removed;
-        for (TSubPath* subPath : removeList) removed.push_back(target.UnlinkSubPath(*subPath));
+        std::vector<Owned<TSubPath>> removed = target.UnlinkSubPaths(removeList, places);
         std::vector<TSubPath*> installed;
         for (const Owned<TSubPath>& subPath : installList) installed.push_back(subPath.get());
         if (installPlaces.size() != installList.size()) {
             for (Owned<TSubPath>& subPath : installList) target.InsertSubPath(std::move(subPath));
         } else {
-            std::vector<size_t> order(installList.size());
-            std::iota(order.begin(), order.end(), size_t{0});
-            std::ranges::sort(order, {}, [&](size_t i) { return installPlaces[i]; });
-            for (const size_t i : order)
-                target.InsertSubPathAt(std::move(installList[i]), size_t(installPlaces[i]));
+            std::vector<std::pair<int, Owned<TSubPath>>> placed;
+            for (size_t i = 0; i < installList.size(); ++i)
+                placed.emplace_back(installPlaces[i], std::move(installList[i]));
+            target.InsertSubPathsAt(std::move(placed));
         }
         installList = std::move(removed);
         installPlaces = std::move(places);

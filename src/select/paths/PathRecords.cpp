@@ -166,7 +166,8 @@ void ReadRecords(RecordReader& reader, TPath& path) {
             ReadSubPathKnots(reader, filled);
         }
     } catch (...) {
-        for (TSubPath* subPath : added) path.UnlinkSubPath(*subPath);
+        std::vector<int> places;
+        path.UnlinkSubPaths(added, places);
         throw;
     }
 }

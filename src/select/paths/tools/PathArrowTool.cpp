@@ -1,6 +1,7 @@
 // The path arrow, which selects knots, segments and subpaths and drags them: anchors move with their handles,
 // a handle turns a smooth knot's other handle with it, a curved segment bends and a straight one moves.
 #include <set>
+#include <unordered_set>
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
@@ -49,11 +50,14 @@ public:
     bool ChangesMatchSelection(const TImageView& view, TPath& path) const {
         if (&View() != &view || &Path() != &path) return false;
         path.ClearKnotMarks();
+        // Looked up in a set: a path traced from a selection may hold tens of thousands of subpaths.
+        const std::vector<TSubPath*> subPaths = path.NonEmptySubPaths();
+        const std::unordered_set<const TSubPath*> held(subPaths.begin(), subPaths.end());
         for (const KnotChange& change : changes) {
-            if (!path.Holds(*change.subPath) || change.knotIndex >= change.subPath->Count()) return false;
+            if (!held.contains(change.subPath) || change.knotIndex >= change.subPath->Count()) return false;
             change.subPath->Change(change.knotIndex).flags |= kKnotMarks;
         }
-        for (const TSubPath* subPath : path.NonEmptySubPaths())
+        for (const TSubPath* subPath : subPaths)
             for (const Knot& knot : subPath->Knots())
                 if (knot.Has(kKnotMarks) != knot.Has(kKnotSelected)) return false;
         return true;
