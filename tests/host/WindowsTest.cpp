@@ -463,6 +463,33 @@ TEST_F(Windows, APatternInScreenPixelsKeepsItsDotsAtEveryScale) {
     expectDots(3);
 }
 
+// A bitmap of black and white put by exclusive or changes what lies under its white bits and nothing else,
+// read a byte at a time or not, at any column of the bitmap and of the window.
+TEST_F(Windows, ABitmapPutByExclusiveOrChangesWhatItsOtherColourCovers) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper =
+        CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 200, 60}, NewDocument("A", {0, 0, 300, 200}));
+    const OwnedDC dc = GetDC(paper);
+    for (int x = 0; x < 200; ++x) FillRect(dc.get(), {x, 0, x + 1, 60}, Brush(RGB(x, 255 - x, x / 2)));
+    std::vector<uint8_t> bits(8 * 40);
+    uint32_t seed = 7;
+    for (uint8_t& byte : bits) byte = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    std::vector<COLORREF> before;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) before.push_back(GetPixel(dc.get(), {x, y}));
+    const COLORREF blackAndWhite[] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+    // 53 columns from the bitmap's fifth, into the window from its eleventh.
+    StretchDIBits(dc.get(), {11, 3, 64, 43}, {bits.data(), 64, 40, 8, 1, blackAndWhite}, {5, 0, 58, 40},
+                  SRCINVERT);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool inside = x >= 11 && x < 64 && y >= 3 && y < 43;
+            const bool set = inside && (bits[8 * (y - 3) + (x - 6) / 8] >> (7 - (x - 6) % 8) & 1);
+            const COLORREF was = before[size_t(200 * y + x)];
+            ASSERT_EQ(GetPixel(dc.get(), {x, y}), set ? (~was & 0xFFFFFF) : was) << x << ", " << y;
+        }
+}
+
 // Where the screen scales by a fraction, a document's window shows its lettering smoothed as a palette does,
 // since shown sharp a stroke came out one dot wide here and two there. The image beside it stays sharp.
 TEST_F(Windows, LetteringInADocumentIsSmoothedAndItsImageIsNot) {

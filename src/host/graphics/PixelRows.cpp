@@ -166,6 +166,38 @@ void DIBRowReader::Read(int y, int left, int count, Pixel* out) const {
     SnapToPalette({out, size_t(count)}, palette);
 }
 
+bool DIBRowReader::ChangesOnlyWhereSet(RasterOp op) const {
+    constexpr Pixel kColor = ~kOpaque;
+    return op == SRCINVERT && dib.depth == 1 && (colors[0] & kColor) == 0 && (colors[1] & kColor) != 0;
+}
+
+void DIBRowReader::CombineWhereSet(int y, int left, int count, Pixel* destination,
+                                   std::vector<std::pair<int, int>>& changed, int joined) const {
+    const uint8_t* row = dib.bits + int64_t{y} * dib.rowBytes;
+    const size_t first = changed.size();
+    const auto note = [&](int start, int end) {
+        if (changed.size() > first && start - changed.back().second < joined)
+            changed.back().second = end;
+        else
+            changed.emplace_back(start, end);
+    };
+    const auto single = [&](int i) {
+        if (BitAt(row, left + i) == 0) return;
+        destination[i] = kOpaque | (destination[i] ^ colors[1]);
+        note(i, i + 1);
+    };
+    int i = 0;
+    for (; i < count && (left + i) % 8 != 0; ++i) single(i);
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t byte = row[(left + i) >> 3];
+        if (byte == 0) continue;
+        for (int k = 0; k < 8; ++k)
+            destination[i + k] = kOpaque | (destination[i + k] ^ colors[byte >> (7 - k) & 1]);
+        note(i + std::countl_zero(byte), i + 8 - std::countr_zero(byte));
+    }
+    for (; i < count; ++i) single(i);
+}
+
 void WriteDIBRow(const DIB& dib, int y, int left, int count, const Pixel* pixels) {
     uint8_t* row = dib.bits + int64_t{y} * dib.rowBytes;
     NearestIndex nearest(dib.colors);

@@ -31,6 +31,13 @@ class DIBRowReader {
 public:
     DIBRowReader(const DIB& dib, std::span<const COLORREF> palette);
     void Read(int y, int left, int count, Pixel* out) const;
+    // Whether the op, with a bitmap of black and one other colour as a selection's outline is, changes only
+    // the pixels under the bits that are set, of a target whose pixels are opaque.
+    bool ChangesOnlyWhereSet(RasterOp op) const;
+    // Then Read and CombineRow with the runs in one, a byte of the bitmap at a time: a byte of no set bits
+    // passes over eight pixels.
+    void CombineWhereSet(int y, int left, int count, Pixel* destination,
+                         std::vector<std::pair<int, int>>& changed, int joined) const;
 
 private:
     DIB dib;

@@ -36,6 +36,14 @@ public:
         for (int x = left; x < right; ++x) columns.push_back(across(x) - firstColumn);
     }
 
+    // Where the source changes only the pixels under its set bits, as a selection's outline does, and is not
+    // stretched across: the row is read and combined in one.
+    bool ChangesOnlyWhereSet(RasterOp op) const { return columns.empty() && reader.ChangesOnlyWhereSet(op); }
+    void CombineWhereSet(int sourceRow, Pixel* destination, std::vector<std::pair<int, int>>& changed,
+                         int joined) const {
+        reader.CombineWhereSet(sourceRow, firstColumn, width, destination, changed, joined);
+    }
+
     void Read(int sourceRow, Pixel* out) {
         if (columns.empty()) return reader.Read(sourceRow, firstColumn, width, out);
         reader.Read(sourceRow, firstColumn, int(unstretched.size()), unstretched.data());
@@ -135,9 +143,16 @@ void RasterContext::Combine(const RECT& area, const PlacedDIB& source, RasterOp 
         }
         runs.clear();
     };
+    // The image's pixels are opaque, as RGB32 keeps them.
+    const bool whereSet = rows.ChangesOnlyWhereSet(op);
     for (int y = area.top; y < area.bottom; ++y) {
-        if (y == area.top || down(y) != down(y - 1)) rows.Read(down(y), line.data());
-        CombineRow(PixelAt(image, area.left, y), line.data(), area.Width(), op, runs, kGap + 1);
+        Pixel* const pixels = PixelAt(image, area.left, y);
+        if (whereSet) {
+            rows.CombineWhereSet(down(y), pixels, runs, kGap + 1);
+        } else {
+            if (y == area.top || down(y) != down(y - 1)) rows.Read(down(y), line.data());
+            CombineRow(pixels, line.data(), area.Width(), op, runs, kGap + 1);
+        }
         if ((y - area.top) % kBand == kBand - 1 || y == area.bottom - 1)
             addBand(y - (y - area.top) % kBand, y + 1);
     }

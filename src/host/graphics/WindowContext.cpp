@@ -43,9 +43,10 @@ public:
 
     // A copy changes all it covers. The others, as the exclusive or that draws a selection's outline, leave
     // most of the area as it was, and only the pixels they change go to the display, which may be far away.
-    // Where they change most of it, as the outline of a selection full of holes does, the whole area goes in
-    // one piece, which costs the display less than the many pieces would.
+    // Where they change most of it, or in many pieces, as the outline of a selection full of holes does, the
+    // whole area goes in one piece, which costs the display less than the many pieces would.
     void Put(const RECT& area, const PlacedDIB& source, RasterOp op) override {
+        constexpr int kMostPieces = 64;
         Surface* const surface = SurfaceOf(window);
         if (op == SRCCOPY || !surface) return RasterContext::Put(area, source, op);
         QRegion changed;
@@ -54,7 +55,7 @@ public:
         marking = true;
         int64_t marked = 0;
         for (const QRect& piece : changed) marked += int64_t{piece.width()} * piece.height();
-        if (2 * marked > int64_t{area.Width()} * area.Height())
+        if (2 * marked > int64_t{area.Width()} * area.Height() || changed.rectCount() > kMostPieces)
             surface->MarkChanged(ToQRect(area));
         else
             surface->MarkChanged(changed);
