@@ -200,6 +200,38 @@ TEST_F(DesktopTest, APressCountsWhereItIsInTheFrameWhateverTheRoundingOfItsPlace
     EXPECT_EQ(places[1], places[0]);
 }
 
+// Presses at a point of the screen, one after the other, as quickly as a double click comes.
+void PressAndRelease(QPointF onScreen) {
+    const QPointF inside = ScreenWidget()->mapTo(FrameWidget(), onScreen);
+    const QPointF global = FrameWidget()->mapToGlobal(inside);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+}
+
+// A second press close to the first makes a double click only in the window that the first went to: on
+// the window beside it, it is a click of its own.
+TEST_F(DesktopTest, ADoubleClickNeedsBothPressesInOneWindow) {
+    const HWND left = NewPopup(0, {100, 100, 200, 200});
+    const HWND right = NewPopup(0, {200, 100, 300, 200});
+    Run();
+    std::vector<std::pair<HWND, UINT>> presses;
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK)
+            presses.emplace_back(message.hwnd, message.message);
+    };
+    PressAndRelease({198, 150});
+    PressAndRelease({201, 150});
+    Run();
+    PressAndRelease({150, 170});
+    PressAndRelease({151, 170});
+    Run();
+    const std::vector<std::pair<HWND, UINT>> wanted{
+        {left, WM_LBUTTONDOWN}, {right, WM_LBUTTONDOWN}, {left, WM_LBUTTONDOWN}, {left, WM_LBUTTONDBLCLK}};
+    EXPECT_EQ(presses, wanted);
+}
+
 // A desktop at 125 %, on which every fourth pixel of the program's takes two of the screen's.
 class DesktopAt125Test : public DesktopTest {
 protected:

@@ -154,11 +154,16 @@ private:
         }
         input.kind = event.type() == QEvent::MouseButtonPress ? Input::kPress : Input::kRelease;
         if (input.kind == Input::kPress) {
+            // Both presses of a double click land in one window: a second press close by, but on the
+            // window beside the first, is a click of that window's own.
+            const WindowRef under = WindowAt(ToQt(input.where));
+            const HWND pressed = under ? under->handle : HWND{};
             input.doubleClick =
-                ours && !lastPress.doubleClick && !lastPress.silent &&
+                ours && !lastPress.doubleClick && !lastPress.silent && pressed == lastPressWindow &&
                 input.time - lastPress.time <= uint32_t(GetDoubleClickTime()) &&
                 (ToQt(input.where) - ToQt(lastPress.where)).manhattanLength() <= kDoubleClickReach;
             lastPress = input;
+            lastPressWindow = pressed;
             if (ours && !FrameWidget()->isActiveWindow()) FrameWidget()->activateWindow();
         }
         AddInput(input);
@@ -213,6 +218,7 @@ private:
     }
 
     Input lastPress{.silent = true};
+    HWND lastPressWindow{};            // the window under that press
     std::map<uint32_t, int> keysDown;  // by the place of each key, the virtual key that it went down as
     int pressure = -1;
     std::optional<uint32_t> clockOffset;
