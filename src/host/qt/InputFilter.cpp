@@ -147,6 +147,8 @@ private:
             return ours && event.buttons() != Qt::NoButton;
         }
         if (event.button() != Qt::LeftButton) {
+            // It comes between two presses of the left button, which then make no double click.
+            if (event.type() == QEvent::MouseButtonPress) lastPress.silent = true;
             const WindowRef window = WindowAt(ToQt(input.where));
             const bool field =
                 window->control == ControlKind::kEdit || window->control == ControlKind::kTextBox;
