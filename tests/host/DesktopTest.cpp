@@ -200,6 +200,55 @@ TEST_F(DesktopTest, APressCountsWhereItIsInTheFrameWhateverTheRoundingOfItsPlace
     EXPECT_EQ(places[1], places[0]);
 }
 
+// Presses at a point of the screen, one after the other, as quickly as a double click comes.
+void PressAndRelease(QPointF onScreen, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF inside = ScreenWidget()->mapTo(FrameWidget(), onScreen);
+    const QPointF global = FrameWidget()->mapToGlobal(inside);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, global, button, button, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, global, button, Qt::NoButton, {});
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+}
+
+// A second press close to the first makes a double click only in the window that the first went to: on
+// the window beside it, it is a click of its own.
+TEST_F(DesktopTest, ADoubleClickNeedsBothPressesInOneWindow) {
+    const HWND left = NewPopup(0, {100, 100, 200, 200});
+    const HWND right = NewPopup(0, {200, 100, 300, 200});
+    Run();
+    std::vector<std::pair<HWND, UINT>> presses;
+    onMessage = [&](const MSG& message) {
+        if (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK)
+            presses.emplace_back(message.hwnd, message.message);
+    };
+    PressAndRelease({198, 150});
+    PressAndRelease({201, 150});
+    Run();
+    PressAndRelease({150, 170});
+    PressAndRelease({151, 170});
+    Run();
+    const std::vector<std::pair<HWND, UINT>> wanted{
+        {left, WM_LBUTTONDOWN}, {right, WM_LBUTTONDOWN}, {left, WM_LBUTTONDOWN}, {left, WM_LBUTTONDBLCLK}};
+    EXPECT_EQ(presses, wanted);
+}
+
+// A press of another button comes between two of the left one: they are two clicks, not a double one.
+TEST_F(DesktopTest, APressOfAnotherButtonEndsADoubleClick) {
+    const HWND popup = NewPopup(0, {100, 100, 200, 200});
+    Run();
+    std::vector<UINT> presses;
+    onMessage = [&](const MSG& message) {
+        if (message.hwnd == popup &&
+            (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK))
+            presses.push_back(message.message);
+    };
+    for (const Qt::MouseButton button :
+         {Qt::LeftButton, Qt::RightButton, Qt::LeftButton, Qt::MiddleButton, Qt::LeftButton, Qt::LeftButton})
+        PressAndRelease({150, 150}, button);
+    Run();
+    EXPECT_EQ(presses, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+}
+
 // A desktop at 125 %, on which every fourth pixel of the program's takes two of the screen's.
 class DesktopAt125Test : public DesktopTest {
 protected:

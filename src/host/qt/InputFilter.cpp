@@ -147,6 +147,8 @@ private:
             return ours && event.buttons() != Qt::NoButton;
         }
         if (event.button() != Qt::LeftButton) {
+            // It comes between two presses of the left button, which then make no double click.
+            if (event.type() == QEvent::MouseButtonPress) lastPress.silent = true;
             const WindowRef window = WindowAt(ToQt(input.where));
             const bool field =
                 window->control == ControlKind::kEdit || window->control == ControlKind::kTextBox;
@@ -154,11 +156,16 @@ private:
         }
         input.kind = event.type() == QEvent::MouseButtonPress ? Input::kPress : Input::kRelease;
         if (input.kind == Input::kPress) {
+            // Both presses of a double click land in one window: a second press close by, but on the
+            // window beside the first, is a click of that window's own.
+            const WindowRef under = WindowAt(ToQt(input.where));
+            const HWND pressed = under ? under->handle : HWND{};
             input.doubleClick =
-                ours && !lastPress.doubleClick && !lastPress.silent &&
+                ours && !lastPress.doubleClick && !lastPress.silent && pressed == lastPressWindow &&
                 input.time - lastPress.time <= uint32_t(GetDoubleClickTime()) &&
                 (ToQt(input.where) - ToQt(lastPress.where)).manhattanLength() <= kDoubleClickReach;
             lastPress = input;
+            lastPressWindow = pressed;
             if (ours && !FrameWidget()->isActiveWindow()) FrameWidget()->activateWindow();
         }
         AddInput(input);
@@ -213,6 +220,7 @@ private:
     }
 
     Input lastPress{.silent = true};
+    HWND lastPressWindow{};            // the window under that press
     std::map<uint32_t, int> keysDown;  // by the place of each key, the virtual key that it went down as
     int pressure = -1;
     std::optional<uint32_t> clockOffset;
