@@ -11,6 +11,9 @@
 #include "platform/base/ScopeGuard.h"
 #include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Input.h"
+#include "resources/adjust.h"
+#include "resources/color.h"
+#include "resources/dialogs.h"
 
 namespace kv {
 namespace {
@@ -170,6 +173,27 @@ TEST_F(DialogTest, EveryDialogFitsOnAScreenOf640By480) {
     // they stay in their column.
     resize(480, 461);
     for (const auto& [id, width] : widths) EXPECT_LE(frameOf(*MakeSampleWindow(id)).Width(), width) << id;
+}
+
+// The texts that the code gives a control in place of its own, as the dialog runs.
+TEST_F(DialogTest, TextsSetAtRunTimeFitTheirControls) {
+    const struct {
+        int viewId;
+        FourCC key;
+        IndexedString text;
+    } cases[] = {
+        {kViewSeparationTables, "tab1"_cc, {1860, 2}}, {kViewSeparationTables, "tab2"_cc, {1860, 2}},
+        {kViewLevels, "auto"_cc, kStrAutoOptions},     {kViewCurves, "auto"_cc, kStrAutoOptions},
+        {kViewLevels, "cncl"_cc, kStrReset},           {kViewCurves, "cncl"_cc, kStrReset},
+    };
+    for (const auto& [viewId, key, text] : cases) {
+        const Owned<TWindow> window = MakeSampleWindow(viewId);
+        window->Open();
+        auto* const control = dynamic_cast<TCtlMgr*>(window->FindSubview(key));
+        ASSERT_TRUE(control) << viewId << " " << CountedStringFromCode(key);
+        control->SetText(GetIndexedString(text));
+        CheckText(*control);
+    }
 }
 
 // A dialog taller than the screen, as many are under a family whose lines are taller than most, closes up its

@@ -13,7 +13,9 @@
 #include "platform/base/Resources.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/RecentFiles.h"
+#include "resources/document.h"
 #include "resources/framework.h"
+#include "resources/select.h"
 
 namespace kv {
 namespace {
@@ -113,28 +115,43 @@ TEST_F(Menus, NoTwoCommandsShareAShortcut) {
 
 // Alt with a letter that two items of one open menu share only goes to the first of them, and chooses
 // nothing.
-TEST_F(Menus, EachMenuOfTheBarUnderlinesALetterOnce) {
+void ExpectEachLetterOnce(host::HMENU menu, const std::string& title) {
     const auto mnemonic = [](const std::string& text) {
         for (size_t at = text.find('&'); at < text.size() - 1; at = text.find('&', at + 2))
             if (text[at + 1] != '&') return char(std::tolower(text[at + 1]));
         return '\0';
     };
-    const std::function<void(host::HMENU, const std::string&)> check = [&](host::HMENU menu,
-                                                                           const std::string& title) {
-        std::map<char, std::string> taken;
-        for (int position = 0; position < host::GetMenuItemCount(menu); ++position) {
-            const std::string text = host::GetMenuString(menu, position, host::MF_BYPOSITION);
-            if (const char letter = mnemonic(text); letter != '\0') {
-                const auto [held, isNew] = taken.emplace(letter, text);
-                EXPECT_TRUE(isNew) << title << ": " << held->second << " and " << text;
-            }
-            if (const host::HMENU submenu = host::GetSubMenu(menu, position); submenu != host::HMENU{})
-                check(submenu, text);
+    std::map<char, std::string> taken;
+    for (int position = 0; position < host::GetMenuItemCount(menu); ++position) {
+        const std::string text = host::GetMenuString(menu, position, host::MF_BYPOSITION);
+        if (const char letter = mnemonic(text); letter != '\0') {
+            const auto [held, isNew] = taken.emplace(letter, text);
+            EXPECT_TRUE(isNew) << title << ": " << held->second << " and " << text;
         }
-    };
-    check(MenuHandleOfId(kMenuBarId), "the bar");
+        if (const host::HMENU submenu = host::GetSubMenu(menu, position); submenu != host::HMENU{})
+            ExpectEachLetterOnce(submenu, text);
+    }
+}
+
+TEST_F(Menus, EachMenuOfTheBarUnderlinesALetterOnce) {
+    ExpectEachLetterOnce(MenuHandleOfId(kMenuBarId), "the bar");
     SetCommandItemText(kCmdUndo, LoadString(kStrRedo) + " Invert");
-    check(MenuHandleOfId(kMenuBarId), "the bar, with Redo");
+    ExpectEachLetterOnce(MenuHandleOfId(kMenuBarId), "the bar, with Redo");
+}
+
+// The palettes' menus, also with the texts that their items take at run time.
+TEST_F(Menus, EachMenuOfAPaletteUnderlinesALetterOnce) {
+    const std::pair<CommandNumber, IndexedString> texts[] = {
+        {kCmdChannelOptions, kStrMaskOptions},
+        {kCmdStrokePath, kStrStrokeSubPaths},
+        {kCmdFillPath, kStrFillSubPaths},
+        {kCmdReverseSubPaths, kStrReverseSubPaths},
+    };
+    for (const int menuId : {36, 37, 38, 39, 40}) ExpectEachLetterOnce(MenuHandleOfId(menuId), "a palette's");
+    for (const auto& [command, text] : texts) {
+        SetCommandItemTextFromList(command, text);
+        ExpectEachLetterOnce(MenuHandleOfId(FindCommandMenuItem(command).menuId), GetIndexedString(text));
+    }
 }
 
 TEST_F(Menus, RecentFilesStandBeforeQuitNewestFirst) {
