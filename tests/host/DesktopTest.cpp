@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+#include <QTabletEvent>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -148,6 +149,41 @@ TEST_F(DesktopTest, APointerThatLeavesTheFrameIsOverNoneOfItsWindowsAnyMore) {
     QApplication::sendEvent(FrameWidget()->windowHandle(), &leave);
     Run();
     EXPECT_EQ(WindowFromPoint(GetCursorPos()), HWND{});
+}
+
+// Qt follows each tablet event that nobody takes with a mouse event of its own, but follows the pen that
+// leaves the tablet's range with nothing.
+TEST_F(DesktopTest, APenThatLeavesTheTabletInTheMiddleOfAStrokeLetsGoOfTheButton) {
+    const HWND document = NewDocument("Pen", {20, 20, 220, 220});
+    Run();
+    const QPointingDevice pen("pen", 7, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                              QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    const RECT bounds = GetWindowRect(document);
+    const QPointF start =
+        QPointF(bounds.left + 50, bounds.top + 50) + ScreenWidget()->mapTo(FrameWidget(), QPoint());
+    const auto send = [](QEvent&& event) { QApplication::sendEvent(FrameWidget()->windowHandle(), &event); };
+    const auto penAt = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        send(QTabletEvent(type, &pen, at, FrameWidget()->mapToGlobal(at), 0.5, 0, 0, 0, 0, 0, {},
+                          Qt::LeftButton, buttons));
+        const QEvent::Type mouse = type == QEvent::TabletPress ? QEvent::MouseButtonPress : QEvent::MouseMove;
+        send(QMouseEvent(mouse, at, FrameWidget()->mapToGlobal(at), Qt::LeftButton, buttons, {}));
+    };
+    penAt(QEvent::TabletPress, start, Qt::LeftButton);
+    penAt(QEvent::TabletMove, start + QPointF(10, 0), Qt::LeftButton);
+    Run();
+    ASSERT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    ASSERT_EQ(GetPenPressure(), 128);
+
+    QTabletEvent away(QEvent::TabletLeaveProximity, &pen, {}, {}, 0, 0, 0, 0, 0, 0, {}, Qt::NoButton,
+                      Qt::NoButton);
+    QApplication::sendEvent(qApp, &away);
+    const QPointF later = start + QPointF(30, 30);
+    send(QMouseEvent(QEvent::MouseMove, later, FrameWidget()->mapToGlobal(later), Qt::NoButton, Qt::NoButton,
+                     {}));
+    Run();
+    EXPECT_GE(GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(Took(WM_LBUTTONUP).size(), 1u);
+    EXPECT_EQ(GetPenPressure(), -1);
 }
 
 TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {

@@ -57,6 +57,17 @@ TEST(Painting, ThePaletteAndTheDialogsSetTheToolAndOutlastTheRun) {
                              {"--config", "settings"}));
 }
 
+// Started with -t, the program learns that the button is down from the queue, a dialog's queue too.
+TEST(Painting, InTabletModeADragInADialogFollowsThePointer) {
+    EXPECT_TRUE(Scenario().Run(kNewImage + R"(
+        tool 12
+        menu New Brush
+        press shed 30 30 20 76 shift
+        expect item angl -135
+        key escape)",
+                               {"--file", "-t"}));
+}
+
 TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(kNewImage + R"(

@@ -110,6 +110,7 @@ bool RunLiveImageCommand(int command) {
 void HandleModalMessage(const host::MSG& message, host::HWND dialog) {
     if (!FilterMessage(message)) return;
     NoteMessageTime(message);
+    TrackQueuedButton(message.message, message.lParam);  // the dialog's drags ask for it in tablet mode
     if (RunLiveImageCommand(CommandOfMessage(message))) return;
     if (IsKeyForTargetChain(message)) {
         RouteKeyMessage(message.message, message.wParam, message.lParam);

@@ -63,6 +63,7 @@ private:
             Left();
         if (!event->isInputEvent() || !FrameWidget()) return false;
         if (event->type() == QEvent::ShortcutOverride) return RefuseShortcut(*event);
+        if (event->type() == QEvent::TabletLeaveProximity) LeftRange(*static_cast<QTabletEvent*>(event));
         if (!receiver->isWindowType()) return false;
         const bool ours = receiver == FrameWidget()->windowHandle() && !QtHasTheInput();
         switch (event->type()) {
@@ -202,8 +203,21 @@ private:
     bool Tablet(QTabletEvent& event, bool ours) {
         const bool touching = event.type() != QEvent::TabletRelease && event.buttons() & Qt::LeftButton;
         pressure = touching ? std::clamp(qRound(event.pressure() * 255), 0, 255) : -1;
+        penDown = touching && ours;
+        if (penDown) penPlace = OnScreen(FrameWidget()->windowHandle(), event);
         if (ours) event.ignore();
         return ours;
+    }
+
+    // A pen that leaves the tablet's range touches it no more, though no release told of it: else the
+    // button would stay down, and the next move of the mouse would go on with the stroke.
+    void LeftRange(const QTabletEvent& event) {
+        pressure = -1;
+        if (!std::exchange(penDown, false) || !IsButtonDown()) return;
+        AddInput({.kind = Input::kRelease,
+                  .modifiers = WithSecondAlt(event.modifiers()),
+                  .time = TimeOf(event),
+                  .where = penPlace});
     }
 
     static bool Wheel(const QObject& receiver, const QWheelEvent& event) {
@@ -223,6 +237,8 @@ private:
     HWND lastPressWindow{};            // the window under that press
     std::map<uint32_t, int> keysDown;  // by the place of each key, the virtual key that it went down as
     int pressure = -1;
+    bool penDown = false;  // the pen touches the tablet, and its press was ours
+    POINT penPlace{};      // where it last touched
     std::optional<uint32_t> clockOffset;
 };
 
