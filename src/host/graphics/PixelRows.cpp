@@ -23,6 +23,17 @@ constexpr uint32_t BigEndian(uint32_t word) {
     return std::endian::native == std::endian::big ? word : __builtin_bswap32(word);
 }
 
+// Adds a run of changed pixels of a row to those before it, joined to the last of them where it begins fewer
+// than `joined` pixels after that one ends.
+auto RunNoter(std::vector<std::pair<int, int>>& changed, int joined) {
+    return [&changed, joined, first = changed.size()](int start, int end) {
+        if (changed.size() > first && start - changed.back().second < joined)
+            changed.back().second = end;
+        else
+            changed.emplace_back(start, end);
+    };
+}
+
 // Remembers the last answer, because pixels come in runs.
 class NearestIndex {
 public:
@@ -104,13 +115,7 @@ void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op)
 
 void CombineRow(Pixel* destination, const Pixel* source, int count, RasterOp op,
                 std::vector<std::pair<int, int>>& changed, int joined) {
-    const size_t first = changed.size();
-    const auto note = [&](int start, int end) {
-        if (changed.size() > first && start - changed.back().second < joined)
-            changed.back().second = end;
-        else
-            changed.emplace_back(start, end);
-    };
+    const auto note = RunNoter(changed, joined);
     // A few pixels at a time, without a branch: those that changed among them are given as one run, as the
     // joining would give them anyway.
     constexpr int kStep = 8;
@@ -174,13 +179,7 @@ bool DIBRowReader::ChangesOnlyWhereSet(RasterOp op) const {
 void DIBRowReader::CombineWhereSet(int y, int left, int count, Pixel* destination,
                                    std::vector<std::pair<int, int>>& changed, int joined) const {
     const uint8_t* row = dib.bits + int64_t{y} * dib.rowBytes;
-    const size_t first = changed.size();
-    const auto note = [&](int start, int end) {
-        if (changed.size() > first && start - changed.back().second < joined)
-            changed.back().second = end;
-        else
-            changed.emplace_back(start, end);
-    };
+    const auto note = RunNoter(changed, joined);
     const auto single = [&](int i) {
         if (BitAt(row, left + i) == 0) return;
         destination[i] = kOpaque | (destination[i] ^ colors[1]);
