@@ -135,6 +135,8 @@ void RemoveLeftJobFolders(const std::string& base) {
                                    pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    // The program ignores a pipe whose reader has gone; the rasterizer ends as it would anywhere else.
+    signal(SIGPIPE, SIG_DFL);
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0) _exit(127);
     if (close_range(3, ~0U, 0) != 0) {

@@ -1,11 +1,17 @@
 // The modules of plugins/, in the real program.
 #include <elf.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "formats/FormatFixture.h"
 #include "formats/tiff/TIFFFormat.h"
@@ -138,6 +144,44 @@ TEST_F(PlugIns, AModuleCutShortIsReportedAndTheOthersLoad) {
     )"));
     EXPECT_NE(scenario.errors.find("cut.q4f: the file ends before the module does"), std::string::npos)
         << scenario.errors;
+}
+
+// Started with its messages going down a pipe whose reader has gone, as from a terminal closed since, the
+// program loses the word about the module that does not load, and goes on.
+TEST_F(PlugIns, AWordForAReaderThatHasGoneIsLostWithoutEndingTheProgram) {
+    WriteWholeFile(scenario.Path("plug-ins/broken.Q4F"), "not a module");
+    WriteWholeFile(scenario.Path("script"),
+                   "expect alert broken.Q4F \n answer ok \n open plain.tif \n"
+                   "menu 'Shift Right' \n dump shifted.pam");
+    int gone[2];
+    ASSERT_EQ(pipe(gone), 0);
+    close(gone[0]);
+    std::vector<std::string> words{BuiltProgram("kelvandor-drive"), "--set",
+                                   "PLUGINDIRECTORY=" + scenario.Path("plug-ins"), scenario.Path("script")};
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, scenario.Path().c_str());
+    posix_spawn_file_actions_adddup2(&actions, gone[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t usual;
+    sigemptyset(&usual);
+    sigaddset(&usual, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &usual);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, arguments[0], &actions, &attributes, arguments.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(gone[1]);
+    int outcome = 0;
+    waitpid(child, &outcome, 0);
+    ASSERT_TRUE(WIFEXITED(outcome)) << "ended by signal " << WTERMSIG(outcome);
+    EXPECT_EQ(WEXITSTATUS(outcome), 0);
+    EXPECT_EQ(scenario.Dump("shifted.pam").width, 600);
 }
 
 // A plug-in runs as the user. What someone else could have put there or changed is passed over, with a word.

@@ -470,6 +470,9 @@ SilentDisplayName SilentDisplay() {
 }
 
 void OpenStandardStreams() {
+    // A stream whose reader has gone, as a terminal closed since, must fail the writes to it, not end the
+    // program with the user's work.
+    std::signal(SIGPIPE, SIG_IGN);
     for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream)
         if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
             // The lowest free number is the one that is missing.
