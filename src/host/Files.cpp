@@ -174,6 +174,33 @@ bool MayBePlanted(const fs::path& link) {
     return shared && own.st_uid != geteuid() && own.st_uid != folder.st_uid;
 }
 
+// Whether a folder on the way to the file is reached through a link that may have been planted: the system
+// refuses to go through one where it protects links, and the file would be looked for in the folder that
+// the link points to.
+bool PlantedOnTheWay(const fs::path& path) {
+    constexpr int kMaxLinks = 40;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    std::deque<fs::path> left;  // the names of the folders still to go through
+    for (const fs::path& name : absolute.parent_path().relative_path()) left.push_back(name);
+    fs::path reached = absolute.root_path();
+    for (int links = 0; !left.empty();) {
+        const fs::path next = reached / left.front();
+        left.pop_front();
+        if (!fs::is_symlink(next, error)) {
+            reached = next;
+            continue;
+        }
+        if (MayBePlanted(next)) return true;
+        if (++links > kMaxLinks) return false;
+        const fs::path to = fs::read_symlink(next, error);
+        const fs::path names = to.relative_path();
+        left.insert(left.begin(), names.begin(), names.end());
+        if (to.is_absolute()) reached = to.root_path();
+    }
+    return false;
+}
+
 // The file at the end of a chain of links, which need not exist. A link that may have been planted is where
 // the chain ends.
 fs::path FollowLinks(fs::path path) {
@@ -293,7 +320,7 @@ FileError File::Open(const std::string& path, bool writable) {
 
 FileError File::Create(const std::string& path) {
     Close();
-    if (MayBePlanted(path)) return FileError::accessDenied;
+    if (MayBePlanted(path) || PlantedOnTheWay(path)) return FileError::accessDenied;
     descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return CheckCreation(descriptor);
 }
@@ -446,6 +473,7 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     Abandon();
     successor.Close();
     target = FollowLinks(AbsolutePath(path));
+    if (PlantedOnTheWay(path) || PlantedOnTheWay(target)) return FileError::accessDenied;
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return FromErrno();

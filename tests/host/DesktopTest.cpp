@@ -109,6 +109,7 @@ TEST_F(DesktopTest, AKeyComesUpAsTheKeyThatWentDownWhateverItTypesThen) {
         Qt::KeyboardModifiers modifiers;
         quint32 keyCode;
         QString text;
+        bool repeat = false;
     };
     const std::vector<Stroke> sequences[] = {
         {{QEvent::KeyPress, Qt::Key_Space, {}, 65, " "},
@@ -119,10 +120,17 @@ TEST_F(DesktopTest, AKeyComesUpAsTheKeyThatWentDownWhateverItTypesThen) {
          {QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier, 108, ""},
          {QEvent::KeyRelease, Qt::Key_nobreakspace, Qt::GroupSwitchModifier, 65, "\u00a0"},
          {QEvent::KeyRelease, Qt::Key_AltGr, {}, 108, ""}},
+        // Held on after Shift went down, the key repeats as what it types then.
+        {{QEvent::KeyPress, Qt::Key_Space, {}, 65, " "},
+         {QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 50, ""},
+         {QEvent::KeyPress, Qt::Key_nobreakspace, Qt::ShiftModifier, 65, "\u00a0", true},
+         {QEvent::KeyRelease, Qt::Key_nobreakspace, Qt::ShiftModifier, 65, "\u00a0"},
+         {QEvent::KeyRelease, Qt::Key_Shift, {}, 50, ""}},
     };
     for (const auto& strokes : sequences) {
         for (const Stroke& stroke : strokes) {
-            QKeyEvent event(stroke.type, stroke.key, stroke.modifiers, stroke.keyCode, 0, 0, stroke.text);
+            QKeyEvent event(stroke.type, stroke.key, stroke.modifiers, stroke.keyCode, 0, 0, stroke.text,
+                            stroke.repeat);
             QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
         }
         log.clear();

@@ -190,6 +190,36 @@ TEST(Files, ALinkThatAnotherUserMayHavePlantedInASharedFolderIsNotFollowed) {
     }
 }
 
+// A folder on the way that is such a link is not gone through either, as the system refuses to where it
+// protects links: else the save would replace the user's file of that name in the folder it points to.
+TEST(Files, AFolderLinkThatAnotherUserMayHavePlantedInASharedFolderIsNotGoneThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the system can give a link to another user";
+    TestFolder folder;
+    ASSERT_EQ(mkdir((folder / "shared").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((folder / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(mkdir((folder / "mine").c_str(), 0777), 0);
+    constexpr uid_t kOtherUser = 65534;
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "planted" : "own");
+        ASSERT_EQ(ReplaceFileContents(folder / "mine/set_C.eps", "mine"), FileError::none);
+        const std::string link = folder / "shared/plates";
+        std::filesystem::remove(link);
+        ASSERT_EQ(symlink((folder / "mine").c_str(), link.c_str()), 0);
+        if (planted) {
+            ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        }
+
+        const std::string through = link + "/set_C.eps";
+        EXPECT_EQ(ReplaceFileContents(through, "plate"), planted ? FileError::accessDenied : FileError::none);
+        if (planted) {
+            EXPECT_EQ(File().Create(through), FileError::accessDenied) << "nor written in place";
+        }
+        std::string contents;
+        EXPECT_EQ(ReadFileContents(folder / "mine/set_C.eps", contents), FileError::none);
+        EXPECT_EQ(contents, planted ? "mine" : "plate");
+    }
+}
+
 TEST(Files, ASetOfFilesIsRenamedOnlyWhenAllAreWhole) {
     TestFolder folder;
     const std::vector<std::string> paths = {folder / "page.eps", folder / "page.C", folder / "page.M"};

@@ -31,7 +31,7 @@ struct Input {
     bool doubleClick = false;
     int qtKey = 0;
     uint32_t keyCode = 0;  // where the key lies, as X11 and Wayland number the keys; 0 when unknown
-    int wentDownAs = 0;    // of a release, the virtual key that its press was; 0 when unknown
+    int wentDownAs = 0;    // of a release or a repeat, the virtual key that its press was; 0 when unknown
     QString text;
     bool repeat = false;
     bool capsLock = false;  // before this key

@@ -189,11 +189,12 @@ private:
                     .repeat = event.isAutoRepeat(),
                     .capsLock = bool(event.nativeModifiers() & kLockMask),
                     .silent = !ours};
-        if (input.keyCode != 0 && down) {
+        // A key held on repeats as the key that went down too.
+        if (input.keyCode != 0 && down && !input.repeat) {
             keysDown[input.keyCode] = VirtualKeyOf(input);
         } else if (const auto pressed = keysDown.find(input.keyCode); pressed != keysDown.end()) {
             input.wentDownAs = pressed->second;
-            keysDown.erase(pressed);
+            if (!down) keysDown.erase(pressed);
         }
         AddInput(std::move(input));
         return ours;

@@ -75,7 +75,7 @@ int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
 // zooming out, the plus and equals sign for zooming in or the period, that key stays, and so does a sign
 // typed with AltGr, such as a bracket, unless an American keyboard types it with a digit.
 int VirtualKeyOf(const Input& key) {
-    if (key.kind == Input::kKeyUp && key.wentDownAs != 0) return key.wentDownAs;
+    if ((key.kind == Input::kKeyUp || key.repeat) && key.wentDownAs != 0) return key.wentDownAs;
     const int named = VirtualKeyOf(key.qtKey, key.modifiers);
     const uint32_t place = key.keyCode - kFirstDigitKeyCode;
     const bool read = named == VK_OEM_PLUS || named == VK_OEM_PERIOD ||
