@@ -195,8 +195,9 @@ bool SetNonBlocking(int descriptor) {
 
 }  // namespace
 
+// The folders that a killed program left wait for the next job, which removes them before it starts: a
+// temporary folder may hold thousands of names, and the start of the program would read them all.
 void FindPostScriptRasterizer() {
-    RemoveLeftJobFolders(TemporaryBase());
     FoundPath().clear();
     const char* const path = std::getenv("PATH");
     std::istringstream folders(path ? path : "");

@@ -248,6 +248,19 @@ TEST_F(Dialog, ReturnPressesTheButtonDrawnAsTheDefault) {
     EXPECT_EQ(pressed, (Ints{20, 15}));
 }
 
+// A popup's list is made when it opens first: a dialog full of popups that stay shut makes none.
+TEST_F(Dialog, APopupMakesItsListWhenItOpens) {
+    const HWND box = Add("combobox", "", WS_TABSTOP, 10);
+    for (const char* text : {"One", "Two"}) ComboBox_AddString(box, text);
+    ComboBox_SetCurSel(box, 1);
+    auto* const combo = WidgetOf<QComboBox>(box);
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+    combo->showPopup();
+    EXPECT_NE(combo->findChild<QAbstractItemView*>(), nullptr);
+    combo->hidePopup();
+    EXPECT_EQ(ComboBox_GetCurSel(box), 1);
+}
+
 // Tab closes the open list of a popup, whatever is highlighted in it, and the choice stays.
 TEST_F(Dialog, TabClosesTheOpenListOfAPopup) {
     const HWND box = Add("combobox", "", WS_TABSTOP, 10);

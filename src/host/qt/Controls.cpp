@@ -256,7 +256,14 @@ QWidget* NewTextBox(const Window& window, QWidget* parent) {
 // that two paths that differ only at the end can be told apart.
 class Combo : public QComboBox {
 public:
-    explicit Combo(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
+    explicit Combo(QWidget* parent) : QComboBox(parent) {}
+
+    // The list is made when it first opens, not with the box: it takes more making than the rest of the box,
+    // and most boxes of a dialog, and those of the palettes, are never opened. Qt keeps a filter once.
+    void showPopup() override {
+        view()->installEventFilter(this);
+        QComboBox::showPopup();
+    }
 
 private:
     // Tab closes the open list, as it closes a popup menu, and leaves the choice as it was.
