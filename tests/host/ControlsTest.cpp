@@ -184,6 +184,31 @@ TEST_F(Dialog, WhatIsBeingComposedBecomesTheTextWhenTheUserTurnsElsewhere) {
     EXPECT_EQ(GetWindowText(other), "") << "a click in the field itself is the field's to handle";
 }
 
+// Keys wait in the queue until the program takes them, while an input method hands its text to the field
+// at once: a text composed after keys that have not yet reached the field comes after them.
+TEST_F(Dialog, TextComposedBehindKeysOnTheirWayComesAfterThem) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const auto tap = [](int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    };
+    for (const HWND edit : {field, box}) {
+        Click(edit);
+        tap(Qt::Key_A, "a");
+        QInputMethodEvent preedit("e", {});
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString("é");
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &commit);
+        tap(Qt::Key_B, "b");
+        Run();
+        EXPECT_EQ(GetWindowText(edit), "aéb");
+    }
+}
+
 TEST_F(Dialog, TheKeyboardReachesEverything) {
     Add("static", "&Width:", 0, 0);
     const HWND width = Add("edit", "", WS_TABSTOP, 10);
