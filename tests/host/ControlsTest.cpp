@@ -209,6 +209,38 @@ TEST_F(Dialog, TextComposedBehindKeysOnTheirWayComesAfterThem) {
     }
 }
 
+// A dead key typed ahead, before the field that takes it had the focus, comes to it as a key that types
+// nothing: the key after it types its letter with the accent, the space the accent alone, and another key
+// its own text, with no stray accent.
+TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    Click(field);
+    struct Stroke {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    const Stroke strokes[] = {{Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_E, "e"},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_Shift, "", Qt::ShiftModifier},
+                              {Qt::Key_E, "E", Qt::ShiftModifier},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_Q, "q"},
+                              {Qt::Key_Dead_Diaeresis, ""},
+                              {Qt::Key_Space, " "},
+                              {Qt::Key_Dead_Caron, ""},
+                              {Qt::Key_S, "s"}};
+    for (const Stroke& stroke : strokes) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    }
+    Run();
+    EXPECT_EQ(GetWindowText(field), "éÉq¨š");
+}
+
 TEST_F(Dialog, TheKeyboardReachesEverything) {
     Add("static", "&Width:", 0, 0);
     const HWND width = Add("edit", "", WS_TABSTOP, 10);

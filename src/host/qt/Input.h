@@ -52,6 +52,7 @@ bool ShortcutModifiersHeld();  // Ctrl or Alt, with the last key pressed on an X
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyOf(const Input& key);
 char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode);  // in upper case; 0 for a key of a Latin layout
+void ComposeAfterDeadKey(Input& key);                      // as the key is taken, in the order typed
 
 // Input.cpp
 void AddInput(Input input);

@@ -133,6 +133,7 @@ bool FindInput(MSG& message, const Filter& filter, bool remove) {
         if (!remove) return true;
         if (input->kind == Input::kKeyDown && input->qtKey == Qt::Key_Escape) ForgetEscape();
         TheQueue().lastTaken = std::move(*input);
+        ComposeAfterDeadKey(TheQueue().lastTaken);
         admitted.erase(input);
         return true;
     }
