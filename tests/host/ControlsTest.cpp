@@ -92,6 +92,17 @@ TEST_F(Dialog, AFieldsLimitCountsBytesAndKeepsEachCharacterWhole) {
     EXPECT_EQ(GetWindowText(edit), "€");
 }
 
+// A text pasted into a box past its limit loses only what passes it, though a character beyond the first
+// plane counts twice toward the limit and goes whole.
+TEST_F(Dialog, ATextBoxPastItsLimitKeepsWhatFits) {
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    Edit_LimitText(box, 5);
+    Click(box);
+    QApplication::clipboard()->setText("abc🎨🎨");
+    Key("v", FCONTROL);
+    EXPECT_EQ(GetWindowText(box), "abc🎨");
+}
+
 // The keypad's decimal key types a comma on some layouts. A field of one line, where numbers are typed,
 // takes it as the point that the fields read numbers with; a box of text keeps what the layout gave, and so
 // does the comma key beside the letters.

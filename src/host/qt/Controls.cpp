@@ -18,6 +18,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTextCursor>
 #include <QValidator>
 
 #include "host/qt/ControlWidgets.h"
@@ -264,8 +265,12 @@ QWidget* NewTextBox(const Window& window, QWidget* parent) {
     box->setProperty("limit", kLimitOfTextBox);
     QObject::connect(box, &QPlainTextEdit::textChanged, [box, control = window.handle] {
         const QSignalBlocker blocker(box);
-        const int excess = box->document()->characterCount() - 1 - box->property("limit").toInt();
-        for (int count = 0; count < excess; ++count) box->textCursor().deletePreviousChar();
+        // Counted again after each character taken away, since one beyond the first plane takes two.
+        const auto excess = [box] {
+            return box->document()->characterCount() - 1 - box->property("limit").toInt();
+        };
+        for (QTextCursor caret = box->textCursor(); excess() > 0 && caret.position() > 0;)
+            caret.deletePreviousChar();
         NotifyEdited(control);
     });
     return box;
