@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
@@ -518,6 +520,24 @@ int FolderWatchers() {
 }
 
 // The dialog's folder watcher is closed after the dialog, on the side: all the same it must go.
+// A name copied from a list or a terminal comes with the end of its line, which would go into the name of
+// the file saved; the name field keeps the first line of what is pasted, as the program's own fields do.
+TEST_F(Boxes, TheFileDialogsNameFieldTakesThePastedTextsFirstLineOnly) {
+    const kv::TemporaryFolder folder;
+    OPENFILENAME request{.filters = {{"TIFF", "*.tif"}}, .initialDir = folder.Path(".")};
+    automation::OnWaiting([] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->clear();
+        QApplication::clipboard()->setText("picture\nsecond line\n");
+        name->paste();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ASSERT_TRUE(GetSaveFileName(request));
+    EXPECT_EQ(request.file, folder.Path("picture.tif"));
+}
+
 TEST_F(Boxes, FileDialogsLeaveNoFolderWatcherBehind) {
     const kv::TemporaryFolder folder;
     const int before = FolderWatchers();

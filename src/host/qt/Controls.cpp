@@ -248,7 +248,7 @@ QWidget* NewEdit(const Window& window, QWidget* parent) {
     auto* edit = new Field<QLineEdit>(parent);
     edit->handle = window.handle;
     edit->numeric = window.Has(ES_NUMBER);
-    edit->setValidator(new SingleLine(edit));
+    edit->setValidator(NewSingleLineValidator(edit));
     edit->setReadOnly(window.Has(ES_READONLY));
     if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textEdited, [edit, control = window.handle] {
@@ -421,6 +421,10 @@ void FinishComposing(HWND field) {
     event.setCommitString(composing->preedit);
     SendInTurn(*composing, *window->widget, event);
     QGuiApplication::inputMethod()->reset();
+}
+
+QValidator* NewSingleLineValidator(QObject* field) {
+    return new SingleLine(field);
 }
 
 HWND PressedControl() {
