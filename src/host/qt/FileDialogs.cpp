@@ -141,10 +141,8 @@ public:
 
         // A name pasted with the end of its line, as one copied from a list or a terminal, would name the
         // file with it.
-        if (accept == AcceptSave) {
-            auto* name = findChild<QLineEdit*>("fileNameEdit");
+        if (auto* name = findChild<QLineEdit*>("fileNameEdit"); name && accept == AcceptSave)
             name->setValidator(NewSingleLineValidator(name));
-        }
 
         const QFileInfo offered(ToQt(request.file));
         const QString folder = offered.isAbsolute() ? offered.path() : ToQt(request.initialDir);
