@@ -73,6 +73,7 @@ enum : UINT {
     WM_SYSKEYDOWN = 0x104,
     WM_SYSKEYUP = 0x105,
     WM_SYSCHAR = 0x106,
+    WM_IME_COMPOSITION = 0x10F,  // text that an input method gave the field, in its turn among the keys
     WM_COMMAND = 0x111,     // the id, whole and signed: int(wParam); control (0 for a menu), notification
     WM_SYSCOMMAND = 0x112,  // SC_ code. These never travel as WM_COMMAND
     WM_TIMER = 0x113,       // id

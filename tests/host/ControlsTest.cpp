@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
@@ -90,6 +92,17 @@ TEST_F(Dialog, AFieldsLimitCountsBytesAndKeepsEachCharacterWhole) {
     EXPECT_EQ(GetWindowText(edit), "€€");
     Edit_LimitText(edit, 4);
     EXPECT_EQ(GetWindowText(edit), "€");
+}
+
+// A text pasted into a box past its limit loses only what passes it, though a character beyond the first
+// plane counts twice toward the limit and goes whole.
+TEST_F(Dialog, ATextBoxPastItsLimitKeepsWhatFits) {
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    Edit_LimitText(box, 5);
+    Click(box);
+    QApplication::clipboard()->setText("abc🎨🎨");
+    Key("v", FCONTROL);
+    EXPECT_EQ(GetWindowText(box), "abc🎨");
 }
 
 // The keypad's decimal key types a comma on some layouts. A field of one line, where numbers are typed,
@@ -182,6 +195,63 @@ TEST_F(Dialog, WhatIsBeingComposedBecomesTheTextWhenTheUserTurnsElsewhere) {
     compose(other, "việt");
     Click(other);
     EXPECT_EQ(GetWindowText(other), "") << "a click in the field itself is the field's to handle";
+}
+
+// Keys wait in the queue until the program takes them, while an input method hands its text to the field
+// at once: a text composed after keys that have not yet reached the field comes after them.
+TEST_F(Dialog, TextComposedBehindKeysOnTheirWayComesAfterThem) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND box = Add("edit", "", WS_TABSTOP | ES_MULTILINE, 11);
+    const auto tap = [](int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    };
+    for (const HWND edit : {field, box}) {
+        Click(edit);
+        tap(Qt::Key_A, "a");
+        QInputMethodEvent preedit("e", {});
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString("é");
+        QApplication::sendEvent(WidgetOf<QWidget>(edit), &commit);
+        tap(Qt::Key_B, "b");
+        Run();
+        EXPECT_EQ(GetWindowText(edit), "aéb");
+    }
+}
+
+// A dead key typed ahead, before the field that takes it had the focus, comes to it as a key that types
+// nothing: the key after it types its letter with the accent, the space the accent alone, and another key
+// its own text, with no stray accent.
+TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    Click(field);
+    struct Stroke {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    const Stroke strokes[] = {{Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_E, "e"},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_Shift, "", Qt::ShiftModifier},
+                              {Qt::Key_E, "E", Qt::ShiftModifier},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_Q, "q"},
+                              {Qt::Key_Dead_Diaeresis, ""},
+                              {Qt::Key_Space, " "},
+                              {Qt::Key_Dead_Caron, ""},
+                              {Qt::Key_S, "s"}};
+    for (const Stroke& stroke : strokes) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    }
+    Run();
+    EXPECT_EQ(GetWindowText(field), "éÉq¨š");
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {
@@ -463,6 +533,24 @@ int FolderWatchers() {
 }
 
 // The dialog's folder watcher is closed after the dialog, on the side: all the same it must go.
+// A name copied from a list or a terminal comes with the end of its line, which would go into the name of
+// the file saved; the name field keeps the first line of what is pasted, as the program's own fields do.
+TEST_F(Boxes, TheFileDialogsNameFieldTakesThePastedTextsFirstLineOnly) {
+    const kv::TemporaryFolder folder;
+    OPENFILENAME request{.filters = {{"TIFF", "*.tif"}}, .initialDir = folder.Path(".")};
+    automation::OnWaiting([] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->clear();
+        QApplication::clipboard()->setText("picture\nsecond line\n");
+        name->paste();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ASSERT_TRUE(GetSaveFileName(request));
+    EXPECT_EQ(request.file, folder.Path("picture.tif"));
+}
+
 TEST_F(Boxes, FileDialogsLeaveNoFolderWatcherBehind) {
     const kv::TemporaryFolder folder;
     const int before = FolderWatchers();

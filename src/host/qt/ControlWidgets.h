@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QValidator>
 
 #include "host/Controls.h"
 #include "host/qt/Window.h"
@@ -17,6 +18,10 @@ Widget* WidgetOf(HWND control) {
     const WindowRef window = Lookup(control);
     return window && window->IsControl() ? dynamic_cast<Widget*>(window->widget) : nullptr;
 }
+
+// Holds a field to one line: of a pasted text it keeps the first line. A "limit" property of the field
+// counts the bytes of its text in UTF-8.
+QValidator* NewSingleLineValidator(QObject* field);
 
 // A check box or radio button whose mark a click does not change; the control does that.
 template <class Button>

@@ -18,6 +18,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTextCursor>
 #include <QValidator>
 
 #include "host/qt/ControlWidgets.h"
@@ -200,6 +201,8 @@ public:
     virtual ~Composing() = default;
 
     QString preedit;
+    HWND handle{};
+    bool inTurn = false;  // the event comes now in its turn, and is not to wait again
 };
 
 // While Ctrl or Alt is held a field takes nothing composed, so that the key after a dead key stays a
@@ -220,16 +223,32 @@ public:
     bool numeric = false;
 
 private:
+    // The keys go by the queue and an input method's text straight to the field: text that it gives while
+    // keys typed before it are still on their way waits behind them, else "a" and a composed "é" typed
+    // quickly, or ahead of a busy program, would come out as "éa".
     void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!inTurn && KeysOnTheirWay()) {
+            AddInput({.kind = Input::kComposed,
+                      .aim = handle,
+                      .composed = std::shared_ptr<QInputMethodEvent>(event->clone())});
+            return;
+        }
         preedit = event->preeditString();
         Base::inputMethodEvent(event);
     }
 };
 
+void SendInTurn(Composing& field, QWidget& widget, QInputMethodEvent& event) {
+    const bool was = std::exchange(field.inTurn, true);
+    QApplication::sendEvent(&widget, &event);
+    field.inTurn = was;
+}
+
 QWidget* NewEdit(const Window& window, QWidget* parent) {
     auto* edit = new Field<QLineEdit>(parent);
+    edit->handle = window.handle;
     edit->numeric = window.Has(ES_NUMBER);
-    edit->setValidator(new SingleLine(edit));
+    edit->setValidator(NewSingleLineValidator(edit));
     edit->setReadOnly(window.Has(ES_READONLY));
     if (window.Has(ES_RIGHT)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textEdited, [edit, control = window.handle] {
@@ -241,12 +260,17 @@ QWidget* NewEdit(const Window& window, QWidget* parent) {
 
 QWidget* NewTextBox(const Window& window, QWidget* parent) {
     auto* box = new Field<QPlainTextEdit>(parent);
+    box->handle = window.handle;
     box->setReadOnly(window.Has(ES_READONLY));
     box->setProperty("limit", kLimitOfTextBox);
     QObject::connect(box, &QPlainTextEdit::textChanged, [box, control = window.handle] {
         const QSignalBlocker blocker(box);
-        const int excess = box->document()->characterCount() - 1 - box->property("limit").toInt();
-        for (int count = 0; count < excess; ++count) box->textCursor().deletePreviousChar();
+        // Counted again after each character taken away, since one beyond the first plane takes two.
+        const auto excess = [box] {
+            return box->document()->characterCount() - 1 - box->property("limit").toInt();
+        };
+        for (QTextCursor caret = box->textCursor(); excess() > 0 && caret.position() > 0;)
+            caret.deletePreviousChar();
         NotifyEdited(control);
     });
     return box;
@@ -395,13 +419,19 @@ void FinishComposing(HWND field) {
     const WindowRef window = Lookup(field);
     auto* composing = window && window->IsControl() ? dynamic_cast<Composing*>(window->widget) : nullptr;
     if (!composing || composing->preedit.isEmpty()) return;
+    const bool was = std::exchange(composing->inTurn, true);
     if (QApplication::focusObject() == window->widget) QGuiApplication::inputMethod()->commit();
+    composing->inTurn = was;
     if (composing->preedit.isEmpty()) return;
     // An input method that does not commit when asked has still shown the text as typed.
     QInputMethodEvent event;
     event.setCommitString(composing->preedit);
-    QApplication::sendEvent(window->widget, &event);
+    SendInTurn(*composing, *window->widget, event);
     QGuiApplication::inputMethod()->reset();
+}
+
+QValidator* NewSingleLineValidator(QObject* field) {
+    return new SingleLine(field);
 }
 
 HWND PressedControl() {
@@ -428,6 +458,11 @@ LRESULT ControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSKEYUP: HandOverKey(*control, int(wParam)); return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_DOWN || wParam == VK_UP) HandOverKey(*control, int(wParam));
+            return 0;
+        case WM_IME_COMPOSITION:
+            if (const Input& taken = LastTaken(); taken.composed && taken.aim == handle)
+                if (auto* composing = dynamic_cast<Composing*>(control->widget))
+                    SendInTurn(*composing, *control->widget, *taken.composed);
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/qt/ControlWidgets.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/ModalBox.h"
 
@@ -137,6 +138,11 @@ public:
             setNameFilters(filters);
             SelectFilter(std::clamp(request.filterIndex, 0, int(filters.size()) - 1));
         }
+
+        // A name pasted with the end of its line, as one copied from a list or a terminal, would name the
+        // file with it.
+        if (auto* name = findChild<QLineEdit*>("fileNameEdit"); name && accept == AcceptSave)
+            name->setValidator(NewSingleLineValidator(name));
 
         const QFileInfo offered(ToQt(request.file));
         const QString folder = offered.isAbsolute() ? offered.path() : ToQt(request.initialDir);

@@ -54,6 +54,7 @@ void SetKey(State& state, int key, bool down) {
 }
 
 void Apply(State& state, const Input& input) {
+    if (input.kind == Input::kComposed) return;
     if (input.kind == Input::kAllReleased) state.down.reset();
     SetKey(state, VK_SHIFT, input.modifiers & Qt::ShiftModifier);
     SetKey(state, VK_CONTROL, input.modifiers & Qt::ControlModifier);
@@ -149,7 +150,8 @@ bool AdmitNextInput() {
 
 UINT KindOf(const Input& input) {
     if (input.silent) return 0;
-    return input.IsKey() ? QS_KEY : input.kind == Input::kMove ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+    if (input.IsKey() || input.kind == Input::kComposed) return QS_KEY;
+    return input.kind == Input::kMove ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
 }
 
 UINT ArrivedKinds() {
@@ -189,6 +191,12 @@ void DiscardInput() {
     }
     ForgetEscape();
     TheState().admitted.clear();
+}
+
+bool KeysOnTheirWay() {
+    const auto typed = [](const Input& input) { return !input.silent && KindOf(input) == QS_KEY; };
+    const State& state = TheState();
+    return std::ranges::any_of(state.arrivals, typed) || std::ranges::any_of(state.admitted, typed);
 }
 
 bool IsButtonDown() {

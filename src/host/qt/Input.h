@@ -7,9 +7,12 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "host/Messages.h"
 #include "host/System.h"
+
+class QInputMethodEvent;
 
 namespace host {
 
@@ -19,7 +22,7 @@ inline uint32_t MessageClock() {
 }
 
 struct Input {
-    enum Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp, kAllReleased };
+    enum Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp, kAllReleased, kComposed };
 
     bool IsKey() const { return kind == kKeyDown || kind == kKeyUp; }
 
@@ -37,7 +40,8 @@ struct Input {
     bool capsLock = false;  // before this key
     bool silent = false;    // went to a menu or box of Qt's; it changes the state and no more
     bool scripted = false;  // has not happened until the program has seen the one before it
-    HWND aim{};             // a script's target, whatever covers it
+    HWND aim{};             // a script's target, whatever covers it; the field that text was composed in
+    std::shared_ptr<QInputMethodEvent> composed;  // what an input method gave that field
 };
 
 // InputFilter.cpp
@@ -48,6 +52,7 @@ bool ShortcutModifiersHeld();  // Ctrl or Alt, with the last key pressed on an X
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyOf(const Input& key);
 char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode);  // in upper case; 0 for a key of a Latin layout
+void ComposeAfterDeadKey(Input& key);                      // as the key is taken, in the order typed
 
 // Input.cpp
 void AddInput(Input input);
@@ -58,6 +63,7 @@ void PumpNowAndThen();               // so that a long run of messages does not 
 void Poll(bool forPointer);          // pumps, and admits what the program is ready for
 std::deque<Input>& AdmittedInput();  // not yet taken as messages
 void DiscardInput();
+bool KeysOnTheirWay();  // keys, or composed text, that have arrived but are not yet taken as messages
 UINT KindOf(const Input& input);  // QS_
 UINT ArrivedKinds();
 bool IsButtonDown();

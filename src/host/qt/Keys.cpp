@@ -1,4 +1,6 @@
 // From Qt's keys to virtual keys.
+#include <algorithm>
+
 #include "host/qt/Input.h"
 
 namespace host {
@@ -28,6 +30,22 @@ constexpr std::pair<std::string_view, int> kPunctuation[] = {
 };
 constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
 
+// Each accent of a dead key, as it combines with a letter and as it stands alone.
+struct DeadKey {
+    int qtKey;
+    char16_t mark;
+    char16_t alone;
+};
+constexpr DeadKey kDeadKeys[] = {
+    {Qt::Key_Dead_Grave, 0x300, u'`'},      {Qt::Key_Dead_Acute, 0x301, u'´'},
+    {Qt::Key_Dead_Circumflex, 0x302, u'^'}, {Qt::Key_Dead_Tilde, 0x303, u'~'},
+    {Qt::Key_Dead_Macron, 0x304, u'¯'},     {Qt::Key_Dead_Breve, 0x306, u'˘'},
+    {Qt::Key_Dead_Abovedot, 0x307, u'˙'},   {Qt::Key_Dead_Diaeresis, 0x308, u'¨'},
+    {Qt::Key_Dead_Abovering, 0x30A, u'˚'},  {Qt::Key_Dead_Doubleacute, 0x30B, u'˝'},
+    {Qt::Key_Dead_Caron, 0x30C, u'ˇ'},      {Qt::Key_Dead_Cedilla, 0x327, u'¸'},
+    {Qt::Key_Dead_Ogonek, 0x328, u'˛'},
+};
+
 // The codes of the keys 1 to 9 and 0 above the letters, which X11 and Wayland share.
 constexpr uint32_t kFirstDigitKeyCode = 10;
 constexpr uint32_t kDigitKeys = 10;
@@ -48,6 +66,32 @@ char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode) {
     for (const auto& [first, letters] : kLetterRows)
         if (keyCode >= first && keyCode - first < letters.size()) return char32_t(letters[keyCode - first]);
     return 0;
+}
+
+// Qt composes a dead key with the next key only for the field that has the focus as the keys come in. A
+// dead key typed ahead, before the field that takes it is there, comes as a key that types nothing; the key
+// after it types its letter with the accent where Unicode has one, and the space the accent alone. Any
+// other key types what it types, as a digit in a field for numbers must, and the accent is let go, as it is
+// by a key with Ctrl or Alt or one that types no sign, as Enter or Backspace; Shift, for a capital, keeps
+// it waiting.
+void ComposeAfterDeadKey(Input& key) {
+    static const DeadKey* waiting = nullptr;
+    if (key.kind != Input::kKeyDown) return;
+    if (const auto* dead = std::ranges::find(kDeadKeys, key.qtKey, &DeadKey::qtKey);
+        dead != std::end(kDeadKeys)) {
+        if (waiting) key.text = QChar(waiting->alone);
+        waiting = dead;
+        return;
+    }
+    if (!waiting || key.text.isEmpty()) return;
+    const DeadKey& accent = *std::exchange(waiting, nullptr);
+    if (key.text.front() < u' ' || key.modifiers & (Qt::ControlModifier | Qt::AltModifier)) return;
+    if (key.text == u" ") {
+        key.text = QChar(accent.alone);
+        return;
+    }
+    const QString composed = (key.text + QChar(accent.mark)).normalized(QString::NormalizationForm_C);
+    if (composed.size() == key.text.size()) key.text = composed;
 }
 
 int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {

@@ -78,6 +78,10 @@ MSG KeyMessage(const Input& input) {
             input.where};
 }
 
+MSG ComposedMessage(const Input& input) {
+    return {input.aim, WM_IME_COMPOSITION, 0, 0, input.time, input.where};
+}
+
 MSG MouseMessage(const Input& input) {
     MSG message{.time = input.time, .pt = input.where};
     WindowRef window = Lookup(GetCapture() != HWND{} ? GetCapture() : PressedControl());
@@ -121,12 +125,15 @@ bool FindPosted(MSG& message, const Filter& filter, bool remove) {
 bool FindInput(MSG& message, const Filter& filter, bool remove) {
     std::deque<Input>& admitted = AdmittedInput();
     for (auto input = admitted.begin(); input != admitted.end(); ++input) {
-        const MSG made = input->IsKey() ? KeyMessage(*input) : MouseMessage(*input);
+        const MSG made = input->IsKey()                    ? KeyMessage(*input)
+                         : input->kind == Input::kComposed ? ComposedMessage(*input)
+                                                           : MouseMessage(*input);
         if (!filter.Passes(made)) continue;
         message = made;
         if (!remove) return true;
         if (input->kind == Input::kKeyDown && input->qtKey == Qt::Key_Escape) ForgetEscape();
         TheQueue().lastTaken = std::move(*input);
+        ComposeAfterDeadKey(TheQueue().lastTaken);
         admitted.erase(input);
         return true;
     }
