@@ -313,6 +313,10 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(child, message, wParam, lParam);
 }
 
+void KeepMDIChildInReach(HWND child) {
+    KeepInRoom(child);
+}
+
 bool TranslateMDISysAccel(HWND client, const MSG& message) {
     if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || !TakesInput(client)) return false;
     const int key = int(message.wParam);
