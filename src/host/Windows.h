@@ -245,6 +245,9 @@ HWND CreateMDIWindow(std::string_view className, std::string_view title, const R
 LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
 bool TranslateMDISysAccel(HWND client, const MSG& message);  // Ctrl+F4, Ctrl+F6 and Ctrl+Tab
+// A child put back at a place of its own pulls in as far as it must to stay in reach, as one does when the
+// client shrinks, and goes on to that place once the client is large enough.
+void KeepMDIChildInReach(HWND child);
 
 // Measures of the theme; its colours are in host/Graphics.h
 

@@ -287,6 +287,37 @@ TEST_F(Palettes, ShrinkingAndFoldingSurviveARestartApart) {
     }
 }
 
+// A stored size too small for the caption, as a damaged or foreign file may hold, still leaves the caption
+// to be seen and taken hold of.
+TEST_F(Palettes, AStoredSizeTooSmallForTheCaptionLeavesItInSight) {
+    const ScopedValue preference(keepPositions, true);
+    const uint16_t kSizable = kPaletteCloseBox | kPaletteZoomBox | kPaletteSizable;
+    for (const auto& [style, zoomed] : {std::pair<uint16_t, uint8_t>{kSizable, 0},
+                                        {kSizable, TFloatPalette::kZoomShrunk},
+                                        {kPaletteCloseBox, TFloatPalette::kZoomShrunk},
+                                        {0, TFloatPalette::kZoomShrunk}}) {
+        SCOPED_TRACE(testing::Message() << "style " << style << " zoomed " << int(zoomed));
+        const Owned<TFloatPalette> restored =
+            MakePalette({.kind = DocWindowOptions::palette, .paletteStyle = style});
+        restored->SetResizeLimits(restored->Size(), {});  // as a palette from a description is
+        const Point made = restored->PlatformWindow()->ScreenBounds().Size();
+        Bytes state;
+        const Owned<TWriteStream> out = MakeHandleWriteStream(state);
+        out->WriteBoolean(true);
+        out->WriteByte(zoomed);
+        out->WriteRect(Rect::At({300, 400}, {1, 1}));
+        out->WriteRect({});
+        out->WriteRect({});
+        out->Flush();
+        restored->ReadState(MakeHandleReadStream(state).get());
+        const Rect bounds = restored->PlatformWindow()->ScreenBounds();
+        EXPECT_EQ(bounds.TopLeft(), (Point{300, 400}));
+        const int shrunk = GetWindowBorders(restored->FrameHandle()).top + restored->TitleHeight();
+        EXPECT_GE(bounds.Height(), zoomed ? shrunk : made.v);
+        EXPECT_EQ(bounds.Width(), made.h);
+    }
+}
+
 // The last version wrote 1 for a fold, which was the only zoom a user could make then.
 TEST_F(Palettes, AStoredFoldOfTheLastVersionStillFolds) {
     const ScopedValue preference(keepPositions, true);

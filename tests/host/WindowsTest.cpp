@@ -322,6 +322,39 @@ TEST_F(Windows, APulledDocumentThatMakesRoomForItsBarsStillReturns) {
     }
 }
 
+// More icons than rows of them fit into the client, as thirty on a screen of 640 x 480, each keep a part of
+// the caption to be clicked, whether minimised one by one, also after others that had more room, or arranged.
+TEST_F(Windows, IconsThatTheClientHasNoRowsForStayInReach) {
+    automation::ResizeFrame(640, 480);
+    Run();
+    std::vector<HWND> documents;
+    const auto minimiseMore = [&](int count) {
+        const size_t first = documents.size();
+        for (int i = 0; i < count; ++i)
+            documents.push_back(NewDocument(std::to_string(documents.size()), {10, 10, 300, 300}));
+        for (size_t i = first; i < documents.size(); ++i) ShowWindow(documents[i], SW_MINIMIZE);
+    };
+    const auto expectInReach = [&] {
+        const RECT room = GetWindowRect(client);
+        for (const HWND document : documents) {
+            const RECT bounds = GetWindowRect(document);
+            bool reached = false;
+            for (POINT point{std::max(bounds.left, room.left), bounds.top + 4};
+                 point.x < std::min(bounds.right, room.right) && point.y >= room.top && !reached; ++point.x)
+                reached = WindowFromPoint(point) == document;
+            EXPECT_TRUE(reached) << GetWindowText(document);
+        }
+    };
+    minimiseMore(12);
+    minimiseMore(18);
+    expectInReach();
+    SendMessage(client, WM_MDIICONARRANGE);
+    expectInReach();
+    for (const HWND document : documents) DestroyWindow(document);
+    automation::ResizeFrame(1600, 1000);
+    Run();
+}
+
 TEST_F(Windows, AWindowMayDestroyItsParentFromItsOwnProcedure) {
     const HWND dialog = NewPopup(WS_CAPTION, {100, 100, 400, 300});
     const HWND child = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, dialog);

@@ -394,6 +394,26 @@ TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBack) {
     Play();
 }
 
+// A screen that shrank while the window filled it, as when the resolution is lowered, leaves the window in
+// reach when it takes its place back; once the screen is as large again, the window is where it was.
+TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBackInsideAScreenThatShrank) {
+    ThenMakeImage();
+    Then([&] {
+        MoveWindowTo(Front().Handle(),
+                     DocumentArea().BottomRight() - Front().ScreenBounds().Size() - Point{20, 20});
+        before = Front().ScreenBounds();
+    });
+    for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+        Then([=] { SetScreenMode(mode); });
+        Then([] { automation::ResizeFrame(640, 480); });
+        Then([] { SetScreenMode(ScreenMode::standard); });
+        Then([] { EXPECT_TRUE(DocumentArea().Contains(Front().ScreenBounds())); });
+        Then([] { automation::ResizeFrame(1600, 1000); });  // as the frame was made
+        Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
+    }
+    Play();
+}
+
 // The frame stays full screen only while a window fills it: closing another leaves it so, closing that one
 // gives the menu bar back, also when no image is left.
 TEST_F(Windows, TheFullScreenModesEndWithTheWindowInThem) {

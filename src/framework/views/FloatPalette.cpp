@@ -27,16 +27,28 @@ VRect WithHeight(const VRect& frame, int height) {
     return VRect::At(frame.TopLeft(), {height, frame.Width()});
 }
 
+// The least that the user can size it to by its edges, which shows the caption whole.
+Point SmallestSize(const DocWindow& window) {
+    const Rect borders = GetWindowBorders(window.Handle());
+    host::MINMAXINFO limits{{host::GetSystemMetrics(host::SM_CXMINTRACK), borders.top + borders.bottom}, {}};
+    host::SendMessage(window.Handle(), host::WM_GETMINMAXINFO, 0, host::LPARAM(&limits));
+    return FromHost(limits.minTrackSize);
+}
+
 // Only a palette that the user can size takes the stored size: any other is as large as its contents, or
-// as high as it was shrunk to.
+// as high as it was shrunk to. A stored size too small to show the caption, or the title strip of a palette
+// without one, is of a damaged file.
 void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
     if (window.IsFolded()) window.ToggleFolded();
     MoveWindowTo(window.Handle(), bounds.TopLeft());
     Point size = window.GetSize();
-    if (window.GetPaletteStyle() & kPaletteSizable)
-        size = bounds.Size();
-    else if (zoomed & TFloatPalette::kZoomShrunk)
-        size.v = bounds.Height();
+    const Rect borders = GetWindowBorders(window.Handle());
+    const int shrunkAtLeast = borders.top + borders.bottom + (window.HasCaption() ? 0 : kPaletteTitleHeight);
+    if (window.GetPaletteStyle() & kPaletteSizable) {
+        const Point smallest = SmallestSize(window);
+        size = {std::max(bounds.Height(), smallest.v), std::max(bounds.Width(), smallest.h)};
+    }
+    if (zoomed & TFloatPalette::kZoomShrunk) size.v = std::max(bounds.Height(), shrunkAtLeast);
     const Rect screen = ScreenRect();
     if (size != window.GetSize())
         SizeWindow(window.Handle(), {std::min(size.v, screen.Height()), std::min(size.h, screen.Width())});

@@ -40,11 +40,17 @@ QRect MaximizedBounds() {
     return ClientRoom().adjusted(-border, -1, border, border);
 }
 
+// Rows go up from the bottom of the client. Where it has fewer places for icons of the usual width than there
+// are windows, the icons are narrower, so that every window has a place in sight if it becomes one.
 QRect IconPlace(int index) {
-    const QSize size = QSize(0, GetSystemMetrics(SM_CYICON) + 4).grownBy(BordersOfStyle(kChildStyle));
-    const int perRow = std::max(1, ClientRoom().width() / kIconWidth);
-    return {index % perRow * kIconWidth, ClientRoom().height() - (index / perRow + 1) * size.height(),
-            kIconWidth, size.height()};
+    const QRect room = ClientRoom();
+    const int height =
+        QSize(0, GetSystemMetrics(SM_CYICON) + 4).grownBy(BordersOfStyle(kChildStyle)).height();
+    const int rows = std::max(1, room.height() / height);
+    const int windows = int(Listed().size());
+    const int perRow = std::max({1, room.width() / kIconWidth, (windows + rows - 1) / rows});
+    const int width = std::max(1, std::min(kIconWidth, room.width() / perRow));
+    return {index % perRow * width, room.height() - (index / perRow + 1) * height, width, height};
 }
 
 QRect FreeIconPlace() {
@@ -244,6 +250,8 @@ void SetMdiSizeState(Window& child, int state) {
                    : state == SIZE_MAXIMIZED ? MaximizedBounds()
                                              : restored;
     child.sizeState = state;
+    // Icons placed while there were fewer windows may leave the new one no place in sight.
+    if (state == SIZE_MINIMIZED && child.bounds.top() < 0) ArrangeIcons();
     PlaceWidgets(child);
     child.widget->update();
     child.surface.pixels = {};
@@ -311,6 +319,10 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
     if (message == WM_SYSCOMMAND && wParam == SC_NEXTWINDOW) ActivateNext();
     if (message == WM_SYSCOMMAND && wParam == SC_PREVWINDOW) ActivatePrevious();
     return DefWindowProc(child, message, wParam, lParam);
+}
+
+void KeepMDIChildInReach(HWND child) {
+    KeepInRoom(child);
 }
 
 bool TranslateMDISysAccel(HWND client, const MSG& message) {

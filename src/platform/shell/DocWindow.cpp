@@ -286,6 +286,8 @@ void DocWindow::LeaveDocumentArea() {
         RestoreIfNeeded();
         if (FillsDocumentArea()) SetWindowBounds(Handle(), std::exchange(savedPlacement, {}));
     }
+    // The screen may have shrunk while the window filled it.
+    KeepMDIChildInReach(Handle());
     screenMode = ScreenMode::standard;
     FollowClientSize();
 }
