@@ -358,6 +358,18 @@ TEST_F(Files, RecentFilesAreOfferedInTheNextRun) {
         Play("menu 9856 \n expect title a.kvd \n menu 9857 \n expect title a.tif", {"--config", "settings"}));
 }
 
+// What the file dialogs remember, as the folders they were in, stays with the program's own settings: the
+// folder that all programs of the user share holds nothing else of it.
+TEST_F(Files, TheFileDialogsKeepWhatTheyRememberInTheProgramsOwnFolder) {
+    std::filesystem::create_directory(Path("sub"));
+    ASSERT_TRUE(Play("open a.kvd \n menu 'Save As' \n file sub/b.kvd \n menu Open \n file a.tif \n menu Quit",
+                     {"--config", "settings"}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("settings")))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"kelvandor"});
+}
+
 // A file named by a path with "." or ".." in it, as one given on the command line relative to the current
 // folder often is, stands in the recent files as the file dialog names it, once, and not as a second entry.
 TEST_F(Files, RecentFilesNameAFileOnceHoweverItsPathWasWritten) {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QThreadPool>
@@ -48,6 +49,7 @@
 #include <vector>
 
 #include "host/Automation.h"
+#include "host/Files.h"
 #include "host/qt/Input.h"
 #include "host/qt/Menu.h"
 
@@ -521,6 +523,10 @@ void StartQt() {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName("kelvandor");
+    // Qt's own dialogs remember things, as the folders that the file dialogs were in, in a file of their
+    // own. It belongs beside the program's settings, and not in the one that every program of Qt shares.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, ToQt(SettingsFolder()));
     QApplication::setWindowIcon(QPixmap::fromImage(RenderIcon(kProgramIcon, {128, 128})));
     if (HasNoDisplay())
         qInstallMessageHandler(PrintUnlessIdleRemark);
