@@ -13,6 +13,7 @@ namespace {
 constexpr Point kMaxSamples{5, 11};  // of a pixel
 constexpr int kMaxSamplesAcross = 32767;
 constexpr std::array<uint8_t, 8> kDots{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+constexpr size_t kRunPoints = 32;  // at least, before a run of chains ends
 
 VRect BoundsOfPoints(VPoint first, std::span<const VPoint> others) {
     VRect bounds = VRect::At(first, {});
@@ -84,6 +85,33 @@ void TPolygon::FillMask(TVMArray& mask, bool antiAlias) const {
     });
 }
 
+void TSimplePolygon::AppendPoint(VPoint point) {
+    points.push_back(point);
+    TracePoint(points.size() - 1);
+}
+
+// The last step may have ended the run before, or may no longer end a chain, so the open run is traced again.
+void TSimplePolygon::SetLastPoint(VPoint point) {
+    points.back() = point;
+    if (runs.size() > 1 && runs.back().first + 2 >= points.size()) runs.pop_back();
+    const size_t first = runs.back().first;
+    runs.back().bounds = VRect::At(points[first], {});
+    splitter = {};
+    for (size_t index = first + 1; index < points.size(); ++index) TracePoint(index);
+}
+
+void TSimplePolygon::TracePoint(size_t index) {
+    const VPoint point = points[index];
+    if (index == 0) {
+        runs = {{0, VRect::At(point, {})}};
+        splitter = {};
+        return;
+    }
+    if (splitter.BeginsChain(point - points[index - 1]) && index - 1 - runs.back().first >= kRunPoints)
+        runs.push_back({index - 1, VRect::At(points[index - 1], {})});
+    runs.back().bounds = ExtendRectToPoint(runs.back().bounds, point);
+}
+
 void TSimplePolygon::Close() {
     if (std::exchange(closed, true)) return;
     do AppendPoint(points.front());
@@ -94,8 +122,20 @@ VRect TSimplePolygon::GetBounds() const {
     return points.empty() ? VRect{} : BoundsOfPoints(points.front(), points);
 }
 
+// A run draws nothing farther than a pixel beyond its points, and the line takes the clip's bottom row and
+// right column too; these margins are wider. Runs next to each other are drawn together.
 void TSimplePolygon::DrawOutline(const MaskPort& port, const VRect& clip) const {
-    if (!points.empty()) PathSuite::DrawPolyline(port, clip, points, true);
+    const VRect reach = clip.Inset(-2);
+    const auto meets = [&](const Run& run) {
+        return !Overlap(SubPixelRectToPixels(ScaleRectBy(run.bounds, port.scale)).Inset(-2), reach).IsEmpty();
+    };
+    for (size_t run = 0; run < runs.size(); ++run) {
+        if (!meets(runs[run])) continue;
+        const size_t first = runs[run].first;
+        while (run + 1 < runs.size() && meets(runs[run + 1])) ++run;
+        const size_t end = run + 1 < runs.size() ? runs[run + 1].first + 1 : points.size();
+        PathSuite::DrawPolyline(port, clip, std::span(points).subspan(first, end - first), true);
+    }
 }
 
 void TSimplePolygon::DrawOutlineScaled(EdgeTable& edges) const {

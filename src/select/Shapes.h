@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/suites/path/Chains.h"
 #include "framework/core/Object.h"
 #include "platform/toolbox/Region.h"
 
@@ -77,8 +78,8 @@ private:
 // Straight lines through a list of points.
 class TSimplePolygon : public TPolygon {
 public:
-    void AppendPoint(VPoint point) { points.push_back(point); }
-    void SetLastPoint(VPoint point) { points.back() = point; }
+    void AppendPoint(VPoint point);
+    void SetLastPoint(VPoint point);
     // Needs a point. It repeats the first, until there are three at least.
     void Close();
     // Without the one that closes it.
@@ -88,10 +89,20 @@ public:
     VRect GetBounds() const override;
 
 private:
+    // Whole chains of the line, as the tracer splits them, with their bounds: a part of a long outline is
+    // drawn without walking all of it, and the same as the whole is drawn there.
+    struct Run {
+        size_t first = 0;  // the last point of the run before
+        VRect bounds;
+    };
+
     void DrawOutline(const MaskPort& port, const VRect& clip) const override;
     void DrawOutlineScaled(EdgeTable& edges) const override;
+    void TracePoint(size_t index);
 
     std::vector<VPoint> points;
+    std::vector<Run> runs;   // the last is open
+    ChainSplitter splitter;  // of the last chain
     bool closed = false;
 };
 

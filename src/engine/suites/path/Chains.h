@@ -2,6 +2,7 @@
 // long as it keeps its direction, so that its short segments join without steps.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,17 @@ struct Chain {
 };
 
 std::vector<Chain> SplitIntoChains(std::span<const VPoint> points);
+
+// Follows a polyline step by step, as SplitIntoChains does.
+class ChainSplitter {
+public:
+    // True when the step turns from the way of the chain so far: a new chain starts at the point before it.
+    bool BeginsChain(VPoint step);
+    bool Horizontal() const { return way[2] > 0; }
+
+private:
+    std::array<int, 3> way{};  // the signs of down, of right, and of flatter than a diagonal
+};
 
 std::vector<VPoint> ScalePoints(std::span<const VPoint> points, Point factor);
 

@@ -74,23 +74,28 @@ void Flatten(const Cubic& curve, const VRect& clip, int depth, std::vector<VPoin
 
 }  // namespace
 
+bool ChainSplitter::BeginsChain(VPoint step) {
+    const std::array<int, 3> signs{SignOf(step.v), SignOf(step.h),
+                                   SignOf(std::abs(step.h) - std::abs(step.v))};
+    const bool turns = way[0] * signs[0] < 0 || way[1] * signs[1] < 0 || way[2] * signs[2] < 0;
+    if (turns) way = {};
+    for (size_t i = 0; i < way.size(); ++i)
+        if (way[i] == 0) way[i] = signs[i];
+    return turns;
+}
+
 std::vector<Chain> SplitIntoChains(std::span<const VPoint> points) {
     std::vector<Chain> chains;
     size_t first = 0;
-    std::array<int, 3> way{};  // the signs of down, of right, and of flatter than a diagonal
+    ChainSplitter splitter;
     for (size_t index = 1; index < points.size(); ++index) {
-        const VPoint step = points[index] - points[index - 1];
-        const std::array<int, 3> signs{SignOf(step.v), SignOf(step.h),
-                                       SignOf(std::abs(step.h) - std::abs(step.v))};
-        if (way[0] * signs[0] < 0 || way[1] * signs[1] < 0 || way[2] * signs[2] < 0) {
-            chains.push_back({points.subspan(first, index - first), way[2] > 0});
+        const bool horizontal = splitter.Horizontal();
+        if (splitter.BeginsChain(points[index] - points[index - 1])) {
+            chains.push_back({points.subspan(first, index - first), horizontal});
             first = index - 1;
-            way = {};
         }
-        for (size_t i = 0; i < way.size(); ++i)
-            if (way[i] == 0) way[i] = signs[i];
     }
-    if (!points.empty()) chains.push_back({points.subspan(first), way[2] > 0});
+    if (!points.empty()) chains.push_back({points.subspan(first), splitter.Horizontal()});
     return chains;
 }
 
