@@ -54,7 +54,7 @@ public:
     void FitToShownItems();
 
     // Takes the keyboard when the dialog opens; by default the first field does.
-    Ref<TCtlMgr> firstFocus;
+    Ref<TControl> firstFocus;
 
 protected:
     static constexpr int kAltPollTicks = 6;

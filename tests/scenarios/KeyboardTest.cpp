@@ -157,5 +157,58 @@ TEST(Keyboard, TheKeypadsDigitsWithCtrlChooseTheChannelInLevels) {
     )"));
 }
 
+// The inks' curves and swatches in Duotone Options, and the swatches of Overprint Colors, which the program
+// draws itself, are reached with Tab in their order, those of an ink not in use passed over, and the space
+// bar opens them as a click does.
+TEST(Keyboard, TabAndTheSpaceBarWorkTheSwatchesAndCurvesOfTheDuotoneInks) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 8
+        set rows 8
+        set mode 2
+        press ok
+        menu Duotone
+        expect focus nam1
+        key tab shift
+        expect focus pat1
+        key tab shift
+        expect focus cur1
+        key tab shift
+        expect focus type
+        key down
+        expect item type Duotone
+        key tab
+        key tab
+        key tab
+        key tab
+        key tab
+        expect focus pat2
+        key space
+        expect title "Color Books"
+        key enter
+        expect item nam2 "KV 100 C"
+        key tab shift
+        key tab shift
+        expect focus cur2
+        key space
+        expect title "Duotone Curve"
+        key escape
+        key tab
+        key tab
+        key tab
+        expect focus over
+        key space
+        expect title "Overprint Colors"
+        expect focus patA
+        key space
+        expect title "Color Picker"
+        key escape
+        key escape
+        key escape
+    )"));
+}
+
 }  // namespace
 }  // namespace kv
