@@ -33,6 +33,9 @@ public:
     virtual bool TakesKeyboard() const { return false; }
     // The space bar pressed it, as a click would.
     virtual void PressedByKey(TToolboxEvent* /*event*/) {}
+    // An arrow or another key that the dialog does not take, while it has the focus. Answers whether it was
+    // used.
+    virtual bool KeyPressed(TToolboxEvent& /*event*/) { return false; }
 
     // The host's control that stands for this one, or that takes the keyboard for it.
     void BindControl(host::HWND window);

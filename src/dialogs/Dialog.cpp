@@ -84,6 +84,15 @@ void TKVDialog::IdleWork(IdlePhase phase) {
     TWindow::IdleWork(phase);
 }
 
+void TKVDialog::ProcessKey(TToolboxEvent& event) {
+    for (TControl* control : ItemsOfClass<TControl>(*this))
+        if (control->HasFocus()) {
+            if (control->KeyPressed(event)) return;
+            break;
+        }
+    TWindow::ProcessKey(event);
+}
+
 void TKVDialog::EnableReset() {
     allowsReset = true;
     SetIdleInterval(kAltPollTicks);

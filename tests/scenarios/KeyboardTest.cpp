@@ -210,5 +210,40 @@ TEST(Keyboard, TabAndTheSpaceBarWorkTheSwatchesAndCurvesOfTheDuotoneInks) {
     )"));
 }
 
+// Tab reaches the placement of Canvas Size, and the arrows move the image's place among its cells, no
+// further than the edge: up and to the right, the old black pixels lie at the top right of the new canvas.
+TEST(Keyboard, TheArrowsChooseThePlacementInCanvasSize) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 4
+        set rows 4
+        set mode 2
+        press ok
+        menu Invert
+        menu Canvas Size
+        set colU 2
+        set rowU 2
+        set cols 6
+        set rows 6
+        key tab
+        key tab
+        expect focus plac
+        key left
+        key up
+        key up
+        key right
+        key right
+        key right
+        key enter
+        expect pixel 0 0 255
+        expect pixel 1 3 255
+        expect pixel 2 0 0
+        expect pixel 5 3 0
+        expect pixel 5 4 255
+    )"));
+}
+
 }  // namespace
 }  // namespace kv
