@@ -88,8 +88,10 @@ void TControl::NativeStateChanged() {
     host::ShowWindow(control, IsViewVisible(*this) ? host::SW_SHOWNOACTIVATE : host::SW_HIDE);
 }
 
+// What a drawn control shows may tell where the keyboard is.
 void TControl::ControlNotified(int code, TToolboxEvent* event) {
     if (code == host::BN_CLICKED) PressedByKey(event);
+    if (code == host::BN_SETFOCUS || code == host::BN_KILLFOCUS) InvalidateView();
 }
 
 void TControl::Destroy() {

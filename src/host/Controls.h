@@ -49,6 +49,8 @@ enum : int {
     CBN_SELCHANGE = 1,
     LBN_SELCHANGE = 1,
     LBN_DBLCLK = 2,
+    BN_SETFOCUS = 6,  // of an owner-drawn button, whose program may show the focus in what it draws
+    BN_KILLFOCUS = 7,
     EN_SETFOCUS = 0x100,
     EN_KILLFOCUS = 0x200,
     EN_CHANGE = 0x300,  // follows each EN_UPDATE

@@ -245,5 +245,49 @@ TEST(Keyboard, TheArrowsChooseThePlacementInCanvasSize) {
     )"));
 }
 
+// In Color Table the arrows frame a cell, or with Shift a range, and the space bar asks for its colours, as a
+// click or a drag does: the last cell, which the white pixels show, takes the colour typed.
+TEST(Keyboard, TheArrowsAndTheSpaceBarChooseTheCellsOfTheColorTable) {
+    std::string toLastCell;
+    for (int step = 0; step < 16; ++step) toLastCell += "key down \n key right \n";
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 4
+        set rows 4
+        set mode 2
+        press ok
+        menu "Indexed Color"
+        menu "Color Table"
+        key tab
+        expect focus plot
+        key down
+        key right shift
+        key space
+        expect item prmt "Select the first color of the range:"
+        key escape
+        expect title "Color Table"
+    )" + toLastCell + R"(
+        key space
+        expect item prmt "Select the color of the cell:"
+        expect focus cyan
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        type 0
+        key tab shift
+        type 128
+        key tab shift
+        type 255
+        key enter
+        expect title "Color Table"
+        key enter
+        menu "RGB Color"
+        expect pixel 0 0 255 128 0
+    )"));
+}
+
 }  // namespace
 }  // namespace kv

@@ -451,6 +451,8 @@ LRESULT ControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             if (control->windowClass.name == "edit")
                 Notify(handle, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+            if (dynamic_cast<OwnerDrawButton*>(control->widget))
+                Notify(handle, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
             return 0;
         case BM_GETCHECK: return button && button->isChecked();
         case BM_SETCHECK:
