@@ -289,5 +289,31 @@ TEST(Keyboard, TheArrowsAndTheSpaceBarChooseTheCellsOfTheColorTable) {
     )"));
 }
 
+// The swatch of the nearest printable colour, which the picker shows beside a colour that cannot be
+// printed, is reached with Shift+Tab from the marked radio button, and the space bar takes its colour as a
+// click does, with the focus in the first field of the inks.
+TEST(Keyboard, TheSpaceBarTakesThePrintableColourOfThePicker) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu 1046
+        press frbk 8 8
+        set red 0
+        set gren 255
+        set blue 0
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        expect focus hrad
+        key tab shift
+        expect focus gswt
+        key space
+        expect item gren 178
+        expect focus cyan
+        press cncl
+    )"));
+}
+
 }  // namespace
 }  // namespace kv
