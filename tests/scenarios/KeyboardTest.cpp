@@ -63,6 +63,8 @@ TEST(Keyboard, ArrowsGoThroughTheRadioButtonsOfTheColorPicker) {
         key tab
         key tab
         key tab
+        expect focus pikt
+        key tab
         expect focus hrad
         key tab
         expect focus hue
@@ -311,6 +313,31 @@ TEST(Keyboard, TheSpaceBarTakesThePrintableColourOfThePicker) {
         key space
         expect item gren 178
         expect focus cyan
+        press cncl
+    )"));
+}
+
+// The new and the starting colour of the picker are reached with Shift+Tab from the marked radio button, and
+// the space bar takes the starting colour back as a click on its half does.
+TEST(Keyboard, TheSpaceBarTakesTheStartingColourOfThePickerBack) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu 1046
+        press frbk 8 8
+        set red 100
+        set gren 100
+        set blue 100
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        key tab shift
+        expect focus hrad
+        key tab shift
+        expect focus pikt
+        key space
+        expect item red 0
+        expect item blue 0
         press cncl
     )"));
 }
