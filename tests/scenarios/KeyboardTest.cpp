@@ -342,5 +342,39 @@ TEST(Keyboard, TheSpaceBarTakesTheStartingColourOfThePickerBack) {
     )"));
 }
 
+// The Blend If tracks of Composite Controls, whose values have no fields, are reached with Tab: Down chooses
+// the next thumb and the arrows along the track move it, the joined pair together and with Alt apart. White
+// floating pixels above the range then leave the black ones under them.
+TEST(Keyboard, TheArrowsMoveTheBlendIfThumbsOfCompositeControls) {
+    std::string toTwoHundred;
+    for (int step = 0; step < 5; ++step) toTwoHundred += "key left shift \n key left \n";
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 4
+        set rows 4
+        set mode 2
+        press ok
+        menu All
+        menu Copy
+        menu Invert
+        menu Paste
+        menu "Composite Controls"
+        key tab
+        key tab
+        key tab
+        expect focus ssld
+        key down
+        key down
+    )" + toTwoHundred + R"(
+        key left alt
+        expect item src3 199
+        expect item src4 200
+        key enter
+        expect pixel 1 1 0
+    )"));
+}
+
 }  // namespace
 }  // namespace kv
