@@ -10,7 +10,7 @@
 namespace kv {
 
 bool RouteControlNotification(TWindow& window, const CommandMessage& command) {
-    auto* const control = dynamic_cast<TCtlMgr*>(window.FindSubviewByControlId(command.id));
+    auto* const control = dynamic_cast<TControl*>(window.FindSubviewByControlId(command.id));
     if (!control) return false;
     FilterEvent().clickCount = 1;
     control->ControlNotified(command.notification, &FilterEvent());

@@ -19,6 +19,8 @@ TView* RadioGroupOf(const TRadio& radio) {
     return radio.Superview();
 }
 
+constexpr int kFocusFrameMargin = 2;
+
 void InvalidateFrame(TView& view) {
     if (TView* const superview = view.Superview()) superview->InvalidateViewRect(view.GetViewFrame());
 }
@@ -51,6 +53,52 @@ void TControl::AddCompanion(TView& companion) {
     companions.emplace_back(&companion);
 }
 
+void TControl::BindControl(host::HWND window) {
+    control = window;
+    controlId = host::GetDlgCtrlID(window);
+    NativeStateChanged();
+}
+
+void TControl::TakeFocus() {
+    auto* const dialog = dynamic_cast<TKVDialog*>(GetWindow());
+    if (dialog && !dialog->IsShown())
+        dialog->firstFocus = this;
+    else if (host::IsWindowVisible(control))
+        host::SetFocus(control);
+}
+
+bool TControl::HasFocus() const {
+    return control != host::HWND{} && host::GetFocus() == control;
+}
+
+bool TControl::IsTabStop() const {
+    return host::GetWindowStyle(control) & host::WS_TABSTOP;
+}
+
+// The button that takes the keyboard for a control drawn here stands a little beyond it, so that its frame
+// is seen beside the colours that the control shows.
+void TControl::NativeStateChanged() {
+    const TWindow* const window = GetWindow();
+    if (!window || control == host::HWND{}) return;
+    const host::POINT onScreen = host::ClientToScreen(window->ViewHandle(), ToHost(LocalToRoot(Origin())));
+    const Point place = FromHost(host::ScreenToClient(window->FrameHandle(), onScreen));
+    const int margin = dynamic_cast<TCtlMgr*>(this) ? 0 : kFocusFrameMargin;
+    host::MoveWindow(control, ToHost(Rect::At(place, Size()).Inset(-margin)));
+    host::EnableWindow(control, IsViewOperable(*this));
+    host::ShowWindow(control, IsViewVisible(*this) ? host::SW_SHOWNOACTIVATE : host::SW_HIDE);
+}
+
+// What a drawn control shows may tell where the keyboard is.
+void TControl::ControlNotified(int code, TToolboxEvent* event) {
+    if (code == host::BN_CLICKED) PressedByKey(event);
+    if (code == host::BN_SETFOCUS || code == host::BN_KILLFOCUS) InvalidateView();
+}
+
+void TControl::Destroy() {
+    host::DestroyWindow(std::exchange(control, host::HWND{}));
+    TView::Destroy();
+}
+
 void TBufferedControl::DrawAll(const VRect& area) {
     if (IsShown() && Focus()) FillRectWithBackColor(area);
     TControl::DrawAll(area);
@@ -75,49 +123,12 @@ void TRadioCluster::SetButtonsEnabled(bool enabled) {
     for (TRadio* radio : RadiosInView(*this)) radio->SetEnabled(enabled);
 }
 
-void TCtlMgr::BindControl(host::HWND window) {
-    control = window;
-    controlId = host::GetDlgCtrlID(window);
-    NativeStateChanged();
-}
-
 std::string TCtlMgr::GetText() const {
-    return host::GetWindowText(control);
+    return host::GetWindowText(ControlWindow());
 }
 
 void TCtlMgr::SetText(std::string_view text) {
-    if (text != GetText()) host::SetWindowText(control, text);
-}
-
-void TCtlMgr::TakeFocus() {
-    auto* const dialog = dynamic_cast<TKVDialog*>(GetWindow());
-    if (dialog && !dialog->IsShown())
-        dialog->firstFocus = this;
-    else if (host::IsWindowVisible(control))
-        host::SetFocus(control);
-}
-
-bool TCtlMgr::HasFocus() const {
-    return host::GetFocus() == control;
-}
-
-bool TCtlMgr::IsTabStop() const {
-    return host::GetWindowStyle(control) & host::WS_TABSTOP;
-}
-
-void TCtlMgr::NativeStateChanged() {
-    const TWindow* const window = GetWindow();
-    if (!window || control == host::HWND{}) return;
-    const host::POINT onScreen = host::ClientToScreen(window->ViewHandle(), ToHost(LocalToRoot(Origin())));
-    const Point place = FromHost(host::ScreenToClient(window->FrameHandle(), onScreen));
-    host::MoveWindow(control, ToHost(Rect::At(place, Size())));
-    host::EnableWindow(control, IsViewOperable(*this));
-    host::ShowWindow(control, IsViewVisible(*this) ? host::SW_SHOWNOACTIVATE : host::SW_HIDE);
-}
-
-void TCtlMgr::Destroy() {
-    host::DestroyWindow(std::exchange(control, host::HWND{}));
-    TControl::Destroy();
+    if (text != GetText()) host::SetWindowText(ControlWindow(), text);
 }
 
 void TStaticText::SetTextWithinWidth(std::string text) {

@@ -27,10 +27,36 @@ public:
     // A label or unit text that is shown, hidden and dimmed with this control.
     void AddCompanion(TView& companion);
 
+    // A control that the program draws and that answers this gets a button of the host's over it when the
+    // builder makes it, so that Tab reaches it in the order of the description and shows a frame around it,
+    // and the space bar presses it.
+    virtual bool TakesKeyboard() const { return false; }
+    // The space bar pressed it, as a click would.
+    virtual void PressedByKey(TToolboxEvent* /*event*/) {}
+    // An arrow or another key that the dialog does not take, while it has the focus. Answers whether it was
+    // used.
+    virtual bool KeyPressed(TToolboxEvent& /*event*/) { return false; }
+
+    // The host's control that stands for this one, or that takes the keyboard for it.
+    void BindControl(host::HWND window);
+    host::HWND ControlWindow() const { return control; }
+
+    void TakeFocus();
+    bool HasFocus() const;
+    bool IsTabStop() const;
+
+    void NativeStateChanged() override;
+    // The host's control reported this notification code.
+    virtual void ControlNotified(int code, TToolboxEvent* event);
+
     int noticeNumber = kNoticeControlHit;
+
+protected:
+    void Destroy() override;
 
 private:
     std::vector<Ref<TView>> companions;
+    host::HWND control{};
 };
 
 class TSmallIcon : public TControl {
@@ -68,26 +94,11 @@ public:
 // A control that the host draws and operates. It has a window from the moment the builder binds it.
 class TCtlMgr : public TControl {
 public:
-    void BindControl(host::HWND window);
-    host::HWND ControlWindow() const { return control; }
-
     std::string GetText() const;
     virtual void SetText(std::string_view text);
 
-    void TakeFocus();
-    bool HasFocus() const;
-    bool IsTabStop() const;
-
     void MouseDownInView(VPoint, TToolboxEvent&) override {}
-    void NativeStateChanged() override;
-    // The host's control reported this notification code.
-    virtual void ControlNotified(int /*code*/, TToolboxEvent* /*event*/) {}
-
-protected:
-    void Destroy() override;
-
-private:
-    host::HWND control{};
+    void ControlNotified(int /*code*/, TToolboxEvent* /*event*/) override {}
 };
 
 class TStaticText : public TCtlMgr {

@@ -19,9 +19,9 @@ namespace {
 constexpr Point kNeverPlaced{30000, 30000};  // as stored
 
 // The first field; without one, the first control that takes the keyboard.
-TCtlMgr* DefaultFocus(TView& dialog) {
-    TCtlMgr* first = nullptr;
-    for (TCtlMgr* control : ItemsOfClass<TCtlMgr>(dialog)) {
+TControl* DefaultFocus(TView& dialog) {
+    TControl* first = nullptr;
+    for (TControl* control : ItemsOfClass<TControl>(dialog)) {
         if (!control->IsTabStop() || !IsViewVisible(*control) || !IsViewOperable(*control)) continue;
         if (dynamic_cast<TEditText*>(control)) return control;
         const auto* const radio = dynamic_cast<TRadio*>(control);
@@ -45,7 +45,7 @@ void TKVDialog::CompleteSetup() {
 void TKVDialog::Open() {
     TWindow::Open();
     const bool usable = firstFocus && IsViewVisible(*firstFocus) && IsViewOperable(*firstFocus);
-    TCtlMgr* const control = usable ? firstFocus.get() : DefaultFocus(*this);
+    TControl* const control = usable ? firstFocus.get() : DefaultFocus(*this);
     if (auto* const field = dynamic_cast<TEditText*>(control))
         field->SelectAll();
     else if (control)
@@ -82,6 +82,15 @@ void TKVDialog::RespondToNotice(int notice, TEventHandler* source, TToolboxEvent
 void TKVDialog::IdleWork(IdlePhase phase) {
     if (phase != kIdleEnd) UpdateAltState();
     TWindow::IdleWork(phase);
+}
+
+void TKVDialog::ProcessKey(TToolboxEvent& event) {
+    for (TControl* control : ItemsOfClass<TControl>(*this))
+        if (control->HasFocus()) {
+            if (control->KeyPressed(event)) return;
+            break;
+        }
+    TWindow::ProcessKey(event);
 }
 
 void TKVDialog::EnableReset() {

@@ -28,6 +28,9 @@ public:
     void CompleteSetup() override;
     void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override;
     void IdleWork(IdlePhase phase) override;
+    // A key that the control with the focus takes, as an arrow in one that the program draws, goes no
+    // further.
+    void ProcessKey(TToolboxEvent& event) override;
     void Open() override;
     // Answers the key of the button that closed the dialog; Escape and the close box count as Cancel.
     FourCC RunModal() override;
@@ -54,7 +57,7 @@ public:
     void FitToShownItems();
 
     // Takes the keyboard when the dialog opens; by default the first field does.
-    Ref<TCtlMgr> firstFocus;
+    Ref<TControl> firstFocus;
 
 protected:
     static constexpr int kAltPollTicks = 6;

@@ -19,6 +19,7 @@ ItemPlace PlaceOf(TView& view) {
     place.view = &view;
     place.screenRect = Rect::At(view.LocalToScreen(view.Origin()), view.Size());
     place.enabled = IsViewOperable(view) && host::IsWindowEnabled(view.GetWindow()->FrameHandle());
+    if (auto* const control = dynamic_cast<TControl*>(&view)) place.focus = control->ControlWindow();
     if (auto* const control = dynamic_cast<TCtlMgr*>(&view)) {
         place.control = control->ControlWindow();
         place.text = control->GetText();

@@ -16,6 +16,7 @@ struct ItemPlace {
     TView* view = nullptr;
     Kind kind = Kind::other;
     host::HWND control{};  // none for an item that the program draws
+    host::HWND focus{};  // what has the focus when the item has it: the control, or the one over a drawn item
     Rect screenRect;
     bool enabled = false;
     // As shown: "0" or "1" for a check box, the text of the one that is on for radios, the file of a picture.

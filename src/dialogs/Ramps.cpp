@@ -112,10 +112,14 @@ void TColorPatch::Draw(const VRect&) {
 }
 
 void TColorPatch::MouseDownInView(VPoint, TToolboxEvent& event) {
+    PressedByKey(&event);
+}
+
+void TColorPatch::PressedByKey(TToolboxEvent* event) {
     ColorValue picked = color;
     if (prompt == 0 || !PickPatchColor(prompt, picked, offersBooks) || picked == color) return;
     SetColor(picked);
-    DeliverNotice(kNoticeColorChanged, this, &event);
+    DeliverNotice(kNoticeColorChanged, this, event);
 }
 
 void TColorPatch::SetColor(const ColorValue& newColor) {

@@ -61,11 +61,14 @@ private:
     bool followsColor = false;
 };
 
-// A click opens the colour picker; a new colour sends kNoticeColorChanged.
+// A click, or the space bar while it has the focus, opens the colour picker; a new colour sends
+// kNoticeColorChanged.
 class TColorPatch : public TBufferedControl {
 public:
     void Draw(const VRect& area) override;
     void MouseDownInView(VPoint where, TToolboxEvent& event) override;
+    bool TakesKeyboard() const override { return prompt != 0; }
+    void PressedByKey(TToolboxEvent* event) override;
 
     void SetColor(const ColorValue& newColor);
     const ColorValue& GetColor() const { return color; }

@@ -83,8 +83,18 @@ void TSliderSet::DrawThumb(const TSlider& slider) {
     const VPoint corners[] = {PointAt(at, tip), PointAt(at + above, tip + kThumbShoulder),
                               PointAt(at + above, tip + kThumbDepth), PointAt(at - below, tip + kThumbDepth),
                               PointAt(at - below, tip + kThumbShoulder)};
+    const std::vector<TSlider*> enabled = EnabledSliders();
+    const bool keyed =
+        HasFocus() && !dragged && keyThumb < std::ssize(enabled) && enabled[keyThumb] == &slider;
     DrawSmoothPolygon(corners, ShadeColor(slider.thumbShade),
-                      dragged == &slider ? kAccentColor : kFrameColor);
+                      dragged == &slider || keyed ? kAccentColor : kFrameColor);
+}
+
+std::vector<TSlider*> TSliderSet::EnabledSliders() const {
+    std::vector<TSlider*> enabled;
+    for (TSlider* slider : Snapshot(sliders))
+        if (slider->IsEnabled()) enabled.push_back(slider);
+    return enabled;
 }
 
 // Of two at the same distance the later one wins, except that a joined pair gives the half that was hit.
@@ -126,13 +136,45 @@ void TSliderSet::MouseDownInView(VPoint where, TToolboxEvent&) {
     TSlider* const slider = NearestSlider(PositionOfPoint(where));
     if (!slider) return;
     DragThumb(*slider, where);
-    slider->RespondToNotice(kNoticeSliderRested, slider, nullptr);
-    slider->NotifyChanged();
-    slider->RespondToNotice(kNoticeSliderSet, slider, nullptr);
-    // In a palette the keyboard stays with the image.
-    auto* const field = dynamic_cast<TEditText*>(slider->LinkedText());
-    if (field && !GetWindow()->floating) field->SelectAll();
-    slider->RespondToNotice(kNoticeSliderReleased, slider, nullptr);
+    FinishMove(*slider);
+}
+
+// As when a drag lets go.
+void TSliderSet::FinishMove(TSlider& slider) {
+    slider.RespondToNotice(kNoticeSliderRested, &slider, nullptr);
+    slider.NotifyChanged();
+    slider.RespondToNotice(kNoticeSliderSet, &slider, nullptr);
+    // In a palette the keyboard stays with the image, and a track with the focus keeps it.
+    auto* const field = dynamic_cast<TEditText*>(slider.LinkedText());
+    if (field && !GetWindow()->floating && !HasFocus()) field->SelectAll();
+    slider.RespondToNotice(kNoticeSliderReleased, &slider, nullptr);
+}
+
+bool TSliderSet::KeyPressed(TToolboxEvent& event) {
+    const std::vector<TSlider*> enabled = EnabledSliders();
+    if (enabled.empty()) return false;
+    const int count = int(enabled.size());
+    keyThumb = std::clamp(keyThumb, 0, count - 1);
+    const int step = event.IsShiftKeyDown() ? 10 : 1;
+    int along = 0, across = 0;
+    switch (event.character) {
+        case kLeftArrowKey: (vertical ? across : along) = vertical ? -1 : -step; break;
+        case kRightArrowKey: (vertical ? across : along) = vertical ? 1 : step; break;
+        case kUpArrowKey: (vertical ? along : across) = vertical ? step : -1; break;
+        case kDownArrowKey: (vertical ? along : across) = vertical ? -step : 1; break;
+        default: return false;
+    }
+    if (across != 0) {
+        keyThumb = (keyThumb + across + count) % count;
+        MarkStale();
+        return true;
+    }
+    TSlider& slider = *enabled[size_t(keyThumb)];
+    bool apart = slider.partner && (event.IsAltKeyDown() || !IsJoined(slider));
+    DragTo(slider, std::clamp(slider.position + along, 0, TrackLength() - 1), apart);
+    FinishMove(slider);
+    MarkStale();
+    return true;
 }
 
 void TSliderSet::DragThumb(TSlider& slider, VPoint start) {

@@ -97,6 +97,11 @@ public:
     void Draw(const VRect& area) override;
     // Drags the nearest thumb, and answers when the button is up.
     void MouseDownInView(VPoint where, TToolboxEvent& event) override;
+    // While a track that takes the keys has the focus, the arrows along it move the thumb drawn as chosen,
+    // ten positions with Shift and a joined pair together unless Alt parts it, as a drag does; the arrows
+    // across it choose the next or the previous thumb.
+    bool TakesKeyboard() const override { return takesKeys; }
+    bool KeyPressed(TToolboxEvent& event) override;
 
     // Each may change the position to which the user is taking a thumb.
     virtual void PickThumb(TSlider& /*slider*/, int& /*position*/) {}
@@ -116,6 +121,7 @@ public:
     bool vertical = false;
     bool flipped = false;
     bool hasLine = true;
+    bool takesKeys = false;  // for a track whose values have no field
 
 protected:
     void Destroy() override;
@@ -131,9 +137,12 @@ private:
     void MoveAndNotify(TSlider& slider, int position);
     void DragTo(TSlider& slider, int position, bool& apart);
     void DrawThumb(const TSlider& slider);
+    void FinishMove(TSlider& slider);
+    std::vector<TSlider*> EnabledSliders() const;
 
     TOwningList<TSlider> sliders;
     TSlider* dragged = nullptr;
+    int keyThumb = 0;  // of the enabled ones, the one that the keys move
     std::optional<Shade> lineShade;
 };
 

@@ -18,6 +18,9 @@ constexpr uint32_t BS_AUTOCHECKBOX = 3;
 constexpr uint32_t BS_RADIOBUTTON = 4;  // the program sets the mark
 constexpr uint32_t BS_GROUPBOX = 7;
 constexpr uint32_t BS_AUTORADIOBUTTON = 9;  // clears the others of its group (WS_GROUP)
+// Stands over what the program draws beneath it, which the mouse reaches through it: the button only takes
+// the keyboard, shows a focus frame at its edge and is pressed by the space bar.
+constexpr uint32_t BS_OWNERDRAW = 0xB;
 constexpr uint32_t BS_TYPEMASK = 0xF;
 
 // A label of one line is centred vertically. Lines break at '\n', and anywhere with SS_WORDWRAP.
@@ -46,6 +49,8 @@ enum : int {
     CBN_SELCHANGE = 1,
     LBN_SELCHANGE = 1,
     LBN_DBLCLK = 2,
+    BN_SETFOCUS = 6,  // of an owner-drawn button, whose program may show the focus in what it draws
+    BN_KILLFOCUS = 7,
     EN_SETFOCUS = 0x100,
     EN_KILLFOCUS = 0x200,
     EN_CHANGE = 0x300,  // follows each EN_UPDATE

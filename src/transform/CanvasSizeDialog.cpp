@@ -11,10 +11,26 @@
 namespace kv {
 namespace {
 
-// Nine cells, of which the filled one stands for the old image.
+// Nine cells, of which the filled one stands for the old image. A click chooses one, and so do the arrow
+// keys while the control has the focus.
 class TPlacementIndicator : public TBufferedControl {
 public:
     Point GetAnchor() const { return anchor; }
+    bool TakesKeyboard() const override { return true; }
+
+    bool KeyPressed(TToolboxEvent& event) override {
+        Point to = anchor;
+        switch (event.character) {
+            case kLeftArrowKey: --to.h; break;
+            case kRightArrowKey: ++to.h; break;
+            case kUpArrowKey: --to.v; break;
+            case kDownArrowKey: ++to.v; break;
+            default: return false;
+        }
+        for (const Axis axis : kBothAxes) to[axis] = std::clamp<int>(to[axis], kAnchorStart, kAnchorEnd);
+        if (std::exchange(anchor, to) != to) MarkStale();
+        return true;
+    }
 
 private:
     void Draw(const VRect&) override {

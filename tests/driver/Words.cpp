@@ -408,7 +408,7 @@ void ExpectTitle(Arguments arguments, Player&) {
 // The keyboard focus is in the item: its field, popup, button or check box.
 void ExpectFocus(Arguments arguments, Player&) {
     const host::HWND focus = host::GetFocus();
-    if (focus == host::HWND{} || focus != FindItem(arguments[0]).control)
+    if (focus == host::HWND{} || focus != FindItem(arguments[0]).focus)
         throw Refusal("the focus is in " +
                       (focus != host::HWND{} ? "\"" + host::GetWindowText(focus) + "\"" : "nothing"));
 }

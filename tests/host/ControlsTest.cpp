@@ -281,6 +281,25 @@ TEST_F(Dialog, TheKeyboardReachesEverything) {
     EXPECT_EQ(Took(WM_COMMAND), (Ints{15, IDCANCEL}));
 }
 
+// A button over what the program draws takes only the keyboard: a click goes through it to the window
+// beneath, Tab reaches it, the space bar presses it, and the arrows go on to the program, moving nothing.
+TEST_F(Dialog, AnOwnerDrawnButtonTakesOnlyTheKeyboard) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND drawn = Add("button", "", BS_OWNERDRAW | WS_GROUP | WS_TABSTOP, 11);
+    Add("button", "", BS_OWNERDRAW | WS_TABSTOP, 12);
+    const RECT bounds = GetWindowRect(drawn);
+    EXPECT_EQ(WindowFromPoint({bounds.left + 5, bounds.top + 5}), dialog);
+    Click(field);
+    Key("tab");
+    EXPECT_EQ(GetFocus(), drawn);
+    log.clear();
+    Key("space");
+    Key("right");
+    Key("down");
+    EXPECT_EQ(Took(WM_COMMAND), (Ints{11}));
+    EXPECT_EQ(GetFocus(), drawn);
+}
+
 // Return presses the button that is drawn as the default. A click or a mnemonic presses a button without
 // taking the focus, so that Return stays OK after a button has opened its own dialog; Tab to a button makes
 // it the default while it has the focus.

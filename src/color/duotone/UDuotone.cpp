@@ -35,7 +35,7 @@ bool ReportFailures(FailureMessage message, const std::function<void()>& work) {
     return !failure;
 }
 
-// A small plot of an ink's curve; a click edits it.
+// A small plot of an ink's curve; a click, or the space bar while it has the focus, edits it.
 class TCurveIcon : public TControl {
 public:
     void SetCurve(const TransferRecord& record) {
@@ -58,11 +58,14 @@ public:
         }
     }
 
-    void MouseDownInView(VPoint, TToolboxEvent& event) override {
+    void MouseDownInView(VPoint, TToolboxEvent& event) override { PressedByKey(&event); }
+    bool TakesKeyboard() const override { return true; }
+
+    void PressedByKey(TToolboxEvent* event) override {
         TransferRecord edited = curve;
         if (CatchFailure([&] { EditDuotoneCurve(edited); })) return;
         SetCurve(edited);
-        DeliverNotice(kNoticeCurveEdited, this, &event);
+        DeliverNotice(kNoticeCurveEdited, this, event);
     }
 
 private:

@@ -10,11 +10,14 @@ class TSlider;
 
 constexpr int kNoticeStartColorPressed = 1660;
 
-// The new colour above the one that the pick started with.
+// The new colour above the one that the pick started with. A press on the lower half, or the space bar
+// while it has the focus, takes that one back.
 class TPickedColor : public TBufferedControl {
 public:
     void Draw(const VRect& area) override;
     void MouseDownInView(VPoint where, TToolboxEvent& event) override;
+    bool TakesKeyboard() const override { return true; }
+    void PressedByKey(TToolboxEvent* event) override { DeliverNotice(kNoticeStartColorPressed, this, event); }
 
     ColorValue newColor;
     ColorValue startColor;

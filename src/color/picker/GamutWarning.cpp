@@ -1,6 +1,7 @@
 #include "color/picker/GamutWarning.h"
 
 #include "color/picker/ColorControls.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/ViewClasses.h"
 #include "platform/toolbox/Shapes.h"
 #include "platform/toolbox/Theme.h"
@@ -11,6 +12,10 @@ void TGamutSwatch::Draw(const VRect&) {
     FillRectWithColor(GetViewExtent(),
                       followsView ? ScreenColorForView(color) : GetColorValueScreenRGB16(color));
     DrawWellFrame(GetViewExtent());
+}
+
+bool TGamutSwatch::TakesKeyboard() const {
+    return dynamic_cast<const TKVDialog*>(GetWindow()) != nullptr;
 }
 
 void UpdateGamutWarning(TView& window, const ColorValue& color) {

@@ -13,10 +13,13 @@ constexpr bool AsksForPrintableColor(int notice) {
     return notice == kNoticePicture || notice == kNoticeGamutSwatch;
 }
 
+// In a dialog the space bar presses it too, while it has the focus.
 class TGamutSwatch : public TBufferedControl {
 public:
     TGamutSwatch() { noticeNumber = kNoticeGamutSwatch; }
     void Draw(const VRect& area) override;
+    bool TakesKeyboard() const override;
+    void PressedByKey(TToolboxEvent* event) override { DeliverNotice(noticeNumber, this, event); }
 
     ColorValue color = RGBColorValue(0, 0, 0);
     bool followsView = false;  // it shows the colour as the current image view would

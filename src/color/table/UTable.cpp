@@ -41,7 +41,9 @@ void SetEntry(DisplayColorTable& table, int index, std::array<uint8_t, 3> rgb) {
     table.blue[size_t(index)] = rgb[2];
 }
 
-// The 256 cells, 16 by 16. A drag chooses a range of them, from where it began to where it is.
+// The 256 cells, 16 by 16. A drag chooses a range of them, from where it began to where it is. From the
+// keyboard, while the plot has the focus, the arrows move a framed cell, with Shift they frame the range from
+// where they began, and the space bar chooses what is framed.
 class TTablePlot : public TDeepBufferedControl {
 public:
     void Draw(const VRect&) override {
@@ -52,9 +54,37 @@ public:
             FillRectWithColor(CellRect(index),
                               {uint16_t(red * 257), uint16_t(green * 257), uint16_t(blue * 257)});
         }
-        if (anchor < 0) return;
+        const bool keyed = anchor < 0 && HasFocus();
+        if (anchor < 0 && !keyed) return;
         const PerScreenDrawing inverting;
-        for (int index = First(); index <= Last(); ++index) OutlineRect(CellRect(index).Inset(-1));
+        const int first = keyed ? std::min(keyAnchor, keyCell) : First();
+        const int last = keyed ? std::max(keyAnchor, keyCell) : Last();
+        for (int index = first; index <= last; ++index) OutlineRect(CellRect(index).Inset(-1));
+    }
+
+    bool TakesKeyboard() const override { return true; }
+
+    bool KeyPressed(TToolboxEvent& event) override {
+        int to = keyCell;
+        switch (event.character) {
+            case kLeftArrowKey: to -= 1; break;
+            case kRightArrowKey: to += 1; break;
+            case kUpArrowKey: to -= 16; break;
+            case kDownArrowKey: to += 16; break;
+            default: return false;
+        }
+        keyCell = std::clamp(to, 0, 255);
+        if (!event.IsShiftKeyDown()) keyAnchor = keyCell;
+        InvalidateView();
+        return true;
+    }
+
+    void PressedByKey(TToolboxEvent* event) override {
+        anchor = keyAnchor;
+        current = keyCell;
+        DeliverNotice(kNoticeCellsChosen, this, event);
+        anchor = current = -1;
+        InvalidateView();
     }
 
     void MouseDownInView(VPoint where, TToolboxEvent& event) override {
@@ -92,6 +122,8 @@ private:
 
     int anchor = -1;
     int current = -1;
+    int keyAnchor = 0;  // the range that the keyboard frames
+    int keyCell = 0;
 };
 
 bool ReportFailures(FailureMessage message, const std::function<void()>& work) {

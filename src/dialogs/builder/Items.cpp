@@ -238,6 +238,7 @@ LayoutBox DescriptionReader::ReadSlider(ItemLine& line) {
     track.vertical = line.TakeFlag("vertical");
     track.flipped = line.TakeFlag("flip");
     track.hasLine = !line.TakeFlag("bare");
+    track.takesKeys = line.TakeFlag("keys");
     box.size = TrackSize(line.TakeInteger("length", kUsualTrackLength), track.vertical, track.hasLine);
     return Labelled(line, std::move(box));
 }

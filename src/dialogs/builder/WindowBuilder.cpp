@@ -61,7 +61,7 @@ private:
     bool Stretches(const LayoutBox& box) const;
     void Attach(const LayoutBox& box, TView& superview, Point superviewCorner);
     TView& AttachView(const LayoutBox& box, TView& superview, Point location);
-    void CreateControl(TCtlMgr& view, const HostControl& control);
+    void CreateControl(TControl& view, const HostControl& control);
 
     Blueprint plan;
     int nextControlId = kFirstControlId;
@@ -159,14 +159,18 @@ TView& WindowBuilder::AttachView(const LayoutBox& box, TView& superview, Point l
         item.view->InitView(nullptr, location, box.frame.Size(), rule, rule);
 
     TView& view = superview.AddSubview(std::move(item.view));
-    if (!item.control.className.empty()) CreateControl(static_cast<TCtlMgr&>(view), item.control);
+    if (!item.control.className.empty()) {
+        CreateControl(static_cast<TCtlMgr&>(view), item.control);
+    } else if (auto* const drawn = dynamic_cast<TControl*>(&view); drawn && drawn->TakesKeyboard()) {
+        CreateControl(*drawn, {"button", host::BS_OWNERDRAW | host::WS_TABSTOP});
+    }
     return view;
 }
 
 // The arrow keys move within a group: the radio buttons of one cluster, or any other control alone. A
 // field that sits among a cluster's buttons, as beside each of the colour picker's, stays in the group, so
 // that the arrows still reach the next button and Tab stops only at the marked one.
-void WindowBuilder::CreateControl(TCtlMgr& view, const HostControl& control) {
+void WindowBuilder::CreateControl(TControl& view, const HostControl& control) {
     const TView* const radioHolder = dynamic_cast<TRadio*>(&view) ? view.Superview() : nullptr;
     const bool insideCluster = !radioHolder && lastRadioHolder && Encloses(*lastRadioHolder, view);
     const bool continuesGroup = radioHolder ? radioHolder == lastRadioHolder : insideCluster;

@@ -50,6 +50,18 @@ private:
     const bool dialogDefault;
 };
 
+// A button over a control that the program draws. It shows nothing but the focus frame, and of the keys only
+// the space bar presses it: the arrows are the program's, which the dialog has shown them to already.
+class OwnerDrawButton : public QAbstractButton {
+public:
+    explicit OwnerDrawButton(QWidget* parent);
+
+private:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
+
 // Reports what the user asks for, and leaves the position to the program.
 class ScrollBar : public QScrollBar {
 public:

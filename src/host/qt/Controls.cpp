@@ -147,10 +147,35 @@ void PushButton::DrawAsDefault(const PushButton* focused) {
         sibling->setDefault(focused ? sibling == focused : sibling->dialogDefault);
 }
 
+OwnerDrawButton::OwnerDrawButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void OwnerDrawButton::paintEvent(QPaintEvent*) {
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().window().color();
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void OwnerDrawButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) return QAbstractButton::keyPressEvent(event);
+    event->accept();
+}
+
+void OwnerDrawButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) return QAbstractButton::keyReleaseEvent(event);
+    event->accept();
+}
+
 namespace {
 
 QAbstractButton* NewButton(uint32_t style, QWidget* parent) {
     const uint32_t type = style & BS_TYPEMASK;
+    if (type == BS_OWNERDRAW) return new OwnerDrawButton(parent);
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) return new MarkButton<QCheckBox>(parent);
     if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
         auto* radio = new MarkButton<QRadioButton>(parent);
@@ -468,6 +493,8 @@ LRESULT ControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             if (control->windowClass.name == "edit")
                 Notify(handle, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+            if (dynamic_cast<OwnerDrawButton*>(control->widget))
+                Notify(handle, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
             return 0;
         case BM_GETCHECK: return button && button->isChecked();
         case BM_SETCHECK:

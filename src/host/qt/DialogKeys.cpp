@@ -68,10 +68,15 @@ HWND DefaultButton(HWND dialog, HWND focus) {
     return {};
 }
 
+bool IsOwnerDrawn(HWND control) {
+    return KindOf(control) == ControlKind::kButton && (GetWindowStyle(control) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+// The arrows in a control that the program draws are the program's.
 bool MoveInGroup(HWND focus, bool previous) {
-    if (KindOf(focus) != ControlKind::kButton) return false;
+    if (KindOf(focus) != ControlKind::kButton || IsOwnerDrawn(focus)) return false;
     const HWND next = NextOf(GetDlgGroup(focus), focus, previous, [&](HWND one) {
-        return KindOf(one) == ControlKind::kButton && IsRadio(one) == IsRadio(focus);
+        return KindOf(one) == ControlKind::kButton && !IsOwnerDrawn(one) && IsRadio(one) == IsRadio(focus);
     });
     GoTo(next);
     if (next != focus && IsRadio(next)) SendMessage(next, BM_CLICK);

@@ -2,6 +2,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "host/Controls.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/ToolTips.h"
 
@@ -21,7 +22,8 @@ int Layer(HWND handle) {
 }
 
 bool IsTransparent(const Window& window) {
-    return window.control == ControlKind::kLabel || window.control == ControlKind::kGroupBox;
+    return window.control == ControlKind::kLabel || window.control == ControlKind::kGroupBox ||
+           (window.control == ControlKind::kButton && (window.style & BS_TYPEMASK) == BS_OWNERDRAW);
 }
 
 void InvalidateGrowth(Window& window, QSize before) {
