@@ -181,6 +181,27 @@ TEST(TileStore, ConstantTilesCostNoMemory) {
     EXPECT_TRUE(array->ArrayIsConstant(246, true));
 }
 
+// Reading a uniform tile takes a shared copy of its value, which the pool lets go of once no tile is locked,
+// so that a day of work in many colours does not keep a copy of each.
+TEST(TileStore, CopiesOfUniformTilesGoWhenThePoolIsReset) {
+    const TestTileStore store(kTinyBudget, 4);
+    {
+        const Owned<TVMArray> array = NewVMArray({0, 0, 40, 40}, 8);
+        for (int value = 0; value < 256; value += 5) {
+            array->FillPagesWithValue(value);
+            EXPECT_EQ(BytesOfArray(*array)[123], value);
+        }
+        EXPECT_GE(GetVMFigures().uniformBytes, 50 * TilePageSize());
+        const ReadLock lock = LockTileForRead(*array, Point{0, 0});
+        EXPECT_EQ(*lock.Pointer(), 255);
+        ResetVMPool(true);
+        EXPECT_EQ(lock.Pixels().Row(7)[9], 255);  // kept while it is in use
+        EXPECT_GT(GetVMFigures().uniformBytes, 0);
+    }
+    ResetVMPool(true);
+    EXPECT_EQ(GetVMFigures().uniformBytes, 0);
+}
+
 // Stands in for a small disk.
 class FileSizeLimit {
 public:
