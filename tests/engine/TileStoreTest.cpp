@@ -285,6 +285,26 @@ TEST(TileStore, ScratchGivenBackLateNeverCutsPagesWrittenSince) {
     EXPECT_EQ(BytesOfArray(*third), RandomBytes(bounds.Area(), 3));
 }
 
+// Without the compaction of the last close, pages beyond the room of all pages move down only where they are
+// few beside what that gives back: an array of 20 pages made after one of 80, and not one of 80.
+TEST(TileStore, AResetMovesDownFewPagesThatLieBeyondTheRoomOfAll) {
+    const Rect large{0, 0, 1024, 1280};  // 80 pages
+    for (const Rect& later : {Rect{0, 0, 512, 640}, large}) {
+        const TestTileStore store(kTinyBudget, 2);
+        Owned<TVMArray> first = NewNoiseArray(large, 8, 1);
+        const Owned<TVMArray> second = NewNoiseArray(later, 8, 2);
+        first.reset();
+        ResetVMPool(false);
+        FinishScratchTrimming();
+        const int64_t slots = GetVMFigures().scratchBytes[0] / TilePageSize();
+        if (later == large)
+            EXPECT_GT(slots, 80 + 40);
+        else
+            EXPECT_EQ(slots, 20);
+        EXPECT_EQ(BytesOfArray(*second), RandomBytes(later.Area(), 2));
+    }
+}
+
 // Where the system allows no more threads, the space goes back to the disk while the program waits for it.
 TEST(TileStore, ScratchIsGivenBackWhereNoThreadCanBeStarted) {
     const Rect bounds{0, 0, 512, 640};  // 20 pages

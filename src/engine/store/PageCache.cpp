@@ -147,7 +147,10 @@ void PageCache::ShrinkTo(int64_t capacity) {
 }
 
 void PageCache::Reset(bool compact) {
-    if (compact) scratch.TidySlots(pageCount);
+    // Pages that lie beyond the room of all pages, as those of an image opened after a larger one that has
+    // closed, keep that room on the disk. Moving them down reads and writes each of them, which is worth it
+    // when they are few beside the room that it gives back.
+    if (compact || scratch.TidyingPaysOff(pageCount)) scratch.TidySlots(pageCount);
     scratch.ShrinkScratch(pageCount > Capacity() ? pageCount : 0);
     // A copy for each value that was ever read would hold 16 MB beyond the budget by the end of a day of
     // work in many colours, also once the images have closed.
