@@ -119,8 +119,9 @@ void TImageDocument::Destroy() {
     layer.reset();
     format.reset();
     pathList.reset();
-    // The scratch space beyond the pages that are left goes back to the disk. Those pages are moved down
-    // only once the last image has gone, as a move may take long.
+    // The scratch space beyond the pages that are left goes back to the disk. Those pages are all moved down
+    // once the last image has gone; before that only where they are few beside the room that the move gives
+    // back, as a move may take long.
     if (ApplicationExists()) CatchFailure([last = Application().Documents().empty()] { ResetVMPool(last); });
 }
 

@@ -65,6 +65,7 @@ struct VMFigures {
     int64_t pages = 0;             // of all arrays
     int64_t memoryBytes = 0;       // that hold pages now
     int64_t recordBytes = 0;       // that the records of all pages take, in memory or not
+    int64_t uniformBytes = 0;      // that the copies of uniform pages, read in place of their own, take
     int64_t scratchBytes[2] = {};  // in the primary and the secondary file
 };
 VMFigures GetVMFigures();

@@ -1,6 +1,7 @@
 #include "driver/Words.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -270,9 +271,10 @@ void Mark(Arguments arguments, Player& player) {
 }
 
 // What the program holds of the system and of its own budget, for checks that a long run gives it back:
-// "NAME pages= memory= free= scratch= files= threads= rss= windows= menus= widgets=", with bytes, and
-// kilobytes for rss. Files are the open descriptors but those of the threads' event counters, which Qt's
-// pool of threads makes and lets go by itself.
+// "NAME pages= memory= free= scratch= files= threads= rss= windows= menus= widgets= heap= uniform=", with
+// bytes, and kilobytes for rss. Heap is what the allocator has handed out and not had back, and uniform what
+// the tile store's copies of uniform tiles take. Files are the open descriptors but those of the threads'
+// event counters, which Qt's pool of threads makes and lets go by itself.
 void Resources(Arguments arguments, Player&) {
     FinishScratchTrimming();
     const VMFigures figures = GetVMFigures();
@@ -291,12 +293,13 @@ void Resources(Arguments arguments, Player&) {
     const automation::Holdings holdings = automation::CountHoldings();
     std::printf(
         "%s pages=%lld memory=%lld free=%lld scratch=%lld files=%lld threads=%lld rss=%lld windows=%d "
-        "menus=%d widgets=%d\n",
+        "menus=%d widgets=%d heap=%lld uniform=%lld\n",
         arguments[0].c_str(), static_cast<long long>(figures.pages),
         static_cast<long long>(figures.memoryBytes), static_cast<long long>(FreeVMMemory()),
         static_cast<long long>(figures.scratchBytes[0] + figures.scratchBytes[1]), files,
         static_cast<long long>(threads), residentKilobytes, holdings.windows, holdings.menus,
-        holdings.widgets);
+        holdings.widgets, static_cast<long long>(mallinfo2().uordblks),
+        static_cast<long long>(figures.uniformBytes));
     std::fflush(stdout);
 }
 

@@ -181,6 +181,27 @@ TEST(TileStore, ConstantTilesCostNoMemory) {
     EXPECT_TRUE(array->ArrayIsConstant(246, true));
 }
 
+// Reading a uniform tile takes a shared copy of its value, which the pool lets go of once no tile is locked,
+// so that a day of work in many colours does not keep a copy of each.
+TEST(TileStore, CopiesOfUniformTilesGoWhenThePoolIsReset) {
+    const TestTileStore store(kTinyBudget, 4);
+    {
+        const Owned<TVMArray> array = NewVMArray({0, 0, 40, 40}, 8);
+        for (int value = 0; value < 256; value += 5) {
+            array->FillPagesWithValue(value);
+            EXPECT_EQ(BytesOfArray(*array)[123], value);
+        }
+        EXPECT_GE(GetVMFigures().uniformBytes, 50 * TilePageSize());
+        const ReadLock lock = LockTileForRead(*array, Point{0, 0});
+        EXPECT_EQ(*lock.Pointer(), 255);
+        ResetVMPool(true);
+        EXPECT_EQ(lock.Pixels().Row(7)[9], 255);  // kept while it is in use
+        EXPECT_GT(GetVMFigures().uniformBytes, 0);
+    }
+    ResetVMPool(true);
+    EXPECT_EQ(GetVMFigures().uniformBytes, 0);
+}
+
 // Stands in for a small disk.
 class FileSizeLimit {
 public:
@@ -262,6 +283,26 @@ TEST(TileStore, ScratchGivenBackLateNeverCutsPagesWrittenSince) {
     FinishScratchTrimming();
     EXPECT_EQ(BytesOfArray(*first), RandomBytes(bounds.Area(), 1));
     EXPECT_EQ(BytesOfArray(*third), RandomBytes(bounds.Area(), 3));
+}
+
+// Without the compaction of the last close, pages beyond the room of all pages move down only where they are
+// few beside what that gives back: an array of 20 pages made after one of 80, and not one of 80.
+TEST(TileStore, AResetMovesDownFewPagesThatLieBeyondTheRoomOfAll) {
+    const Rect large{0, 0, 1024, 1280};  // 80 pages
+    for (const Rect& later : {Rect{0, 0, 512, 640}, large}) {
+        const TestTileStore store(kTinyBudget, 2);
+        Owned<TVMArray> first = NewNoiseArray(large, 8, 1);
+        const Owned<TVMArray> second = NewNoiseArray(later, 8, 2);
+        first.reset();
+        ResetVMPool(false);
+        FinishScratchTrimming();
+        const int64_t slots = GetVMFigures().scratchBytes[0] / TilePageSize();
+        if (later == large)
+            EXPECT_GT(slots, 80 + 40);
+        else
+            EXPECT_EQ(slots, 20);
+        EXPECT_EQ(BytesOfArray(*second), RandomBytes(later.Area(), 2));
+    }
 }
 
 // Where the system allows no more threads, the space goes back to the disk while the program waits for it.

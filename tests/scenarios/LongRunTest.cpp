@@ -125,5 +125,29 @@ TEST(LongRun, ClosingAnImageGivesBackItsScratchSpace) {
     EXPECT_EQ(Figures(s.output, "none").at("scratch"), 0);
 }
 
+// Also when the image that stays was opened after the large one, and so lies beyond it in the scratch files:
+// its few pages move down into the room that the large one leaves.
+TEST(LongRun, ClosingALargeImageGivesBackItsScratchSpaceBeforeASmallerOneOpenedLater) {
+    Scenario s;
+    const std::string newImage = "menu New \n set colU 1 \n set rowU 1 \n set mode 3 \n";
+    ASSERT_TRUE(s.Run(newImage + "set cols 3000 \n set rows 2000 \n press ok \n menu -25857 \n press ok \n" +
+                          newImage +
+                          "set cols 300 \n set rows 200 \n press ok \n menu -25857 \n press ok \n" +
+                          R"(dump small.pam
+                          resources both
+                          key tab ctrl
+                          expect title Untitled-1
+                          menu Close
+                          answer no
+                          resources small
+                          dump kept.pam)",
+                      {"--set", "APPLICATIONMEMORY=6000"}));
+    const std::map<std::string, long long> both = Figures(s.output, "both"),
+                                           small = Figures(s.output, "small");
+    ASSERT_GT(both.at("scratch"), 0) << s.output;
+    EXPECT_LE(small.at("scratch"), both.at("scratch") / 20);
+    EXPECT_TRUE(s.Dump("kept.pam") == s.Dump("small.pam"));
+}
+
 }  // namespace
 }  // namespace kv

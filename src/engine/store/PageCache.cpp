@@ -109,9 +109,12 @@ int64_t PageCache::BatchLimit() const {
 }
 
 VMFigures PageCache::Figures() const {
+    int64_t uniformBytes = 0;
+    for (const Bytes& page : uniformPages) uniformBytes += std::ssize(page);
     return {pageCount,
             residentCount * PageSize(),
             pageCount * kBytesOfRecord,
+            uniformBytes,
             {scratch.FileBytes(0), scratch.FileBytes(1)}};
 }
 
@@ -144,8 +147,14 @@ void PageCache::ShrinkTo(int64_t capacity) {
 }
 
 void PageCache::Reset(bool compact) {
-    if (compact) scratch.TidySlots(pageCount);
+    // Pages that lie beyond the room of all pages, as those of an image opened after a larger one that has
+    // closed, keep that room on the disk. Moving them down reads and writes each of them, which is worth it
+    // when they are few beside the room that it gives back.
+    if (compact || scratch.TidyingPaysOff(pageCount)) scratch.TidySlots(pageCount);
     scratch.ShrinkScratch(pageCount > Capacity() ? pageCount : 0);
+    // A copy for each value that was ever read would hold 16 MB beyond the budget by the end of a day of
+    // work in many colours, also once the images have closed.
+    if (pinCount == 0) std::ranges::fill(uniformPages, Bytes());
 }
 
 void PageCache::RemovePage(Page& page) noexcept {
@@ -238,6 +247,7 @@ void PageCache::Pin(Page& page, Access access) {
         page.loaded = buffer.zeroed && page.IsUniform() && page.value == 0;
     }
     ++page.pins;
+    ++pinCount;
     if (page.memory && !page.loaded && needsContents && !std::exchange(page.awaitsLoad, true))
         awaited.push_back(&page);
 }
@@ -284,6 +294,7 @@ void PageCache::Unpin(Page& page, bool written) noexcept {
         WakeIdleWork();
     }
     --page.pins;
+    --pinCount;
     List(page);
 }
 

@@ -103,6 +103,7 @@ private:
 
     std::vector<Page*> awaited;
     std::array<Bytes, 256> uniformPages;  // shared by all who read a uniform page
+    int64_t pinCount = 0;                 // of all pages, so that nobody reads those copies while it is 0
 
     std::function<void()> observer;
     bool idleWorkAsleep = true;

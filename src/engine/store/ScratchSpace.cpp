@@ -257,6 +257,15 @@ void ScratchSpace::TidySlots(int64_t slots) {
     }
 }
 
+bool ScratchSpace::TidyingPaysOff(int64_t slots) const {
+    int64_t used = std::ssize(owners);
+    while (used > 0 && !owners[used - 1]) --used;
+    if (used <= slots) return false;
+    const int64_t moved = std::count_if(owners.begin() + slots, owners.begin() + used,
+                                        [](const Page* owner) { return owner != nullptr; });
+    return 4 * moved <= used - slots;
+}
+
 ErrorCode ScratchSpace::MoveToFreeSlot(Page& page) {
     const PageTransfer from = Locate(page);
     FreeSlot(page);

@@ -29,6 +29,8 @@ public:
     void ShrinkScratch(int64_t slots);
     // Moves the pages that lie beyond that many slots into free ones before.
     void TidySlots(int64_t slots);
+    // Whether that move would read and write no more than a quarter of the room that it gives back.
+    bool TidyingPaysOff(int64_t slots) const;
 
     // The lowest free slot, unless the page has one.
     void AssignSlot(Page& page);
