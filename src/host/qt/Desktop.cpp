@@ -58,6 +58,8 @@ constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
 constinit QSize sizeWithoutDisplay{1600, 1000};
 constexpr QSize kSmallestFrame{480, 360};
 constexpr int kLongestWaitForPlace = 2000;  // milliseconds that a window manager may take to map the frame
+constexpr int kLongestWaitForEnding =
+    10000;  // milliseconds that a program whose display is gone may take to end
 
 class Frame : public QWidget {
 public:
@@ -141,20 +143,54 @@ void PrintUnlessIdleRemark(QtMsgType, const QMessageLogContext&, const QString& 
     if (!text.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(text));
 }
 
-// Qt ends the program as soon as it has said that the connection to the X server broke, from inside whatever
-// loop is running, with no word to the program otherwise: the frame keeps what a session's end keeps first.
+// Qt ends the program as soon as it has said that the connection to the X server or to the Wayland compositor
+// broke, from inside whatever loop is running, with no word to the program otherwise: the frame keeps what a
+// session's end keeps first.
 constinit QtMessageHandler passOnRemark = nullptr;
+
+bool SaysDisplayIsLost(const QString& text) {
+    return text.startsWith("The X11 connection broke") || text.startsWith("The Wayland connection broke") ||
+           text.startsWith("The Wayland connection experienced a fatal error");
+}
+
+// What the threads that see the display go have to wait for: the main thread that ends the program.
+struct LostDisplay {
+    std::mutex lock;
+    std::condition_variable over;
+    bool asked = false, answered = false;
+};
+
+LostDisplay& TheLostDisplay() {
+    static LostDisplay lost;
+    return lost;
+}
+
+// On the main thread. The frame ends the program; where there is no frame yet, or no longer, Qt does.
+void EndForLostDisplay() {
+    static bool ending = false;
+    if (std::exchange(ending, true)) return;
+    if (IsWindow(GetFrameWindow())) SendMessage(GetFrameWindow(), WM_ENDSESSION, 1, ENDSESSION_CRITICAL);
+    LostDisplay& lost = TheLostDisplay();
+    const std::lock_guard held(lost.lock);
+    lost.answered = true;
+    lost.over.notify_all();
+}
 
 void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (passOnRemark)
         passOnRemark(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-    static bool ending = false;
-    if (type != QtWarningMsg || !text.startsWith("The X11 connection broke") ||
-        QThread::currentThread() != qApp->thread() || std::exchange(ending, true))
-        return;
-    if (IsWindow(GetFrameWindow())) SendMessage(GetFrameWindow(), WM_ENDSESSION, 1, ENDSESSION_CRITICAL);
+    if (type != QtWarningMsg || !SaysDisplayIsLost(text)) return;
+    if (QThread::currentThread() == qApp->thread()) return EndForLostDisplay();
+    // Qt's own threads read from a Wayland compositor, and the first to see it go ends the process as this
+    // returns: it waits while the main thread, woken, ends the program, as soon as it comes back for a
+    // message. One that does not come back in time is ended as before.
+    LostDisplay& lost = TheLostDisplay();
+    std::unique_lock held(lost.lock);
+    if (!std::exchange(lost.asked, true))
+        QMetaObject::invokeMethod(qApp, EndForLostDisplay, Qt::QueuedConnection);
+    lost.over.wait_for(held, std::chrono::milliseconds(kLongestWaitForEnding), [&] { return lost.answered; });
 }
 
 void ApplicationStateChanged(Qt::ApplicationState state) {
