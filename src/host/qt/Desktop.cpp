@@ -193,6 +193,44 @@ void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const Q
     lost.over.wait_for(held, std::chrono::milliseconds(kLongestWaitForEnding), [&] { return lost.answered; });
 }
 
+std::string& WordsForRefusedDisplay() {
+    static std::string words;
+    return words;
+}
+
+// Qt tries the Wayland display first, as long as WAYLAND_DISPLAY names one, and then the X display, unless
+// QT_QPA_PLATFORM names the one to try.
+std::pair<std::string, std::string> DisplayTriedLast() {
+    const auto variable = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    const std::string_view platform = variable("QT_QPA_PLATFORM"), x = variable("DISPLAY");
+    if (platform.starts_with("wayland") || (!platform.starts_with("xcb") && x.empty())) {
+        const std::string_view wayland = variable("WAYLAND_DISPLAY");
+        return {std::string(wayland.empty() ? "wayland-0" : wayland), "WAYLAND_DISPLAY"};
+    }
+    return {std::string(x), "DISPLAY"};
+}
+
+// While Qt starts, before the program's own remarks take over. Its other remarks are shown as Qt shows them,
+// and so is its end where it connected to no display for another reason, such as a library that is missing.
+void EndOnRefusedDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static bool refused = false;
+    if (type == QtWarningMsg &&
+        (text.startsWith("could not connect to display") || text.startsWith("Failed to create wl_display")))
+        refused = true;
+    if (type != QtFatalMsg || !text.contains("no Qt platform plugin could be initialized") || !refused ||
+        WordsForRefusedDisplay().empty())
+        return (void)std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+    std::string words = WordsForRefusedDisplay();
+    const auto [display, variable] = DisplayTriedLast();
+    if (const size_t at = words.find("^0"); at != std::string::npos) words.replace(at, 2, display);
+    if (const size_t at = words.find("^1"); at != std::string::npos) words.replace(at, 2, variable);
+    std::fprintf(stderr, "%s\n", words.c_str());
+    std::_Exit(EXIT_FAILURE);
+}
+
 void ApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
     if (HasNoDisplay()) return;
@@ -505,6 +543,10 @@ SilentDisplayName SilentDisplay() {
     return {std::move(display), "DISPLAY"};
 }
 
+void SetWordsForRefusedDisplay(std::string words) {
+    WordsForRefusedDisplay() = std::move(words);
+}
+
 void OpenStandardStreams() {
     // A stream whose reader has gone, as a terminal closed since, must fail the writes to it, not end the
     // program with the user's work.
@@ -551,7 +593,9 @@ void StartQt() {
     static char* arguments[] = {name, nullptr};
     static int count = 1;
     // The object is never destroyed: windows and drawing objects may be freed as late as exit.
+    const QtMessageHandler standardRemark = qInstallMessageHandler(EndOnRefusedDisplay);
     new QApplication(count, arguments);
+    qInstallMessageHandler(standardRemark);
     LetProbesGo();
     // A stroke needs every sample. The platform switches this on while it starts.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
