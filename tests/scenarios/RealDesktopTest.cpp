@@ -381,6 +381,32 @@ TEST(RealDesktop, ADisplayWhereNoServerAnswersIsRefusedInWords) {
         << log;
 }
 
+// An X server that lets in only the clients that hold its key answers, but refuses the program: Qt ended the
+// process with an abort and a word about reinstalling the program. So it did where the user's Wayland
+// compositor had gone as well.
+TEST(RealDesktop, ADisplayThatRefusesTheProgramIsNamedInWords) {
+    Scenario scenario;
+    ASSERT_EQ(std::system(("cd '" + scenario.Path() +
+                           "' && xauth -f key add :0 . 0123456789abcdef0123456789abcdef 2>/dev/null")
+                              .c_str()),
+              0);
+    for (const char* wayland : {"", "WAYLAND_DISPLAY=wayland-gone XDG_RUNTIME_DIR=\"$PWD\" "}) {
+        SCOPED_TRACE(wayland);
+        const std::string command = "cd '" + scenario.Path() + "' && " +
+                                    OnXServerOfItsOwn("640x480x24", "-auth key") +
+                                    "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "
+                                    "-u WAYLAND_SOCKET XAUTHORITY=\"$PWD/no-key\" " +
+                                    wayland + "XDG_CONFIG_HOME=\"$PWD/settings\" timeout 60 '" +
+                                    BuiltProgram("kelvandor") + "' >session.log 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = ReadWholeFile(scenario.Path("session.log"));
+        ASSERT_TRUE(WIFEXITED(status)) << log;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+        EXPECT_NE(log.find("could not connect to the display :"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Reinstalling"), std::string::npos) << log;
+    }
+}
+
 // A terminal that outlived its Wayland desktop still names the compositor: Qt, finding neither it nor an X
 // display, ended the process with an abort and a word about reinstalling the program.
 TEST(RealDesktop, AWaylandDisplayWhereNoCompositorAnswersIsRefusedInWords) {

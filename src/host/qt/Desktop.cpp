@@ -60,6 +60,8 @@ constexpr char kProgramIcon[] = "platform/icons/kelvandor.svg";
 constinit QSize sizeWithoutDisplay{1600, 1000};
 constexpr QSize kSmallestFrame{480, 360};
 constexpr int kLongestWaitForPlace = 2000;  // milliseconds that a window manager may take to map the frame
+constexpr int kLongestWaitForEnding =
+    10000;  // milliseconds that a program whose display is gone may take to end
 
 class Frame : public QWidget {
 public:
@@ -143,20 +145,92 @@ void PrintUnlessIdleRemark(QtMsgType, const QMessageLogContext&, const QString& 
     if (!text.startsWith("This plugin does not support")) std::fprintf(stderr, "%s\n", qUtf8Printable(text));
 }
 
-// Qt ends the program as soon as it has said that the connection to the X server broke, from inside whatever
-// loop is running, with no word to the program otherwise: the frame keeps what a session's end keeps first.
+// Qt ends the program as soon as it has said that the connection to the X server or to the Wayland compositor
+// broke, from inside whatever loop is running, with no word to the program otherwise: the frame keeps what a
+// session's end keeps first.
 constinit QtMessageHandler passOnRemark = nullptr;
+
+bool SaysDisplayIsLost(const QString& text) {
+    return text.startsWith("The X11 connection broke") || text.startsWith("The Wayland connection broke") ||
+           text.startsWith("The Wayland connection experienced a fatal error");
+}
+
+// What the threads that see the display go have to wait for: the main thread that ends the program.
+struct LostDisplay {
+    std::mutex lock;
+    std::condition_variable over;
+    bool asked = false, answered = false;
+};
+
+LostDisplay& TheLostDisplay() {
+    static LostDisplay lost;
+    return lost;
+}
+
+// On the main thread. The frame ends the program; where there is no frame yet, or no longer, Qt does.
+void EndForLostDisplay() {
+    static bool ending = false;
+    if (std::exchange(ending, true)) return;
+    if (IsWindow(GetFrameWindow())) SendMessage(GetFrameWindow(), WM_ENDSESSION, 1, ENDSESSION_CRITICAL);
+    LostDisplay& lost = TheLostDisplay();
+    const std::lock_guard held(lost.lock);
+    lost.answered = true;
+    lost.over.notify_all();
+}
 
 void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (passOnRemark)
         passOnRemark(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-    static bool ending = false;
-    if (type != QtWarningMsg || !text.startsWith("The X11 connection broke") ||
-        QThread::currentThread() != qApp->thread() || std::exchange(ending, true))
-        return;
-    if (IsWindow(GetFrameWindow())) SendMessage(GetFrameWindow(), WM_ENDSESSION, 1, ENDSESSION_CRITICAL);
+    if (type != QtWarningMsg || !SaysDisplayIsLost(text)) return;
+    if (QThread::currentThread() == qApp->thread()) return EndForLostDisplay();
+    // Qt's own threads read from a Wayland compositor, and the first to see it go ends the process as this
+    // returns: it waits while the main thread, woken, ends the program, as soon as it comes back for a
+    // message. One that does not come back in time is ended as before.
+    LostDisplay& lost = TheLostDisplay();
+    std::unique_lock held(lost.lock);
+    if (!std::exchange(lost.asked, true))
+        QMetaObject::invokeMethod(qApp, EndForLostDisplay, Qt::QueuedConnection);
+    lost.over.wait_for(held, std::chrono::milliseconds(kLongestWaitForEnding), [&] { return lost.answered; });
+}
+
+std::string& WordsForRefusedDisplay() {
+    static std::string words;
+    return words;
+}
+
+// Qt tries the Wayland display first, as long as WAYLAND_DISPLAY names one, and then the X display, unless
+// QT_QPA_PLATFORM names the one to try.
+std::pair<std::string, std::string> DisplayTriedLast() {
+    const auto variable = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    const std::string_view platform = variable("QT_QPA_PLATFORM"), x = variable("DISPLAY");
+    if (platform.starts_with("wayland") || (!platform.starts_with("xcb") && x.empty())) {
+        const std::string_view wayland = variable("WAYLAND_DISPLAY");
+        return {std::string(wayland.empty() ? "wayland-0" : wayland), "WAYLAND_DISPLAY"};
+    }
+    return {std::string(x), "DISPLAY"};
+}
+
+// While Qt starts, before the program's own remarks take over. Its other remarks are shown as Qt shows them,
+// and so is its end where it connected to no display for another reason, such as a library that is missing.
+void EndOnRefusedDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static bool refused = false;
+    if (type == QtWarningMsg &&
+        (text.startsWith("could not connect to display") || text.startsWith("Failed to create wl_display")))
+        refused = true;
+    if (type != QtFatalMsg || !text.contains("no Qt platform plugin could be initialized") || !refused ||
+        WordsForRefusedDisplay().empty())
+        return (void)std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+    std::string words = WordsForRefusedDisplay();
+    const auto [display, variable] = DisplayTriedLast();
+    if (const size_t at = words.find("^0"); at != std::string::npos) words.replace(at, 2, display);
+    if (const size_t at = words.find("^1"); at != std::string::npos) words.replace(at, 2, variable);
+    std::fprintf(stderr, "%s\n", words.c_str());
+    std::_Exit(EXIT_FAILURE);
 }
 
 void ApplicationStateChanged(Qt::ApplicationState state) {
@@ -471,6 +545,10 @@ SilentDisplayName SilentDisplay() {
     return {std::move(display), "DISPLAY"};
 }
 
+void SetWordsForRefusedDisplay(std::string words) {
+    WordsForRefusedDisplay() = std::move(words);
+}
+
 void OpenStandardStreams() {
     // A stream whose reader has gone, as a terminal closed since, must fail the writes to it, not end the
     // program with the user's work.
@@ -517,7 +595,9 @@ void StartQt() {
     static char* arguments[] = {name, nullptr};
     static int count = 1;
     // The object is never destroyed: windows and drawing objects may be freed as late as exit.
+    const QtMessageHandler standardRemark = qInstallMessageHandler(EndOnRefusedDisplay);
     new QApplication(count, arguments);
+    qInstallMessageHandler(standardRemark);
     LetProbesGo();
     // A stroke needs every sample. The platform switches this on while it starts.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);

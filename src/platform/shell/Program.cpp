@@ -57,6 +57,7 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailure;
     }
+    host::SetWordsForRefusedDisplay(LoadString(kStrRefusedDisplay));
     host::PrepareDesktop();
     // Without a word the program would run on such a screen with every window black, taking clicks unseen.
     if (const int depth = host::DesktopScreenDepth(); depth < kShallowestScreen) {
