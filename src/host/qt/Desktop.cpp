@@ -291,31 +291,27 @@ int KeepDrawingThreads() {
     struct Meeting {
         std::mutex lock;
         std::condition_variable changed;
-        int arrived = 0, left = 0;
         bool over = false;
     };
     // Kept, since the part of a thread that failed to start is never freed, and would be left pointing at it.
     static Meeting& meeting = *new Meeting;
     int asked = 0;
-    // Each part waits for the others, so that each takes a thread of its own. Asking the system first keeps
-    // a refusal from reaching the pool.
+    // Each part holds its thread until all are asked for, so that the pool makes a thread for each as it is
+    // given it; none of them has to have run for that, and the frame does not wait for them to be scheduled.
+    // Asking the system first keeps a refusal from reaching the pool.
     for (; asked < pool.maxThreadCount() && ThreadCanBeMade(); ++asked)
         pool.start([] {
             std::unique_lock held(meeting.lock);
-            ++meeting.arrived;
-            meeting.changed.notify_all();
             meeting.changed.wait(held, [] { return meeting.over; });
-            ++meeting.left;
-            meeting.changed.notify_all();
         });
-    std::unique_lock held(meeting.lock);
-    meeting.changed.wait_for(held, std::chrono::seconds(10), [&] { return meeting.arrived == asked; });
-    meeting.over = true;
+    {
+        const std::lock_guard held(meeting.lock);
+        meeting.over = true;
+    }
     meeting.changed.notify_all();
-    meeting.changed.wait(held, [] { return meeting.left == meeting.arrived; });
     // A thread lost all the same still holds its place.
     pool.setMaxThreadCount(std::max(asked, 1));
-    return meeting.arrived;
+    return asked;
 }
 
 // The window manager gives the frame its size, less its own borders, only when it maps it. The screen that

@@ -1,0 +1,27 @@
+// The start waits for a thread that prepares the desktop only where it needs what the thread prepares, so
+// that on a busy machine, which runs such threads late, the first window is not held up by them.
+#include <gtest/gtest.h>
+
+#include "host/Windows.h"
+#include "support/RefusedThreads.h"
+
+namespace host {
+namespace {
+
+LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The pool is given a thread for each of its parts as it is given the part, whether or not the part has run.
+TEST(HeldThreads, TheFrameIsMadeBeforeItsDrawingThreadsRun) {
+    ASSERT_GE(DesktopScreenDepth(), 15);
+    RegisterClass({"frame", FrameProcedure});
+    const kv::ThreadHold hold(true);
+    const HWND frame = CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {});
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_GT(hold.Held(), 0);
+    EXPECT_FALSE(hold.RanOut());
+}
+
+}  // namespace
+}  // namespace host
