@@ -12,6 +12,15 @@ LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+// The font configuration is read beside the start of Qt and of the program, and first needed by the frame.
+TEST(HeldThreads, QtStartsBeforeTheFontsAreRead) {
+    const kv::ThreadHold hold;
+    PrepareDesktop();
+    EXPECT_GE(DesktopScreenDepth(), 15);
+    EXPECT_GT(hold.Held(), 0);
+    EXPECT_FALSE(hold.RanOut());
+}
+
 // The pool is given a thread for each of its parts as it is given the part, whether or not the part has run.
 TEST(HeldThreads, TheFrameIsMadeBeforeItsDrawingThreadsRun) {
     ASSERT_GE(DesktopScreenDepth(), 15);

@@ -532,8 +532,6 @@ void StartQt() {
     ListenForTermination();
     QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged,
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
-    // Qt reads the configuration itself at its first text, unless it is there by then.
-    if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 
 QRect RestoredFramePlace(const QRect& screen) {
@@ -553,6 +551,9 @@ void MakeFrameWidgets(Window& frame) {
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
     static const int drawingThreads [[maybe_unused]] = KeepDrawingThreads();
+    // Qt reads the configuration itself at its first text, unless it is there by then. Nothing before needs
+    // it, so the texts of the resources and the drawing threads are made while it is read.
+    if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 
 void ShowFrame(Window& frame, bool show) {
