@@ -2,6 +2,8 @@
 // that on a busy machine, which runs such threads late, the first window is not held up by them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "host/Windows.h"
 #include "support/RefusedThreads.h"
 
@@ -29,6 +31,18 @@ TEST(HeldThreads, TheFrameIsMadeBeforeItsDrawingThreadsRun) {
     const HWND frame = CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {});
     EXPECT_TRUE(IsWindow(frame));
     EXPECT_GT(hold.Held(), 0);
+    EXPECT_FALSE(hold.RanOut());
+}
+
+// Before the pool is given its threads, the system is asked for as many at once, which all end again: none of
+// those waits for another to have run.
+TEST(HeldThreads, TheThreadsThatTheSystemAllowsAreFoundSideBySide) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "the pool wants one thread";
+    ASSERT_GE(DesktopScreenDepth(), 15);
+    RegisterClass({"frame", FrameProcedure});
+    const kv::ThreadHold hold(false, 2);
+    const HWND frame = CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {});
+    EXPECT_TRUE(IsWindow(frame));
     EXPECT_FALSE(hold.RanOut());
 }
 

@@ -21,7 +21,7 @@ struct Hold {
     std::mutex lock;
     std::condition_variable released;
     bool holding = false, desktopOnly = false, ranOut = false;
-    int held = 0;
+    int held = 0, releaseAt = 0;
     std::chrono::steady_clock::time_point until;
 };
 
@@ -62,11 +62,17 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     {
         const std::lock_guard lock(hold.lock);
         if (hold.holding && (attributes || !hold.desktopOnly)) {
-            ++hold.held;
             auto* const held = new HeldStart{start, argument};
             const int error = next(thread, attributes, StartWhenReleased, held);
-            if (error != 0) delete held;
-            return error;
+            if (error != 0) {
+                delete held;
+                return error;
+            }
+            if (++hold.held == hold.releaseAt) {
+                hold.holding = false;
+                hold.released.notify_all();
+            }
+            return 0;
         }
     }
     return next(thread, attributes, start, argument);
@@ -87,13 +93,14 @@ int ThreadRefusal::Refused() const {
     return refused;
 }
 
-ThreadHold::ThreadHold(bool desktopOnly) {
+ThreadHold::ThreadHold(bool desktopOnly, int releaseAt) {
     Hold& hold = TheHold();
     const std::lock_guard lock(hold.lock);
     hold.holding = true;
     hold.desktopOnly = desktopOnly;
     hold.ranOut = false;
     hold.held = 0;
+    hold.releaseAt = releaseAt;
     hold.until = std::chrono::steady_clock::now() + kLongestHold;
 }
 

@@ -14,11 +14,12 @@ public:
 };
 
 // While one lives, the threads that the process starts are made but do not run, as on a machine whose
-// processors are all busy, until it ends or some seconds have passed. With desktopOnly, only those made with
-// attributes of their own, as the desktop makes its threads and the standard library does not.
+// processors are all busy, until it ends, some seconds have passed or releaseAt of them wait together. With
+// desktopOnly, only those made with attributes of their own, as the desktop makes its threads and the
+// standard library does not.
 class ThreadHold {
 public:
-    explicit ThreadHold(bool desktopOnly = false);
+    explicit ThreadHold(bool desktopOnly = false, int releaseAt = 0);
     ThreadHold(const ThreadHold&) = delete;
     ~ThreadHold();
 

@@ -280,6 +280,20 @@ bool ThreadCanBeMade() {
     }
 }
 
+// How many of the threads wanted the system lets live at once, made side by side and all ended again, so that
+// none waits for another to have run.
+int ThreadsThatCanBeMade(int wanted) {
+    std::vector<std::thread> trials;
+    trials.reserve(wanted);
+    try {
+        while (std::ssize(trials) < wanted) trials.emplace_back([] {});
+    } catch (const std::system_error&) {
+        // the system allows no more
+    }
+    for (std::thread& trial : trials) trial.join();
+    return int(trials.size());
+}
+
 // Qt shares out the drawing of a large area among the threads of its pool, makes them as it first needs them,
 // and ends them when they have been idle a while. The part given to a thread that the system then refuses is
 // lost, and the drawing waits for it for ever. So the pool makes all of its threads as the frame is made,
@@ -298,8 +312,9 @@ int KeepDrawingThreads() {
     int asked = 0;
     // Each part holds its thread until all are asked for, so that the pool makes a thread for each as it is
     // given it; none of them has to have run for that, and the frame does not wait for them to be scheduled.
-    // Asking the system first keeps a refusal from reaching the pool.
-    for (; asked < pool.maxThreadCount() && ThreadCanBeMade(); ++asked)
+    // Asking the system first keeps a refusal from reaching the pool: the threads that it allowed together
+    // are free again when the pool asks for its own.
+    for (const int made = ThreadsThatCanBeMade(pool.maxThreadCount()); asked < made; ++asked)
         pool.start([] {
             std::unique_lock held(meeting.lock);
             meeting.changed.wait(held, [] { return meeting.over; });
