@@ -5,11 +5,50 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
 std::atomic<bool> refusing = false;
 std::atomic<int> refused = 0;
+
+// Long enough for anything that does not wait for a held thread to have finished.
+constexpr auto kLongestHold = std::chrono::seconds(5);
+
+struct Hold {
+    std::mutex lock;
+    std::condition_variable released;
+    bool holding = false, desktopOnly = false, ranOut = false;
+    int held = 0, releaseAt = 0;
+    std::chrono::steady_clock::time_point until;
+};
+
+Hold& TheHold() {
+    static Hold& hold = *new Hold;  // held threads may outlive the test's statics
+    return hold;
+}
+
+struct HeldStart {
+    void* (*start)(void*);
+    void* argument;
+};
+
+void* StartWhenReleased(void* argument) {
+    const HeldStart held = *static_cast<HeldStart*>(argument);
+    delete static_cast<HeldStart*>(argument);
+    Hold& hold = TheHold();
+    {
+        std::unique_lock lock(hold.lock);
+        if (!hold.released.wait_until(lock, hold.until, [&] { return !hold.holding; })) {
+            hold.ranOut = true;
+            hold.holding = false;
+            hold.released.notify_all();
+        }
+    }
+    return held.start(held.argument);
+}
 
 }  // namespace
 
@@ -19,6 +58,23 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     using Create = int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static Create* const next = reinterpret_cast<Create*>(dlsym(RTLD_NEXT, "pthread_create"));
     if (refusing) return ++refused, EAGAIN;
+    Hold& hold = TheHold();
+    {
+        const std::lock_guard lock(hold.lock);
+        if (hold.holding && (attributes || !hold.desktopOnly)) {
+            auto* const held = new HeldStart{start, argument};
+            const int error = next(thread, attributes, StartWhenReleased, held);
+            if (error != 0) {
+                delete held;
+                return error;
+            }
+            if (++hold.held == hold.releaseAt) {
+                hold.holding = false;
+                hold.released.notify_all();
+            }
+            return 0;
+        }
+    }
     return next(thread, attributes, start, argument);
 }
 
@@ -35,6 +91,36 @@ ThreadRefusal::~ThreadRefusal() {
 
 int ThreadRefusal::Refused() const {
     return refused;
+}
+
+ThreadHold::ThreadHold(bool desktopOnly, int releaseAt) {
+    Hold& hold = TheHold();
+    const std::lock_guard lock(hold.lock);
+    hold.holding = true;
+    hold.desktopOnly = desktopOnly;
+    hold.ranOut = false;
+    hold.held = 0;
+    hold.releaseAt = releaseAt;
+    hold.until = std::chrono::steady_clock::now() + kLongestHold;
+}
+
+ThreadHold::~ThreadHold() {
+    Hold& hold = TheHold();
+    {
+        const std::lock_guard lock(hold.lock);
+        hold.holding = false;
+    }
+    hold.released.notify_all();
+}
+
+int ThreadHold::Held() const {
+    const std::lock_guard lock(TheHold().lock);
+    return TheHold().held;
+}
+
+bool ThreadHold::RanOut() const {
+    const std::lock_guard lock(TheHold().lock);
+    return TheHold().ranOut;
 }
 
 }  // namespace kv

@@ -13,4 +13,18 @@ public:
     int Refused() const;  // the threads asked for since it began
 };
 
+// While one lives, the threads that the process starts are made but do not run, as on a machine whose
+// processors are all busy, until it ends, some seconds have passed or releaseAt of them wait together. With
+// desktopOnly, only those made with attributes of their own, as the desktop makes its threads and the
+// standard library does not.
+class ThreadHold {
+public:
+    explicit ThreadHold(bool desktopOnly = false, int releaseAt = 0);
+    ThreadHold(const ThreadHold&) = delete;
+    ~ThreadHold();
+
+    int Held() const;     // the threads made since it began that wait for it
+    bool RanOut() const;  // whether they ran before it ended, because the seconds had passed
+};
+
 }  // namespace kv

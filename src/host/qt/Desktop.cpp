@@ -356,6 +356,20 @@ bool ThreadCanBeMade() {
     }
 }
 
+// How many of the threads wanted the system lets live at once, made side by side and all ended again, so that
+// none waits for another to have run.
+int ThreadsThatCanBeMade(int wanted) {
+    std::vector<std::thread> trials;
+    trials.reserve(wanted);
+    try {
+        while (std::ssize(trials) < wanted) trials.emplace_back([] {});
+    } catch (const std::system_error&) {
+        // the system allows no more
+    }
+    for (std::thread& trial : trials) trial.join();
+    return int(trials.size());
+}
+
 // Qt shares out the drawing of a large area among the threads of its pool, makes them as it first needs them,
 // and ends them when they have been idle a while. The part given to a thread that the system then refuses is
 // lost, and the drawing waits for it for ever. So the pool makes all of its threads as the frame is made,
@@ -367,31 +381,28 @@ int KeepDrawingThreads() {
     struct Meeting {
         std::mutex lock;
         std::condition_variable changed;
-        int arrived = 0, left = 0;
         bool over = false;
     };
     // Kept, since the part of a thread that failed to start is never freed, and would be left pointing at it.
     static Meeting& meeting = *new Meeting;
     int asked = 0;
-    // Each part waits for the others, so that each takes a thread of its own. Asking the system first keeps
-    // a refusal from reaching the pool.
-    for (; asked < pool.maxThreadCount() && ThreadCanBeMade(); ++asked)
+    // Each part holds its thread until all are asked for, so that the pool makes a thread for each as it is
+    // given it; none of them has to have run for that, and the frame does not wait for them to be scheduled.
+    // Asking the system first keeps a refusal from reaching the pool: the threads that it allowed together
+    // are free again when the pool asks for its own.
+    for (const int made = ThreadsThatCanBeMade(pool.maxThreadCount()); asked < made; ++asked)
         pool.start([] {
             std::unique_lock held(meeting.lock);
-            ++meeting.arrived;
-            meeting.changed.notify_all();
             meeting.changed.wait(held, [] { return meeting.over; });
-            ++meeting.left;
-            meeting.changed.notify_all();
         });
-    std::unique_lock held(meeting.lock);
-    meeting.changed.wait_for(held, std::chrono::seconds(10), [&] { return meeting.arrived == asked; });
-    meeting.over = true;
+    {
+        const std::lock_guard held(meeting.lock);
+        meeting.over = true;
+    }
     meeting.changed.notify_all();
-    meeting.changed.wait(held, [] { return meeting.left == meeting.arrived; });
     // A thread lost all the same still holds its place.
     pool.setMaxThreadCount(std::max(asked, 1));
-    return meeting.arrived;
+    return asked;
 }
 
 // The window manager gives the frame its size, less its own borders, only when it maps it. The screen that
@@ -622,8 +633,6 @@ void StartQt() {
     ListenForTermination();
     QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged,
                      [] { PostMessage(GetFrameWindow(), WM_FONTCHANGE); });
-    // Qt reads the configuration itself at its first text, unless it is there by then.
-    if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 
 QRect RestoredFramePlace(const QRect& screen) {
@@ -643,6 +652,9 @@ void MakeFrameWidgets(Window& frame) {
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
     static const int drawingThreads [[maybe_unused]] = KeepDrawingThreads();
+    // Qt reads the configuration itself at its first text, unless it is there by then. Nothing before needs
+    // it, so the texts of the resources and the drawing threads are made while it is read.
+    if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 
 void ShowFrame(Window& frame, bool show) {

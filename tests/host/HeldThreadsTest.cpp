@@ -1,0 +1,50 @@
+// The start waits for a thread that prepares the desktop only where it needs what the thread prepares, so
+// that on a busy machine, which runs such threads late, the first window is not held up by them.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "host/Windows.h"
+#include "support/RefusedThreads.h"
+
+namespace host {
+namespace {
+
+LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The font configuration is read beside the start of Qt and of the program, and first needed by the frame.
+TEST(HeldThreads, QtStartsBeforeTheFontsAreRead) {
+    const kv::ThreadHold hold;
+    PrepareDesktop();
+    EXPECT_GE(DesktopScreenDepth(), 15);
+    EXPECT_GT(hold.Held(), 0);
+    EXPECT_FALSE(hold.RanOut());
+}
+
+// The pool is given a thread for each of its parts as it is given the part, whether or not the part has run.
+TEST(HeldThreads, TheFrameIsMadeBeforeItsDrawingThreadsRun) {
+    ASSERT_GE(DesktopScreenDepth(), 15);
+    RegisterClass({"frame", FrameProcedure});
+    const kv::ThreadHold hold(true);
+    const HWND frame = CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {});
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_GT(hold.Held(), 0);
+    EXPECT_FALSE(hold.RanOut());
+}
+
+// Before the pool is given its threads, the system is asked for as many at once, which all end again: none of
+// those waits for another to have run.
+TEST(HeldThreads, TheThreadsThatTheSystemAllowsAreFoundSideBySide) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "the pool wants one thread";
+    ASSERT_GE(DesktopScreenDepth(), 15);
+    RegisterClass({"frame", FrameProcedure});
+    const kv::ThreadHold hold(false, 2);
+    const HWND frame = CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {});
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_FALSE(hold.RanOut());
+}
+
+}  // namespace
+}  // namespace host
