@@ -2,10 +2,12 @@
 # with the installed program's path in its Exec line, so that a desktop finds the program under any prefix.
 # A desktop leaves out an entry whose program is not on its PATH, as /opt/kelvandor/bin seldom is.
 
+# A relative prefix lies in the folder that cmake --install was started in, where a desktop does not look.
 foreach(folder BINDIR APPLICATIONS)
     if(NOT IS_ABSOLUTE "${${folder}}")
         set(${folder} "${CMAKE_INSTALL_PREFIX}/${${folder}}")
     endif()
+    get_filename_component(${folder} "${${folder}}" ABSOLUTE)
 endforeach()
 
 # Quoted as an argument of the Exec key, whose string escapes come first: a backslash is written four times.

@@ -9,12 +9,13 @@
 namespace kv {
 namespace {
 
-// Installs the program of the build that the tests belong to under PREFIX, as cmake --install does, but
-// leaves the build's list of what it installed to the user's own installation.
-testing::AssertionResult Install(const std::string& prefix) {
+// Installs the program of the build that the tests belong to under PREFIX, as cmake --install does when
+// started in the folder FROM, but leaves the build's list of what it installed to the user's own
+// installation.
+testing::AssertionResult Install(const std::string& prefix, const std::string& from = ".") {
     const std::string build = std::filesystem::path(BuiltProgram("kelvandor")).parent_path().parent_path();
-    const std::string command = "cmake -DCMAKE_INSTALL_PREFIX='" + prefix + "' -P '" + build +
-                                "/src/app/cmake_install.cmake' >/dev/null";
+    const std::string command = "cd '" + from + "' && cmake -DCMAKE_INSTALL_PREFIX='" + prefix + "' -P '" +
+                                build + "/src/app/cmake_install.cmake' >/dev/null";
     if (std::system(command.c_str()) == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << command;
 }
@@ -91,6 +92,22 @@ TEST(InstalledProgram, TheDesktopEntryStartsTheInstalledProgramWithEveryFileChos
     if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
         EXPECT_EQ(std::system(("desktop-file-validate '" + entryPath + "'").c_str()), 0);
     }
+}
+
+// cmake --install takes a relative prefix inside the folder that it is started in, and a desktop, started
+// elsewhere, has to find the program there all the same.
+TEST(InstalledProgram, TheDesktopEntryOfARelativePrefixNamesTheProgramByItsWholePath) {
+    const TemporaryFolder folder;
+    ASSERT_TRUE(Install("installed here", folder.Path()));
+    const std::string prefix = folder.Path("installed here");
+
+    const std::vector<std::string> exec =
+        ExecWords(EntryValue(prefix + "/share/applications/kelvandor.desktop", "Exec"));
+    ASSERT_EQ(exec.size(), 2u);
+    EXPECT_TRUE(exec[0].starts_with('/')) << exec[0];
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(exec[0], prefix + "/bin/kelvandor", error)) << exec[0];
+    EXPECT_EQ(exec[1], "%F");
 }
 
 // A file manager offers the program for a file of each format that it opens, the program's own among them.
