@@ -11,23 +11,27 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines ReadLines(const std::string& path) {
+// A missing file, or folder, has no lines; any other file that cannot be read is an error.
+FileError ReadLines(const std::string& path, Lines& lines) {
     std::string text;
-    ReadFileContents(path, text);
-    Lines lines;
+    const FileError error = ReadFileContents(path, text);
+    lines.clear();
+    if (error == FileError::fileNotFound || error == FileError::pathNotFound) return FileError::none;
+    if (error != FileError::none) return error;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return lines;
+    return FileError::none;
 }
 
 // A file's lines as they were when it was last read or written. The program asks for many keys, so a file is
-// read again only when it has changed since, as when a user edits it by hand.
+// read again only when it has changed since, as when a user edits it by hand, or when it could not be read.
 struct ReadFile {
     std::optional<FileStatus> status;
     Lines lines;
+    FileError error = FileError::none;
 };
 
 bool SameFile(const std::optional<FileStatus>& a, const std::optional<FileStatus>& b) {
@@ -39,9 +43,12 @@ ReadFile& FileOf(const std::string& path) {
     static std::map<std::string, ReadFile, std::less<>> files;
     const std::optional<FileStatus> status = GetFileStatus(path);
     const auto found = files.find(path);
-    if (found != files.end() && SameFile(found->second.status, status)) return found->second;
+    if (found != files.end() && found->second.error == FileError::none &&
+        SameFile(found->second.status, status))
+        return found->second;
     ReadFile& file = files[path];
-    file = {status, ReadLines(path)};
+    file.status = status;
+    file.error = ReadLines(path, file.lines);
     return file;
 }
 
@@ -118,6 +125,8 @@ FileError WritePrivateProfileStrings(std::string_view section, std::span<const P
     const std::string path = ProfilePath(fileName);
     const SettingsFolderLock alone;
     ReadFile& file = FileOf(path);
+    // Written over, a file that could not be read would keep only these keys.
+    if (file.error != FileError::none) return file.error;
     Lines lines = file.lines;
     bool changed = false;
     for (const ProfileEntry& entry : entries) {
@@ -138,7 +147,7 @@ FileError WritePrivateProfileStrings(std::string_view section, std::span<const P
     if (error == FileError::none) error = ReplaceFileContents(path, text);
     // A file that cannot take the change (a full disk, a folder that cannot be written) still holds it for
     // this run, while the file on the disk stays as it was; the next write that succeeds takes it along.
-    file = {error == FileError::none ? GetFileStatus(path) : file.status, std::move(lines)};
+    file = {error == FileError::none ? GetFileStatus(path) : file.status, std::move(lines), FileError::none};
     return error;
 }
 

@@ -385,6 +385,12 @@ void RasterizeJob::Finish(bool outputEnded) {
         if (gone == pid) {
             pid = -1;
             succeeded = kind == RasterKind::measure && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            // What it said after the last look, the box of the art say, waits in the pipe still.
+            for (char said[4096]; errors >= 0;) {
+                const ssize_t length = read(errors, said, sizeof said);
+                if (length <= 0) break;
+                Keep(said, length);
+            }
             break;
         }
         poll(nullptr, 0, 10);

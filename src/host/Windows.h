@@ -17,7 +17,8 @@ namespace host {
 
 // Opens the null device on each of standard input, output and error that the process was started without,
 // before anything else is opened: the first files opened would take those numbers, and what is printed for
-// the user would go into them.
+// the user would go into them. Also sets how the process takes a pipe whose reader has gone and the ends of
+// its children.
 void OpenStandardStreams();
 // False when there is no desktop to connect to; starting the host would then end the process.
 bool IsDisplayAvailable();

@@ -125,6 +125,45 @@ TEST(Settings, AChangeThatTheFileCannotTakeHoldsForTheRunAndGoesWithTheNextWrite
     EXPECT_EQ(inFile(), "[S]\nA=2\nB=3\n");
 }
 
+// A file that is there but could not be read, for want of descriptors here, is not taken for an empty one:
+// the next write would keep only its own keys. The write that cannot read it says so, and leaves it alone.
+TEST(Settings, AFileThatCouldNotBeReadIsNeitherTakenForEmptyNorWrittenOver) {
+    const std::string name = "unread.ini";
+    const std::string path = host::ProfilePath(name);
+    const auto inFile = [&] {
+        std::string text;
+        EXPECT_EQ(host::ReadFileContents(path, text), host::FileError::none);
+        return text;
+    };
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit before = limit;
+    const auto withoutDescriptors = [&](const auto& call) {
+        const int free = open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest number that is free
+        close(free);
+        limit.rlim_cur = rlim_t(free);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        const auto result = call();
+        setrlimit(RLIMIT_NOFILE, &before);
+        return result;
+    };
+
+    ASSERT_EQ(host::ReplaceFileContents(path, "[S]\nA=1\nB=2\n"), host::FileError::none);
+    EXPECT_EQ(withoutDescriptors([&] { return host::GetPrivateProfileString("S", "A", name); }),
+              std::nullopt);
+    EXPECT_EQ(host::GetPrivateProfileString("S", "A", name), "1");
+
+    ASSERT_EQ(host::ReplaceFileContents(path, "[S]\nA=1\nB=2\n"), host::FileError::none);
+    EXPECT_EQ(withoutDescriptors([&] { return host::WritePrivateProfileString("S", "C", "3", name); }),
+              host::FileError::tooManyOpen);
+    EXPECT_EQ(inFile(), "[S]\nA=1\nB=2\n");
+
+    ASSERT_EQ(host::ReplaceFileContents(path, "[S]\nA=1\nB=2\n"), host::FileError::none);
+    withoutDescriptors([&] { return host::GetPrivateProfileString("S", "A", name); });
+    EXPECT_EQ(host::WritePrivateProfileString("S", "C", "3", name), host::FileError::none);
+    EXPECT_EQ(inFile(), "[S]\nA=1\nB=2\nC=3\n");
+}
+
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {
     struct Case {
         int64_t kilobytes, percent, budget;

@@ -6,16 +6,22 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "host/Files.h"
+#include "host/Rasterizer.h"
 #include "platform/base/ScopeGuard.h"
 #include "support/TemporaryFolder.h"
 
@@ -82,6 +88,13 @@ int close(int descriptor) {
     const bool broken = BreakOff("close");
     const int result = next(descriptor);
     return broken ? (errno = answer, -1) : result;
+}
+
+// Here breaking off holds the wait up before it is made, as a busy machine may hold up the program just then.
+pid_t waitpid(pid_t child, int* status, int options) {
+    static const auto next = System<pid_t(pid_t, int*, int)>("waitpid");
+    if (BreakOff("waitpid")) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return next(child, status, options);
 }
 
 }  // extern "C"
@@ -225,6 +238,36 @@ TEST(FailingCalls, ADiskMountedReadOnlyIsWriteProtectedWhateverRoomItTells) {
     int64_t free = 0;
     EXPECT_EQ(GetFreeBytes(folder.Path(), free), FileError::writeProtected);
     EXPECT_EQ(interruptions, 0);
+}
+
+// The rasterizer says the box of the art last, just before it ends. What it said is all taken, also when it
+// ended between the last look at what it says and the look at whether it has ended.
+TEST(HeldUpCalls, WhatTheRasterizerSaidJustBeforeItEndedIsNotLost) {
+    const kv::TemporaryFolder folder;
+    kv::WriteWholeFile(folder.Path("gs"),
+                       "#!/bin/sh\nexec >&-\nsleep 0.2\necho '%%BoundingBox: 1 2 3 4' >&2\n");
+    ASSERT_EQ(chmod(folder.Path("gs").c_str(), 0700), 0);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const kv::OnExit restore([&] {
+        interruptions = 0;
+        setenv("PATH", path.c_str(), 1);
+        FindPostScriptRasterizer();
+    });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    FindPostScriptRasterizer();
+
+    RasterizeJob job;
+    std::string reason;
+    ASSERT_TRUE(job.Start({.path = folder.Path("art.ps"), .kind = RasterKind::measure}, reason)) << reason;
+    interrupted = "waitpid";
+    interruptions = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    uint8_t nothing[1];
+    while (job.Read(nothing, 1, 10) >= 0 && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_EQ(interruptions, 0) << "the wait was not made";
+    EXPECT_TRUE(job.Succeeded());
+    EXPECT_NE(job.Messages().find("%%BoundingBox: 1 2 3 4"), std::string::npos) << job.Messages();
 }
 
 }  // namespace

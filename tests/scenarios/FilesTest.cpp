@@ -1,5 +1,7 @@
 // Opening, saving and reverting, as a user goes about it.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -445,6 +447,27 @@ TEST(StartedWithoutStandardStreams, PrintsIntoNoFileOfItsOwn) {
     const std::string command =
         "cd '" + folder.Path() + "' && '" + BuiltProgram("kelvandor-drive") + "' script 0<&- 1>&- 2>&-";
     const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Started by a program that ignores the ends of its children, as some launchers and services do, the program
+// had the system take its own children away as they ended: it never learnt that the rasterizer had measured
+// the art, and told the user that the file might be damaged.
+TEST(StartedIgnoringTheEndsOfChildren, StillLearnsHowTheRasterizerEnded) {
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("art.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n0 0 20 20 rectfill\n%%EOF\n");
+    WriteWholeFile(folder.Path("script"), "open art.eps \n press ok \n expect title art.eps");
+    const std::string program = BuiltProgram("kelvandor-drive"), place = folder.Path();
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGCHLD, SIG_IGN);
+        if (chdir(place.c_str()) == 0) execl(program.c_str(), program.c_str(), "script", nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

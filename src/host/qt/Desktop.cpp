@@ -564,6 +564,9 @@ void OpenStandardStreams() {
     // A stream whose reader has gone, as a terminal closed since, must fail the writes to it, not end the
     // program with the user's work.
     std::signal(SIGPIPE, SIG_IGN);
+    // The rasterizer and the print service are waited for to learn how they ended. Started by a program that
+    // ignores the ends of its children, this one would have the system take them away unseen.
+    std::signal(SIGCHLD, SIG_DFL);
     for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream)
         if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
             // The lowest free number is the one that is missing.
