@@ -194,6 +194,31 @@ TEST_F(DesktopTest, APenThatLeavesTheTabletInTheMiddleOfAStrokeLetsGoOfTheButton
     EXPECT_EQ(GetPenPressure(), -1);
 }
 
+// A box that comes up in the middle of a drag takes the pointer, and the release goes to the box: the button
+// comes up for the program too, with a release of its own, which a tracker that waits for one sees.
+TEST_F(DesktopTest, ABoxInTheMiddleOfADragLetsGoOfTheButtonWithARelease) {
+    const HWND document = NewDocument("Drag", {20, 20, 220, 220});
+    Run();
+    const RECT bounds = GetWindowRect(document);
+    const QPointF start =
+        QPointF(bounds.left + 50, bounds.top + 50) + ScreenWidget()->mapTo(FrameWidget(), QPoint());
+    const auto send = [](QEvent&& event) { QApplication::sendEvent(FrameWidget()->windowHandle(), &event); };
+    send(QMouseEvent(QEvent::MouseButtonPress, start, FrameWidget()->mapToGlobal(start), Qt::LeftButton,
+                     Qt::LeftButton, {}));
+    const QPointF later = start + QPointF(10, 0);
+    send(QMouseEvent(QEvent::MouseMove, later, FrameWidget()->mapToGlobal(later), Qt::NoButton,
+                     Qt::LeftButton, {}));
+    Run();
+    ASSERT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    log.clear();
+
+    automation::OnWaiting([] { automation::AnswerBox(IDOK); });
+    EXPECT_EQ(MessageBox("Scratch disk full", "Test", MB_OK), IDOK);
+    Run();
+    EXPECT_GE(GetAsyncKeyState(VK_LBUTTON), 0);
+    EXPECT_EQ(Took(WM_LBUTTONUP).size(), 1u);
+}
+
 TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     SendKey(QEvent::KeyPress, Qt::Key_Meta);
     const QPointF inside(20, 20);

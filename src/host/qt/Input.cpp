@@ -81,7 +81,13 @@ void AdmitFirst(State& state) {
     Input input = std::move(state.arrivals.front());
     state.arrivals.pop_front();
     if (input.scripted) input.time = MessageClock();
+    const bool wasDown = state.down[VK_LBUTTON];
     Apply(state, input);
+    // The release of a button let go of while the program did not have the pointer went elsewhere; it
+    // comes up where the pointer was last seen, so that what waits for the release, as a tracker under -t
+    // does, ends there.
+    if (input.kind == Input::kAllReleased && wasDown)
+        state.admitted.push_back({.kind = Input::kRelease, .time = MessageClock(), .where = state.pointer});
     if (input.silent) return;
     if (input.IsKey()) input.where = state.pointer;
     // A window hears only of the last of a run of moves; the hook has heard of them all.
