@@ -608,8 +608,12 @@ FileError ReplaceFileContents(const std::string& path, std::string_view contents
 std::optional<FileStatus> GetFileStatus(const std::string& path) {
     struct stat status;
     if (stat(path.c_str(), &status) < 0) return std::nullopt;
-    return FileStatus{status.st_size, status.st_mtim.tv_sec * 1'000'000'000 + status.st_mtim.tv_nsec,
-                      status.st_dev, status.st_ino, S_ISDIR(status.st_mode)};
+    // A date after 2262 has more nanoseconds than 64 bits hold; they wrap round, and still tell one date from
+    // another within some 584 years.
+    const uint64_t modified =
+        uint64_t(status.st_mtim.tv_sec) * 1'000'000'000 + uint64_t(status.st_mtim.tv_nsec);
+    return FileStatus{status.st_size, int64_t(modified), status.st_dev, status.st_ino,
+                      S_ISDIR(status.st_mode)};
 }
 
 FileError RemoveFile(const std::string& path) {

@@ -135,7 +135,7 @@ FileError ReplaceFileContents(const std::string& path, std::string_view contents
 
 struct FileStatus {
     int64_t size = 0;
-    int64_t modified = 0;  // nanoseconds
+    int64_t modified = 0;  // nanoseconds, wrapping round; only for telling dates apart
     uint64_t device = 0;
     uint64_t inode = 0;
     bool isFolder = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -18,10 +19,20 @@
 
 namespace host {
 
+namespace {
+
+constinit std::atomic<int64_t> tickCountAdvance{0};
+
+}  // namespace
+
 int64_t GetTickCount() {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now() - seconds(1);
-    return duration_cast<milliseconds>(steady_clock::now() - start).count();
+    return duration_cast<milliseconds>(steady_clock::now() - start).count() + tickCountAdvance.load();
+}
+
+void AdvanceTickCount(int64_t milliseconds) {
+    tickCountAdvance += std::max<int64_t>(milliseconds, 0);
 }
 
 int64_t GetTotalMemory() {

@@ -8,6 +8,8 @@ namespace host {
 
 // Milliseconds on a clock that never goes back; never 0.
 int64_t GetTickCount();
+// Moves that clock on, so that tests can run the program where the clock's narrower forms wrap round.
+void AdvanceTickCount(int64_t milliseconds);
 
 // In bytes, within the limit of the process's control group.
 int64_t GetTotalMemory();

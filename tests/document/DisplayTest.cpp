@@ -7,6 +7,7 @@
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/views/Scroller.h"
+#include "host/System.h"
 #include "platform/base/ScopeGuard.h"
 #include "platform/toolbox/Input.h"
 #include "support/TestImages.h"
@@ -219,6 +220,22 @@ TEST_F(DisplayTest, OutlineMarchesWithoutLeavingAnythingBehind) {
         view.SetEdgesHidden(true);
         EXPECT_EQ(Shown(view).CountDifferences(bare), 0);
     }
+}
+
+// The ants march on through the moment when the clock's 32 bits of milliseconds run out.
+TEST_F(DisplayTest, OutlineMarchesOnAsTheMillisecondClockWrapsRound) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {120, 150}, {100}));
+    view.SetMagnification(2, false);
+    SelectRectangle(view.Document(), {35, 41, 500, 99});
+    view.DrawSelectionEdges(false);
+    constexpr int64_t kStep = kOutlineStepTicks * 16;
+    host::AdvanceTickCount(int64_t{uint32_t(0) - uint32_t(host::GetTickCount())} - kStep / 2);
+    view.StepOutlinePhase();
+    const Shown before(view);
+    for (const int64_t start = host::GetTickCount(); host::GetTickCount() - start <= 2 * kStep;)
+        GetMouseInPort();
+    view.StepOutlinePhase();
+    EXPECT_GT(Shown(view).CountDifferences(before), 10);
 }
 
 // Its edges lie far beyond anything that was ever on the screen, and they still show when scrolled to.

@@ -1,5 +1,8 @@
 #include "framework/documents/Document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "FrameworkFixture.h"
@@ -156,6 +159,21 @@ TEST_F(Documents, NoticesWhatOthersDoToItsFile) {
     std::filesystem::remove(path);
     EXPECT_EQ(Choose(kCmdRevert), kErrFileNotFound);
     EXPECT_EQ(document->text, "new");
+}
+
+// Dates beyond what 64 bits of nanoseconds hold, which a file system may still keep.
+TEST_F(Documents, NoticesAChangeOfAFileDatedFarAhead) {
+    const auto date = [&](time_t seconds) {
+        const timespec times[] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    constexpr time_t kYear2400 = 13'569'465'600;
+    date(kYear2400);
+    Type("new");
+    EXPECT_EQ(Choose(kCmdRevert), std::nullopt);
+    EXPECT_EQ(document->GetFileHandler()->CheckFileModified(), kNoError);
+    date(kYear2400 + 1);
+    EXPECT_EQ(document->GetFileHandler()->CheckFileModified(), kErrFileChanged);
 }
 
 TEST_F(Documents, ClosesWithItsLastWindowAndSavesOnTheWay) {

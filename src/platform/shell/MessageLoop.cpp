@@ -327,7 +327,7 @@ bool HandleEventGuarded(const std::function<void()>& work) {
 }
 
 uint32_t LastMessageTick() {
-    return lastMessageTime >> 4;
+    return TicksOfMessageTime(lastMessageTime);
 }
 
 void NoteMessageTime(const MSG& message) {

@@ -19,7 +19,7 @@ PointerEventRing& ArrivedSamples() {
 
 void MouseEventHook(const host::PointerSample& sample) {
     penSeen |= sample.pressure != kNoPressure;
-    ArrivedSamples().Add({sample.time >> 4, FromHost(sample.where), sample.pressure});
+    ArrivedSamples().Add({TicksOfMessageTime(sample.time), FromHost(sample.where), sample.pressure});
 }
 
 // A quick second press arrives as a double click.
@@ -33,7 +33,7 @@ bool PeekButtonMessage(int mask, host::MSG& message) {
 
 ToolboxEventRecord RecordOfButtonMessage(const host::MSG& message) {
     return {.kind = message.message == host::WM_LBUTTONUP ? kMouseUpEvent : kMouseDownEvent,
-            .time = message.time >> 4,
+            .time = TicksOfMessageTime(message.time),
             .where = FromHost(message.pt)};
 }
 

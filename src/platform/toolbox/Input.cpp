@@ -91,8 +91,15 @@ void FlushInputMessages() {
     }
 }
 
+// From the whole clock: the ticks of its low 32 bits would wrap round at 2^28, which differences of ticks
+// cannot survive.
 uint32_t GetTicks() {
-    return uint32_t(host::GetTickCount()) >> 4;
+    return uint32_t(host::GetTickCount() >> 4);
+}
+
+uint32_t TicksOfMessageTime(uint32_t time) {
+    const int64_t now = host::GetTickCount();
+    return uint32_t((now - int32_t(uint32_t(now) - time)) >> 4);
 }
 
 void BeepFourTimes() {

@@ -28,6 +28,8 @@ void FlushInputMessages();
 
 // A tick is 16 milliseconds.
 uint32_t GetTicks();
+// The ticks of a message's time, which holds only the low 32 bits of the clock's milliseconds.
+uint32_t TicksOfMessageTime(uint32_t time);
 void BeepFourTimes();
 
 }  // namespace kv
