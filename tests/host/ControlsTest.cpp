@@ -254,6 +254,30 @@ TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
     EXPECT_EQ(GetWindowText(field), "éÉq¨š");
 }
 
+// Text that an input method composes after such a dead key is typing of its own: the accent is let go, and
+// is not put on the letter typed after that text.
+TEST_F(Dialog, TextComposedAfterADeadKeyLetsTheAccentGo) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    Click(field);
+    const auto tap = [](int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    };
+    for (const bool keysTaken : {false, true}) {
+        SetWindowText(field, "");
+        tap(Qt::Key_Dead_Acute, "");
+        if (keysTaken) Run();  // the text then goes straight to the field, else it waits behind the key
+        QInputMethodEvent commit;
+        commit.setCommitString("è");
+        QApplication::sendEvent(WidgetOf<QWidget>(field), &commit);
+        tap(Qt::Key_A, "a");
+        Run();
+        EXPECT_EQ(GetWindowText(field), "èa") << (keysTaken ? "composed at once" : "composed in turn");
+    }
+}
+
 TEST_F(Dialog, TheKeyboardReachesEverything) {
     Add("static", "&Width:", 0, 0);
     const HWND width = Add("edit", "", WS_TABSTOP, 10);

@@ -258,6 +258,7 @@ private:
                       .composed = std::shared_ptr<QInputMethodEvent>(event->clone())});
             return;
         }
+        if (!event->commitString().isEmpty()) LetGoOfDeadKey();
         preedit = event->preeditString();
         Base::inputMethodEvent(event);
     }
