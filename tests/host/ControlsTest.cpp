@@ -222,6 +222,36 @@ TEST_F(Dialog, TextComposedBehindKeysOnTheirWayComesAfterThem) {
     }
 }
 
+// What an input method composes behind a Tab that is still on its way was typed in the field that the Tab
+// goes to, and the input method goes on there: it is composed there, and is not left behind in the field
+// that the focus has left, shown as being composed with nothing to finish it.
+TEST_F(Dialog, TextComposedBehindAMoveOfTheFocusGoesWhereTheFocusWent) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND other = Add("edit", "", WS_TABSTOP, 11);
+    const auto tap = [](int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    };
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "committed" : "being composed");
+        SetWindowText(field, "");
+        SetWindowText(other, "");
+        Click(field);
+        tap(Qt::Key_A, "a");
+        tap(Qt::Key_Tab, "\t");
+        QInputMethodEvent event(committed ? "" : "e", {});
+        if (committed) event.setCommitString("é");
+        QApplication::sendEvent(WidgetOf<QWidget>(field), &event);
+        Run();
+        EXPECT_EQ(GetFocus(), other);
+        SetFocus(field);
+        EXPECT_EQ(GetWindowText(field), "a");
+        EXPECT_EQ(GetWindowText(other), committed ? "é" : "e");
+    }
+}
+
 // A dead key typed ahead, before the field that takes it had the focus, comes to it as a key that types
 // nothing: the key after it types its letter with the accent, the space the accent alone, and another key
 // its own text, with no stray accent.
@@ -252,6 +282,30 @@ TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
     }
     Run();
     EXPECT_EQ(GetWindowText(field), "éÉq¨š");
+}
+
+// Text that an input method composes after such a dead key is typing of its own: the accent is let go, and
+// is not put on the letter typed after that text.
+TEST_F(Dialog, TextComposedAfterADeadKeyLetsTheAccentGo) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    Click(field);
+    const auto tap = [](int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    };
+    for (const bool keysTaken : {false, true}) {
+        SetWindowText(field, "");
+        tap(Qt::Key_Dead_Acute, "");
+        if (keysTaken) Run();  // the text then goes straight to the field, else it waits behind the key
+        QInputMethodEvent commit;
+        commit.setCommitString("è");
+        QApplication::sendEvent(WidgetOf<QWidget>(field), &commit);
+        tap(Qt::Key_A, "a");
+        Run();
+        EXPECT_EQ(GetWindowText(field), "èa") << (keysTaken ? "composed at once" : "composed in turn");
+    }
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {

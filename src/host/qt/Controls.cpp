@@ -258,6 +258,7 @@ private:
                       .composed = std::shared_ptr<QInputMethodEvent>(event->clone())});
             return;
         }
+        if (!event->commitString().isEmpty()) LetGoOfDeadKey();
         preedit = event->preeditString();
         Base::inputMethodEvent(event);
     }
@@ -485,9 +486,17 @@ LRESULT ControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == VK_DOWN || wParam == VK_UP) HandOverKey(*control, int(wParam));
             return 0;
         case WM_IME_COMPOSITION:
-            if (const Input& taken = LastTaken(); taken.composed && taken.aim == handle)
-                if (auto* composing = dynamic_cast<Composing*>(control->widget))
-                    SendInTurn(*composing, *control->widget, *taken.composed);
+            if (const Input& taken = LastTaken(); taken.composed && taken.aim == handle) {
+                // What was typed after a key that moved the focus on belongs where the focus went, as the
+                // input method composes for that field now; left here, it would stay as being composed.
+                QWidget* field = control->widget;
+                if (const WindowRef focus = Lookup(GetFocus());
+                    focus && focus->IsControl() && dynamic_cast<Composing*>(focus->widget) &&
+                    focus->widget->inputMethodQuery(Qt::ImEnabled).toBool())
+                    field = focus->widget;
+                if (auto* composing = dynamic_cast<Composing*>(field))
+                    SendInTurn(*composing, *field, *taken.composed);
+            }
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:

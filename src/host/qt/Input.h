@@ -53,6 +53,7 @@ int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyOf(const Input& key);
 char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode);  // in upper case; 0 for a key of a Latin layout
 void ComposeAfterDeadKey(Input& key);                      // as the key is taken, in the order typed
+void LetGoOfDeadKey();  // as an input method's text reaches a field: it is typing of its own
 
 // Input.cpp
 void AddInput(Input input);

@@ -54,6 +54,12 @@ constexpr uint32_t kDigitKeys = 10;
 constexpr std::pair<uint32_t, std::string_view> kLetterRows[] = {
     {24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
 
+// The dead key whose accent the next key takes, in the order the keys are taken.
+const DeadKey*& WaitingAccent() {
+    static const DeadKey* waiting = nullptr;
+    return waiting;
+}
+
 }  // namespace
 
 // The menus' underlined letters and the letters of the shortcuts are Latin. A layout of another script, such
@@ -75,7 +81,7 @@ char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode) {
 // by a key with Ctrl or Alt or one that types no sign, as Enter or Backspace; Shift, for a capital, keeps
 // it waiting.
 void ComposeAfterDeadKey(Input& key) {
-    static const DeadKey* waiting = nullptr;
+    const DeadKey*& waiting = WaitingAccent();
     if (key.kind != Input::kKeyDown) return;
     if (const auto* dead = std::ranges::find(kDeadKeys, key.qtKey, &DeadKey::qtKey);
         dead != std::end(kDeadKeys)) {
@@ -92,6 +98,10 @@ void ComposeAfterDeadKey(Input& key) {
     }
     const QString composed = (key.text + QChar(accent.mark)).normalized(QString::NormalizationForm_C);
     if (composed.size() == key.text.size()) key.text = composed;
+}
+
+void LetGoOfDeadKey() {
+    WaitingAccent() = nullptr;
 }
 
 int VirtualKeyOf(int key, Qt::KeyboardModifiers modifiers) {
