@@ -100,14 +100,15 @@ void TSimplePolygon::SetLastPoint(VPoint point) {
     for (size_t index = first + 1; index < points.size(); ++index) TracePoint(index);
 }
 
-void TSimplePolygon::TracePoint(size_t index) {
+void TSimplePolygon::TracePoint(size_t index) const {
     const VPoint point = points[index];
     if (index == 0) {
         runs = {{0, VRect::At(point, {})}};
         splitter = {};
         return;
     }
-    if (splitter.BeginsChain(point - points[index - 1]) && index - 1 - runs.back().first >= kRunPoints)
+    const VPoint step = ScalePointBy(point, runScale) - ScalePointBy(points[index - 1], runScale);
+    if (splitter.BeginsChain(step) && index - 1 - runs.back().first >= kRunPoints)
         runs.push_back({index - 1, VRect::At(points[index - 1], {})});
     runs.back().bounds = ExtendRectToPoint(runs.back().bounds, point);
 }
@@ -125,6 +126,8 @@ VRect TSimplePolygon::GetBounds() const {
 // A run draws nothing farther than a pixel beyond its points, and the line takes the clip's bottom row and
 // right column too; these margins are wider. Runs next to each other are drawn together.
 void TSimplePolygon::DrawOutline(const MaskPort& port, const VRect& clip) const {
+    if (std::exchange(runScale, port.scale) != port.scale)
+        for (size_t index = 0; index < points.size(); ++index) TracePoint(index);
     const VRect reach = clip.Inset(-2);
     const auto meets = [&](const Run& run) {
         return !Overlap(SubPixelRectToPixels(ScaleRectBy(run.bounds, port.scale)).Inset(-2), reach).IsEmpty();

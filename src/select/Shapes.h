@@ -90,7 +90,9 @@ public:
 
 private:
     // Whole chains of the line, as the tracer splits them, with their bounds: a part of a long outline is
-    // drawn without walking all of it, and the same as the whole is drawn there.
+    // drawn without walking all of it, and the same as the whole is drawn there. The tracer splits the line
+    // scaled to the port, and a scale that divides may make a step steeper than a diagonal of one flatter,
+    // so the runs are those of the scale last drawn at.
     struct Run {
         size_t first = 0;  // the last point of the run before
         VRect bounds;
@@ -98,11 +100,12 @@ private:
 
     void DrawOutline(const MaskPort& port, const VRect& clip) const override;
     void DrawOutlineScaled(EdgeTable& edges) const override;
-    void TracePoint(size_t index);
+    void TracePoint(size_t index) const;
 
     std::vector<VPoint> points;
-    std::vector<Run> runs;   // the last is open
-    ChainSplitter splitter;  // of the last chain
+    mutable std::vector<Run> runs;   // the last is open
+    mutable ChainSplitter splitter;  // of the last chain
+    mutable Point runScale{1, 1};
     bool closed = false;
 };
 

@@ -82,6 +82,35 @@ TEST(Outline, APolygonDrawsInAnAreaWhatItsWholeLineHasThere) {
     }
 }
 
+// At a zoom that divides, a step flatter than a diagonal may come out steeper, so that the scaled line turns
+// at other points than the points themselves do: the parts are split where the scaled line turns.
+TEST(Outline, APolygonDrawsInAnAreaWhatItsWholeLineHasThereAlsoAtAQuarter) {
+    const Point scale{-4, -4};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(5, 100), wobble(-1, 1), coordinate(0, 1 << 20);
+    for (int shape = 0; shape < 30; ++shape) {
+        // In 1/32 pixel: zigzags near the diagonals, a little flatter or steeper at each step.
+        Owned<TSimplePolygon> polygon = New<TSimplePolygon>();
+        VPoint at{32 * 300, 32 * 300};
+        for (int i = 0; i < 2000; ++i) {
+            const int step = length(random);
+            at = at + VPoint{(i / 50) % 2 ? step : -step, ((i / 70) % 2 ? step : -step) + wobble(random)};
+            polygon->AppendPoint(at);
+        }
+        polygon->Close();
+        const VRect whole = SubPixelRectToPixels(ScaleRectBy(polygon->GetBounds(), scale));
+        for (int i = 0; i < 30; ++i) {
+            const VRect area = VRect::At({whole.top + coordinate(random) % whole.Height(),
+                                          whole.left + coordinate(random) % whole.Width()},
+                                         {5, 40});
+            Port part(area, scale), all(area, scale);
+            polygon->DrawInView(part.port, area);
+            PathSuite::builtin::DrawPolyline(all.port, area, polygon->Points(), true);
+            EXPECT_EQ(part.memory, all.memory) << shape << " " << area.top << " " << area.left;
+        }
+    }
+}
+
 // The outline changes only near the point that the mouse adds, so only the parts of it that pass there are
 // drawn anew, however long the lasso has grown.
 TEST_F(ImageTest, ALassoDrawsWhereItGrowsAndNotItsWholeOutline) {
