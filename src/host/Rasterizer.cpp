@@ -27,6 +27,8 @@ namespace host {
 namespace {
 
 constexpr size_t kMostMessageBytes = 16 << 10;
+// A netpbm header takes a line or a few; whatever goes on for longer without one is not a raster.
+constexpr size_t kMostHeaderBytes = 16 << 10;
 
 std::string& FoundPath() {
     static std::string path;
@@ -338,7 +340,7 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
         if (length == 0) return Finish(true), -1;
         if (length < 0) return errno == EAGAIN || errno == EINTR ? 0 : (Finish(false), -1);
         header.append(bytes, size_t(length));
-        if (!ReadHeader()) return 0;
+        if (!ReadHeader()) return ended ? -1 : 0;
         return Read(buffer, count, 0);
     }
     const ssize_t length = read(output, buffer, size_t(std::min(count, pixelBytes - delivered)));
@@ -351,6 +353,12 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
 bool RasterizeJob::ReadHeader() {
     int shownColumns = 0, shownRows = 0;
     headerEnd = ParseHeader(header, shownColumns, shownRows);
+    if (headerEnd == 0 && header.size() > kMostHeaderBytes) {
+        messages += "The raster came with no header.\n";
+        header.clear();
+        Finish(false);
+        return false;
+    }
     if (headerEnd > 0 && (shownColumns != columns || shownRows != rows)) {
         messages += "The raster came in another size.\n";
         pixelBytes = 0;
