@@ -726,9 +726,10 @@ std::string DefaultScratchFolder() {
 }
 
 // Without HOME, as under a service or a cleared environment, the account's own folder: the root of the file
-// system would scatter the settings where no other program looks, or where the user cannot write.
+// system would scatter the settings where no other program looks, or where the user cannot write. So too for
+// a relative HOME, which would put them under whatever folder the program was started in.
 std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
     if (const passwd* account = getpwuid(getuid()); account && account->pw_dir && *account->pw_dir)
         return account->pw_dir;
     return "/";

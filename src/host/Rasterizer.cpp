@@ -27,6 +27,10 @@ namespace host {
 namespace {
 
 constexpr size_t kMostMessageBytes = 16 << 10;
+// How the new process ends when it cannot become the rasterizer, as a shell ends for a command it cannot run.
+constexpr int kNotStartedStatus = 127;
+// A netpbm header takes a line or a few; whatever goes on for longer without one is not a raster.
+constexpr size_t kMostHeaderBytes = 16 << 10;
 
 std::string& FoundPath() {
     static std::string path;
@@ -134,17 +138,18 @@ void RemoveLeftJobFolders(const std::string& base) {
 [[noreturn]] void BecomeRasterizer(char* const* argv, char* const* environment, int output, int errors,
                                    pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
+    if (getppid() != parent) _exit(kNotStartedStatus);
     // The program ignores a pipe whose reader has gone; the rasterizer ends as it would anywhere else.
     signal(SIGPIPE, SIG_DFL);
     const int nothing = open("/dev/null", O_RDONLY);
-    if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0) _exit(127);
+    if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0)
+        _exit(kNotStartedStatus);
     if (close_range(3, ~0U, 0) != 0) {
         const long most = sysconf(_SC_OPEN_MAX);
         for (int descriptor = 3; descriptor < (most > 0 ? most : 1024); ++descriptor) close(descriptor);
     }
     execve(argv[0], argv, environment);
-    _exit(127);
+    _exit(kNotStartedStatus);
 }
 
 // The samples of a netpbm file follow a header of whitespace-separated words, or for PAM of lines up to
@@ -222,7 +227,7 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     kind = request.kind;
     header.clear();
     headerEnd = delivered = 0;
-    ended = succeeded = false;
+    ended = succeeded = notStarted = false;
     startError = FileError::none;
     messages.clear();
     columns = request.columns;
@@ -338,7 +343,7 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
         if (length == 0) return Finish(true), -1;
         if (length < 0) return errno == EAGAIN || errno == EINTR ? 0 : (Finish(false), -1);
         header.append(bytes, size_t(length));
-        if (!ReadHeader()) return 0;
+        if (!ReadHeader()) return ended ? -1 : 0;
         return Read(buffer, count, 0);
     }
     const ssize_t length = read(output, buffer, size_t(std::min(count, pixelBytes - delivered)));
@@ -351,6 +356,12 @@ int64_t RasterizeJob::Read(uint8_t* buffer, int64_t count, int milliseconds) {
 bool RasterizeJob::ReadHeader() {
     int shownColumns = 0, shownRows = 0;
     headerEnd = ParseHeader(header, shownColumns, shownRows);
+    if (headerEnd == 0 && header.size() > kMostHeaderBytes) {
+        messages += "The raster came with no header.\n";
+        header.clear();
+        Finish(false);
+        return false;
+    }
     if (headerEnd > 0 && (shownColumns != columns || shownRows != rows)) {
         messages += "The raster came in another size.\n";
         pixelBytes = 0;
@@ -385,6 +396,7 @@ void RasterizeJob::Finish(bool outputEnded) {
         if (gone == pid) {
             pid = -1;
             succeeded = kind == RasterKind::measure && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            notStarted = WIFEXITED(status) && WEXITSTATUS(status) == kNotStartedStatus && header.empty();
             // What it said after the last look, the box of the art say, waits in the pipe still.
             for (char said[4096]; errors >= 0;) {
                 const ssize_t length = read(errors, said, sizeof said);

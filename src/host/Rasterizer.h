@@ -41,6 +41,8 @@ public:
     int64_t Read(uint8_t* buffer, int64_t count, int milliseconds);
     // Once Read has answered -1: whether the program ended well, and the last of what it said on the way.
     bool Succeeded() const { return succeeded; }
+    // Or that it could not be started at all, as when it was taken away after it was found.
+    bool NotStarted() const { return notStarted; }
     const std::string& Messages() const { return messages; }
     // Ends the program, if it still runs, and waits for it.
     void Stop();
@@ -62,6 +64,7 @@ private:
     int64_t delivered = 0;
     bool ended = false;
     bool succeeded = false;
+    bool notStarted = false;
     std::string messages;
     std::string jobFolder;   // Ghostscript's TMPDIR, its own; empty when none could be made
     int jobFolderLock = -1;  // held while the job runs

@@ -300,8 +300,8 @@ TEST(Files, ReplacementsWrittenInLargePiecesFromSeveralThreadsAreWhole) {
 }
 
 // A relative folder in XDG_CONFIG_HOME or XDG_CACHE_HOME is passed over for the one under the home folder,
-// whatever folder the program was started in; an absolute one is taken. Without HOME the home folder is the
-// account's.
+// whatever folder the program was started in; an absolute one is taken. Without HOME, or with a relative one,
+// the home folder is the account's.
 TEST(Files, UserFoldersComeFromAbsoluteVariablesOnly) {
     const kv::TemporaryFolder home, started;
     const auto keep = [](const char* name) -> std::optional<std::string> {
@@ -330,6 +330,11 @@ TEST(Files, UserFoldersComeFromAbsoluteVariablesOnly) {
     EXPECT_EQ(SettingsFolder(), started.Path("config/kelvandor"));
     unsetenv("HOME");
     EXPECT_EQ(HomeFolder(), getpwuid(getuid())->pw_dir) << "the account's folder, not the root";
+    // Nor is a relative HOME, which would put the settings under the folder the program was started in.
+    for (const char* relative : {"", "home", "./home", "~"}) {
+        setenv("HOME", relative, 1);
+        EXPECT_EQ(HomeFolder(), getpwuid(getuid())->pw_dir) << relative;
+    }
 }
 
 }  // namespace

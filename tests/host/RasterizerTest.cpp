@@ -23,12 +23,15 @@ TEST(Rasterizer, ARasterOfTheSizeAskedForIsReadWholeAndOneOfAnotherFails) {
         const char* written;  // after the shebang line
         std::string raster;   // as read, when the job succeeds
         bool succeeds;
+        const char* said = "another size";  // when it fails
     };
     const Case cases[] = {
         {"printf 'P5\\n2 2\\n255\\nabcd'", "abcd", true},
         {"printf 'P5\\n3 2\\n255\\nabcdef'", "", false},
         // It says so in a header of its own, and goes on writing until it is stopped.
         {"printf 'P5\\n2 3\\n255\\nabcdef'; exec sleep 60", "", false},
+        // Bytes without end and without a blank are no header, however long they are read.
+        {"exec /bin/cat /dev/zero", "", false, "no header"},
     };
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     const kv::OnExit restore([&] {
@@ -61,7 +64,7 @@ TEST(Rasterizer, ARasterOfTheSizeAskedForIsReadWholeAndOneOfAnotherFails) {
         if (each.succeeds) {
             EXPECT_EQ(raster, each.raster);
         } else {
-            EXPECT_NE(job.Messages().find("another size"), std::string::npos);
+            EXPECT_NE(job.Messages().find(each.said), std::string::npos);
         }
     }
 }

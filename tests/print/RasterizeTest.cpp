@@ -358,6 +358,27 @@ TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
         answer ok)"));
 }
 
+// A rasterizer that was found at start-up but cannot be started, as one taken away since or a script whose
+// interpreter is not there, is told as a missing one, where the alert said that the art might be damaged.
+TEST_F(RasterizeTest, ARasterizerThatCannotBeStartedIsNamed) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    const TemporaryFolder folder;
+    WriteWholeFile(folder.Path("gs"), "#!/nonexistent/interpreter\n");
+    std::filesystem::permissions(folder.Path("gs"), std::filesystem::perms::owner_all);
+    const std::string path = SearchPath();
+    const OnExit restore([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", folder.Path().c_str(), 1);
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        press ok
+        expect alert "not write “art.eps”, and needs Ghostscript"
+        answer ok)"));
+    WriteWholeFile(s.Path("nobox.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n0 0 moveto 10 10 lineto stroke\n");
+    ASSERT_TRUE(s.Run(R"(open nobox.eps
+        expect alert "not write “nobox.eps”, and needs Ghostscript"
+        answer ok)"));
+}
+
 // An image of another kind under a PostScript name is not PostScript: Ghostscript would only fail on it, and
 // installing it would not help.
 TEST_F(RasterizeTest, AnImageOfAnotherKindIsNotTakenForPostScript) {

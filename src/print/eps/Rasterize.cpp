@@ -13,6 +13,7 @@
 #include "framework/application/Preferences.h"
 #include "framework/core/Progress.h"
 #include "host/Rasterizer.h"
+#include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
@@ -230,6 +231,15 @@ void FailOnStartError(const host::RasterizeJob& job) {
     if (error != host::FileError::none && error != host::FileError::other) RaiseFailure(MapFileError(error));
 }
 
+// A rasterizer found at start-up that cannot be started now, as one taken away since, is as good as none.
+[[noreturn]] void FailOnRasterizerFailure(const host::RasterizeJob& job, const std::string& path) {
+    if (job.NotStarted()) {
+        SetAlertParams(StripPathDirectory(path));
+        RaiseFailure(kErrForeignPostScript, kAlertNeedsRasterizer);
+    }
+    RaiseFailure(kErrPostScriptFailed);
+}
+
 // The art's box as the rasterizer finds it, for PostScript that does not say.
 std::optional<ArtBox> MeasureArt(const std::string& path) {
     host::RasterizeJob job;
@@ -240,7 +250,7 @@ std::optional<ArtBox> MeasureArt(const std::string& path) {
     }
     uint8_t nothing[1];
     while (job.Read(nothing, 1, kWaitMilliseconds) >= 0) PollAbort();
-    if (!job.Succeeded()) RaiseFailure(kErrPostScriptFailed);
+    if (!job.Succeeded()) FailOnRasterizerFailure(job, path);
     for (const std::string_view keyword : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
         // The program says it after anything that the art prints, with full stops whatever the locale.
         const size_t at = job.Messages().rfind(keyword);
@@ -260,7 +270,8 @@ std::optional<ArtBox> MeasureArt(const std::string& path) {
 }
 
 // Rows come as whole pixels, their channels side by side.
-void ReadRaster(host::RasterizeJob& job, TImageDocument& document, int samples, bool inks) {
+void ReadRaster(host::RasterizeJob& job, const std::string& path, TImageDocument& document, int samples,
+                bool inks) {
     const VRect bounds = document.GetImageBounds();
     const int rowBytes = bounds.Width() * samples;
     // A band fills its tiles of every channel at once, so that none goes to the scratch disk half written
@@ -272,7 +283,7 @@ void ReadRaster(host::RasterizeJob& job, TImageDocument& document, int samples, 
         for (int64_t filled = 0; filled < std::ssize(band);) {
             PollAbort();
             const int64_t got = job.Read(band.data() + filled, std::ssize(band) - filled, kWaitMilliseconds);
-            if (got < 0) RaiseFailure(kErrPostScriptFailed);
+            if (got < 0) FailOnRasterizerFailure(job, path);
             filled += got;
         }
         UpdateProgress(rows.bottom, bounds.bottom);
@@ -325,7 +336,8 @@ bool RasterizeEPS(TEPSFormat& format, TImageDocument& document, bool ask, std::o
     }
     {
         const ProgressPart part(mode == kModeLab ? 0.8 : 1.0);
-        ReadRaster(job, document, ColorChannelCount(kind == host::RasterKind::gray ? kModeGrayscale : mode),
+        ReadRaster(job, format.filePath, document,
+                   ColorChannelCount(kind == host::RasterKind::gray ? kModeGrayscale : mode),
                    kind == host::RasterKind::cmyk);
     }
     job.Stop();
