@@ -652,8 +652,12 @@ void MakeFrameWidgets(Window& frame) {
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
     static const int drawingThreads [[maybe_unused]] = KeepDrawingThreads();
-    // Qt reads the configuration itself at its first text, unless it is there by then. Nothing before needs
-    // it, so the texts of the resources and the drawing threads are made while it is read.
+    // The texts of the resources and the drawing threads are made while the configuration is read.
+    AwaitFontConfiguration();
+}
+
+void AwaitFontConfiguration() {
+    // Qt reads the configuration itself at its first text, unless it is there by then.
     if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 
