@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "host/Automation.h"
+#include "host/CommonDialogs.h"
 #include "host/Windows.h"
 #include "support/RefusedThreads.h"
 
@@ -21,6 +23,23 @@ TEST(HeldThreads, QtStartsBeforeTheFontsAreRead) {
     EXPECT_GE(DesktopScreenDepth(), 15);
     EXPECT_GT(hold.Held(), 0);
     EXPECT_FALSE(hold.RanOut());
+}
+
+// A box before the frame, as the one that says that memory is short, is the first text, and waits for the
+// configuration rather than have Qt read it too, beside the thread, however late that thread runs.
+TEST(HeldThreads, ABoxBeforeTheFrameWaitsForTheFontsToBeRead) {
+    const kv::ThreadHold hold;
+    PrepareDesktop();
+    ASSERT_GE(DesktopScreenDepth(), 15);
+    bool readFirst = false;
+    automation::OnWaiting([&] {
+        readFirst = hold.RanOut();
+        automation::AnswerBox(IDOK);
+    });
+    EXPECT_EQ(MessageBox("Too little memory", "Test", MB_OK), IDOK);
+    automation::OnWaiting({});
+    EXPECT_GT(hold.Held(), 0);
+    EXPECT_TRUE(readFirst);
 }
 
 // The pool is given a thread for each of its parts as it is given the part, whether or not the part has run.

@@ -1,6 +1,7 @@
 // Threads that only save time are done without where the system allows the process no more of them.
 #include <gtest/gtest.h>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <string>
 
@@ -33,6 +34,18 @@ TEST(RefusedThreads, AReplacementIsWrittenWhole) {
     std::string read;
     ASSERT_EQ(ReadFileContents(path, read), FileError::none);
     EXPECT_EQ(read, contents);
+}
+
+// Under a limit on processes the pool is given only as many threads as the system lets live together, so that
+// none of them is refused and its part of a drawing lost, however soon the threads that count them end.
+TEST(RefusedThreads, TheDrawingThreadsAreNoMoreThanCanLiveTogether) {
+    ASSERT_GE(DesktopScreenDepth(), 15);
+    QThreadPool::globalInstance()->setMaxThreadCount(6);
+    RegisterClass({"frame", DefWindowProc});
+    const kv::ThreadLimit limit(2);
+    ASSERT_TRUE(IsWindow(CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {})));
+    EXPECT_GT(limit.Refused(), 0);
+    EXPECT_EQ(limit.RefusedToTheDesktop(), 0);
 }
 
 // Qt shares out the drawing of a large area where the clip is not one rectangle. The threads it shares it

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -50,6 +51,43 @@ void* StartWhenReleased(void* argument) {
     return held.start(held.argument);
 }
 
+// A new thread runs at once on a machine with processors to spare: the one that asked for it waits this long
+// at most for it to end, so that one that only looks in ends before the next is asked for.
+constexpr auto kLongestRun = std::chrono::milliseconds(20);
+
+struct Limit {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool limiting = false;
+    int most = 0, live = 0, refused = 0, refusedToTheDesktop = 0;
+    int round = 0;  // which limit the live threads were counted under
+};
+
+Limit& TheLimit() {
+    static Limit& limit = *new Limit;  // counted threads may outlive the test's statics
+    return limit;
+}
+
+struct CountedStart {
+    void* (*start)(void*);
+    void* argument;
+    int round;
+    std::shared_ptr<bool> ended;  // under the limit's lock
+};
+
+void* StartCounted(void* argument) {
+    const std::unique_ptr<CountedStart> counted(static_cast<CountedStart*>(argument));
+    void* const result = counted->start(counted->argument);
+    Limit& limit = TheLimit();
+    {
+        const std::lock_guard lock(limit.lock);
+        if (limit.round == counted->round) --limit.live;
+        *counted->ended = true;
+    }
+    limit.ended.notify_all();
+    return result;
+}
+
 }  // namespace
 
 // Stands in front of the system's, and of a sanitizer's, for every test program.
@@ -58,6 +96,23 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     using Create = int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static Create* const next = reinterpret_cast<Create*>(dlsym(RTLD_NEXT, "pthread_create"));
     if (refusing) return ++refused, EAGAIN;
+    Limit& limit = TheLimit();
+    if (std::unique_lock lock(limit.lock); limit.limiting) {
+        if (limit.live == limit.most) {
+            ++limit.refused;
+            if (attributes) ++limit.refusedToTheDesktop;
+            return EAGAIN;
+        }
+        auto* const counted = new CountedStart{start, argument, limit.round, std::make_shared<bool>(false)};
+        const std::shared_ptr<bool> ended = counted->ended;
+        if (const int error = next(thread, attributes, StartCounted, counted); error != 0) {
+            delete counted;
+            return error;
+        }
+        ++limit.live;
+        limit.ended.wait_for(lock, kLongestRun, [&] { return *ended; });
+        return 0;
+    }
     Hold& hold = TheHold();
     {
         const std::lock_guard lock(hold.lock);
@@ -91,6 +146,30 @@ ThreadRefusal::~ThreadRefusal() {
 
 int ThreadRefusal::Refused() const {
     return refused;
+}
+
+ThreadLimit::ThreadLimit(int most) {
+    Limit& limit = TheLimit();
+    const std::lock_guard lock(limit.lock);
+    limit.limiting = true;
+    limit.most = most;
+    limit.live = limit.refused = limit.refusedToTheDesktop = 0;
+    ++limit.round;
+}
+
+ThreadLimit::~ThreadLimit() {
+    const std::lock_guard lock(TheLimit().lock);
+    TheLimit().limiting = false;
+}
+
+int ThreadLimit::Refused() const {
+    const std::lock_guard lock(TheLimit().lock);
+    return TheLimit().refused;
+}
+
+int ThreadLimit::RefusedToTheDesktop() const {
+    const std::lock_guard lock(TheLimit().lock);
+    return TheLimit().refusedToTheDesktop;
 }
 
 ThreadHold::ThreadHold(bool desktopOnly, int releaseAt) {

@@ -93,6 +93,7 @@ int MessageBox(std::string_view text, std::string_view caption, UINT style) {
         return answers.back();
     }
     StartQt();
+    AwaitFontConfiguration();
     QMessageBox box(IconOf(style), ToQt(caption), {}, QMessageBox::NoButton, FrameWidget());
     box.setTextFormat(Qt::PlainText);  // the text may quote a file's name
     box.setText(WithWordBreaks(ToQt(text)));

@@ -357,16 +357,31 @@ bool ThreadCanBeMade() {
 }
 
 // How many of the threads wanted the system lets live at once, made side by side and all ended again, so that
-// none waits for another to have run.
+// none waits for another to have run. Each lives until all are asked for: one that had ended would leave its
+// place to the next, and more would be counted than could live together, as the pool's threads do.
 int ThreadsThatCanBeMade(int wanted) {
+    struct Trial {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool over = false;
+    } trial;
     std::vector<std::thread> trials;
     trials.reserve(wanted);
     try {
-        while (std::ssize(trials) < wanted) trials.emplace_back([] {});
-    } catch (const std::system_error&) {
-        // the system allows no more
+        while (std::ssize(trials) < wanted)
+            trials.emplace_back([&trial] {
+                std::unique_lock held(trial.lock);
+                trial.changed.wait(held, [&trial] { return trial.over; });
+            });
+    } catch (const std::exception&) {
+        // the system allows no more, or has no room for another; those made are still let go
     }
-    for (std::thread& trial : trials) trial.join();
+    {
+        const std::lock_guard held(trial.lock);
+        trial.over = true;
+    }
+    trial.changed.notify_all();
+    for (std::thread& made : trials) made.join();
     return int(trials.size());
 }
 
@@ -655,8 +670,12 @@ void MakeFrameWidgets(Window& frame) {
     widget->setWindowTitle(ToQt(frame.text));
     widget->LayOut();
     static const int drawingThreads [[maybe_unused]] = KeepDrawingThreads();
-    // Qt reads the configuration itself at its first text, unless it is there by then. Nothing before needs
-    // it, so the texts of the resources and the drawing threads are made while it is read.
+    // The texts of the resources and the drawing threads are made while the configuration is read.
+    AwaitFontConfiguration();
+}
+
+void AwaitFontConfiguration() {
+    // Qt reads the configuration itself at its first text, unless it is there by then.
     if (std::thread& reader = FontConfigurationReader(); reader.joinable()) reader.join();
 }
 

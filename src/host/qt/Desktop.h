@@ -22,6 +22,9 @@ QRect HelpWindowPlace(const QRect& screen, const QRect& over);
 // that it keeps a sixteenth of the screen to spare for them.
 QSize SizeOnScreen(const QSize& largest, const QRect& screen);
 void MakeFrameWidgets(Window& frame);
+// Waits for the font configuration that PrepareDesktop began to read, before the first text: the frame's, or
+// a box's that comes before it. On the main thread.
+void AwaitFontConfiguration();
 void ShowFrame(Window& frame, bool show);
 QWidget* FrameWidget();   // null while there is no frame
 QWidget* ScreenWidget();  // its client area
