@@ -604,6 +604,10 @@ int DesktopScreenDepth() {
 
 bool CanMakeThreads() {
     StartQt();
+    if (ThreadCanBeMade()) return true;
+    // The thread that reads the font configuration may hold the last place that the system allows; it is
+    // done soon, and nothing else has a thread yet.
+    AwaitFontConfiguration();
     return ThreadCanBeMade();
 }
 
