@@ -18,6 +18,7 @@
 
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
+#include "host/Graphics.h"
 #include "host/System.h"
 #include "host/qt/ControlWidgets.h"
 #include "host/qt/Desktop.h"
@@ -352,6 +353,27 @@ TEST_F(Dialog, AnOwnerDrawnButtonTakesOnlyTheKeyboard) {
     Key("down");
     EXPECT_EQ(Took(WM_COMMAND), (Ints{11}));
     EXPECT_EQ(GetFocus(), drawn);
+}
+
+// The frame of a button over what the program draws lies in the margin around it: the colour that it frames
+// is shown as drawn, where the style's focus frame tinted all that it covered with the highlight.
+TEST_F(Dialog, AnOwnerDrawnButtonsFocusFrameLeavesWhatItFramesAlone) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND swatch = CreateWindow("plain", "", WS_CHILD | WS_VISIBLE, {12, 62, 42, 92}, dialog);
+    const HWND drawn = CreateWindow("button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | WS_TABSTOP,
+                                    {10, 60, 44, 94}, dialog, 11);
+    Run();
+    FillRect(GetDC(swatch).get(), {0, 0, 30, 30}, Brush(RGB(0, 0, 0)));
+    Click(field);
+    Key("tab");
+    ASSERT_EQ(GetFocus(), drawn);
+    Run();
+    QWidget* const widget = Lookup(dialog)->clientWidget;
+    const QImage shown = widget->grab().toImage();
+    const QPoint corner = Lookup(swatch)->widget->mapTo(widget, QPoint(0, 0)) * shown.devicePixelRatio();
+    for (const QPoint inside : {QPoint(0, 0), QPoint(15, 15), QPoint(29, 29)})
+        EXPECT_EQ(shown.pixel(corner + inside * shown.devicePixelRatio()) & 0xFFFFFF, 0u) << inside.x();
+    EXPECT_NE(shown.pixel(corner - QPoint(2, 2)), shown.pixel(corner - QPoint(8, 8)));
 }
 
 // Return presses the button that is drawn as the default. A click or a mnemonic presses a button without

@@ -57,6 +57,8 @@ public:
     explicit OwnerDrawButton(QWidget* parent);
 
 private:
+    static constexpr int kFrameWidth = 2;  // the margin that the program leaves around what it draws
+
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -158,6 +158,9 @@ void OwnerDrawButton::paintEvent(QPaintEvent*) {
     frame.initFrom(this);
     frame.backgroundColor = palette().window().color();
     QPainter painter(this);
+    // The style fills what it frames with a tint of the highlight: only the margin is the frame's.
+    painter.setClipRegion(QRegion(rect()) -
+                          QRegion(rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth)));
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
