@@ -309,6 +309,29 @@ TEST_F(Dialog, TextComposedAfterADeadKeyLetsTheAccentGo) {
     }
 }
 
+// Text that was being composed before such a dead key, and that a click elsewhere finishes, came before the
+// accent: the accent still waits, and goes on the letter typed in the field clicked.
+TEST_F(Dialog, ADeadKeyWaitsThroughTheFinishingOfTextComposedBeforeIt) {
+    const HWND field = Add("edit", "", WS_TABSTOP, 10);
+    const HWND other = Add("edit", "", WS_TABSTOP, 11);
+    Click(field);
+    const auto tap = [](int key, const QString& text) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+        }
+    };
+    QInputMethodEvent composing("n", {});
+    QApplication::sendEvent(WidgetOf<QWidget>(field), &composing);
+    tap(Qt::Key_Dead_Acute, "");
+    Run();
+    Click(other);
+    tap(Qt::Key_E, "e");
+    Run();
+    EXPECT_EQ(GetWindowText(field), "n");
+    EXPECT_EQ(GetWindowText(other), "é");
+}
+
 TEST_F(Dialog, TheKeyboardReachesEverything) {
     Add("static", "&Width:", 0, 0);
     const HWND width = Add("edit", "", WS_TABSTOP, 10);

@@ -32,6 +32,8 @@ constexpr int kGroupMargin = 10;
 constexpr int kLimitOfTextBox = 32767;
 
 HWND pressedControl{};
+// While the program itself ends a field's composing: that text was typed before a dead key still waiting.
+bool finishingComposing = false;
 
 QPointer<QWidget>& PressedWidget() {
     static QPointer<QWidget> widget;
@@ -261,7 +263,7 @@ private:
                       .composed = std::shared_ptr<QInputMethodEvent>(event->clone())});
             return;
         }
-        if (!event->commitString().isEmpty()) LetGoOfDeadKey();
+        if (!event->commitString().isEmpty() && !finishingComposing) LetGoOfDeadKey();
         preedit = event->preeditString();
         Base::inputMethodEvent(event);
     }
@@ -449,14 +451,16 @@ void FinishComposing(HWND field) {
     auto* composing = window && window->IsControl() ? dynamic_cast<Composing*>(window->widget) : nullptr;
     if (!composing || composing->preedit.isEmpty()) return;
     const bool was = std::exchange(composing->inTurn, true);
+    const bool finishing = std::exchange(finishingComposing, true);
     if (QApplication::focusObject() == window->widget) QGuiApplication::inputMethod()->commit();
     composing->inTurn = was;
-    if (composing->preedit.isEmpty()) return;
+    if (composing->preedit.isEmpty()) return void(finishingComposing = finishing);
     // An input method that does not commit when asked has still shown the text as typed.
     QInputMethodEvent event;
     event.setCommitString(composing->preedit);
     SendInTurn(*composing, *window->widget, event);
     QGuiApplication::inputMethod()->reset();
+    finishingComposing = finishing;
 }
 
 QValidator* NewSingleLineValidator(QObject* field) {
