@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <clocale>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <string_view>
 
 #include "host/Files.h"
 
@@ -42,13 +45,41 @@ int64_t GetTotalMemory() {
     return limit > 0 ? std::min(installed, limit) : installed;
 }
 
+namespace {
+
+// A figure of /proc/self/status, in bytes.
+int64_t MappedBytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    int64_t kilobytes = 0;
+    for (std::string word; status >> word;)
+        if (word == field && status >> kilobytes) return kilobytes * 1024;
+    return 0;
+}
+
+// A limit on the process's address space or on its data, as `ulimit -v` and `ulimit -d` set, refuses memory
+// as surely as a full machine does, and what the process has mapped already counts against it.
+int64_t RoomUnderLimits() {
+    int64_t room = std::numeric_limits<int64_t>::max();
+    for (const auto& [resource, field] : {std::pair{RLIMIT_AS, "VmSize:"}, {RLIMIT_DATA, "VmData:"}}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
+        const auto most = int64_t(std::min(limit.rlim_cur, rlim_t(room)));
+        room = std::min(room, std::max<int64_t>(most - MappedBytes(field), 0));
+    }
+    return room;
+}
+
+}  // namespace
+
 int64_t GetFreeSpace() {
     std::ifstream figures("/proc/meminfo");
-    int64_t kilobytes = 0;
+    int64_t available = GetTotalMemory(), kilobytes = 0;
     for (std::string word; figures >> word;)
-        if (word == "MemAvailable:" && figures >> kilobytes)
-            return std::min(kilobytes * 1024, GetTotalMemory());
-    return GetTotalMemory();
+        if (word == "MemAvailable:" && figures >> kilobytes) {
+            available = std::min(kilobytes * 1024, available);
+            break;
+        }
+    return std::min(available, RoomUnderLimits());
 }
 
 namespace {

@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "host/Files.h"
 
@@ -186,6 +189,36 @@ TEST(MemoryBudget, AFigureThatCannotWorkDoesNotStopTheStart) {
         EXPECT_GE(ComputeMemoryBudget(), 1 << 20) << key;
         DeleteSetting(key);
     }
+}
+
+// A limit on the process's memory, as `ulimit -v` or `ulimit -d` sets, leaves the budget within the room
+// still left under it, so that the pages of a large image go to the scratch files instead of failing to be
+// allocated while the scratch disk has room.
+TEST(MemoryBudget, StaysWithinTheRoomLeftUnderALimitOnTheProcesssMemory) {
+    constexpr int64_t kRoom = int64_t{256} << 20;
+    const auto mappedBytes = [](std::string_view field) {
+        std::ifstream status("/proc/self/status");
+        int64_t kilobytes = 0;
+        for (std::string word; status >> word;)
+            if (word == field && status >> kilobytes) break;
+        return kilobytes * 1024;
+    };
+    DeleteSetting("APPLICATIONMEMORY");
+    SetSettingInt("MEMORYUSAGE", 100);
+    for (const auto& [resource, field] : {std::pair{RLIMIT_AS, "VmSize:"}, {RLIMIT_DATA, "VmData:"}}) {
+        rlimit limit{};
+        getrlimit(resource, &limit);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = rlim_t(mappedBytes(field) + kRoom);
+        setrlimit(resource, &limit);
+        const int64_t budget = ComputeMemoryBudget();
+        const bool starts = CheckMemoryAtStartup();
+        setrlimit(resource, &unlimited);
+        EXPECT_LE(budget, kRoom) << field;
+        EXPECT_GE(budget, kRoom / 2) << field;
+        EXPECT_TRUE(starts) << field;
+    }
+    DeleteSetting("MEMORYUSAGE");
 }
 
 }  // namespace
