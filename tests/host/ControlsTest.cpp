@@ -310,26 +310,36 @@ TEST_F(Dialog, TextComposedAfterADeadKeyLetsTheAccentGo) {
 }
 
 // Text that was being composed before such a dead key, and that a click elsewhere finishes, came before the
-// accent: the accent still waits, and goes on the letter typed in the field clicked.
+// accent: the accent still waits, and goes on the letter typed in the field clicked. Text that the input
+// method began to compose after the dead key lets it go, though the click finishes it all the same.
 TEST_F(Dialog, ADeadKeyWaitsThroughTheFinishingOfTextComposedBeforeIt) {
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     const HWND other = Add("edit", "", WS_TABSTOP, 11);
-    Click(field);
     const auto tap = [](int key, const QString& text) {
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, key, {}, text);
             QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
         }
     };
-    QInputMethodEvent composing("n", {});
-    QApplication::sendEvent(WidgetOf<QWidget>(field), &composing);
-    tap(Qt::Key_Dead_Acute, "");
-    Run();
-    Click(other);
-    tap(Qt::Key_E, "e");
-    Run();
-    EXPECT_EQ(GetWindowText(field), "n");
-    EXPECT_EQ(GetWindowText(other), "é");
+    const auto compose = [field] {
+        QInputMethodEvent composing("n", {});
+        QApplication::sendEvent(WidgetOf<QWidget>(field), &composing);
+    };
+    for (const bool composedFirst : {true, false}) {
+        SCOPED_TRACE(composedFirst ? "composed before the dead key" : "composed after it");
+        SetWindowText(field, "");
+        SetWindowText(other, "");
+        Click(field);
+        if (composedFirst) compose();
+        tap(Qt::Key_Dead_Acute, "");
+        Run();
+        if (!composedFirst) compose();
+        Click(other);
+        tap(Qt::Key_E, "e");
+        Run();
+        EXPECT_EQ(GetWindowText(field), "n");
+        EXPECT_EQ(GetWindowText(other), composedFirst ? "é" : "e");
+    }
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {

@@ -263,7 +263,10 @@ private:
                       .composed = std::shared_ptr<QInputMethodEvent>(event->clone())});
             return;
         }
-        if (!event->commitString().isEmpty() && !finishingComposing) LetGoOfDeadKey();
+        // Text that the input method begins to compose after a dead key is typing of its own, as is text that
+        // it gives the field, unless the program is finishing what was composed before the dead key.
+        const bool begins = preedit.isEmpty() && !event->preeditString().isEmpty();
+        if (begins || (!event->commitString().isEmpty() && !finishingComposing)) LetGoOfDeadKey();
         preedit = event->preeditString();
         Base::inputMethodEvent(event);
     }
