@@ -223,33 +223,52 @@ TEST_F(Dialog, TextComposedBehindKeysOnTheirWayComesAfterThem) {
     }
 }
 
-// What an input method composes behind a Tab that is still on its way was typed in the field that the Tab
-// goes to, and the input method goes on there: it is composed there, and is not left behind in the field
-// that the focus has left, shown as being composed with nothing to finish it.
+// What an input method composes behind a Tab or a click that is still on its way was typed in the field
+// that the focus goes to, and the input method goes on there: it is composed there, and is not left behind
+// in the field that the focus has left, shown as being composed with nothing to finish it.
 TEST_F(Dialog, TextComposedBehindAMoveOfTheFocusGoesWhereTheFocusWent) {
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     const HWND other = Add("edit", "", WS_TABSTOP, 11);
-    const auto tap = [](int key, const QString& text) {
+    QWindow* const window = FrameWidget()->windowHandle();
+    const auto tap = [window](int key, const QString& text) {
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, key, {}, text);
-            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+            QApplication::sendEvent(window, &event);
         }
     };
-    for (const bool committed : {false, true}) {
-        SCOPED_TRACE(committed ? "committed" : "being composed");
-        SetWindowText(field, "");
-        SetWindowText(other, "");
-        Click(field);
-        tap(Qt::Key_A, "a");
-        tap(Qt::Key_Tab, "\t");
-        QInputMethodEvent event(committed ? "" : "e", {});
-        if (committed) event.setCommitString("é");
-        QApplication::sendEvent(WidgetOf<QWidget>(field), &event);
-        Run();
-        EXPECT_EQ(GetFocus(), other);
-        SetFocus(field);
-        EXPECT_EQ(GetWindowText(field), "a");
-        EXPECT_EQ(GetWindowText(other), committed ? "é" : "e");
+    const auto click = [window](HWND control) {
+        const RECT bounds = GetWindowRect(control);
+        const QPoint middle((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+        const QPointF at = window->mapFromGlobal(ScreenWidget()->mapToGlobal(middle));
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(window, &event);
+        }
+    };
+    for (const bool byClick : {false, true}) {
+        for (const bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(byClick ? "a click, " : "a Tab, ") +
+                         (committed ? "committed" : "being composed"));
+            SetWindowText(field, "");
+            SetWindowText(other, "");
+            Click(field);
+            tap(Qt::Key_A, "a");
+            Run();
+            if (byClick) {
+                click(other);
+            } else {
+                tap(Qt::Key_Tab, "\t");
+            }
+            QInputMethodEvent event(committed ? "" : "e", {});
+            if (committed) event.setCommitString("é");
+            QApplication::sendEvent(WidgetOf<QWidget>(field), &event);
+            Run();
+            EXPECT_EQ(GetFocus(), other);
+            SetFocus(field);
+            EXPECT_EQ(GetWindowText(field), "a");
+            EXPECT_EQ(GetWindowText(other), committed ? "é" : "e");
+        }
     }
 }
 
