@@ -273,8 +273,8 @@ TEST_F(Dialog, TextComposedBehindAMoveOfTheFocusGoesWhereTheFocusWent) {
 }
 
 // A dead key typed ahead, before the field that takes it had the focus, comes to it as a key that types
-// nothing: the key after it types its letter with the accent, the space the accent alone, and another key
-// its own text, with no stray accent.
+// nothing: the key after it types its letter with the accent, the space or the same dead key again the
+// accent alone, and another key its own text, with no stray accent.
 TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     Click(field);
@@ -293,7 +293,10 @@ TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
                               {Qt::Key_Dead_Diaeresis, ""},
                               {Qt::Key_Space, " "},
                               {Qt::Key_Dead_Caron, ""},
-                              {Qt::Key_S, "s"}};
+                              {Qt::Key_S, "s"},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_E, "e"}};
     for (const Stroke& stroke : strokes) {
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.text);
@@ -301,7 +304,7 @@ TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
         }
     }
     Run();
-    EXPECT_EQ(GetWindowText(field), "éÉq¨š");
+    EXPECT_EQ(GetWindowText(field), "éÉq¨š´e");
 }
 
 // Text that an input method composes after such a dead key is typing of its own: the accent is let go, and
