@@ -223,39 +223,58 @@ TEST_F(Dialog, TextComposedBehindKeysOnTheirWayComesAfterThem) {
     }
 }
 
-// What an input method composes behind a Tab that is still on its way was typed in the field that the Tab
-// goes to, and the input method goes on there: it is composed there, and is not left behind in the field
-// that the focus has left, shown as being composed with nothing to finish it.
+// What an input method composes behind a Tab or a click that is still on its way was typed in the field
+// that the focus goes to, and the input method goes on there: it is composed there, and is not left behind
+// in the field that the focus has left, shown as being composed with nothing to finish it.
 TEST_F(Dialog, TextComposedBehindAMoveOfTheFocusGoesWhereTheFocusWent) {
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     const HWND other = Add("edit", "", WS_TABSTOP, 11);
-    const auto tap = [](int key, const QString& text) {
+    QWindow* const window = FrameWidget()->windowHandle();
+    const auto tap = [window](int key, const QString& text) {
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, key, {}, text);
-            QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
+            QApplication::sendEvent(window, &event);
         }
     };
-    for (const bool committed : {false, true}) {
-        SCOPED_TRACE(committed ? "committed" : "being composed");
-        SetWindowText(field, "");
-        SetWindowText(other, "");
-        Click(field);
-        tap(Qt::Key_A, "a");
-        tap(Qt::Key_Tab, "\t");
-        QInputMethodEvent event(committed ? "" : "e", {});
-        if (committed) event.setCommitString("é");
-        QApplication::sendEvent(WidgetOf<QWidget>(field), &event);
-        Run();
-        EXPECT_EQ(GetFocus(), other);
-        SetFocus(field);
-        EXPECT_EQ(GetWindowText(field), "a");
-        EXPECT_EQ(GetWindowText(other), committed ? "é" : "e");
+    const auto click = [window](HWND control) {
+        const RECT bounds = GetWindowRect(control);
+        const QPoint middle((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+        const QPointF at = window->mapFromGlobal(ScreenWidget()->mapToGlobal(middle));
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(window, &event);
+        }
+    };
+    for (const bool byClick : {false, true}) {
+        for (const bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(byClick ? "a click, " : "a Tab, ") +
+                         (committed ? "committed" : "being composed"));
+            SetWindowText(field, "");
+            SetWindowText(other, "");
+            Click(field);
+            tap(Qt::Key_A, "a");
+            Run();
+            if (byClick) {
+                click(other);
+            } else {
+                tap(Qt::Key_Tab, "\t");
+            }
+            QInputMethodEvent event(committed ? "" : "e", {});
+            if (committed) event.setCommitString("é");
+            QApplication::sendEvent(WidgetOf<QWidget>(field), &event);
+            Run();
+            EXPECT_EQ(GetFocus(), other);
+            SetFocus(field);
+            EXPECT_EQ(GetWindowText(field), "a");
+            EXPECT_EQ(GetWindowText(other), committed ? "é" : "e");
+        }
     }
 }
 
 // A dead key typed ahead, before the field that takes it had the focus, comes to it as a key that types
-// nothing: the key after it types its letter with the accent, the space the accent alone, and another key
-// its own text, with no stray accent.
+// nothing: the key after it types its letter with the accent, the space or the same dead key again the
+// accent alone, and another key its own text, with no stray accent.
 TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     Click(field);
@@ -274,7 +293,10 @@ TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
                               {Qt::Key_Dead_Diaeresis, ""},
                               {Qt::Key_Space, " "},
                               {Qt::Key_Dead_Caron, ""},
-                              {Qt::Key_S, "s"}};
+                              {Qt::Key_S, "s"},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_Dead_Acute, ""},
+                              {Qt::Key_E, "e"}};
     for (const Stroke& stroke : strokes) {
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, stroke.key, stroke.modifiers, stroke.text);
@@ -282,7 +304,7 @@ TEST_F(Dialog, ADeadKeyTypedAheadAccentsTheNextLetter) {
         }
     }
     Run();
-    EXPECT_EQ(GetWindowText(field), "éÉq¨š");
+    EXPECT_EQ(GetWindowText(field), "éÉq¨š´e");
 }
 
 // Text that an input method composes after such a dead key is typing of its own: the accent is let go, and
@@ -310,26 +332,36 @@ TEST_F(Dialog, TextComposedAfterADeadKeyLetsTheAccentGo) {
 }
 
 // Text that was being composed before such a dead key, and that a click elsewhere finishes, came before the
-// accent: the accent still waits, and goes on the letter typed in the field clicked.
+// accent: the accent still waits, and goes on the letter typed in the field clicked. Text that the input
+// method began to compose after the dead key lets it go, though the click finishes it all the same.
 TEST_F(Dialog, ADeadKeyWaitsThroughTheFinishingOfTextComposedBeforeIt) {
     const HWND field = Add("edit", "", WS_TABSTOP, 10);
     const HWND other = Add("edit", "", WS_TABSTOP, 11);
-    Click(field);
     const auto tap = [](int key, const QString& text) {
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, key, {}, text);
             QApplication::sendEvent(FrameWidget()->windowHandle(), &event);
         }
     };
-    QInputMethodEvent composing("n", {});
-    QApplication::sendEvent(WidgetOf<QWidget>(field), &composing);
-    tap(Qt::Key_Dead_Acute, "");
-    Run();
-    Click(other);
-    tap(Qt::Key_E, "e");
-    Run();
-    EXPECT_EQ(GetWindowText(field), "n");
-    EXPECT_EQ(GetWindowText(other), "é");
+    const auto compose = [field] {
+        QInputMethodEvent composing("n", {});
+        QApplication::sendEvent(WidgetOf<QWidget>(field), &composing);
+    };
+    for (const bool composedFirst : {true, false}) {
+        SCOPED_TRACE(composedFirst ? "composed before the dead key" : "composed after it");
+        SetWindowText(field, "");
+        SetWindowText(other, "");
+        Click(field);
+        if (composedFirst) compose();
+        tap(Qt::Key_Dead_Acute, "");
+        Run();
+        if (!composedFirst) compose();
+        Click(other);
+        tap(Qt::Key_E, "e");
+        Run();
+        EXPECT_EQ(GetWindowText(field), "n");
+        EXPECT_EQ(GetWindowText(other), composedFirst ? "é" : "e");
+    }
 }
 
 TEST_F(Dialog, TheKeyboardReachesEverything) {

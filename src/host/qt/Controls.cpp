@@ -254,8 +254,8 @@ public:
 
 private:
     // The keys go by the queue and an input method's text straight to the field: text that it gives while
-    // keys typed before it are still on their way waits behind them, else "a" and a composed "é" typed
-    // quickly, or ahead of a busy program, would come out as "éa".
+    // keys typed before it, or a click into another field, are still on their way waits behind them, else
+    // "a" and a composed "é" typed quickly, or ahead of a busy program, would come out as "éa".
     void inputMethodEvent(QInputMethodEvent* event) override {
         if (!inTurn && KeysOnTheirWay()) {
             AddInput({.kind = Input::kComposed,
@@ -263,7 +263,10 @@ private:
                       .composed = std::shared_ptr<QInputMethodEvent>(event->clone())});
             return;
         }
-        if (!event->commitString().isEmpty() && !finishingComposing) LetGoOfDeadKey();
+        // Text that the input method begins to compose after a dead key is typing of its own, as is text that
+        // it gives the field, unless the program is finishing what was composed before the dead key.
+        const bool begins = preedit.isEmpty() && !event->preeditString().isEmpty();
+        if (begins || (!event->commitString().isEmpty() && !finishingComposing)) LetGoOfDeadKey();
         preedit = event->preeditString();
         Base::inputMethodEvent(event);
     }
@@ -494,8 +497,8 @@ LRESULT ControlProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_IME_COMPOSITION:
             if (const Input& taken = LastTaken(); taken.composed && taken.aim == handle) {
-                // What was typed after a key that moved the focus on belongs where the focus went, as the
-                // input method composes for that field now; left here, it would stay as being composed.
+                // What was typed after a key or a click that moved the focus belongs where the focus went, as
+                // the input method composes for that field now; left here, it would stay as being composed.
                 QWidget* field = control->widget;
                 if (const WindowRef focus = Lookup(GetFocus());
                     focus && focus->IsControl() && dynamic_cast<Composing*>(focus->widget) &&

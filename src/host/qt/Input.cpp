@@ -199,8 +199,11 @@ void DiscardInput() {
     TheState().admitted.clear();
 }
 
+// A press may move the focus as a key may, so it counts among them.
 bool KeysOnTheirWay() {
-    const auto typed = [](const Input& input) { return !input.silent && KindOf(input) == QS_KEY; };
+    const auto typed = [](const Input& input) {
+        return !input.silent && (KindOf(input) == QS_KEY || input.kind == Input::kPress);
+    };
     const State& state = TheState();
     return std::ranges::any_of(state.arrivals, typed) || std::ranges::any_of(state.admitted, typed);
 }

@@ -64,7 +64,7 @@ void PumpNowAndThen();               // so that a long run of messages does not 
 void Poll(bool forPointer);          // pumps, and admits what the program is ready for
 std::deque<Input>& AdmittedInput();  // not yet taken as messages
 void DiscardInput();
-bool KeysOnTheirWay();  // keys, or composed text, that have arrived but are not yet taken as messages
+bool KeysOnTheirWay();  // keys, composed text or presses that have arrived but are not yet taken as messages
 UINT KindOf(const Input& input);  // QS_
 UINT ArrivedKinds();
 bool IsButtonDown();

@@ -76,17 +76,18 @@ char32_t LatinLetterOfPlace(int qtKey, uint32_t keyCode) {
 
 // Qt composes a dead key with the next key only for the field that has the focus as the keys come in. A
 // dead key typed ahead, before the field that takes it is there, comes as a key that types nothing; the key
-// after it types its letter with the accent where Unicode has one, and the space the accent alone. Any
-// other key types what it types, as a digit in a field for numbers must, and the accent is let go, as it is
-// by a key with Ctrl or Alt or one that types no sign, as Enter or Backspace; Shift, for a capital, keeps
-// it waiting.
+// after it types its letter with the accent where Unicode has one, and the space the accent alone. The
+// same dead key again types the accent alone too, and leaves none waiting, as the desktop composes the two.
+// Any other key types what it types, as a digit in a field for numbers must, and the accent is let go, as
+// it is by a key with Ctrl or Alt or one that types no sign, as Enter or Backspace; Shift, for a capital,
+// keeps it waiting.
 void ComposeAfterDeadKey(Input& key) {
     const DeadKey*& waiting = WaitingAccent();
     if (key.kind != Input::kKeyDown) return;
     if (const auto* dead = std::ranges::find(kDeadKeys, key.qtKey, &DeadKey::qtKey);
         dead != std::end(kDeadKeys)) {
         if (waiting) key.text = QChar(waiting->alone);
-        waiting = dead;
+        waiting = waiting == dead ? nullptr : dead;
         return;
     }
     if (!waiting || key.text.isEmpty()) return;
