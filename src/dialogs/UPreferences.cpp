@@ -9,6 +9,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/MemoryBudget.h"
 #include "platform/base/Resources.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/shell/WindowHelpers.h"
 #include "resources/dialogs.h"
 
@@ -227,10 +228,14 @@ void UnitsPreferencesDialog() {
 
     record.rulerUnits = rulers.GetCurrentItem() - 1;
     record.traditionalPoints = GetSelectedRadioIndex(pointSize) == 2;
-    record.columnWidthUnit = width.GetUnit();
-    record.columnWidth = width.GetFieldFixed();
-    record.gutterUnit = gutter.GetUnit();
-    record.gutter = gutter.GetFieldFixed();
+    {
+        // A width typed in points or picas is meant in the size of a point chosen beside it.
+        const ScopedValue typedIn(Preferences().traditionalPoints, record.traditionalPoints);
+        record.columnWidthUnit = width.GetUnit();
+        record.columnWidth = width.GetFieldFixed();
+        record.gutterUnit = gutter.GetUnit();
+        record.gutter = gutter.GetFieldFixed();
+    }
     ApplyPreferencesChange(record);
 }
 

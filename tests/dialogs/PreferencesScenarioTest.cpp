@@ -122,6 +122,32 @@ TEST(PreferencesDialogs, AColumnWidthBeyondTheLimitsOfAnotherUnitIsShownAsItIs) 
     )"));
 }
 
+// A width typed in picas or points beside the other size of a point is kept in that size, where it was taken
+// in the size that the dialog was opened with, so that 15 picas came back as 15.06. One left alone keeps its
+// length when the size of a point changes.
+TEST(PreferencesDialogs, AWidthTypedInPointsTakesTheSizeOfAPointChosenWithIt) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu Units
+        set ptsz 2
+        set widU 4
+        set widT 15
+        set gutU 3
+        set gutT 12
+        press ok
+        menu Units
+        expect item widT 15
+        expect item gutT 12
+        set ptsz 1
+        press ok
+        menu Units
+        expect item widT 14.94
+        set widU 1
+        expect item widT 2.491
+        set gutU 1
+        expect item gutT 0.166
+    )"));
+}
+
 std::set<int> LevelsOf(const PamImage& image) {
     return {image.samples.begin(), image.samples.end()};
 }
