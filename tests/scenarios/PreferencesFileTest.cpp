@@ -346,6 +346,45 @@ TEST_F(PreferencesFile, WhenItCannotBeWrittenTheUserIsToldOnce) {
                              options));
 }
 
+// A file that is there but cannot be read, here for want of permission, is not taken for a missing one:
+// quitting wrote the defaults over all that it held. A change that cannot be kept for it is reported.
+TEST_F(PreferencesFile, ThatCannotBeReadIsNotWrittenOver) {
+    // Permissions do not hold root back, so root plays a user without its privileges.
+    const bool root = geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is missing";
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options));
+    const std::string kept = ReadWholeFile(path);
+    ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(scenario.Path("temporary").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(scenario.Path("temporary").c_str(), 01777), 0);
+    if (root) {
+        ASSERT_EQ(chown(scenario.Path("config").c_str(), 65534, 65534), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scenario.Path("config")))
+            ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    const auto runAsUser = [&](const std::string& script) {
+        WriteWholeFile(scenario.Path("script"), script);
+        EXPECT_EQ(chmod(scenario.Path("script").c_str(), 0644), 0);
+        const std::string command = "cd '" + scenario.Path() + "' && " +
+                                    (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+                                    "env HOME=\"$PWD\" TMPDIR=\"$PWD/temporary\" '" +
+                                    BuiltProgram("kelvandor-drive") + "' --config config script 2>errors";
+        return std::system(command.c_str());
+    };
+
+    EXPECT_EQ(runAsUser("menu Quit"), 0) << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_TRUE(ReadWholeFile(path) == kept);
+    EXPECT_EQ(runAsUser("menu Units \n set rule 3 \n press ok \n menu Quit \n"
+                        "expect alert \"preferences”, because you do not have permission\" \n answer ok"),
+              0)
+        << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_TRUE(ReadWholeFile(path) == kept);
+
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options)) << scenario.errors;
+}
+
 // A settings folder that cannot be made gives the reason; the alert said that the folder does not exist.
 TEST(SettingsFolder, ThatCannotBeMadeIsReportedWithTheReason) {
     Scenario scenario;

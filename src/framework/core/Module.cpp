@@ -324,7 +324,14 @@ void SavePreferences() {
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
         std::string old;
-        const bool exists = host::ReadFileContents(path, old) == host::FileError::none;
+        const host::FileError reading = host::ReadFileContents(path, old);
+        const bool exists = reading == host::FileError::none;
+        // A file that is there but cannot be read may hold what this run never saw, of other versions too:
+        // written over, it would lose it. It stays, and a change that it cannot take is not kept.
+        if (!exists && reading != host::FileError::fileNotFound && reading != host::FileError::pathNotFound) {
+            if (!ChangedSinceStart()) return;
+            RaiseFailure(MapFileError(reading));
+        }
         // A file that another version of the program wrote in a form that this one cannot read stays for it.
         if (exists && PreferencesFile::RecordsIn(old).empty() && !ChangedSinceStart()) return;
         const Bytes contents = PreferencesToWriteOver(old);
