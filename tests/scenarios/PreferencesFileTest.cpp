@@ -225,6 +225,47 @@ TEST_F(PreferencesFile, OfAnotherVersionIsReplacedOnlyWhenSomethingKeptHasChange
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
 }
 
+// A record of a kind that this version does not know, as a later version keeps, stays in the file that a
+// change replaces, with its version; it went with the first change.
+TEST_F(PreferencesFile, KeepsARecordOfAKindThisVersionDoesNotKnow) {
+    const auto little = [](const std::string& bytes, size_t at, int size) {
+        uint32_t value = 0;
+        for (int index = size - 1; index >= 0; --index) value = value << 8 | uint8_t(bytes.at(at + index));
+        return value;
+    };
+    const auto number = [](uint32_t value, int size) {
+        std::string bytes;
+        for (int index = 0; index < size; ++index) bytes += char(value >> 8 * index);
+        return bytes;
+    };
+    // The version and the data of a record, by its code as the directory holds it, last character first.
+    const auto record = [&](const std::string& bytes, const std::string& code) {
+        for (size_t at = 8; at < 8 + 14 * little(bytes, 6, 2); at += 14)
+            if (bytes.substr(at, 4) == code)
+                return std::pair(little(bytes, at + 4, 2),
+                                 bytes.substr(little(bytes, at + 6, 4), little(bytes, at + 10, 4)));
+        return std::pair(0u, std::string());
+    };
+    // One more entry, and two bytes, keep every record's data where it was, four bytes further on.
+    const size_t count = little(whole, 6, 2), directoryEnd = 8 + 14 * count;
+    std::string later = whole.substr(0, 6) + number(uint32_t(count + 1), 2);
+    for (size_t at = 8; at < directoryEnd; at += 14)
+        later += whole.substr(at, 6) + number(little(whole, at + 6, 4) + 16, 4) + whole.substr(at + 10, 4);
+    const std::string data = "kept by a later version";
+    later +=
+        "Lzzz" + number(3, 2) + number(uint32_t(whole.size() + 16), 4) + number(uint32_t(data.size()), 4);
+    later += std::string(2, '\0') + whole.substr(directoryEnd) + data;
+    ASSERT_EQ(record(later, "Lzzz"), std::pair(3u, data));
+    ASSERT_EQ(record(later, "ferp"), record(whole, "ferp"));
+    WriteWholeFile(path, later);
+
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options))
+        << scenario.errors;
+    const std::string replaced = ReadWholeFile(path);
+    EXPECT_EQ(record(replaced, "Lzzz"), std::pair(3u, data));
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options)) << scenario.errors;
+}
+
 // A copy of the program that ran beside another and changed nothing kept leaves what the other kept when it
 // quit, whichever of them quits last.
 TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
