@@ -72,6 +72,34 @@ protected:
         return false;
     }
 
+    // Permissions do not hold root back, so root plays a user without its privileges.
+    static bool CanPlayAUser() { return geteuid() != 0 || std::system("command -v setpriv >/dev/null") == 0; }
+
+    // The settings become that user's, who may also read the scripts and has a temporary folder.
+    void HandToTheUser() {
+        ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(scenario.Path("temporary").c_str(), 01777), 0);
+        ASSERT_EQ(chmod(scenario.Path("temporary").c_str(), 01777), 0);
+        if (geteuid() != 0) return;
+        ASSERT_EQ(chown(scenario.Path("config").c_str(), kUser, kUser), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scenario.Path("config")))
+            ASSERT_EQ(chown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+
+    // The exit status of the shell that ran the script as that user, with the errors in the file "errors".
+    int RunAsTheUser(const std::string& script) {
+        WriteWholeFile(scenario.Path("script"), script);
+        EXPECT_EQ(chmod(scenario.Path("script").c_str(), 0644), 0);
+        const std::string command =
+            "cd '" + scenario.Path() + "' && " +
+            (geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+            "env HOME=\"$PWD\" TMPDIR=\"$PWD/temporary\" '" + BuiltProgram("kelvandor-drive") +
+            "' --config config script 2>errors";
+        return std::system(command.c_str());
+    }
+
+    static constexpr uid_t kUser = 65534;
+
     static bool EndsWell(pid_t copy) {
         int outcome = 0;
         waitpid(copy, &outcome, 0);
@@ -390,40 +418,39 @@ TEST_F(PreferencesFile, WhenItCannotBeWrittenTheUserIsToldOnce) {
 // A file that is there but cannot be read, here for want of permission, is not taken for a missing one:
 // quitting wrote the defaults over all that it held. A change that cannot be kept for it is reported.
 TEST_F(PreferencesFile, ThatCannotBeReadIsNotWrittenOver) {
-    // Permissions do not hold root back, so root plays a user without its privileges.
-    const bool root = geteuid() == 0;
-    if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is missing";
+    if (!CanPlayAUser()) GTEST_SKIP() << "setpriv is missing";
     ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options));
     const std::string kept = ReadWholeFile(path);
-    ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(scenario.Path("temporary").c_str(), 01777), 0);
-    ASSERT_EQ(chmod(scenario.Path("temporary").c_str(), 01777), 0);
-    if (root) {
-        ASSERT_EQ(chown(scenario.Path("config").c_str(), 65534, 65534), 0);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(scenario.Path("config")))
-            ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
-    }
+    HandToTheUser();
     ASSERT_EQ(chmod(path.c_str(), 0200), 0);
-    const auto runAsUser = [&](const std::string& script) {
-        WriteWholeFile(scenario.Path("script"), script);
-        EXPECT_EQ(chmod(scenario.Path("script").c_str(), 0644), 0);
-        const std::string command = "cd '" + scenario.Path() + "' && " +
-                                    (root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
-                                    "env HOME=\"$PWD\" TMPDIR=\"$PWD/temporary\" '" +
-                                    BuiltProgram("kelvandor-drive") + "' --config config script 2>errors";
-        return std::system(command.c_str());
-    };
 
-    EXPECT_EQ(runAsUser("menu Quit"), 0) << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_EQ(RunAsTheUser("menu Quit"), 0) << ReadWholeFile(scenario.Path("errors"));
     EXPECT_TRUE(ReadWholeFile(path) == kept);
-    EXPECT_EQ(runAsUser("menu Units \n set rule 3 \n press ok \n menu Quit \n"
-                        "expect alert \"preferences”, because you do not have permission\" \n answer ok"),
+    EXPECT_EQ(RunAsTheUser("menu Units \n set rule 3 \n press ok \n menu Quit \n"
+                           "expect alert \"preferences”, because you do not have permission\" \n answer ok"),
               0)
         << ReadWholeFile(scenario.Path("errors"));
     EXPECT_TRUE(ReadWholeFile(path) == kept);
 
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options)) << scenario.errors;
+}
+
+// The recent files stay in a settings file that could not be read at the start and can be by the time the
+// program quits; they were written over with the empty list of that start.
+TEST_F(PreferencesFile, RecentFilesThatCouldNotBeReadAtTheStartStay) {
+    if (!CanPlayAUser()) GTEST_SKIP() << "setpriv is missing";
+    const std::string settings = scenario.Path("config/kelvandor/kelvandor.ini");
+    ASSERT_TRUE(scenario.Run("menu Quit", {"--config", "config", "--set", "FILE1=/pictures/a.tif"}));
+    HandToTheUser();
+    ASSERT_EQ(chmod(settings.c_str(), 0200), 0);
+
+    EXPECT_EQ(RunAsTheUser("expect alert kelvandor.ini \n answer ok \n"
+                           "shell chmod 600 config/kelvandor/kelvandor.ini \n menu Quit"),
+              0)
+        << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_NE(ReadWholeFile(settings).find("FILE1=/pictures/a.tif\n"), std::string::npos)
+        << ReadWholeFile(settings);
 }
 
 // A settings folder that cannot be made gives the reason; the alert said that the folder does not exist.
