@@ -425,6 +425,21 @@ TEST_F(Files, ChoosingARecentFileLeavesTheListAsItIs) {
     EXPECT_EQ(settings.find("FILE4="), std::string::npos) << settings;
 }
 
+// What another copy of the program kept in the settings file while this one ran, the last folder of its file
+// dialogs and its recent files, stays when this one quits without having changed them; this one wrote back
+// the folder and the files that it had read at its start.
+TEST_F(Files, TheLastFolderAndTheRecentFilesThatAnotherCopyKeptStay) {
+    ASSERT_TRUE(Play("menu Quit", {"--config", "settings", "--set", "LASTDIRECTORY=" + Path(), "--set",
+                                   "FILE1=" + Path("a.tif")}));
+    WriteWholeFile(Path("other.ini"),
+                   "[Kelvandor]\nLASTDIRECTORY=" + Path("sub") + "\nFILE1=" + Path("a.kvd") + "\n");
+    ASSERT_TRUE(
+        Play("shell cp other.ini settings/kelvandor/kelvandor.ini \n menu Quit", {"--config", "settings"}));
+    const std::string settings = ReadWholeFile(Path("settings/kelvandor/kelvandor.ini"));
+    EXPECT_NE(settings.find("LASTDIRECTORY=" + Path("sub") + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FILE1=" + Path("a.kvd") + "\n"), std::string::npos) << settings;
+}
+
 // Files named on the command line are opened before the program is ready, while it holds back what it writes
 // to its settings. The desktop may end the session in a dialog then, and the next run still offers them.
 TEST_F(Files, AnEndedSessionKeepsTheFilesOpenedFromTheCommandLine) {

@@ -72,6 +72,34 @@ protected:
         return false;
     }
 
+    // Permissions do not hold root back, so root plays a user without its privileges.
+    static bool CanPlayAUser() { return geteuid() != 0 || std::system("command -v setpriv >/dev/null") == 0; }
+
+    // The settings become that user's, who may also read the scripts and has a temporary folder.
+    void HandToTheUser() {
+        ASSERT_EQ(chmod(scenario.Path().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(scenario.Path("temporary").c_str(), 01777), 0);
+        ASSERT_EQ(chmod(scenario.Path("temporary").c_str(), 01777), 0);
+        if (geteuid() != 0) return;
+        ASSERT_EQ(chown(scenario.Path("config").c_str(), kUser, kUser), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scenario.Path("config")))
+            ASSERT_EQ(chown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+
+    // The exit status of the shell that ran the script as that user, with the errors in the file "errors".
+    int RunAsTheUser(const std::string& script) {
+        WriteWholeFile(scenario.Path("script"), script);
+        EXPECT_EQ(chmod(scenario.Path("script").c_str(), 0644), 0);
+        const std::string command =
+            "cd '" + scenario.Path() + "' && " +
+            (geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+            "env HOME=\"$PWD\" TMPDIR=\"$PWD/temporary\" '" + BuiltProgram("kelvandor-drive") +
+            "' --config config script 2>errors";
+        return std::system(command.c_str());
+    }
+
+    static constexpr uid_t kUser = 65534;
+
     static bool EndsWell(pid_t copy) {
         int outcome = 0;
         waitpid(copy, &outcome, 0);
@@ -225,6 +253,47 @@ TEST_F(PreferencesFile, OfAnotherVersionIsReplacedOnlyWhenSomethingKeptHasChange
     EXPECT_TRUE(scenario.Run("menu Units \n expect item rule cm", options)) << scenario.errors;
 }
 
+// A record of a kind that this version does not know, as a later version keeps, stays in the file that a
+// change replaces, with its version; it went with the first change.
+TEST_F(PreferencesFile, KeepsARecordOfAKindThisVersionDoesNotKnow) {
+    const auto little = [](const std::string& bytes, size_t at, int size) {
+        uint32_t value = 0;
+        for (int index = size - 1; index >= 0; --index) value = value << 8 | uint8_t(bytes.at(at + index));
+        return value;
+    };
+    const auto number = [](uint32_t value, int size) {
+        std::string bytes;
+        for (int index = 0; index < size; ++index) bytes += char(value >> 8 * index);
+        return bytes;
+    };
+    // The version and the data of a record, by its code as the directory holds it, last character first.
+    const auto record = [&](const std::string& bytes, const std::string& code) {
+        for (size_t at = 8; at < 8 + 14 * little(bytes, 6, 2); at += 14)
+            if (bytes.substr(at, 4) == code)
+                return std::pair(little(bytes, at + 4, 2),
+                                 bytes.substr(little(bytes, at + 6, 4), little(bytes, at + 10, 4)));
+        return std::pair(0u, std::string());
+    };
+    // One more entry, and two bytes, keep every record's data where it was, four bytes further on.
+    const size_t count = little(whole, 6, 2), directoryEnd = 8 + 14 * count;
+    std::string later = whole.substr(0, 6) + number(uint32_t(count + 1), 2);
+    for (size_t at = 8; at < directoryEnd; at += 14)
+        later += whole.substr(at, 6) + number(little(whole, at + 6, 4) + 16, 4) + whole.substr(at + 10, 4);
+    const std::string data = "kept by a later version";
+    later +=
+        "Lzzz" + number(3, 2) + number(uint32_t(whole.size() + 16), 4) + number(uint32_t(data.size()), 4);
+    later += std::string(2, '\0') + whole.substr(directoryEnd) + data;
+    ASSERT_EQ(record(later, "Lzzz"), std::pair(3u, data));
+    ASSERT_EQ(record(later, "ferp"), record(whole, "ferp"));
+    WriteWholeFile(path, later);
+
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options))
+        << scenario.errors;
+    const std::string replaced = ReadWholeFile(path);
+    EXPECT_EQ(record(replaced, "Lzzz"), std::pair(3u, data));
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options)) << scenario.errors;
+}
+
 // A copy of the program that ran beside another and changed nothing kept leaves what the other kept when it
 // quit, whichever of them quits last.
 TEST_F(PreferencesFile, OneCopyKeepsWhatAnotherKeptWhileItRan) {
@@ -344,6 +413,44 @@ TEST_F(PreferencesFile, WhenItCannotBeWrittenTheUserIsToldOnce) {
         press ok
         menu Quit)",
                              options));
+}
+
+// A file that is there but cannot be read, here for want of permission, is not taken for a missing one:
+// quitting wrote the defaults over all that it held. A change that cannot be kept for it is reported.
+TEST_F(PreferencesFile, ThatCannotBeReadIsNotWrittenOver) {
+    if (!CanPlayAUser()) GTEST_SKIP() << "setpriv is missing";
+    ASSERT_TRUE(scenario.Run("menu Units \n set rule 2 \n press ok \n menu Quit", options));
+    const std::string kept = ReadWholeFile(path);
+    HandToTheUser();
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+
+    EXPECT_EQ(RunAsTheUser("menu Quit"), 0) << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_TRUE(ReadWholeFile(path) == kept);
+    EXPECT_EQ(RunAsTheUser("menu Units \n set rule 3 \n press ok \n menu Quit \n"
+                           "expect alert \"preferences”, because you do not have permission\" \n answer ok"),
+              0)
+        << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_TRUE(ReadWholeFile(path) == kept);
+
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_TRUE(scenario.Run("menu Units \n expect item rule inches", options)) << scenario.errors;
+}
+
+// The recent files stay in a settings file that could not be read at the start and can be by the time the
+// program quits; they were written over with the empty list of that start.
+TEST_F(PreferencesFile, RecentFilesThatCouldNotBeReadAtTheStartStay) {
+    if (!CanPlayAUser()) GTEST_SKIP() << "setpriv is missing";
+    const std::string settings = scenario.Path("config/kelvandor/kelvandor.ini");
+    ASSERT_TRUE(scenario.Run("menu Quit", {"--config", "config", "--set", "FILE1=/pictures/a.tif"}));
+    HandToTheUser();
+    ASSERT_EQ(chmod(settings.c_str(), 0200), 0);
+
+    EXPECT_EQ(RunAsTheUser("expect alert kelvandor.ini \n answer ok \n"
+                           "shell chmod 600 config/kelvandor/kelvandor.ini \n menu Quit"),
+              0)
+        << ReadWholeFile(scenario.Path("errors"));
+    EXPECT_NE(ReadWholeFile(settings).find("FILE1=/pictures/a.tif\n"), std::string::npos)
+        << ReadWholeFile(settings);
 }
 
 // A settings folder that cannot be made gives the reason; the alert said that the folder does not exist.

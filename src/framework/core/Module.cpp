@@ -92,7 +92,14 @@ public:
     static void Write(TWriteStream& stream, const StoredRecords& stored = {}) {
         std::vector<CPrefsObject*> records = RecordsLeadersFirst();
         std::erase_if(records, [](const CPrefsObject* record) { return record->code == kBlankCode; });
-        stream.WriteZeros(kHeaderBytes + kEntryBytes * std::ssize(records));
+        // What another version of the program kept in a record that this one does not know stays for it too.
+        std::vector<StoredRecords::const_iterator> unknown;
+        for (auto record = stored.begin(); record != stored.end(); ++record)
+            if (record->first != kBlankCode && std::ssize(records) + std::ssize(unknown) < kMostRecords &&
+                std::ranges::none_of(records,
+                                     [&](const CPrefsObject* own) { return own->code == record->first; }))
+                unknown.push_back(record);
+        stream.WriteZeros(kHeaderBytes + kEntryBytes * (std::ssize(records) + std::ssize(unknown)));
 
         std::map<const CPrefsObject*, Entry> entries;
         for (CPrefsObject* record : records) {
@@ -113,20 +120,29 @@ public:
             entries[record] = {keepsStored ? now->second.first : record->version, offset,
                                stream.GetPosition() - offset};
         }
+        std::vector<Entry> unknownEntries;
+        for (const auto record : unknown) {
+            stream.WriteZeros(-stream.GetPosition() & 3);
+            const int64_t offset = stream.GetPosition();
+            stream.WriteBlock(record->second.second);
+            unknownEntries.push_back({record->second.first, offset, stream.GetPosition() - offset});
+        }
 
         stream.SetPosition(0);
         stream.SetByteOrder(ByteOrder::bigEndian);
         stream.WriteLong(kTag);
         stream.WriteShort(kVersion);
         stream.SetByteOrder(ByteOrder::littleEndian);
-        stream.WriteShort(int(records.size()));
-        for (const CPrefsObject* record : Records()) {
-            if (!entries.contains(record)) continue;
-            stream.WriteLong(record->code);
-            stream.WriteShort(entries[record].version);
-            stream.WriteLong(entries[record].offset);
-            stream.WriteLong(entries[record].length);
-        }
+        stream.WriteShort(int(records.size() + unknown.size()));
+        const auto writeEntry = [&](FourCC code, const Entry& entry) {
+            stream.WriteLong(code);
+            stream.WriteShort(entry.version);
+            stream.WriteLong(entry.offset);
+            stream.WriteLong(entry.length);
+        };
+        for (const CPrefsObject* record : Records())
+            if (entries.contains(record)) writeEntry(record->code, entries[record]);
+        for (size_t n = 0; n < unknown.size(); ++n) writeEntry(unknown[n]->first, unknownEntries[n]);
     }
 
     static Bytes BytesOf(CPrefsObject& record) {
@@ -149,7 +165,7 @@ public:
             uint8_t(bytes[5]) != kVersion)
             return records;
         const size_t count = number(6, 2);
-        if (count > 0x7FFF || kHeaderBytes + kEntryBytes * count > bytes.size()) return records;
+        if (count > kMostRecords || kHeaderBytes + kEntryBytes * count > bytes.size()) return records;
         for (size_t n = 0; n < count; ++n) {
             const size_t entry = kHeaderBytes + kEntryBytes * n;
             const size_t offset = number(entry + 6, 4), length = number(entry + 10, 4);
@@ -166,6 +182,7 @@ private:
     static constexpr int kVersion = 21;
     static constexpr int kHeaderBytes = 8;
     static constexpr int kEntryBytes = 14;
+    static constexpr int kMostRecords = 0x7FFF;  // the count is a signed 16-bit number
 
     struct Entry {
         int version = 0;
@@ -324,7 +341,14 @@ void SavePreferences() {
         // Most sessions change nothing that is kept, and the file that holds it already then stays, so that
         // quitting waits for no disk.
         std::string old;
-        const bool exists = host::ReadFileContents(path, old) == host::FileError::none;
+        const host::FileError reading = host::ReadFileContents(path, old);
+        const bool exists = reading == host::FileError::none;
+        // A file that is there but cannot be read may hold what this run never saw, of other versions too:
+        // written over, it would lose it. It stays, and a change that it cannot take is not kept.
+        if (!exists && reading != host::FileError::fileNotFound && reading != host::FileError::pathNotFound) {
+            if (!ChangedSinceStart()) return;
+            RaiseFailure(MapFileError(reading));
+        }
         // A file that another version of the program wrote in a form that this one cannot read stays for it.
         if (exists && PreferencesFile::RecordsIn(old).empty() && !ChangedSinceStart()) return;
         const Bytes contents = PreferencesToWriteOver(old);

@@ -32,7 +32,8 @@ constexpr std::string_view kOpenOnlyExtension = "vx";  // of the vector-drawing 
 // What the dialogs remember. Formats are indexes in the format list, -1 for none.
 struct DialogMemory {
     std::string folder;
-    int openFilter = -1;  // none stands for the entry with all formats
+    std::string storedFolder;  // as the settings file held it when it was read, or was last written there
+    int openFilter = -1;       // none stands for the entry with all formats
     int openAsFormat = -1;
     int saveFormat = -1;
     int formatBeingOpened = -1;
@@ -237,11 +238,14 @@ bool FileFilter::Holds(std::string_view extension) const {
 }
 
 void InitFileDialogs() {
-    Memory().folder = GetSettingString(kFolderKey);
+    Memory().folder = Memory().storedFolder = GetSettingString(kFolderKey);
 }
 
+// A folder that has not changed is not written: the file may hold one that another copy kept since.
 void SaveFileDialogState() {
-    if (!Memory().folder.empty()) SetSettingString(kFolderKey, Memory().folder);
+    if (Memory().folder.empty() || Memory().folder == Memory().storedFolder) return;
+    Memory().storedFolder = Memory().folder;
+    SetSettingString(kFolderKey, Memory().folder);
 }
 
 std::optional<ImageFileChoice> ChooseImageToOpen() {

@@ -24,6 +24,12 @@ std::vector<std::string>& Paths() {
     return paths;
 }
 
+// The list as the settings file held it when it was read, or as it was last written there.
+std::vector<std::string>& StoredPaths() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
 std::string KeyOfEntry(size_t entry) {
     return "FILE" + std::to_string(entry + 1);
 }
@@ -34,14 +40,18 @@ void ReadRecentFiles() {
     Paths().clear();
     while (Paths().size() < kRecentFileCount) {
         std::string path = GetSettingString(KeyOfEntry(Paths().size()));
-        if (path.empty()) return;
+        if (path.empty()) break;
         Paths().push_back(std::move(path));
     }
+    StoredPaths() = Paths();
 }
 
 // A line end, which a file's name may hold, cannot stand in the settings file. Such a path is left out and
-// the ones after it move up, so that no key keeps the path of an earlier run.
+// the ones after it move up, so that no key keeps the path of an earlier run. A list that has not changed is
+// not written: the file may hold one that could not be read at the start, or that another copy kept since.
 void WriteRecentFiles() {
+    if (Paths() == StoredPaths()) return;
+    StoredPaths() = Paths();
     std::vector<std::string> kept;
     std::ranges::copy_if(Paths(), std::back_inserter(kept), [](const std::string& path) {
         return path.find_first_of("\r\n") == std::string::npos;
