@@ -189,8 +189,11 @@ RECT GetWindowRect(HWND handle) {
 RECT GetWindowPlacement(HWND handle) {
     const WindowRef window = Lookup(handle);
     const RECT bounds = GetWindowRect(handle);
-    if (!window || !window->placeBeforePull) return bounds;
-    return FromQt(QRect(*window->placeBeforePull, ToQt(bounds).size()));
+    if (!window || (!window->placeBeforePull && !window->sizeBeforePull)) return bounds;
+    const QRect placed = ToQt(bounds);
+    const QPoint corner = window->placeBeforePull.value_or(window->bounds.topLeft()) + placed.topLeft() -
+                          window->bounds.topLeft();
+    return FromQt(QRect(corner, window->sizeBeforePull.value_or(placed.size())));
 }
 
 RECT GetClientRect(HWND handle) {
