@@ -26,18 +26,28 @@ FileError ReadLines(const std::string& path, Lines& lines) {
     return FileError::none;
 }
 
+// A change of some keys of one section.
+struct Change {
+    std::string section;
+    std::vector<ProfileEntry> entries;
+};
+
 // A file's lines as they were when it was last read or written. The program asks for many keys, so a file is
 // read again only when it has changed since, as when a user edits it by hand, or when it could not be read.
 struct ReadFile {
     std::optional<FileStatus> status;
     Lines lines;
     FileError error = FileError::none;
+    // Made while the file could not be read: they lie over its lines, and go with the next write.
+    std::vector<Change> held;
 };
 
 bool SameFile(const std::optional<FileStatus>& a, const std::optional<FileStatus>& b) {
     if (!a || !b) return !a && !b;
     return a->size == b->size && a->modified == b->modified && a->device == b->device && a->inode == b->inode;
 }
+
+bool ChangeLines(Lines& lines, std::string_view section, std::span<const ProfileEntry> entries);
 
 ReadFile& FileOf(const std::string& path) {
     static std::map<std::string, ReadFile, std::less<>> files;
@@ -49,6 +59,7 @@ ReadFile& FileOf(const std::string& path) {
     ReadFile& file = files[path];
     file.status = status;
     file.error = ReadLines(path, file.lines);
+    for (const Change& change : file.held) ChangeLines(file.lines, change.section, change.entries);
     return file;
 }
 
@@ -92,6 +103,25 @@ Place FindKey(Lines& lines, std::string_view section, std::string_view key) {
     return {line, false};
 }
 
+// Answers whether the lines have changed.
+bool ChangeLines(Lines& lines, std::string_view section, std::span<const ProfileEntry> entries) {
+    // A line end in a value, as a file name may hold, would write further keys.
+    const auto breaksLine = [](const ProfileEntry& entry) {
+        return entry.value && entry.value->find_first_of("\r\n") != std::string::npos;
+    };
+    bool changed = false;
+    for (const ProfileEntry& entry : entries) {
+        if (breaksLine(entry)) continue;
+        const Place place = FindKey(lines, section, entry.key);
+        const std::string line = entry.key + "=" + entry.value.value_or("");
+        if (place.found ? entry.value && *place.line == line : !entry.value) continue;
+        const auto next = place.found ? lines.erase(place.line) : place.line;
+        if (entry.value) lines.insert(next, line);
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 std::optional<std::string> GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -117,28 +147,18 @@ FileError WritePrivateProfileString(std::string_view section, std::string_view k
 
 FileError WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
                                      std::string_view fileName) {
-    // A line end in a value, as a file name may hold, would write further keys.
-    const auto breaksLine = [](const ProfileEntry& entry) {
-        return entry.value && entry.value->find_first_of("\r\n") != std::string::npos;
-    };
-
     const std::string path = ProfilePath(fileName);
     const SettingsFolderLock alone;
     ReadFile& file = FileOf(path);
-    // Written over, a file that could not be read would keep only these keys.
-    if (file.error != FileError::none) return file.error;
-    Lines lines = file.lines;
-    bool changed = false;
-    for (const ProfileEntry& entry : entries) {
-        if (breaksLine(entry)) continue;
-        const Place place = FindKey(lines, section, entry.key);
-        const std::string line = entry.key + "=" + entry.value.value_or("");
-        if (place.found ? entry.value && *place.line == line : !entry.value) continue;
-        const auto next = place.found ? lines.erase(place.line) : place.line;
-        if (entry.value) lines.insert(next, line);
-        changed = true;
+    // Written over, a file that could not be read would keep only these keys. They hold for this run, as
+    // those that a full disk refuses do, until the file can be read and written.
+    if (file.error != FileError::none) {
+        file.held.push_back({std::string(section), {entries.begin(), entries.end()}});
+        ChangeLines(file.lines, section, entries);
+        return file.error;
     }
-    if (!changed) return FileError::none;
+    Lines lines = file.lines;
+    if (!ChangeLines(lines, section, entries) && file.held.empty()) return FileError::none;
 
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
@@ -147,7 +167,9 @@ FileError WritePrivateProfileStrings(std::string_view section, std::span<const P
     if (error == FileError::none) error = ReplaceFileContents(path, text);
     // A file that cannot take the change (a full disk, a folder that cannot be written) still holds it for
     // this run, while the file on the disk stays as it was; the next write that succeeds takes it along.
-    file = {error == FileError::none ? GetFileStatus(path) : file.status, std::move(lines), FileError::none};
+    file.status = error == FileError::none ? GetFileStatus(path) : file.status;
+    file.lines = std::move(lines);
+    if (error == FileError::none) file.held.clear();
     return error;
 }
 

@@ -147,8 +147,9 @@ void SetWindowPos(HWND window, int x, int y, int width, int height, UINT flags);
 void MoveWindow(HWND window, const RECT& bounds);
 void BringWindowToTop(HWND window);
 
-// On the screen, where the user left it: a popup that a smaller screen pulled into view is where it was
-// pulled from, which it goes back to when the screen grows.
+// On the screen, where the user left it: a popup that a smaller screen pulled into view, or a document that a
+// smaller client pulled in or shrank, is where and as large as it was before, which it goes back to when the
+// screen grows.
 RECT GetWindowPlacement(HWND window);
 
 // The part of the screen that the desktop's monitor that shows the most of it holds: the frame may lie across

@@ -165,6 +165,16 @@ TEST(Settings, AFileThatCouldNotBeReadIsNeitherTakenForEmptyNorWrittenOver) {
     withoutDescriptors([&] { return host::GetPrivateProfileString("S", "A", name); });
     EXPECT_EQ(host::WritePrivateProfileString("S", "C", "3", name), host::FileError::none);
     EXPECT_EQ(inFile(), "[S]\nA=1\nB=2\nC=3\n");
+
+    // As with a full disk, the change that the file could not take holds for the run, and goes with the next
+    // write that can read the file.
+    ASSERT_EQ(host::ReplaceFileContents(path, "[S]\nA=1\n"), host::FileError::none);
+    EXPECT_EQ(withoutDescriptors([&] { return host::WritePrivateProfileString("S", "A", "5", name); }),
+              host::FileError::tooManyOpen);
+    EXPECT_EQ(host::GetPrivateProfileString("S", "A", name), "5");
+    EXPECT_EQ(inFile(), "[S]\nA=1\n");
+    EXPECT_EQ(host::WritePrivateProfileString("S", "B", "6", name), host::FileError::none);
+    EXPECT_EQ(inFile(), "[S]\nA=5\nB=6\n");
 }
 
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {

@@ -322,6 +322,25 @@ TEST_F(Windows, APulledDocumentThatMakesRoomForItsBarsStillReturns) {
     }
 }
 
+// A document pulled into a smaller client, then minimised or zoomed, goes back to its place once the client
+// has grown again and it is restored, as one that stayed restored does.
+TEST_F(Windows, APulledDocumentMinimisedOrZoomedMeanwhileStillReturns) {
+    const RECT corner{1200, 600, 1500, 900};
+    for (const int meanwhile : {SW_MINIMIZE, SW_MAXIMIZE}) {
+        SCOPED_TRACE(meanwhile);
+        const HWND window = NewDocument("A", corner);
+        automation::ResizeFrame(800, 600);
+        Run();
+        ASSERT_NE(GetWindowRect(window), corner);
+        ShowWindow(window, meanwhile);
+        automation::ResizeFrame(1600, 1000);
+        Run();
+        ShowWindow(window, SW_RESTORE);
+        EXPECT_EQ(GetWindowRect(window), corner);
+        DestroyWindow(window);
+    }
+}
+
 // More icons than rows of them fit into the client, as thirty on a screen of 640 x 480, each keep a part of
 // the caption to be clicked, whether minimised one by one, also after others that had more room, or arranged.
 TEST_F(Windows, IconsThatTheClientHasNoRowsForStayInReach) {

@@ -395,7 +395,8 @@ TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBack) {
 }
 
 // A screen that shrank while the window filled it, as when the resolution is lowered, leaves the window in
-// reach when it takes its place back; once the screen is as large again, the window is where it was.
+// reach when it takes its place back; once the screen is as large again, the window is where it was. So
+// also when the screen had shrunk and pulled the window in before it filled the screen.
 TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBackInsideAScreenThatShrank) {
     ThenMakeImage();
     Then([&] {
@@ -403,14 +404,16 @@ TEST_F(Windows, TheFullScreenModesGiveTheWindowItsPlaceBackInsideAScreenThatShra
                      DocumentArea().BottomRight() - Front().ScreenBounds().Size() - Point{20, 20});
         before = Front().ScreenBounds();
     });
-    for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
-        Then([=] { SetScreenMode(mode); });
-        Then([] { automation::ResizeFrame(640, 480); });
-        Then([] { SetScreenMode(ScreenMode::standard); });
-        Then([] { EXPECT_TRUE(DocumentArea().Contains(Front().ScreenBounds())); });
-        Then([] { automation::ResizeFrame(1600, 1000); });  // as the frame was made
-        Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
-    }
+    for (const bool shrunkBefore : {false, true})
+        for (const ScreenMode mode : {ScreenMode::fullWithMenuBar, ScreenMode::fullWithoutMenuBar}) {
+            if (shrunkBefore) Then([] { automation::ResizeFrame(640, 480); });
+            Then([=] { SetScreenMode(mode); });
+            Then([] { automation::ResizeFrame(640, 480); });
+            Then([] { SetScreenMode(ScreenMode::standard); });
+            Then([] { EXPECT_TRUE(DocumentArea().Contains(Front().ScreenBounds())); });
+            Then([] { automation::ResizeFrame(1600, 1000); });  // as the frame was made
+            Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
+        }
     Play();
 }
 

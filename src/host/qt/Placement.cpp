@@ -189,8 +189,11 @@ RECT GetWindowRect(HWND handle) {
 RECT GetWindowPlacement(HWND handle) {
     const WindowRef window = Lookup(handle);
     const RECT bounds = GetWindowRect(handle);
-    if (!window || !window->placeBeforePull) return bounds;
-    return FromQt(QRect(*window->placeBeforePull, ToQt(bounds).size()));
+    if (!window || (!window->placeBeforePull && !window->sizeBeforePull)) return bounds;
+    const QRect placed = ToQt(bounds);
+    const QPoint corner = window->placeBeforePull.value_or(window->bounds.topLeft()) + placed.topLeft() -
+                          window->bounds.topLeft();
+    return FromQt(QRect(corner, window->sizeBeforePull.value_or(placed.size())));
 }
 
 RECT GetClientRect(HWND handle) {
@@ -219,9 +222,11 @@ void SetWindowPos(HWND handle, int x, int y, int width, int height, UINT flags) 
     if (flags & SWP_HIDEWINDOW) SetShown(*window, false);
     if (!window->IsFrame() && QRect(corner, size) != window->bounds) {
         // A document's place and size are one placement: either set anew forgets where it was pulled from.
+        // An icon's or a zoomed window's bounds are not that placement, which it takes back when restored.
         const bool moved = corner != window->bounds.topLeft(), sized = size != window->bounds.size();
-        if (moved || (sized && window->mdiChild)) window->placeBeforePull.reset();
-        if (moved || sized) window->sizeBeforePull.reset();
+        const bool placement = window->sizeState == SIZE_RESTORED;
+        if (placement && (moved || (sized && window->mdiChild))) window->placeBeforePull.reset();
+        if (placement && (moved || sized)) window->sizeBeforePull.reset();
         WINDOWPOS place{corner.x(), corner.y(), size.width(), size.height()};
         SendMessage(handle, WM_WINDOWPOSCHANGING, 0, LPARAM(&place));
         SetBounds(*window, {place.x, place.y, std::max(0, place.cx), std::max(0, place.cy)});

@@ -273,7 +273,8 @@ void DocWindow::FillDocumentArea() {
     {
         const ScopedValue ours(arranging, true);
         RestoreIfNeeded();
-        if (savedPlacement.IsEmpty()) savedPlacement = ScreenBounds();
+        // Where no smaller screen has pulled it, so that it goes back there once the screen is large again.
+        if (savedPlacement.IsEmpty()) savedPlacement = FromHost(GetWindowPlacement(Handle()));
         const RECT area = GetWindowRect(MdiClientWindow());
         SetWindowBounds(Handle(), FromHost(AdjustWindowRect(area, GetWindowStyle(Handle()))));
     }
