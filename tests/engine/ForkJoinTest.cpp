@@ -1,6 +1,8 @@
 #include "engine/ForkJoin.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <numeric>
@@ -124,6 +126,27 @@ TEST(ForkJoin, JobsRunSideBySideBetweenHooksThatRunInOrder) {
     EXPECT_EQ(order, values);
     EXPECT_TRUE(std::ranges::is_sorted(percents));
     EXPECT_GT(percents.back(), 75);
+}
+
+// Whether the first byte of a block has memory behind it yet, found without touching it.
+bool HasMemory(const Block& block) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    EXPECT_EQ(mincore(reinterpret_cast<void*>(uintptr_t(block.data) / page * page), 1, &resident), 0);
+    return resident & 1;
+}
+
+// The workers fault in new memory as they fill it, beside each other, instead of waiting for it first.
+TEST(ForkJoin, NewMemoryIsLeftForTheWorkersThatFillIt) {
+    const TestTileStore store(64 << 20, 8);
+    const Owned<TVMArray> array = NewVMArray({0, 0, 2048, 2048}, 8);
+    std::atomic<int> tiles = 0, faultedIn = 0;
+    ForEachTile(array->Bounds(), {Overwriting(*array)}, [&](const TileJob& job) {
+        ++tiles;
+        faultedIn += HasMemory(job[0]);
+    });
+    EXPECT_GT(tiles, 16);
+    EXPECT_EQ(faultedIn, 0);
 }
 
 TEST(ForkJoin, AFailedJobReleasesItsBatch) {

@@ -4,6 +4,7 @@
 
 #include "document/ImageDocument.h"
 #include "engine/Buffer.h"
+#include "engine/suites/PixelLoop.h"
 #include "formats/StoredImage.h"
 #include "framework/core/Progress.h"
 
@@ -57,6 +58,20 @@ constexpr LookUpTable kMirroredBytes = [] {
 
 int DivideUp(int count, int by) {
     return (count + by - 1) / by;
+}
+
+// Spreads whole rows into their channels at once, which is much faster than taking out one channel after
+// the other.
+template <int step>
+KV_PIXEL_LOOP void Deinterleave(ConstBlock pixels, const std::array<Block, 4>& channels) {
+    for (int row = 0; row < pixels.rows; ++row) {
+        const uint8_t* __restrict const from = pixels.Row(row);
+        uint8_t* __restrict to[step];
+        for (int channel = 0; channel < step; ++channel) to[channel] = channels[channel].Row(row);
+        for (int column = 0; column < pixels.columns; ++column)
+            for (int channel = 0; channel < step; ++channel)
+                to[channel][column] = from[step * column + channel];
+    }
 }
 
 }  // namespace
@@ -211,6 +226,17 @@ void PixelReader::StoreRows(AreaJob& job, const Rect& area, int plane, Block row
     flippers[plane].Flip(rows);
     const int bits = coding.bitsPerSample;
     const int step = coding.samplesPerPixel;
+    if (bits == 8 && (step == 3 || step == 4)) {
+        // Straight into the tiles, which the channels all cut alike.
+        for (const Rect& piece : TilePieces(*document.GetDocumentPlane(plane), area)) {
+            std::array<Block, 4> channels;
+            for (int sample = 0; sample < step; ++sample)
+                channels[sample] = job.Pixels(plane + sample, piece);
+            const ConstBlock from = rows.Part(piece - area.TopLeft());
+            step == 3 ? Deinterleave<3>(from, channels) : Deinterleave<4>(from, channels);
+        }
+        return;
+    }
     if (bits == document.Depth()) {
         for (int sample = 0; sample < step; ++sample) {
             job.Store(plane + sample, area, rows,

@@ -99,12 +99,14 @@ private:
         // The bits after a row's last pixel are not loaded.
         for (int row = 0; row < pixels.rows; ++row) pixels.Row(row)[pixels.rowBytes - 1] = 0;
         if (bits == 8 && (step == 3 || step == 4)) {
-            std::array<Block, 4> channels;
-            for (int channel = 0; channel < step; ++channel) {
-                channels[channel] = job.NewBlock(job.area.Size());
-                job.Load(channel, job.area, channels[channel], kLeaveEdges);
+            // Straight from the tiles, which the channels all cut alike, and not through a copy of each.
+            for (const Rect& piece : TilePieces(*uses.front().array, job.area)) {
+                std::array<Block, 4> channels;
+                for (int channel = 0; channel < step; ++channel)
+                    channels[channel] = job.Pixels(channel, piece);
+                const Block part = pixels.Part(piece - job.area.TopLeft());
+                step == 3 ? Interleave<3>(channels, part) : Interleave<4>(channels, part);
             }
-            step == 3 ? Interleave<3>(channels, pixels) : Interleave<4>(channels, pixels);
             flipper.Flip(pixels);
             return pixels;
         }
