@@ -2,6 +2,7 @@
 
 #include "engine/Upcalls.h"
 #include "engine/VMemory.h"
+#include "engine/Workers.h"
 #include "engine/store/PageCache.h"
 #include "engine/suites/VMSuite.h"
 #include "framework/core/Module.h"
@@ -22,6 +23,8 @@ class CVMemoryModule : public CModule {
 public:
     void InitializeModule() override {
         host::KeepHeapLean();
+        // Made later, the workers' stacks would take room that the budget counts on.
+        StartWorkers();
         StartVM(ComputeMemoryBudget(), PreferredScratchFolders());
         AttachIdleVMBehavior();
     }

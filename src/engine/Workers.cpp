@@ -59,6 +59,14 @@ private:
 // those that woke in time to take part.
 class Pool {
 public:
+    void StartThreads(int wanted) {
+        try {
+            for (; threads < wanted; ++threads) std::thread(&Pool::Serve, this, threads + 1).detach();
+        } catch (const std::system_error&) {
+            // The threads there are do the work.
+        }
+    }
+
     void Run(Round& next, int workers) {
         StartThreads(workers - 1);
         {
@@ -75,14 +83,6 @@ public:
     }
 
 private:
-    void StartThreads(int wanted) {
-        try {
-            for (; threads < wanted; ++threads) std::thread(&Pool::Serve, this, threads + 1).detach();
-        } catch (const std::system_error&) {
-            // The threads there are do the work.
-        }
-    }
-
     [[noreturn]] void Serve(int index) {
         workerIndex = index;
         std::unique_lock lock(mutex);
@@ -108,6 +108,11 @@ private:
     int working = 0;
 };
 
+Pool& ThePool() {
+    static Pool& pool = *new Pool;
+    return pool;
+}
+
 }  // namespace
 
 int WorkerCount() {
@@ -127,8 +132,12 @@ int WorkerIndex() {
     return workerIndex;
 }
 
+void StartWorkers() {
+    ThePool().StartThreads(WorkerCount() - 1);
+}
+
 void RunOnWorkers(int count, const std::function<void(int index)>& job) {
-    static Pool& pool = *new Pool;
+    Pool& pool = ThePool();
     Round round(count, job);
     const int workers = std::min(count, WorkerCount());
     if (workers > 1 && !inJob)

@@ -1,5 +1,7 @@
 // When a disk fills up or the user thinks better of a save, nothing that was there is lost: not the file on
 // the disk, not the changes in the window, not the pixels of the image.
+#include <sched.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -429,6 +431,45 @@ TEST(LeastBudget, LetsTheToolsPaintAnImageWhosePagesOutgrowIt) {
         EXPECT_TRUE(before.starts_with("image "));
         EXPECT_NE(painted, before);
         EXPECT_EQ(undone, before);
+    }
+}
+
+// Under a limit on the address space or on the data, the stacks of the threads that filters run on are
+// counted out of the room before the memory budget is taken from it: made by the first filter, they took room
+// that the budget had counted on, and Add Noise on an image larger than the room failed for want of memory.
+TEST(LimitedMemory, LeavesTheBudgetOutOfTheRoomThatTheWorkersTake) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer maps its shadow of the whole address space";
+#endif
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &allowed)) ++processor;
+    // On one processor the drawing threads are one, whatever the machine, and the workers seventeen, each
+    // with a stack of 8 MB.
+    const TemporaryFolder folder;
+    const auto run = [&](const std::string& limit, int workers, const std::string& script) {
+        WriteWholeFile(folder.Path("script"), script);
+        const std::string command = "cd '" + folder.Path() + "' && ulimit -s 8192 " + limit +
+                                    " && exec taskset -c " + std::to_string(processor) + " '" +
+                                    BuiltProgram("kelvandor-drive") +
+                                    "' --set WORKERS=" + std::to_string(workers) + " script 2>errors";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    ASSERT_TRUE(run("", 1, "shell grep -e VmSize -e VmData /proc/$PPID/status > figures"));
+    std::map<std::string, int64_t> kilobytes;
+    std::istringstream figures(ReadWholeFile(folder.Path("figures")));
+    for (std::string name, unit; figures >> name >> kilobytes[name] >> unit;) continue;
+    constexpr int64_t kRoom = 200 * 1024;  // kilobytes, less than the image
+    for (const auto& [option, figure] : {std::pair{"-v", "VmSize:"}, {"-d", "VmData:"}}) {
+        ASSERT_GT(kilobytes[figure], 0) << figure;
+        const std::string limit =
+            std::string(" && ulimit ") + option + " " + std::to_string(kilobytes[figure] + kRoom);
+        EXPECT_TRUE(run(limit, 17,
+                        "menu New \n set colU 1 \n set rowU 1 \n set cols 16000 \n set rows 16000 \n"
+                        "set mode 2 \n press ok \n menu Add Noise \n set amt 100 \n press ok \n menu Invert"))
+            << option << ": " << ReadWholeFile(folder.Path("errors"));
     }
 }
 
