@@ -71,6 +71,7 @@ struct PrintStatus {
     FileError fileError = FileError::none;
     bool refused = false;    // by the system's print service
     bool noPrinter = false;  // none is named, or the print service is not installed
+    bool cancelled = false;  // by the abort procedure, while the job waited for the print service
 };
 
 // A job, as a device context. Releasing it before EndDoc abandons the job and leaves its file as it was.
@@ -79,5 +80,10 @@ void StartPage(HDC job);
 void EndPage(HDC job);
 void EndDoc(HDC job);
 PrintStatus GetPrintStatus(HDC job);
+
+// Called again and again while EndDoc waits for the print service, so that the program can take in its
+// events; answering false abandons the job and ends the service.
+using ABORTPROC = bool (*)();
+void SetAbortProc(HDC job, ABORTPROC procedure);
 
 }  // namespace host

@@ -9,7 +9,9 @@
 #include "engine/ArrayOperations.h"
 #include "engine/VMemory.h"
 #include "framework/application/Application.h"
+#include "framework/core/Progress.h"
 #include "framework/views/Window.h"
+#include "host/Automation.h"
 #include "host/Controls.h"
 #include "host/Messages.h"
 #include "host/Windows.h"
@@ -559,6 +561,30 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobAlsoWhenTheProgramEndsWhileHan
     for (int wait = 0; wait < 300 && !std::filesystem::exists(folder.Path("printed")); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Centres(RenderPages(folder.Path("printed"), kGrayDevice)), std::vector{99});
+}
+
+// A print service that does not answer leaves the program taking in its events, and Escape stops the job
+// as it stops the pages: the service is ended, and nothing is said.
+TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
+    TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {99})).GetPrintHandler();
+    const std::string path = SearchPath();
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"),
+                   "#!/bin/sh\necho $$ >" + ShellWord(folder.Path("pid")) + "\nexec sleep 300\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
+    FinishBusyPeriod();
+    host::automation::InterruptAfter(1000);
+    const auto start = std::chrono::steady_clock::now();
+    bool printed = true;
+    EXPECT_EQ(FailureOf([&] { printed = handler.PerformPrintCommand(kCmdPrint); }), kDidNotFail);
+    EXPECT_FALSE(printed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const int service = std::atoi(ReadWholeFile(folder.Path("pid")).c_str());
+    ASSERT_GT(service, 0);
+    EXPECT_NE(kill(service, 0), 0) << "the service still runs";
+    EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
 }
 
 // A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QDeadlineTimer>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -22,6 +23,7 @@ constexpr int kRasterDotsPerInch = 300;
 constexpr int kMarginPoints = 18;
 
 constexpr int kPrintServiceMilliseconds = 60'000;
+constexpr int kAbortProcMilliseconds = 20;  // between calls of the abort procedure
 constexpr char kPrintService[] = "lp";
 
 PrintJob& JobOf(HDC dc) {
@@ -101,7 +103,7 @@ void PrintJob::EndDoc() {
     WriteTrailer();
     if (status.fileError != FileError::none || status.noPrinter) return;
     if (document.outputFile.empty())
-        status.refused = !HandToPrintService();
+        status.refused = !HandToPrintService() && !status.cancelled;
     else
         status.fileError = replacement.Commit(file);
 }
@@ -109,7 +111,7 @@ void PrintJob::EndDoc() {
 // Only a whole job is handed over, so that stopping one prints nothing. The service reads the job from its
 // file itself where it can: from a pipe it would print the part that had come, were the program to end while
 // handing the rest over.
-bool PrintJob::HandToPrintService() const {
+bool PrintJob::HandToPrintService() {
     QProcess spooler;
     const std::string shared = file.SharedPath();
     if (!shared.empty()) spooler.setStandardInputFile(QString::fromStdString(shared));
@@ -125,13 +127,34 @@ bool PrintJob::HandToPrintService() const {
         chunk.resize(std::min<int64_t>(1 << 20, length - sent));
         if (file.ReadAt(sent, chunk.data(), chunk.size()) != FileError::none) return false;
         spooler.write(chunk);
-        while (spooler.bytesToWrite() > 0)
-            if (!spooler.waitForBytesWritten(kPrintServiceMilliseconds)) return false;
+        const bool written = AwaitPrintService([&](int milliseconds) {
+            return spooler.bytesToWrite() == 0 ||
+                   (!spooler.waitForBytesWritten(milliseconds) && spooler.state() == QProcess::NotRunning);
+        });
+        if (!written || spooler.state() == QProcess::NotRunning) return false;
     }
     spooler.closeWriteChannel();
-    spooler.waitForFinished(kPrintServiceMilliseconds);
-    return spooler.state() == QProcess::NotRunning && spooler.exitStatus() == QProcess::NormalExit &&
-           spooler.exitCode() == 0;
+    // The destructor ends a service that is still running.
+    if (!AwaitPrintService([&](int milliseconds) {
+            return spooler.state() == QProcess::NotRunning || spooler.waitForFinished(milliseconds);
+        }))
+        return false;
+    return spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0;
+}
+
+// Looks at the service a little at a time, between calls of the abort procedure. False when the service
+// took too long, or the procedure gave the job up.
+template <typename Done>
+bool PrintJob::AwaitPrintService(Done done) {
+    const QDeadlineTimer deadline(kPrintServiceMilliseconds);
+    while (!done(kAbortProcMilliseconds)) {
+        if (abortProc && !abortProc()) {
+            status.cancelled = true;
+            return false;
+        }
+        if (deadline.hasExpired()) return false;
+    }
+    return true;
 }
 
 OwnedDC StartDoc(const DEVMODE& mode, const DOCINFO& document) {
@@ -152,6 +175,10 @@ void EndDoc(HDC job) {
 
 PrintStatus GetPrintStatus(HDC job) {
     return JobOf(job).Status();
+}
+
+void SetAbortProc(HDC job, ABORTPROC procedure) {
+    JobOf(job).SetAbortProc(procedure);
 }
 
 }  // namespace host
