@@ -1,6 +1,10 @@
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -20,6 +24,7 @@
 #include "platform/shell/MainWindow.h"
 #include "print/Ghostscript.h"
 #include "print/ImagePrintHandler.h"
+#include "print/PrintDialogs.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
 #include "support/TileStore.h"
@@ -585,6 +590,31 @@ TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     ASSERT_GT(service, 0);
     EXPECT_NE(kill(service, 0), 0) << "the service still runs";
     EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+}
+
+// A print service that takes the connection and never answers keeps the program taking in its events while
+// it is asked for the printers, and Escape stops the command there.
+TEST_F(PrintingTest, EscapeStopsTheQuestionsToAPrintServiceThatDoesNotAnswer) {
+    const int service = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(service, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder.Path("service");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(service, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(service, 16), 0);
+    setenv("CUPS_SERVER", path.c_str(), 1);
+    const OnExit restore([&] {
+        unsetenv("CUPS_SERVER");
+        close(service);
+    });
+    OpenImage(NewFlatImage(kModeGrayscale, {10, 10}, {99}));
+    FinishBusyPeriod();
+    host::automation::InterruptAfter(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([] { ListPrinters(); }), kErrSilent);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is

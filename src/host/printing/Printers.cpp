@@ -1,4 +1,11 @@
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <QDeadlineTimer>
 #include <QPageSize>
@@ -30,12 +37,54 @@ PrintJob& JobOf(HDC dc) {
     return dynamic_cast<PrintJob&>(*dc);
 }
 
+// Held while the print service is asked, so that a question left unanswered keeps the next one waiting and
+// the two never ask it at once.
+std::mutex& PrintServiceLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+// A print service that does not answer keeps the library that asks it waiting a minute for each of its
+// questions, and it asks several. So the question goes to a thread of its own, which the caller waits for a
+// little at a time; one that the caller gives up on ends by itself once the service answers or the library
+// gives up, and its answer is dropped.
+template <typename Question>
+auto AskPrintService(Question question, const std::function<void()>& whileWaiting) {
+    using Answer = decltype(question());
+    if (whileWaiting) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> answer = promise->get_future();
+        try {
+            std::thread([promise, question] {
+                const std::lock_guard held(PrintServiceLock());
+                try {
+                    promise->set_value(question());
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+            }).detach();
+            while (answer.wait_for(std::chrono::milliseconds(kAbortProcMilliseconds)) !=
+                   std::future_status::ready)
+                whileWaiting();
+            return answer.get();
+        } catch (const std::system_error&) {
+            // no thread could be made: it is asked here
+        }
+    }
+    const std::lock_guard held(PrintServiceLock());
+    return question();
+}
+
 }  // namespace
 
-std::vector<Printer> EnumPrinters() {
-    const QString preferred = QPrinterInfo::defaultPrinterName();
+std::vector<Printer> EnumPrinters(const std::function<void()>& whileWaiting) {
+    const auto [preferred, names] = AskPrintService(
+        [] {
+            return std::pair{QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames()};
+        },
+        whileWaiting);
     std::vector<Printer> printers;
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
+    for (const QString& name : names)
         printers.insert(name == preferred ? printers.begin() : printers.end(),
                         {PrinterKind::system, name.toStdString()});
     printers.push_back({PrinterKind::postScriptFile});
@@ -62,11 +111,13 @@ std::string_view PaperOfSize(POINT points) {
     return paper != std::end(kPapers) ? paper->name : std::string_view();
 }
 
-std::string_view DefaultPaper(const Printer& printer) {
+std::string_view DefaultPaper(const Printer& printer, const std::function<void()>& whileWaiting) {
     if (printer.kind != PrinterKind::system) return {};
-    const QSizeF size = QPrinterInfo::printerInfo(QString::fromStdString(printer.name))
-                            .defaultPageSize()
-                            .size(QPageSize::Point);
+    const QSizeF size = AskPrintService(
+        [name = QString::fromStdString(printer.name)] {
+            return QPrinterInfo::printerInfo(name).defaultPageSize().size(QPageSize::Point);
+        },
+        whileWaiting);
     return PaperOfSize({int(std::lround(size.width())), int(std::lround(size.height()))});
 }
 
