@@ -117,6 +117,7 @@ TEST_F(DesktopClipboard, AnOwnerThatDoesNotAnswerIsAskedOnce) {
         set -e
         QT_QPA_PLATFORM=xcb "$2" hang words &
         peer=$!
+        trap 'kill $peer' EXIT
         until [ -e offered ]; do sleep 0.1; done
         QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
         program=$!
@@ -127,7 +128,6 @@ TEST_F(DesktopClipboard, AnOwnerThatDoesNotAnswerIsAskedOnce) {
         xdotool key ctrl+q
         wait $program
         echo $(( ($(date +%s%N) - start) / 1000000 )) >ended.ms
-        kill $peer
     )");
     const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
                                 "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
