@@ -7,6 +7,7 @@
 // for it.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ struct Printer {
     bool operator==(const Printer&) const = default;
 };
 
-// The system's default printer first, and the files last. It may have to wait for the print service.
-std::vector<Printer> EnumPrinters();
+// The system's default printer first, and the files last. It may have to wait for the print service, which
+// then is asked on a thread of its own while `whileWaiting` is called again and again; what that raises
+// gives up on the answer.
+std::vector<Printer> EnumPrinters(const std::function<void()>& whileWaiting = {});
 
 struct Paper {
     std::string_view name;
@@ -41,8 +44,8 @@ const Paper& FindPaper(std::string_view name);
 // The name of the paper of this upright size, to the nearest point, or empty when there is none.
 std::string_view PaperOfSize(POINT points);
 // The paper that a system printer is set up to take, when it is one of ours; otherwise empty. It may have
-// to wait for the print service.
-std::string_view DefaultPaper(const Printer& printer);
+// to wait for the print service, as EnumPrinters does.
+std::string_view DefaultPaper(const Printer& printer, const std::function<void()>& whileWaiting = {});
 
 struct DEVMODE {
     Printer printer;
@@ -71,6 +74,7 @@ struct PrintStatus {
     FileError fileError = FileError::none;
     bool refused = false;    // by the system's print service
     bool noPrinter = false;  // none is named, or the print service is not installed
+    bool cancelled = false;  // by the abort procedure, while the job waited for the print service
 };
 
 // A job, as a device context. Releasing it before EndDoc abandons the job and leaves its file as it was.
@@ -79,5 +83,10 @@ void StartPage(HDC job);
 void EndPage(HDC job);
 void EndDoc(HDC job);
 PrintStatus GetPrintStatus(HDC job);
+
+// Called again and again while EndDoc waits for the print service, so that the program can take in its
+// events; answering false abandons the job and ends the service.
+using ABORTPROC = bool (*)();
+void SetAbortProc(HDC job, ABORTPROC procedure);
 
 }  // namespace host

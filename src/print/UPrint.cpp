@@ -2,6 +2,7 @@
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "framework/Upcalls.h"
+#include "framework/core/Progress.h"
 #include "framework/core/Streams.h"
 #include "framework/views/Modal.h"
 #include "host/Controls.h"
@@ -165,11 +166,13 @@ PrintOptions& CurrentPrintOptions() {
     return Module().options;
 }
 
+// The print service may keep the program waiting, and Escape then stops the command.
 std::vector<host::Printer> ListPrinters() {
-    const std::vector<host::Printer> printers = host::EnumPrinters();
+    const auto poll = [] { PollAbort(); };
+    const std::vector<host::Printer> printers = host::EnumPrinters(poll);
     if (host::DEVMODE device = ChosenPrinter(); std::ranges::count(printers, device.printer) == 0) {
         device.printer = printers.front();
-        if (const std::string_view paper = host::DefaultPaper(device.printer); !paper.empty())
+        if (const std::string_view paper = host::DefaultPaper(device.printer, poll); !paper.empty())
             device.paper = paper;
         UsePrinterDevice(device);
     }

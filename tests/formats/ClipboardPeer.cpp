@@ -2,6 +2,7 @@
 //   clipboard-peer put FILE         offers the picture until it is stopped
 //   clipboard-peer fill WIDTH HEIGHT RRGGBB   offers a picture of one colour until it is stopped
 //   clipboard-peer get FILE WIDTH   waits for a picture of that width on the clipboard, and saves it
+//   clipboard-peer hang TEXT        takes the clipboard for the text, and answers no request for two minutes
 // Those that offer write the file "offered" in the current folder once the clipboard is theirs.
 #include <QClipboard>
 #include <QColor>
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
         return application.exec();
     };
     if (command == "put") return offer(QImage(file));
+    if (command == "hang") {
+        clipboard.setText(file);
+        QFile("offered").open(QIODevice::WriteOnly);
+        QThread::sleep(120);  // a session that failed on the way leaves none behind for long
+        return 0;
+    }
     if (command == "fill" && argc >= 5) {
         QImage image(QString(argv[2]).toInt(), QString(argv[3]).toInt(), QImage::Format_RGB32);
         image.fill(QColor("#" + QString(argv[4])));

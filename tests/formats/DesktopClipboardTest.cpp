@@ -105,6 +105,38 @@ TEST_F(DesktopClipboard, LargePictureFromAnotherProgramIsPasted) {
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(5, 4, expected));
 }
 
+// Another program that holds the clipboard and never answers keeps the program waiting once for what it
+// offers, and not again each time a menu is set up: the keys typed meanwhile are all taken soon after.
+TEST_F(DesktopClipboard, AnOwnerThatDoesNotAnswerIsAskedOnce) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {4, 5}, {40, 20, 30});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        QT_QPA_PLATFORM=xcb "$2" hang words &
+        peer=$!
+        trap 'kill $peer' EXIT
+        until [ -e offered ]; do sleep 0.1; done
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
+        xdotool mousemove 640 700
+        start=$(date +%s%N)
+        for times in 1 2 3 4 5 6; do xdotool key ctrl+a ctrl+d; sleep 0.2; done
+        xdotool key ctrl+q
+        wait $program
+        echo $(( ($(date +%s%N) - start) / 1000000 )) >ended.ms
+    )");
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+    // Qt waits some seconds for an owner's answer.
+    EXPECT_LT(std::stoi(ReadWholeFile(folder.Path("ended.ms"))), 15000);
+}
+
 // A clipboard manager that copies only when asked to, as a program quits: without one, quitting waits for
 // none; with one, what was copied can still be pasted once the program is gone.
 TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {

@@ -1,6 +1,10 @@
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -9,7 +13,9 @@
 #include "engine/ArrayOperations.h"
 #include "engine/VMemory.h"
 #include "framework/application/Application.h"
+#include "framework/core/Progress.h"
 #include "framework/views/Window.h"
+#include "host/Automation.h"
 #include "host/Controls.h"
 #include "host/Messages.h"
 #include "host/Windows.h"
@@ -18,6 +24,7 @@
 #include "platform/shell/MainWindow.h"
 #include "print/Ghostscript.h"
 #include "print/ImagePrintHandler.h"
+#include "print/PrintDialogs.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
 #include "support/TileStore.h"
@@ -559,6 +566,55 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobAlsoWhenTheProgramEndsWhileHan
     for (int wait = 0; wait < 300 && !std::filesystem::exists(folder.Path("printed")); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Centres(RenderPages(folder.Path("printed"), kGrayDevice)), std::vector{99});
+}
+
+// A print service that does not answer leaves the program taking in its events, and Escape stops the job
+// as it stops the pages: the service is ended, and nothing is said.
+TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
+    TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {99})).GetPrintHandler();
+    const std::string path = SearchPath();
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"),
+                   "#!/bin/sh\necho $$ >" + ShellWord(folder.Path("pid")) + "\nexec sleep 300\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
+    FinishBusyPeriod();
+    host::automation::InterruptAfter(1000);
+    const auto start = std::chrono::steady_clock::now();
+    bool printed = true;
+    EXPECT_EQ(FailureOf([&] { printed = handler.PerformPrintCommand(kCmdPrint); }), kDidNotFail);
+    EXPECT_FALSE(printed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const int service = std::atoi(ReadWholeFile(folder.Path("pid")).c_str());
+    ASSERT_GT(service, 0);
+    EXPECT_NE(kill(service, 0), 0) << "the service still runs";
+    EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+}
+
+// A print service that takes the connection and never answers keeps the program taking in its events while
+// it is asked for the printers, and Escape stops the command there.
+TEST_F(PrintingTest, EscapeStopsTheQuestionsToAPrintServiceThatDoesNotAnswer) {
+    const int service = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(service, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder.Path("service");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(service, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(service, 16), 0);
+    setenv("CUPS_SERVER", path.c_str(), 1);
+    const OnExit restore([&] {
+        unsetenv("CUPS_SERVER");
+        close(service);
+    });
+    OpenImage(NewFlatImage(kModeGrayscale, {10, 10}, {99}));
+    FinishBusyPeriod();
+    host::automation::InterruptAfter(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([] { ListPrinters(); }), kErrSilent);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is

@@ -19,6 +19,7 @@ host::HDC openJob = nullptr;
 
 void FailOnPrintError(host::HDC job) {
     const host::PrintStatus status = host::GetPrintStatus(job);
+    if (status.cancelled) RaiseSilentFailure();
     if (status.noPrinter) RaiseFailure(kErrNoPrinter);
     FailOnError(status.refused ? kErrPrintJobRefused : MapFileError(status.fileError));
 }
@@ -69,6 +70,8 @@ PrintDocument::PrintDocument(const PrintRecord& record, const std::string& title
     : record(record), device(host::StartDoc(record.device, {title, record.job.outputFile})) {
     FailOnPrintError(device);
     port = NewPrinterPort(device, record.paper);
+    // The abort box goes on taking its messages while the print service takes the job.
+    host::SetAbortProc(device, [] { return !PollPrintingAbort(); });
     openJob = device;
 }
 

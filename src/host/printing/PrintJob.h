@@ -14,6 +14,7 @@ public:
     virtual void EndPage() = 0;
     void EndDoc();
     PrintStatus Status() const { return status; }
+    void SetAbortProc(ABORTPROC procedure) { abortProc = procedure; }
 
 protected:
     PrintJob(const DEVMODE& mode, const DOCINFO& document);
@@ -27,12 +28,15 @@ protected:
     const PageMetrics metrics;
 
 private:
-    bool HandToPrintService() const;
+    bool HandToPrintService();
+    template <typename Done>
+    bool AwaitPrintService(Done done);
 
     File file;
     FileReplacement replacement;
     int64_t length = 0;
     PrintStatus status;
+    ABORTPROC abortProc = nullptr;
 };
 
 OwnedDC StartPostScriptJob(const DEVMODE& mode, const DOCINFO& document);

@@ -1,5 +1,13 @@
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include <QDeadlineTimer>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -22,18 +30,61 @@ constexpr int kRasterDotsPerInch = 300;
 constexpr int kMarginPoints = 18;
 
 constexpr int kPrintServiceMilliseconds = 60'000;
+constexpr int kAbortProcMilliseconds = 20;  // between calls of the abort procedure
 constexpr char kPrintService[] = "lp";
 
 PrintJob& JobOf(HDC dc) {
     return dynamic_cast<PrintJob&>(*dc);
 }
 
+// Held while the print service is asked, so that a question left unanswered keeps the next one waiting and
+// the two never ask it at once.
+std::mutex& PrintServiceLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+// A print service that does not answer keeps the library that asks it waiting a minute for each of its
+// questions, and it asks several. So the question goes to a thread of its own, which the caller waits for a
+// little at a time; one that the caller gives up on ends by itself once the service answers or the library
+// gives up, and its answer is dropped.
+template <typename Question>
+auto AskPrintService(Question question, const std::function<void()>& whileWaiting) {
+    using Answer = decltype(question());
+    if (whileWaiting) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> answer = promise->get_future();
+        try {
+            std::thread([promise, question] {
+                const std::lock_guard held(PrintServiceLock());
+                try {
+                    promise->set_value(question());
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+            }).detach();
+            while (answer.wait_for(std::chrono::milliseconds(kAbortProcMilliseconds)) !=
+                   std::future_status::ready)
+                whileWaiting();
+            return answer.get();
+        } catch (const std::system_error&) {
+            // no thread could be made: it is asked here
+        }
+    }
+    const std::lock_guard held(PrintServiceLock());
+    return question();
+}
+
 }  // namespace
 
-std::vector<Printer> EnumPrinters() {
-    const QString preferred = QPrinterInfo::defaultPrinterName();
+std::vector<Printer> EnumPrinters(const std::function<void()>& whileWaiting) {
+    const auto [preferred, names] = AskPrintService(
+        [] {
+            return std::pair{QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames()};
+        },
+        whileWaiting);
     std::vector<Printer> printers;
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
+    for (const QString& name : names)
         printers.insert(name == preferred ? printers.begin() : printers.end(),
                         {PrinterKind::system, name.toStdString()});
     printers.push_back({PrinterKind::postScriptFile});
@@ -60,11 +111,13 @@ std::string_view PaperOfSize(POINT points) {
     return paper != std::end(kPapers) ? paper->name : std::string_view();
 }
 
-std::string_view DefaultPaper(const Printer& printer) {
+std::string_view DefaultPaper(const Printer& printer, const std::function<void()>& whileWaiting) {
     if (printer.kind != PrinterKind::system) return {};
-    const QSizeF size = QPrinterInfo::printerInfo(QString::fromStdString(printer.name))
-                            .defaultPageSize()
-                            .size(QPageSize::Point);
+    const QSizeF size = AskPrintService(
+        [name = QString::fromStdString(printer.name)] {
+            return QPrinterInfo::printerInfo(name).defaultPageSize().size(QPageSize::Point);
+        },
+        whileWaiting);
     return PaperOfSize({int(std::lround(size.width())), int(std::lround(size.height()))});
 }
 
@@ -101,7 +154,7 @@ void PrintJob::EndDoc() {
     WriteTrailer();
     if (status.fileError != FileError::none || status.noPrinter) return;
     if (document.outputFile.empty())
-        status.refused = !HandToPrintService();
+        status.refused = !HandToPrintService() && !status.cancelled;
     else
         status.fileError = replacement.Commit(file);
 }
@@ -109,7 +162,7 @@ void PrintJob::EndDoc() {
 // Only a whole job is handed over, so that stopping one prints nothing. The service reads the job from its
 // file itself where it can: from a pipe it would print the part that had come, were the program to end while
 // handing the rest over.
-bool PrintJob::HandToPrintService() const {
+bool PrintJob::HandToPrintService() {
     QProcess spooler;
     const std::string shared = file.SharedPath();
     if (!shared.empty()) spooler.setStandardInputFile(QString::fromStdString(shared));
@@ -125,13 +178,34 @@ bool PrintJob::HandToPrintService() const {
         chunk.resize(std::min<int64_t>(1 << 20, length - sent));
         if (file.ReadAt(sent, chunk.data(), chunk.size()) != FileError::none) return false;
         spooler.write(chunk);
-        while (spooler.bytesToWrite() > 0)
-            if (!spooler.waitForBytesWritten(kPrintServiceMilliseconds)) return false;
+        const bool written = AwaitPrintService([&](int milliseconds) {
+            return spooler.bytesToWrite() == 0 ||
+                   (!spooler.waitForBytesWritten(milliseconds) && spooler.state() == QProcess::NotRunning);
+        });
+        if (!written || spooler.state() == QProcess::NotRunning) return false;
     }
     spooler.closeWriteChannel();
-    spooler.waitForFinished(kPrintServiceMilliseconds);
-    return spooler.state() == QProcess::NotRunning && spooler.exitStatus() == QProcess::NormalExit &&
-           spooler.exitCode() == 0;
+    // The destructor ends a service that is still running.
+    if (!AwaitPrintService([&](int milliseconds) {
+            return spooler.state() == QProcess::NotRunning || spooler.waitForFinished(milliseconds);
+        }))
+        return false;
+    return spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0;
+}
+
+// Looks at the service a little at a time, between calls of the abort procedure. False when the service
+// took too long, or the procedure gave the job up.
+template <typename Done>
+bool PrintJob::AwaitPrintService(Done done) {
+    const QDeadlineTimer deadline(kPrintServiceMilliseconds);
+    while (!done(kAbortProcMilliseconds)) {
+        if (abortProc && !abortProc()) {
+            status.cancelled = true;
+            return false;
+        }
+        if (deadline.hasExpired()) return false;
+    }
+    return true;
 }
 
 OwnedDC StartDoc(const DEVMODE& mode, const DOCINFO& document) {
@@ -152,6 +226,10 @@ void EndDoc(HDC job) {
 
 PrintStatus GetPrintStatus(HDC job) {
     return JobOf(job).Status();
+}
+
+void SetAbortProc(HDC job, ABORTPROC procedure) {
+    JobOf(job).SetAbortProc(procedure);
 }
 
 }  // namespace host

@@ -31,6 +31,8 @@ struct State {
     uint32_t sequence = 1;
     bool changing = false;
     bool handOverPending = false;  // the desktop has yet to be handed what we put there
+    QStringList offered;           // by another program, as it was last asked
+    uint32_t offeredSequence = 0;  // the contents that it was asked of
 };
 
 State& TheState() {
@@ -154,6 +156,19 @@ void Publish() {
     QTimer::singleShot(0, qApp, HandOver);
 }
 
+// What another program offers is asked once for each change of the contents. An owner that does not answer
+// keeps Qt waiting for seconds each time, and the menus ask whenever they drop down.
+const QStringList& ForeignFormats() {
+    State& state = TheState();
+    if (state.offeredSequence != state.sequence) {
+        const uint32_t asked = state.sequence;  // the contents may change while the owner is asked
+        const QMimeData* offered = Clipboard().mimeData();
+        state.offered = offered ? offered->formats() : QStringList();
+        state.offeredSequence = asked;
+    }
+    return state.offered;
+}
+
 QByteArray ForeignData(UINT format) {
     if (!IsClipboardFormatAvailable(format)) return {};
     if (format == CF_DIB) return DibOfImage(Clipboard().image());
@@ -269,9 +284,7 @@ void SetClipboardData(UINT format, std::vector<uint8_t> data) {
 
 bool IsClipboardFormatAvailable(UINT format) {
     if (!TheState().ours.empty()) return TheState().ours.contains(format);
-    const QMimeData* offered = Clipboard().mimeData();
-    if (!offered) return false;
-    return format == CF_DIB ? offered->hasImage() : offered->hasFormat(MimeType(format));
+    return ForeignFormats().contains(format == CF_DIB ? QString(kImageType) : MimeType(format));
 }
 
 std::vector<uint8_t> GetClipboardData(UINT format) {
