@@ -694,10 +694,13 @@ FileError MakeSettingsFolder() {
     fs::create_directories(SettingsFolder(), error);
     if (!error) return FileError::none;
     // The system tells of a file in the way as of a folder that is missing: the deepest part of the path that
-    // is there says which it is.
-    for (fs::path at = SettingsFolder(); at.has_relative_path(); at = at.parent_path())
+    // is there says which it is. A link that leads nowhere, as to settings kept on a disk that is not there,
+    // stands for a folder that is missing.
+    for (fs::path at = SettingsFolder(); at.has_relative_path(); at = at.parent_path()) {
         if (const std::optional<FileStatus> status = GetFileStatus(at))
             return status->isFolder ? FromErrno(error.value()) : FileError::notAFolder;
+        if (std::error_code unread; fs::is_symlink(at, unread)) return FileError::pathNotFound;
+    }
     return FromErrno(error.value());
 }
 
