@@ -309,6 +309,11 @@ File& File::operator=(File&& other) noexcept {
 
 FileError File::Open(const std::string& path, bool writable) {
     Close();
+    // Opening is an act of its own on what is not an ordinary file: a program waiting to write into a named
+    // pipe would go on and lose what it wrote when the pipe closed again, and a device may act on it. Such a
+    // thing is refused unopened; the check after opening is for one put in the file's place meanwhile.
+    if (struct stat before{}; stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return FileError::badRequest;
     // Without O_NONBLOCK a named pipe would hang the program before it could be refused.
     descriptor = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return FromErrno();
@@ -689,10 +694,13 @@ FileError MakeSettingsFolder() {
     fs::create_directories(SettingsFolder(), error);
     if (!error) return FileError::none;
     // The system tells of a file in the way as of a folder that is missing: the deepest part of the path that
-    // is there says which it is.
-    for (fs::path at = SettingsFolder(); at.has_relative_path(); at = at.parent_path())
+    // is there says which it is. A link that leads nowhere, as to settings kept on a disk that is not there,
+    // stands for a folder that is missing.
+    for (fs::path at = SettingsFolder(); at.has_relative_path(); at = at.parent_path()) {
         if (const std::optional<FileStatus> status = GetFileStatus(at))
             return status->isFolder ? FromErrno(error.value()) : FileError::notAFolder;
+        if (std::error_code unread; fs::is_symlink(at, unread)) return FileError::pathNotFound;
+    }
     return FromErrno(error.value());
 }
 

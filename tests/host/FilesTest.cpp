@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,25 @@ TEST(Files, ANameTooLongForTheFileSystemIsSaidToBeSo) {
     EXPECT_EQ(File().Open(path, false), FileError::nameTooLong);
     EXPECT_EQ(ReplaceFileContents(path, "new"), FileError::nameTooLong);
     EXPECT_EQ(File().Create(folder / (std::string(251, 'n') + ".tif")), FileError::none);
+}
+
+// Opening a named pipe lets a program that waits to write into it go on, and what it writes is lost when the
+// pipe is closed again; a device may act on being opened. So neither is opened to be refused, as a watch on
+// the pipe, which hears every opening, tells.
+TEST(Files, WhatIsNoOrdinaryFileIsRefusedUnopened) {
+    TestFolder folder;
+    const std::string pipe = folder / "pipe.tif";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const kv::OnExit closeWatch([&] { close(watch); });
+    ASSERT_GE(inotify_add_watch(watch, pipe.c_str(), IN_OPEN), 0);
+    for (const bool writable : {false, true}) EXPECT_EQ(File().Open(pipe, writable), FileError::badRequest);
+    std::string contents;
+    EXPECT_EQ(ReadFileContents(pipe, contents), FileError::badRequest);
+    char event[sizeof(inotify_event) + 256];
+    EXPECT_LT(read(watch, event, sizeof event), 0) << "the pipe was opened";
+    EXPECT_EQ(File().Open(folder.path, false), FileError::badRequest);
 }
 
 TEST(Files, AReplacementKeepsPermissionsFollowsLinksAndLeavesNothingBehind) {

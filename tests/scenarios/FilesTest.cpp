@@ -1,5 +1,6 @@
 // Opening, saving and reverting, as a user goes about it.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -370,6 +371,18 @@ TEST_F(Files, TheFileDialogsKeepWhatTheyRememberInTheProgramsOwnFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(Path("settings")))
         names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"kelvandor"});
+}
+
+// Nobody writes into a named pipe where the file dialogs keep what they remember, so reading it would wait
+// for ever; they remember nothing then, and the pipe stays.
+TEST_F(Files, TheFileDialogsPassOverANamedPipeWhereTheyKeepWhatTheyRemember) {
+    std::filesystem::create_directories(Path("settings/kelvandor"));
+    const std::string pipe = Path("settings/kelvandor/QtProject.conf");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_TRUE(Play("open a.kvd \n menu 'Save As' \n file b.kvd \n menu Open \n file a.tif \n menu Quit",
+                     {"--config", "settings"}))
+        << errors;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 // A file named by a path with "." or ".." in it, as one given on the command line relative to the current

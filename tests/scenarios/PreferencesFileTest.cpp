@@ -495,5 +495,19 @@ TEST(SettingsFolder, ThatAFileStandsInTheWayOfIsReportedAsSuch) {
     }
 }
 
+// A link in the settings folder's place that leads nowhere, as to a folder of settings kept elsewhere that
+// has been moved or whose disk is not there, is told as a folder that does not exist, and nothing is made
+// where it leads; the alert said that an unexpected error had happened.
+TEST(SettingsFolder, InPlaceOfALinkThatLeadsNowhereIsReportedAsMissing) {
+    Scenario scenario;
+    ASSERT_EQ(mkdir(scenario.Path("config").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(scenario.Path("moved/kelvandor").c_str(), scenario.Path("config/kelvandor").c_str()),
+              0);
+    EXPECT_FALSE(scenario.Run("menu New \n press cncl", {"--config", "config"}));
+    EXPECT_NE(scenario.errors.find("kelvandor.ini”, because the folder does not exist"), std::string::npos)
+        << scenario.errors;
+    EXPECT_FALSE(std::filesystem::exists(scenario.Path("moved")));
+}
+
 }  // namespace
 }  // namespace kv

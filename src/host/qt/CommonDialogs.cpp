@@ -119,6 +119,7 @@ void MessageBeep() {
 
 bool ChooseColor(COLORREF& color, std::array<COLORREF, 16>& customColors) {
     StartQt();
+    PointQtSettings();
     const auto fromQt = [](QColor chosen) { return RGB(chosen.red(), chosen.green(), chosen.blue()); };
     for (int index = 0; index < int(customColors.size()); ++index)
         QColorDialog::setCustomColor(index, ToQColor(customColors[index]));

@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -622,6 +623,19 @@ void PrepareDesktop() {
     }
 }
 
+// Qt's own dialogs remember things, as the folders that the file dialogs were in, in a file of their own. It
+// belongs beside the program's settings, and not in the one that every program of Qt shares. Qt opens that
+// file as it finds it, and would wait there for ever for a named pipe that nobody writes into: anything but
+// an ordinary file is passed over, and Qt is sent to look inside it as if it were a folder, where it finds no
+// file and can make none, so that the dialogs remember nothing and what stands there stays as it is.
+void PointQtSettings() {
+    const std::string folder = SettingsFolder(), file = folder + "/QtProject.conf";
+    struct stat status;
+    const bool passedOver = stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, ToQt(passedOver ? file : folder));
+}
+
 void StartQt() {
     if (qApp) return;
     static char name[] = "kelvandor";
@@ -636,10 +650,7 @@ void StartQt() {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName("kelvandor");
-    // Qt's own dialogs remember things, as the folders that the file dialogs were in, in a file of their
-    // own. It belongs beside the program's settings, and not in the one that every program of Qt shares.
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, ToQt(SettingsFolder()));
+    PointQtSettings();
     QApplication::setWindowIcon(QPixmap::fromImage(RenderIcon(kProgramIcon, {128, 128})));
     if (HasNoDisplay())
         qInstallMessageHandler(PrintUnlessIdleRemark);

@@ -10,6 +10,8 @@ class QMenuBar;
 namespace host {
 
 void ApplyTheme();
+// Before each of Qt's own dialogs that remember something, since what stands where they keep it may change.
+void PointQtSettings();
 
 // Where a frame that is shown maximised goes when it is restored: the top-left corner of its title bar and
 // borders, and the size of what they hold, which leaves a sixteenth of the screen for them on each side.

@@ -241,6 +241,7 @@ bool MayWrite(const FileDialog& dialog, const std::string& caption) {
 
 bool AskForPath(OPENFILENAME& request, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
     StartQt();
+    PointQtSettings();
     EndFileDialogPreparation();
     WatchersClosedAside watchers;  // made first, so that it goes last
     FileDialog dialog(request, accept, mode, watchers);
