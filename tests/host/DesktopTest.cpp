@@ -553,6 +553,43 @@ TEST_F(DesktopTest, AMenuThatClosedStaysClosedUnderAPassingPointer) {
     DestroyMenu(bar);
 }
 
+// The frame goes out of reach under every modal dialog, and its menu bar with it: the titles are grayed, and
+// the bar lays them out again once, not once for each menu that it holds.
+TEST_F(DesktopTest, DisablingTheFrameGraysTheMenuTitlesAndLaysOutTheBarOnce) {
+    struct ChangeCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            changes += event->type() == QEvent::ActionChanged;
+            return false;
+        }
+        int changes = 0;
+    } counter;
+    const HMENU bar = CreateMenu();
+    for (const char* title : {"File", "Edit", "Mode", "Image", "Filter", "Select", "Window", "Help"}) {
+        const HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 100, "Item");
+        AppendMenu(bar, MF_POPUP, int(menu), title);
+    }
+    SetMenu(frame, bar);
+    Run();
+    QMenuBar* widget = MenuBarWidget();
+    const QList<QAction*> titles = widget->actions();
+    ASSERT_EQ(titles.size(), 8);
+    const QRect last = widget->actionGeometry(titles.back());
+    widget->installEventFilter(&counter);
+
+    for (const bool enable : {false, true}) {
+        counter.changes = 0;
+        EnableWindow(frame, enable);
+        EXPECT_EQ(counter.changes, 1) << enable;
+        for (const QAction* title : titles)
+            EXPECT_EQ(title->isEnabled(), enable) << title->text().toStdString();
+        EXPECT_EQ(widget->actionGeometry(titles.back()), last) << enable;
+    }
+    widget->removeEventFilter(&counter);
+    SetMenu(frame, HMENU{});
+    DestroyMenu(bar);
+}
+
 // A recent file of a long name keeps its menu on the screen, with the start and the end of its name and the
 // other items' shortcuts in view.
 TEST_F(DesktopTest, AnItemOfALongNameKeepsItsMenuOnTheScreen) {

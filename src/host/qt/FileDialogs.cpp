@@ -10,10 +10,12 @@
 #include <QShortcut>
 #include <QTreeView>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -61,14 +63,17 @@ public:
     }
 
 private:
+    // Each descriptor's link is read once: the library's own reading would first ask the size of every one.
     static std::set<int> Watchers() {
         namespace fs = std::filesystem;
+        static constexpr std::string_view kWatcher = "anon_inode:inotify";
         std::set<int> found;
         std::error_code error;
         for (fs::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
              entry.increment(error)) {
-            std::error_code unreadable;
-            if (fs::read_symlink(entry->path(), unreadable) == "anon_inode:inotify")
+            std::array<char, kWatcher.size() + 1> target;
+            const ssize_t length = readlink(entry->path().c_str(), target.data(), target.size());
+            if (std::string_view(target.data(), std::max<ssize_t>(length, 0)) == kWatcher)
                 found.insert(std::atoi(entry->path().filename().c_str()));
         }
         return found;

@@ -1,5 +1,8 @@
 // Where windows lie, in what order, and whether they show.
+#include <QActionEvent>
+#include <QCoreApplication>
 #include <QMenuBar>
+#include <QPointer>
 #include <algorithm>
 
 #include "host/Controls.h"
@@ -8,6 +11,34 @@
 
 namespace host {
 namespace {
+
+// Enabling or disabling the bar does the same to each of its menus, and each menu tells the bar that its
+// title has changed, at which the bar measures all its titles again. Held while the bar changes, the news
+// comes once, and the bar lays out the same titles as it would after the last of them. That holds for the bar
+// drawn in the frame, the only kind the program has: the desktop's own would need the news of every title.
+class TitleChangesHeld : public QObject {
+public:
+    explicit TitleChangesHeld(QMenuBar& bar) : bar(bar) { bar.installEventFilter(this); }
+    TitleChangesHeld(const TitleChangesHeld&) = delete;
+    TitleChangesHeld& operator=(const TitleChangesHeld&) = delete;
+
+    ~TitleChangesHeld() override {
+        bar.removeEventFilter(this);
+        if (!changed) return;
+        QActionEvent news(QEvent::ActionChanged, changed);
+        QCoreApplication::sendEvent(&bar, &news);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ActionChanged) return false;
+        changed = static_cast<QActionEvent*>(event)->action();
+        return true;
+    }
+
+private:
+    QMenuBar& bar;
+    QPointer<QAction> changed;
+};
 
 constexpr int kRevealedBoxes = 4;  // of a caption's height each: its boxes and a little to hold it by
 
@@ -294,7 +325,11 @@ bool EnableWindow(HWND handle, bool enable) {
     if (!enable && window->Has(WS_CHILD)) GiveUpFocus(*window);
     if (window->IsControl()) window->widget->setEnabled(enable);
     if (window->IsFrame()) {
-        MenuBarWidget()->setEnabled(enable);
+        QMenuBar& bar = *MenuBarWidget();
+        {
+            const TitleChangesHeld held(bar);
+            bar.setEnabled(enable);
+        }
         if (!enable) DropToolTip();
     }
     SendMessage(handle, WM_ENABLE, enable);
