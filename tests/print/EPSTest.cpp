@@ -410,6 +410,17 @@ TEST_F(EPSTest, TheHeaderDescribesTheImage) {
     EXPECT_NE(text.find(ReplaceAll(expected, "\n", "\r\n")), text.npos) << text.substr(0, 600);
 }
 
+// A page layout runs the file inside a dictionary of its own, which may be full or read-only, and goes on
+// using it afterwards: the image defines its names only in the dictionary that it opens.
+TEST_F(EPSTest, TheImageDefinesNothingInTheDictionaryOfTheDocumentThatPlacesIt) {
+    for (const ImageMode mode : {kModeGrayscale, kModeIndexed, kModeRGB, kModeCMYK, kModeLab, kModeDuotone}) {
+        const Owned<TImageDocument> image = NewFlatImage(mode, {3, 5}, {9, 128, 128, 9});
+        const std::string text = Saved(*image, {.previewKind = EPSPreview::none});
+        const std::string postScript = text.substr(text.find("%EndKelvandor"));
+        EXPECT_LT(postScript.find("dict begin"), postScript.find("def")) << mode;
+    }
+}
+
 TEST_F(EPSTest, OnlyImagesOfMoreThanOneBitAreInterpolated) {
     for (const auto& [mode, interpolated] : {std::pair{kModeGrayscale, true}, {kModeBitmap, false}}) {
         const Owned<TImageDocument> image = NewFlatImage(mode, {4, 4}, {0});

@@ -10,6 +10,10 @@ constexpr int kCMYKStrings = 5;
 
 void WriteDeviceQuestions(const PostScriptImage& image) {
     const bool needsBand = image.IsColor() || image.IsDuotone();
+    // A page of our own keeps the answer where its gray bar finds it once the image's dictionary has closed.
+    // A file that another program places defines nothing in the dictionary of that program's document, which
+    // may be full or read-only, and which it goes on using.
+    if (!image.direct) WritePostScriptLine("40 dict begin");
     if (needsBand)
         WritePostScriptLines(R"(
 /hascolor /statusdict where {pop
@@ -17,8 +21,8 @@ statusdict /processcolors known
 {statusdict /processcolors get exec 1 gt}
 {false} ifelse} {false} ifelse def)");
 
+    if (image.direct) WritePostScriptLine("40 dict begin");
     WritePostScriptLines(R"(
-40 dict begin
 /_image systemdict /image get def
 /_setgray systemdict /setgray get def
 /_currentgray systemdict /currentgray get def
