@@ -27,6 +27,14 @@ public:
         format.maximum = kMaxima[KindOfUnit(unit) - kInches];
         return format;
     }
+
+    // Points and picas are of the size chosen beside them, which only OK keeps.
+    UnitFactor GetUnitFactor(int unit) const override {
+        TView* pointSize = GetWindow() ? GetWindow()->FindSubview("ptsz"_cc) : nullptr;
+        if (!pointSize) return TImageSizeUnit::GetUnitFactor(unit);
+        const ScopedValue chosen(Preferences().traditionalPoints, GetSelectedRadioIndex(*pointSize) == 2);
+        return TImageSizeUnit::GetUnitFactor(unit);
+    }
 };
 
 class TColumnGutUnit : public TColumnWidUnit {

@@ -135,6 +135,10 @@ std::optional<std::string> GetPrivateProfileString(std::string_view section, std
     return value;
 }
 
+bool CanReadPrivateProfile(std::string_view fileName) {
+    return FileOf(ProfilePath(fileName)).error == FileError::none;
+}
+
 std::string ProfilePath(std::string_view fileName) {
     return SettingsFolder() + "/" + std::string(fileName);
 }

@@ -28,6 +28,10 @@ struct ProfileEntry {
 FileError WritePrivateProfileStrings(std::string_view section, std::span<const ProfileEntry> entries,
                                      std::string_view fileName);
 
+// Whether the settings file of that name can be read, so that a key that it does not give is not in it. A
+// missing file can: it holds no keys.
+bool CanReadPrivateProfile(std::string_view fileName);
+
 // The path of a settings file of that name.
 std::string ProfilePath(std::string_view fileName);
 

@@ -177,6 +177,29 @@ TEST(Settings, AFileThatCouldNotBeReadIsNeitherTakenForEmptyNorWrittenOver) {
     EXPECT_EQ(inFile(), "[S]\nA=5\nB=6\n");
 }
 
+// A file that could not be read when the figure was asked for, here for want of descriptors at the start,
+// does not lack it: the default that stood in for it was written over the user's figure.
+TEST(MemoryBudget, AFigureThatCouldNotBeReadIsNotWrittenOverWithTheDefault) {
+    const std::string path = host::ProfilePath("kelvandor.ini");
+    // Once before, so that what a first call sets up, and the checks of a sanitizer, find descriptors then.
+    GetSettingString("FILE1");
+    ASSERT_EQ(host::ReplaceFileContents(path, "[Kelvandor]\nMEMORYUSAGE=80\n"), host::FileError::none);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit before = limit;
+    const int free = open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest number that is free
+    close(free);
+    DeferSettingWrites();
+    limit.rlim_cur = rlim_t(free);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const int percent = GetMemoryUsagePercent();
+    setrlimit(RLIMIT_NOFILE, &before);
+    FlushSettingWrites();
+    EXPECT_EQ(percent, 50);
+    EXPECT_EQ(host::GetPrivateProfileString("Kelvandor", "MEMORYUSAGE", "kelvandor.ini"), "80");
+    EXPECT_EQ(GetMemoryUsagePercent(), 80);
+}
+
 TEST(MemoryBudget, FollowsTheSettingsAndNeverFallsBelowAMegabyte) {
     struct Case {
         int64_t kilobytes, percent, budget;

@@ -148,6 +148,23 @@ TEST(PreferencesDialogs, AWidthTypedInPointsTakesTheSizeOfAPointChosenWithIt) {
     )"));
 }
 
+// A width that another unit shows beside the other size of a point is shown in that size, as OK keeps it; it
+// was shown in the size that the dialog was opened with, so that 180 points came back as 180.7.
+TEST(PreferencesDialogs, AWidthShownInPointsTakesTheSizeOfAPointChosenBesideIt) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu Units
+        set ptsz 2
+        set widU 3
+        expect item widT 180.7
+        press ok
+        menu Units
+        expect item widT 180.7
+        set ptsz 1
+        set widU 4
+        expect item widT 15
+    )"));
+}
+
 std::set<int> LevelsOf(const PamImage& image) {
     return {image.samples.begin(), image.samples.end()};
 }

@@ -48,7 +48,8 @@ int64_t ComputeBaseReserve() {
 int GetMemoryUsagePercent() {
     const int64_t percent = GetSettingInt("MEMORYUSAGE", 0);
     if (percent >= 1 && percent <= 100) return int(percent);
-    WriteMemoryUsage(kDefaultPercent);
+    // A file that cannot be read may hold a figure of the user's, which the default must not replace.
+    if (CanReadSettings()) WriteMemoryUsage(kDefaultPercent);
     return kDefaultPercent;
 }
 

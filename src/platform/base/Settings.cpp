@@ -66,6 +66,10 @@ void DeleteSetting(std::string_view key) {
     Write(key, std::nullopt);
 }
 
+bool CanReadSettings() {
+    return host::CanReadPrivateProfile(LoadString(kStrSettingsFileName));
+}
+
 int64_t GetSettingInt(std::string_view key, int64_t fallback) {
     const std::string text = GetSettingString(key);
     return text.empty() ? fallback : ParseInteger(text).value_or(0);

@@ -11,6 +11,9 @@ std::string GetSettingString(std::string_view key, std::string_view fallback = {
 void SetSettingString(std::string_view key, std::string_view text);
 void DeleteSetting(std::string_view key);
 
+// Whether the file can be read, so that a key that reads as missing is missing from it.
+bool CanReadSettings();
+
 // A text that is not a number reads as 0.
 int64_t GetSettingInt(std::string_view key, int64_t fallback);
 void SetSettingInt(std::string_view key, int64_t value);
