@@ -175,7 +175,8 @@ TEST_F(Palettes, PlaceAndFoldSurviveARestartIfTheUserWantsThat) {
     EXPECT_EQ(state.size(), 26u);
 
     for (const bool keep : {false, true}) {
-        const ScopedValue preference(keepPositions, keep);
+        const ScopedValue preference(Preferences().rememberLocations, keep);
+        const ScopedValue sameScreen(keepPositions, keep);
         const Owned<TFloatPalette> restored = MakePalette();
         restored->ReadState(MakeHandleReadStream(state).get());
         EXPECT_EQ(restored->IsShown(), keep);

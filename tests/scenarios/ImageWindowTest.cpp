@@ -115,6 +115,16 @@ TEST(ImageWindows, InfoOptionsAreKeptOnOKAndBetweenRuns) {
     EXPECT_NE(scenario.errors.find("sho2"), std::string::npos);
 }
 
+// Palettes left open on a larger screen open again on a smaller one, at their first places there: the paths
+// palette, kept at the right of 1024 pixels, is shown at 800, so that its item reads Hide Paths.
+TEST(ImageWindows, PalettesLeftOpenOpenAgainOnAnotherScreen) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu 'Show Paths' \n menu 'Show Info' \n menu Quit",
+                             {"--config", "settings", "--screen", "1024x768"}));
+    EXPECT_TRUE(scenario.Run("menu 'Hide Paths' \n menu 'Hide Info'",
+                             {"--config", "settings", "--screen", "800x600"}));
+}
+
 // Two inches at 72 pixels per inch: the readout of a resting pointer follows the size of a point at once
 // (Enter leaves the pointer where it rests).
 TEST(ImageWindows, TheInfoReadoutInPointsFollowsThePointSize) {

@@ -188,7 +188,12 @@ void TFloatPalette::ReadState(TReadStream* stream) {
     const Rect bounds = stream->ReadRect();
     const Rect remembered = stream->ReadRect();
     const Rect alternate = stream->ReadRect();
-    if (!keepPositions || bounds.IsEmpty()) return;
+    if (bounds.IsEmpty()) return;
+    if (!keepPositions) {
+        // On another screen the palette takes its first place there, but one that was left open opens again.
+        if (wasWanted && Preferences().rememberLocations && !IsShown()) ToggleFloatPalette(*this);
+        return;
+    }
 
     PlaceWindow(*PlatformWindow(), bounds, wasZoomed);
     placed = true;
