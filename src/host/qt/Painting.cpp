@@ -67,8 +67,7 @@ void FitPixels(Window& window) {
     for (SharpIcon& icon : window.surface.icons) icon.area &= kept;
     std::erase_if(window.surface.icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     pixels = std::move(fitted);
-    window.surface.drawn = {};
-    window.surface.MarkDrawn(pixels.rect());
+    window.surface.drawn = pixels.rect();
 }
 
 // Lays the tiles of the patterns in the device's own pixels, over the scaled picture of their areas. Every
@@ -240,35 +239,8 @@ void PaintBackground(HWND handle) {
     surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
 }
 
-void ChangedArea::Merge(QRegion& into, const QRegion& area) {
-    piecesMerged += into.rectCount() + area.rectCount();
-    into += area;
-}
-
-void ChangedArea::Add(const QRegion& area) {
-    if (area.isEmpty()) return;
-    QRegion carried = area;
-    size_t place = 0;
-    for (; place < parts.size() && !parts[place].isEmpty(); ++place)
-        Merge(carried, std::exchange(parts[place], {}));
-    if (place == parts.size())
-        parts.push_back(std::move(carried));
-    else
-        parts[place] = std::move(carried);
-}
-
-bool ChangedArea::IsEmpty() const {
-    return std::ranges::all_of(parts, &QRegion::isEmpty);
-}
-
-QRegion ChangedArea::Take() {
-    QRegion whole;
-    for (const QRegion& part : std::exchange(parts, {})) Merge(whole, part);
-    return whole;
-}
-
 void Surface::MarkChanged(const QRegion& area) {
-    drawn.Add(area);
+    drawn += area;
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     lettering -= area;
     for (SharpIcon& icon : icons) icon.area -= area;
@@ -344,8 +316,8 @@ void UpdateWindow(HWND window) {
 
 void ShowWhatWasDrawn() {
     for (const auto& [handle, window] : AllWindows()) {
-        if (window->surface.drawn.IsEmpty()) continue;
-        window->clientWidget->update(window->surface.drawn.Take());
+        if (window->surface.drawn.isEmpty()) continue;
+        window->clientWidget->update(std::exchange(window->surface.drawn, {}));
         ++drawingCount;
     }
 }

@@ -31,36 +31,18 @@ struct SharpIcon {
     QImage under;  // the pixels of the place before the picture was drawn
 };
 
-// Where a window's pixels have changed since the screen last showed them: a region, so that thin lines far
-// apart send only their own pixels to a distant display. A slanted line or an oval is marked a pixel at a
-// time, and each mark would copy a region of that many pieces, so the marks are kept in regions of 1, 2,
-// 4... marks each, which are merged as a binary counter carries.
-class ChangedArea {
-public:
-    void Add(const QRegion& area);
-    bool IsEmpty() const;
-    QRegion Take();
-
-    int64_t PiecesMerged() const { return piecesMerged; }  // the work of the merges, in rectangles
-
-private:
-    void Merge(QRegion& into, const QRegion& area);
-
-    std::vector<QRegion> parts;  // at place k, 2 to the k marks, or none
-    int64_t piecesMerged = 0;
-};
-
 // The client area of a window of one of the program's classes. Children lie over it, not in it.
 struct Surface {
     QImage pixels;       // Format_RGB32; replaced when the window changes size, null until drawn in
     QRegion update;      // still to be painted: WM_PAINT comes while this is not empty
     bool erase = false;  // the class's background is wanted under the next paint
-    ChangedArea drawn;
+    QRegion drawn;       // changed since the screen last showed it; a region, so that thin lines far apart
+                         // send only their own pixels to a distant display
     std::vector<ScreenPattern> screenPatterns;  // none overlap
     QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
     std::vector<SharpIcon> icons;
 
-    void MarkDrawn(const QRect& area) { drawn.Add(area); }
+    void MarkDrawn(const QRect& area) { drawn += area; }
     // The pixels there are new, so neither a pattern, lettering nor an icon lies there any more.
     void MarkChanged(const QRegion& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
