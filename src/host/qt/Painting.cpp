@@ -240,7 +240,9 @@ void PaintBackground(HWND handle) {
 }
 
 void Surface::MarkChanged(const QRegion& area) {
-    drawn += area;
+    // Piece by piece: Qt's union of two regions, where the one added ends in the band where the other begins
+    // and lies to its left, can lose a band of the result and give it pieces that overlap.
+    for (const QRect& piece : area) drawn += piece;
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     lettering -= area;
     for (SharpIcon& icon : icons) icon.area -= area;
