@@ -65,7 +65,9 @@ void InvalidateGrowth(Window& window, QSize before) {
     const QRect area({0, 0}, size);
     if (window.IsControl()) return;
     window.surface.update &= area;
-    window.surface.update += whole ? QRegion(area) : QRegion(area) - QRect({0, 0}, before);
+    // Piece by piece, as Surface::MarkChanged adds, for the fault in Qt's union of two regions that it tells.
+    for (const QRect& piece : whole ? QRegion(area) : QRegion(area) - QRect({0, 0}, before))
+        window.surface.update += piece;
     window.surface.erase = true;
 }
 
