@@ -30,7 +30,9 @@ public:
     }
 
     void MarkLettering(const Region& area) override {
-        if (Surface* surface = SurfaceOf(window)) surface->lettering += ToQRegion(area);
+        // Piece by piece, as Surface::MarkChanged adds, for the fault in Qt's union of two regions.
+        if (Surface* surface = SurfaceOf(window))
+            for (const RECT& piece : area.Rects()) surface->lettering += ToQRect(piece);
     }
 
     void MarkIcon(const Region& area, const RECT& place, std::string_view path, COLORREF ink, double opacity,
