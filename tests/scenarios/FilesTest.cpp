@@ -373,16 +373,19 @@ TEST_F(Files, TheFileDialogsKeepWhatTheyRememberInTheProgramsOwnFolder) {
     EXPECT_EQ(names, std::vector<std::string>{"kelvandor"});
 }
 
-// Nobody writes into a named pipe where the file dialogs keep what they remember, so reading it would wait
-// for ever; they remember nothing then, and the pipe stays.
+// Nobody writes into a named pipe where the file dialogs keep what they remember, or where they lock it while
+// they write it, so opening it would wait for ever; they remember nothing then, and the pipe stays.
 TEST_F(Files, TheFileDialogsPassOverANamedPipeWhereTheyKeepWhatTheyRemember) {
-    std::filesystem::create_directories(Path("settings/kelvandor"));
-    const std::string pipe = Path("settings/kelvandor/QtProject.conf");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_TRUE(Play("open a.kvd \n menu 'Save As' \n file b.kvd \n menu Open \n file a.tif \n menu Quit",
-                     {"--config", "settings"}))
-        << errors;
-    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    for (const std::string name : {"QtProject.conf", "QtProject.conf.lock"}) {
+        const std::string settings = "settings-" + name;
+        std::filesystem::create_directories(Path(settings + "/kelvandor"));
+        const std::string pipe = Path(settings + "/kelvandor/" + name);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        EXPECT_TRUE(Play("open a.kvd \n menu 'Save As' \n file b.kvd \n menu Open \n file a.tif \n menu Quit",
+                         {"--config", settings}))
+            << name << errors;
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << name;
+    }
 }
 
 // A file named by a path with "." or ".." in it, as one given on the command line relative to the current

@@ -625,15 +625,19 @@ void PrepareDesktop() {
 
 // Qt's own dialogs remember things, as the folders that the file dialogs were in, in a file of their own. It
 // belongs beside the program's settings, and not in the one that every program of Qt shares. Qt opens that
-// file as it finds it, and would wait there for ever for a named pipe that nobody writes into: anything but
-// an ordinary file is passed over, and Qt is sent to look inside it as if it were a folder, where it finds no
-// file and can make none, so that the dialogs remember nothing and what stands there stays as it is.
+// file as it finds it, and the lock beside it that it takes to write it, and would wait there for ever for a
+// named pipe that nobody writes into: anything but an ordinary file in either place is passed over, and Qt is
+// sent to look inside it as if it were a folder, where it finds no file and can make none, so that the
+// dialogs remember nothing and what stands there stays as it is.
 void PointQtSettings() {
-    const std::string folder = SettingsFolder(), file = folder + "/QtProject.conf";
-    struct stat status;
-    const bool passedOver = stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    const std::string folder = SettingsFolder(), file = folder + "/QtProject.conf", lock = file + ".lock";
+    const auto isOdd = [](const std::string& path) {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    };
+    const std::string& path = isOdd(file) ? file : isOdd(lock) ? lock : folder;
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, ToQt(passedOver ? file : folder));
+        QSettings::setPath(format, QSettings::UserScope, ToQt(path));
 }
 
 void StartQt() {
