@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -42,6 +43,12 @@ void KeepHeapLean() {
     constexpr int kTrimmedTop = 32 << 20;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     mallopt(M_TRIM_THRESHOLD, kTrimmedTop);
+    // A thread that finds the heap busy makes a heap of its own, which takes 64 MB of address space at once.
+    // Under a limit on the address space or the data that room is what the memory budget counts on, and how
+    // many such heaps come depends on how the threads happened to meet; so the threads share one.
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
+        if (rlimit limit{}; getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            mallopt(M_ARENA_MAX, 1);
 }
 
 void ReturnFreedHeap() {

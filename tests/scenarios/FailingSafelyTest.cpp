@@ -461,11 +461,18 @@ TEST(LimitedMemory, LeavesTheBudgetOutOfTheRoomThatTheWorkersTake) {
     std::map<std::string, int64_t> kilobytes;
     std::istringstream figures(ReadWholeFile(folder.Path("figures")));
     for (std::string name, unit; figures >> name >> kilobytes[name] >> unit;) continue;
-    constexpr int64_t kRoom = 200 * 1024;  // kilobytes, less than the image
-    for (const auto& [option, figure] : {std::pair{"-v", "VmSize:"}, {"-d", "VmData:"}}) {
+    // The room, in kilobytes, is less than the image, and as far from what the program needs as from what it
+    // needed when the workers' stacks were not counted.
+    struct Limit {
+        const char* option;
+        const char* figure;
+        int64_t room;
+    };
+    for (const auto& [option, figure, room] :
+         {Limit{"-v", "VmSize:", 200 * 1024}, {"-d", "VmData:", 225 * 1024}}) {
         ASSERT_GT(kilobytes[figure], 0) << figure;
         const std::string limit =
-            std::string(" && ulimit ") + option + " " + std::to_string(kilobytes[figure] + kRoom);
+            std::string(" && ulimit ") + option + " " + std::to_string(kilobytes[figure] + room);
         EXPECT_TRUE(run(limit, 17,
                         "menu New \n set colU 1 \n set rowU 1 \n set cols 16000 \n set rows 16000 \n"
                         "set mode 2 \n press ok \n menu Add Noise \n set amt 100 \n press ok \n menu Invert"))
