@@ -453,6 +453,26 @@ TEST_F(PreferencesFile, RecentFilesThatCouldNotBeReadAtTheStartStay) {
         << ReadWholeFile(settings);
 }
 
+// Nor are they lost when this run opens a file: they follow it, where the file kept only this run's.
+TEST_F(PreferencesFile, RecentFilesThatCouldNotBeReadAtTheStartFollowThoseOfTheRun) {
+    if (!CanPlayAUser()) GTEST_SKIP() << "setpriv is missing";
+    const std::string settings = scenario.Path("config/kelvandor/kelvandor.ini");
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu Save \n file a.kvd \n menu Close \n menu Quit",
+                             {"--config", "config", "--set", "FILE1=/pictures/b.tif"}))
+        << scenario.errors;
+    HandToTheUser();
+    ASSERT_EQ(chmod(settings.c_str(), 0200), 0);
+
+    EXPECT_EQ(RunAsTheUser(
+                  "expect alert kelvandor.ini \n answer ok \n"
+                  "shell chmod 600 config/kelvandor/kelvandor.ini \n open a.kvd \n menu Close \n menu Quit"),
+              0)
+        << ReadWholeFile(scenario.Path("errors"));
+    const std::string kept = ReadWholeFile(settings);
+    EXPECT_NE(kept.find("a.kvd\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("FILE2=/pictures/b.tif\n"), std::string::npos) << kept;
+}
+
 // A figure that the settings file could not give at the start is not missing from it: the default that stood
 // in for it for the run went into the file with the first write once it could be read, over the user's own.
 TEST_F(PreferencesFile, AFigureThatCouldNotBeReadAtTheStartIsNotWrittenOver) {

@@ -34,16 +34,27 @@ std::string KeyOfEntry(size_t entry) {
     return "FILE" + std::to_string(entry + 1);
 }
 
+bool& UnreadAtStart() {  // the settings file could not be read when the list was
+    static bool unread = false;
+    return unread;
+}
+
+std::vector<std::string> PathsInSettings() {
+    std::vector<std::string> paths;
+    while (paths.size() < kRecentFileCount) {
+        std::string path = GetSettingString(KeyOfEntry(paths.size()));
+        if (path.empty()) break;
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 }  // namespace
 
 void ReadRecentFiles() {
-    Paths().clear();
-    while (Paths().size() < kRecentFileCount) {
-        std::string path = GetSettingString(KeyOfEntry(Paths().size()));
-        if (path.empty()) break;
-        Paths().push_back(std::move(path));
-    }
+    Paths() = PathsInSettings();
     StoredPaths() = Paths();
+    UnreadAtStart() = !CanReadSettings();
 }
 
 // A line end, which a file's name may hold, cannot stand in the settings file. Such a path is left out and
@@ -51,6 +62,13 @@ void ReadRecentFiles() {
 // not written: the file may hold one that could not be read at the start, or that another copy kept since.
 void WriteRecentFiles() {
     if (Paths() == StoredPaths()) return;
+    // A list that could not be read at the start, and can be now, follows the files of this run.
+    if (UnreadAtStart() && CanReadSettings()) {
+        UnreadAtStart() = false;
+        for (std::string& path : PathsInSettings())
+            if (Paths().size() < kRecentFileCount && std::ranges::find(Paths(), path) == Paths().end())
+                Paths().push_back(std::move(path));
+    }
     StoredPaths() = Paths();
     std::vector<std::string> kept;
     std::ranges::copy_if(Paths(), std::back_inserter(kept), [](const std::string& path) {
