@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -473,6 +474,57 @@ TEST_F(Windows, OnlyThePixelsDrawnInAreShownAgain) {
     EXPECT_EQ(watch.painted, QRegion(0, 0, 400, 300));
     EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {1, 0})), RGB(0, 0, 0));
     EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {2, 0})), RGB(255, 255, 255));
+}
+
+// The gradient tool's line and the elliptical marquee invert their shape away and again at each move, a
+// pixel at a time. When each pixel was added to all that the move had changed so far, a move of a shape twice
+// as large cost four times as much, and a long drag fell ever further behind the pointer.
+TEST_F(Windows, AMoveOfFeedbackCostsAsMuchAsItsOwnPixels) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 900, 700},
+                                    NewDocument("A", {0, 0, 1000, 800}));
+    Run();
+    const OwnedDC dc = GetDC(paper);
+    // Each inverts its shape of that size, and answers how many pixels it marked.
+    const auto invertLine = [&](int size) {
+        LineTo(dc.get(), {10, 10}, {10 + 2 * size, 10 + size}, 1, 0, PATINVERT);
+        return 2 * size;
+    };
+    // As the marquee outlines an oval: the four mirror images of each point of a quarter at once.
+    const auto invertOval = [&](int size) {
+        const RECT bounds{450 - size, 350 - size / 2, 450 + size, 350 + size / 2};
+        const Region ring = Region::Ellipse(bounds) - Region::Ellipse({bounds.left + 1, bounds.top + 1,
+                                                                       bounds.right - 1, bounds.bottom - 1});
+        int marked = 0;
+        for (const RECT& run : ring.Rects())
+            for (int x = std::max(run.left, 450); x < run.right && run.top < 350; ++x)
+                for (const int h : {x, 899 - x})
+                    for (const int v : {run.top, 699 - run.top}) {
+                        PatBlt(dc.get(), {h, v, h + 1, v + 1}, Brush(RGB(255, 255, 255)), PATINVERT);
+                        ++marked;
+                    }
+        return marked;
+    };
+    Surface& surface = Lookup(paper)->surface;
+    // The work of the last move of a drag, which takes the shape away and draws it one larger, and the pixels
+    // that the move marked.
+    const auto lastMove = [&](const std::function<int(int)>& invert, int moves) {
+        std::pair<int64_t, int> move;
+        for (int size = 1; size <= moves; ++size) {
+            surface.worked = 0;
+            const int marked = (size > 1 ? invert(size - 1) : 0) + invert(size);
+            ShowWhatWasDrawn();
+            move = {surface.worked, marked};
+        }
+        return move;
+    };
+    for (const auto& [invert, name] : {std::pair{std::function<int(int)>(invertLine), "line"},
+                                       std::pair{std::function<int(int)>(invertOval), "oval"}}) {
+        const auto [shorter, fewer] = lastMove(invert, 100);
+        const auto [longer, more] = lastMove(invert, 200);
+        EXPECT_LT(longer, 3 * shorter) << name << ": " << shorter << " then " << longer;
+        EXPECT_LE(longer, 4 * more) << name << ": " << more << " pixels";
+    }
 }
 
 // A desktop that scales windows by a fraction would blur dots of black and white into a gray of less light,

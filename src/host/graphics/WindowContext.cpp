@@ -30,7 +30,7 @@ public:
     }
 
     void MarkLettering(const Region& area) override {
-        // Piece by piece, as Surface::MarkChanged adds, for the fault in Qt's union of two regions.
+        // Piece by piece, for the fault in Qt's union of two regions that UnionOfRects tells.
         if (Surface* surface = SurfaceOf(window))
             for (const RECT& piece : area.Rects()) surface->lettering += ToQRect(piece);
     }

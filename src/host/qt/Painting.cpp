@@ -67,7 +67,7 @@ void FitPixels(Window& window) {
     for (SharpIcon& icon : window.surface.icons) icon.area &= kept;
     std::erase_if(window.surface.icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     pixels = std::move(fitted);
-    window.surface.drawn = pixels.rect();
+    window.surface.drawn = {pixels.rect()};
 }
 
 // Lays the tiles of the patterns in the device's own pixels, over the scaled picture of their areas. Every
@@ -239,10 +239,73 @@ void PaintBackground(HWND handle) {
     surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
 }
 
+QRegion UnionOfRects(std::vector<QRect> pieces, int64_t& worked) {
+    std::erase_if(pieces, [](const QRect& piece) { return piece.isEmpty(); });
+    worked += std::ssize(pieces);
+    if (pieces.size() <= 1) return pieces.empty() ? QRegion() : QRegion(pieces.front());
+    std::ranges::sort(pieces, {}, &QRect::top);
+    std::vector<int> edges;
+    for (const QRect& piece : pieces) edges.insert(edges.end(), {piece.top(), piece.top() + piece.height()});
+    std::ranges::sort(edges);
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    // Between two edges the pieces that cover the band stay the same. The result is in the form that Qt
+    // keeps a region in: bands from the top, all pieces of a band as tall as it and in order from the left,
+    // none touching another, and no band the same as the one that it touches above.
+    std::vector<QRect> result, covering;
+    std::vector<std::pair<int, int>> runs, above;  // from left to right, the end after the run
+    size_t next = 0, aboveFrom = 0;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int top = edges[i], bottom = edges[i + 1];
+        std::erase_if(covering, [top](const QRect& piece) { return piece.top() + piece.height() <= top; });
+        for (; next < pieces.size() && pieces[next].top() == top; ++next) covering.push_back(pieces[next]);
+        worked += std::ssize(covering);
+        runs.clear();
+        for (const QRect& piece : covering) runs.emplace_back(piece.left(), piece.left() + piece.width());
+        std::ranges::sort(runs);
+        size_t kept = 0;
+        for (const auto& run : runs) {
+            if (kept > 0 && run.first <= runs[kept - 1].second)
+                runs[kept - 1].second = std::max(runs[kept - 1].second, run.second);
+            else
+                runs[kept++] = run;
+        }
+        runs.resize(kept);
+        if (runs.empty()) {
+            above.clear();
+            continue;
+        }
+        if (runs == above && result.back().top() + result.back().height() == top) {
+            for (size_t j = aboveFrom; j < result.size(); ++j) result[j].setBottom(bottom - 1);
+            continue;
+        }
+        aboveFrom = result.size();
+        for (const auto& [left, right] : runs) result.emplace_back(left, top, right - left, bottom - top);
+        std::swap(runs, above);
+    }
+    QRegion region;
+    region.setRects(result.data(), int(result.size()));
+    return region;
+}
+
+void Surface::MarkDrawn(const QRect& area) {
+    if (area.isEmpty()) return;
+    drawn.push_back(area);
+    // Marks that do not go to the screen for a long time are joined now and then, each time once as many
+    // again have come, so that they keep at most twice the pieces of the region that they make.
+    if (drawn.size() < drawnToJoin) return;
+    const QRegion joined = UnionOfRects(std::move(drawn), worked);
+    drawn.assign(joined.begin(), joined.end());
+    drawnToJoin = std::max(kDrawnToJoin, 2 * drawn.size());
+}
+
+QRegion Surface::TakeDrawn() {
+    drawnToJoin = kDrawnToJoin;
+    return UnionOfRects(std::exchange(drawn, {}), worked);
+}
+
 void Surface::MarkChanged(const QRegion& area) {
-    // Piece by piece: Qt's union of two regions, where the one added ends in the band where the other begins
-    // and lies to its left, can lose a band of the result and give it pieces that overlap.
-    for (const QRect& piece : area) drawn += piece;
+    for (const QRect& piece : area) MarkDrawn(piece);
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     lettering -= area;
     for (SharpIcon& icon : icons) icon.area -= area;
@@ -318,8 +381,8 @@ void UpdateWindow(HWND window) {
 
 void ShowWhatWasDrawn() {
     for (const auto& [handle, window] : AllWindows()) {
-        if (window->surface.drawn.isEmpty()) continue;
-        window->clientWidget->update(std::exchange(window->surface.drawn, {}));
+        if (window->surface.drawn.empty()) continue;
+        window->clientWidget->update(window->surface.TakeDrawn());
         ++drawingCount;
     }
 }

@@ -65,7 +65,7 @@ void InvalidateGrowth(Window& window, QSize before) {
     const QRect area({0, 0}, size);
     if (window.IsControl()) return;
     window.surface.update &= area;
-    // Piece by piece, as Surface::MarkChanged adds, for the fault in Qt's union of two regions that it tells.
+    // Piece by piece, for the fault in Qt's union of two regions that UnionOfRects tells.
     for (const QRect& piece : whole ? QRegion(area) : QRegion(area) - QRect({0, 0}, before))
         window.surface.update += piece;
     window.surface.erase = true;

@@ -36,19 +36,32 @@ struct Surface {
     QImage pixels;       // Format_RGB32; replaced when the window changes size, null until drawn in
     QRegion update;      // still to be painted: WM_PAINT comes while this is not empty
     bool erase = false;  // the class's background is wanted under the next paint
-    QRegion drawn;       // changed since the screen last showed it; a region, so that thin lines far apart
-                         // send only their own pixels to a distant display
+    // Changed since the screen last showed it, as marked: the pieces may overlap. They become one region only
+    // as they go to the screen, so that thin lines far apart send only their own pixels to a distant display,
+    // and a mark costs the same however many came before it in a move, as adding each to a region did not.
+    std::vector<QRect> drawn;
+    size_t drawnToJoin = kDrawnToJoin;  // pieces at which those marked are joined, to bound their memory
     std::vector<ScreenPattern> screenPatterns;  // none overlap
     QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
     std::vector<SharpIcon> icons;
+    int64_t worked = 0;  // rectangles gone through in keeping what changed, which tests count
 
-    void MarkDrawn(const QRect& area) { drawn += area; }
+    static constexpr size_t kDrawnToJoin = 4096;
+
+    void MarkDrawn(const QRect& area);
+    // What changed since the screen last showed it, as one region; there is nothing changed after it.
+    QRegion TakeDrawn();
     // The pixels there are new, so neither a pattern, lettering nor an icon lies there any more.
     void MarkChanged(const QRegion& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
     // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
     void MarkMoved(const QRect& area, QPoint by);
 };
+
+// The union of the rectangles, made without Qt's union of two regions, which can lose a band of the result
+// where the one added ends in the band where the other begins and lies to its left. `worked` counts the
+// rectangles gone through.
+QRegion UnionOfRects(std::vector<QRect> pieces, int64_t& worked);
 
 // Null for a standard control and for a window that has gone, so look it up for each use.
 Surface* SurfaceOf(HWND window);
