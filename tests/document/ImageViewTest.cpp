@@ -4,6 +4,7 @@
 #include "document/RulerScale.h"
 #include "document/Zoom.h"
 #include "document/info/InfoPalette.h"
+#include "engine/geometry/SubPixel.h"
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/views/Scroller.h"
@@ -185,6 +186,41 @@ TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
     ShowRectInfo(view, {41, 40}, {25, 65}, {144, 72}, InfoSpace::viewPixels);
     PerformMenuCommand(view, kCmdInfoInches);
     EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-0.139 Y:0.146 X:0.028 Y:0.028 W:0.500 H:1.000 ");
+}
+
+// A drag that reports the middle of the screen pixel under the pointer, as the line tool does, reads the
+// colour of the image pixel that holds that middle, up to the last column and row of the image.
+TEST_F(ImageViewTest, AReadoutAtTheMiddleOfAScreenPixelReadsThePixelThatHoldsIt) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {3, 3}));
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(view, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(view, kCmdInfoPalette);
+    });
+    PerformMenuCommand(view, kCmdInfoPixels);
+    PerformMenuCommand(view, kCmdFirstReadoutRGB);
+    PerformMenuCommand(view, kCmdSecondReadoutRGB);
+
+    for (const int magnification : {1, 2, 4}) {
+        view.SetMagnification(magnification, false);
+        const int half = magnification >= 2 ? 16 / magnification : 16;
+        const int side = magnification >= 2 ? magnification : 1;
+        for (const VPoint pixel : {VPoint{0, 0}, VPoint{1, 2}, VPoint{2, 1}, VPoint{2, 2}}) {
+            const std::vector<int> rgb = PixelAt(view.Document(), pixel);
+            const std::string expected = "R:" + std::to_string(rgb[0]) + " G:" + std::to_string(rgb[1]) +
+                                         " B:" + std::to_string(rgb[2]) + " X:" + std::to_string(pixel.h) +
+                                         " Y:" + std::to_string(pixel.v) + " ";
+            // Each screen pixel of the image pixel, the last one too.
+            for (const int step : {0, side - 1}) {
+                const VPoint middle =
+                    PixelToSubPixel(pixel) + VPoint{step * 32 / side + half, step * 32 / side + half};
+                ShowDragInfo(view, middle, {}, InfoSpace::imageFine);
+                EXPECT_TRUE(ShownText().starts_with(expected))
+                    << ShownText() << " at " << magnification << ", " << pixel.v << " " << pixel.h;
+            }
+        }
+    }
 }
 
 // Folded, the palette takes what it is to show without drawing it, and it shows that once it is unfolded;

@@ -61,8 +61,9 @@ InfoRecord RecordOfPoint(TImageView& view, VPoint point, InfoSpace space) {
     record.finePixels =
         space == InfoSpace::imageFine && view.Magnification() > 1 && CurrentToolUsesSubPixels();
     const VPoint fine = ToImageFine(view, point, space);
+    // The screen pixel that holds the point, also one inside it, such as the middle the line tool reports.
     const VPoint inView =
-        space == InfoSpace::viewPixels ? point : SubPixelToPixelRound(ScalePoint(fine, view.Magnification()));
+        space == InfoSpace::viewPixels ? point : SubPixelToPixelFloor(ScalePoint(fine, view.Magnification()));
 
     if (const std::optional<Sample<ColorValue>> sample = view.ColorUnderViewPoint(inView)) {
         if (&view != ScratchPadView()) record.position = fine - PixelToSubPixel(view.Document().rulerOrigin);
