@@ -46,6 +46,16 @@ public:
     }
 };
 
+// The width and the gutter are shown in the size of a point chosen beside them.
+class TUnitsDialog : public TKVDialog {
+public:
+    void RespondToNotice(int notice, TEventHandler* source, TToolboxEvent* event) override {
+        if (notice == kNoticeRadio)
+            for (const FourCC key : {"widU"_cc, "gutU"_cc}) Item<TUnitsCluster>(*this, key).ShowAgainInUnit();
+        TKVDialog::RespondToNotice(notice, source, event);
+    }
+};
+
 // The first item, which the description gives, stands for the empty name.
 class TVolumePopup : public TPopup {
 public:
@@ -96,6 +106,7 @@ public:
     CPreferencesModule() : CModule("pref"_cc, 1, 1) {
         RegisterViewClass<TColumnWidUnit>("TColumnWidUnit");
         RegisterViewClass<TColumnGutUnit>("TColumnGutUnit");
+        RegisterViewClass<TUnitsDialog>("TUnitsDialog");
         RegisterViewClass<TVolumePopup>("TVolumePopup");
         RegisterViewClass<TScratchDialog>("TScratchDialog");
     }

@@ -132,6 +132,10 @@ void TUnitsCluster::ReportGreatest(double most) {
     field->ReportRange(field->Minimum(), std::min(field->Maximum(), int(std::floor(shown))));
 }
 
+void TUnitsCluster::ShowAgainInUnit() {
+    if (ShowsSetValue()) ShowConverted(*setValue);
+}
+
 void TUnitsCluster::SetFieldValue(double value) {
     const int shown = ShownNumber(value);
     field->SetValue(shown);

@@ -54,6 +54,9 @@ public:
     // The alert of a bad entry, naming as the greatest the value `most` of the base unit, in the unit shown.
     void ReportGreatest(double most);
 
+    // After a change of the factor of the unit shown: a value that was not typed is shown in it anew.
+    void ShowAgainInUnit();
+
 protected:
     // For a subclass whose formats have changed.
     void ApplyUnitFormat();

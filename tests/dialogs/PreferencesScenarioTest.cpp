@@ -165,6 +165,28 @@ TEST(PreferencesDialogs, AWidthShownInPointsTakesTheSizeOfAPointChosenBesideIt) 
     )"));
 }
 
+// The size of a point chosen after the unit shows a width left alone in that size too, as OK keeps it, and a
+// typed one keeps its digits: 180 points shown beside 72.27 points an inch came back as 180.7.
+TEST(PreferencesDialogs, AWidthShownInPointsFollowsTheSizeOfAPointChosenAfterIt) {
+    EXPECT_TRUE(Scenario().Run(R"(
+        menu Units
+        set widU 3
+        set gutU 3
+        press ok
+        menu Units
+        expect item widT 180
+        set ptsz 2
+        expect item widT 180.7
+        press ok
+        menu Units
+        expect item widT 180.7
+        set gutT 2
+        set ptsz 1
+        expect item widT 180
+        expect item gutT 2
+    )"));
+}
+
 std::set<int> LevelsOf(const PamImage& image) {
     return {image.samples.begin(), image.samples.end()};
 }

@@ -388,6 +388,20 @@ TEST_F(Files, TheFileDialogsPassOverANamedPipeWhereTheyKeepWhatTheyRemember) {
     }
 }
 
+// A folder in either place stays as it is too: the dialogs wrote what they remember into the one that stands
+// where their file should be.
+TEST_F(Files, TheFileDialogsLeaveAFolderWhereTheyKeepWhatTheyRemember) {
+    for (const std::string name : {"QtProject.conf", "QtProject.conf.lock"}) {
+        const std::string settings = "settings-" + name;
+        const std::string folder = Path(settings + "/kelvandor/" + name);
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(Play("open a.kvd \n menu 'Save As' \n file b.kvd \n menu Open \n file a.tif \n menu Quit",
+                         {"--config", settings}))
+            << name << errors;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << name;
+    }
+}
+
 // A file named by a path with "." or ".." in it, as one given on the command line relative to the current
 // folder often is, stands in the recent files as the file dialog names it, once, and not as a second entry.
 TEST_F(Files, RecentFilesNameAFileOnceHoweverItsPathWasWritten) {

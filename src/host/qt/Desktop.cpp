@@ -627,15 +627,16 @@ void PrepareDesktop() {
 // belongs beside the program's settings, and not in the one that every program of Qt shares. Qt opens that
 // file as it finds it, and the lock beside it that it takes to write it, and would wait there for ever for a
 // named pipe that nobody writes into: anything but an ordinary file in either place is passed over, and Qt is
-// sent to look inside it as if it were a folder, where it finds no file and can make none, so that the
-// dialogs remember nothing and what stands there stays as it is.
+// sent to look inside the null device as if it were a folder, where it finds no file and can make none, so
+// that the dialogs remember nothing and what stands there stays as it is. Sent inside a folder in the way, it
+// would make its file there.
 void PointQtSettings() {
     const std::string folder = SettingsFolder(), file = folder + "/QtProject.conf", lock = file + ".lock";
     const auto isOdd = [](const std::string& path) {
         struct stat status;
         return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
     };
-    const std::string& path = isOdd(file) ? file : isOdd(lock) ? lock : folder;
+    const std::string path = isOdd(file) || isOdd(lock) ? "/dev/null" : folder;
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, ToQt(path));
 }
