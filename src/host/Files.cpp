@@ -273,6 +273,37 @@ void CloseLater(int descriptor, int folder = -1) {
     }
 }
 
+// Whether the system keeps pages of the file in memory, none of them waiting to be written. A system that
+// cannot tell answers no.
+bool HasOnlyCleanCachedPages(int descriptor) {
+    struct {
+        uint64_t offset = 0, length = 0;  // to the end
+    } range;
+    struct {
+        uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+    } pages{};
+    constexpr long kCacheStat = 451;  // the same on every architecture
+    return syscall(kCacheStat, descriptor, &range, &pages, 0) == 0 && pages.cached > 0 && pages.dirty == 0 &&
+           pages.writeback == 0;
+}
+
+// The pages that the system keeps in memory of a file that is to be replaced go when its last reference
+// does, and the end of the process waits for that; let go beside the writing of the successor, they leave
+// the wait shorter. A page still to be written would be written for nothing, so such a file is left alone.
+void ForgetCachedPages(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) return;
+    const auto forget = [descriptor] {
+        if (HasOnlyCleanCachedPages(descriptor)) posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        close(descriptor);
+    };
+    try {
+        std::thread(forget).detach();
+    } catch (const std::system_error&) {
+        close(descriptor);
+    }
+}
+
 }  // namespace
 
 FileError FileErrorOf(int number) {
@@ -497,6 +528,8 @@ FileError FileReplacement::Begin(const std::string& path, File& successor) {
     // A replacement's data goes to the disk before the old file is let go, by the flush or by the rename, and
     // freeing the old file's blocks waits behind that writing: better to start it early.
     successor.writtenEarly = exists;
+    constexpr int64_t kWorthForgetting = 1 << 20;
+    if (exists && old.st_size >= kWorthForgetting) ForgetCachedPages(target);
     if (exists) {
         // Only root may give a file away, but the group can often be kept.
         [[maybe_unused]] const bool kept = fchown(successor.descriptor, old.st_uid, old.st_gid) == 0 ||

@@ -1,8 +1,12 @@
 #include "adjust/basic/BalanceCommand.h"
 #include "adjust/basic/HueSaturation.h"
 #include "adjust/basic/MapCommands.h"
+#include "engine/VMemory.h"
+#include "framework/core/Progress.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
+#include "support/Failures.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -100,6 +104,52 @@ TEST_F(BasicAdjustments, InvertServesBitsBytesAndColorTables) {
         EXPECT_EQ(ImageState(document), before);
         EXPECT_EQ(document.colorTable.red[5], 40);
     }
+}
+
+// Without a selection the planes are inverted where they lie, and undo and redo invert them again: no pages
+// are made for undo, and a tile of one level stays without pixels.
+TEST_F(BasicAdjustments, InvertOfAWholeImageKeepsNoSecondCopy) {
+    for (const bool flat : {false, true}) {
+        TImageView& view = OpenImage(flat ? NewFlatImage(kModeRGB, {700, 500}, {10, 200, 0})
+                                          : NewNoiseImage(kModeRGB, {700, 500}, 1));
+        TImageDocument& document = view.Document();
+        const ImageState before(document);
+        Pixel levels = PixelAt(document, {699, 499});
+        const VMFigures start = GetVMFigures();
+        PerformMenuCommand(view, kCmdInvert);
+        EXPECT_EQ(GetVMFigures().pages, start.pages);
+        EXPECT_EQ(GetVMFigures().memoryBytes, start.memoryBytes);
+        for (int channel = 0; channel < 3; ++channel) levels[channel] = 255 - levels[channel];
+        EXPECT_EQ(PixelAt(document, {699, 499}), levels);  // the alpha channel, not a target, stays
+        const ImageState inverted(document);
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), before);
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), inverted);
+        EXPECT_EQ(GetVMFigures().memoryBytes, start.memoryBytes);
+    }
+}
+
+// Escape when a part of the image is inverted: the user presses it at the second look.
+class TEscapeAtSecondLook : public TMoveHandsBehavior {
+public:
+    void ShowBusy(bool cancellable) override {
+        if (cancellable && ++looks == 2) RaiseSilentFailure();
+    }
+
+    int looks = 0;
+};
+
+TEST_F(BasicAdjustments, EscapeHalfwayThroughInvertLeavesTheImage) {
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {2000, 1500}));
+    const ImageState before(view.Document());
+    const Owned<TEscapeAtSecondLook> escape = New<TEscapeAtSecondLook>();
+    SetBusyBehavior(escape.get());
+    const OnExit clear(ClearBusyBehavior);
+    EXPECT_EQ(FailureOf([&] { Perform(MakeInvertInPlaceCommand(view)); }), kErrSilent);
+    EXPECT_EQ(escape->looks, 2);
+    EXPECT_EQ(ImageState(view.Document()), before);
+    EXPECT_EQ(view.Document().ChangeCount(), 0);
 }
 
 TEST_F(BasicAdjustments, ThresholdJudgesColorsAsAWhole) {

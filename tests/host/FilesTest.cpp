@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -276,6 +278,42 @@ TEST(Files, ASetOfFilesIsRenamedOnlyWhenAllAreWhole) {
 
 // Large pieces of a replacement go to the disk as they are written, from whichever thread writes them; each
 // file is whole once the set is committed, though two were written at once.
+// The pages of the file that the system keeps in memory; none where it cannot tell.
+std::optional<uint64_t> CachedPages(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t range[2] = {0, 0};  // the whole file
+    uint64_t pages[5] = {};      // cached, dirty, under writeback, evicted, recently evicted
+    const bool told = syscall(451, descriptor, range, pages, 0) == 0;
+    close(descriptor);
+    return told ? std::optional(pages[0]) : std::nullopt;
+}
+
+// The end of the process waits while a large old file, once replaced, leaves the memory that the system keeps
+// its pages in. A replacement lets that memory go beside the writing of the successor, and the old file is
+// whole until the rename.
+TEST(Files, AReplacementLetsGoOfTheCachedPagesOfACleanOldFile) {
+    TestFolder folder;
+    const std::string path = folder / "large.tif";
+    const std::string old(4 << 20, 'o');
+    ASSERT_EQ(ReplaceFileContents(path, old), FileError::none);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(fsync(descriptor), 0);
+    close(descriptor);
+    std::string contents;
+    ASSERT_EQ(ReadFileContents(path, contents), FileError::none);
+    if (CachedPages(path).value_or(0) == 0) GTEST_SKIP() << "the system does not say what it keeps of a file";
+
+    File successor;
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+    for (int wait = 0; wait < 500 && CachedPages(path) != 0u; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(CachedPages(path), 0u);
+    replacement.Abandon();
+    ASSERT_EQ(ReadFileContents(path, contents), FileError::none);
+    EXPECT_TRUE(contents == old);
+}
+
 TEST(Files, ReplacementsWrittenInLargePiecesFromSeveralThreadsAreWhole) {
     constexpr int64_t kPiece = 300 * 1024;
     constexpr int kPieces = 24;

@@ -1,14 +1,18 @@
 #include "adjust/basic/MapCommands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "engine/ForkJoin.h"
+#include "engine/VMemory.h"
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/MemorySuite.h"
 #include "framework/core/Progress.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace kv {
 namespace {
@@ -41,6 +45,79 @@ private:
     Owned<TVMArray> otherPlane;  // the one that the document does not hold now
 };
 
+// Inverting twice gives back every level, so that an image without a selection is inverted where it lies and
+// undo and redo invert it again: no second copy of it is made and kept for undo.
+class TInvertInPlaceCommand : public TImageCommand {
+public:
+    void InitInvertInPlace(TImageView& view, ChannelSet targets) {
+        InitImageCommand(kCmdInvert, view);
+        channels = targets;
+    }
+
+private:
+    void DoChange() override { InvertPlanes(true); }
+    void UndoChange() override { InvertPlanes(false); }
+    void RedoChange() override { InvertPlanes(false); }
+
+    // A failure halfway, or Escape in the first do, inverts back what was done, leaving the image as it was.
+    // A page that the scratch disk has no room for when it makes way stays in memory instead, as for an
+    // exchange, so that a full disk cannot leave the image inverted in part.
+    void InvertPlanes(bool mayCancel) {
+        const ProgressScope progress(CommandNumber());
+        const VMOverdraft whole;
+        TImageDocument& image = Document();
+        struct Inverted {
+            TVMArray* plane;
+            std::vector<Rect> pieces;
+            int done = 0;
+        };
+        std::vector<Inverted> planes;
+        ForEachChannelOf(channels, [&](int channel, int) {
+            TVMArray& plane = *image.GetDocumentPlane(channel);
+            planes.push_back({&plane, TilePieces(plane, plane.Bounds())});
+        });
+        const OnFailure takeBack([&] {
+            CatchFailure([&] {
+                const CancelBlock block;
+                for (Inverted& inverted : planes) {
+                    inverted.pieces.resize(inverted.done);
+                    InvertPieces(*inverted.plane, inverted.pieces, false, inverted.done);
+                }
+            });
+        });
+        for (int step = 0; step < std::ssize(planes); ++step) {
+            const ProgressPart part(step, std::ssize(planes));
+            InvertPieces(*planes[step].plane, planes[step].pieces, mayCancel, planes[step].done);
+        }
+        image.InvalidateDocumentArea(channels, image.GetImageBounds());
+    }
+
+    // The pieces lie in one tile each. A tile of one level takes the other without being given pixels; those
+    // come first, so that `done` counts the pieces inverted from the start, whatever stops the walk.
+    static void InvertPieces(TVMArray& plane, std::vector<Rect>& pieces, bool mayCancel, int& done) {
+        const auto level = [&](const Rect& piece) {
+            return piece == plane.TileRectOfPoint(piece.TopLeft())
+                       ? plane.PageConstantAtPoint(piece.TopLeft())
+                       : kNotUniform;
+        };
+        const auto mixed = std::ranges::stable_partition(pieces, [&](const Rect& piece) {
+                               return level(piece) != kNotUniform;
+                           }).begin();
+        done = 0;
+        for (auto piece = pieces.begin(); piece != mixed; ++piece, ++done)
+            plane.SetPageConstant(plane.TileIndexOfPoint(piece->TopLeft()), 255 - level(*piece));
+        const int uniform = done;
+        WalkOptions options = UninterruptedWalk(plane.Bounds());
+        options.mayCancel = mayCancel;
+        options.after = [&](int index) { done = uniform + index + 1; };
+        ForEachArea(
+            std::vector<Rect>(mixed, pieces.end()), {Writing(plane)},
+            [](AreaJob& job) { MemorySuite::InvertBlock(job.Pixels(0, job.area)); }, options);
+    }
+
+    ChannelSet channels = 0;  // as the view targeted them when the command was given
+};
+
 // The halves go away from the centre.
 int Stretch(int distance, int numerator, int denominator) {
     const int stretched = (std::abs(distance) * numerator + denominator / 2) / denominator;
@@ -57,6 +134,24 @@ void TInvertCommand::MapChannel(int, ConstBlock source, Block destination) const
 Owned<TImageCommand> MakeInvertBitmapCommand(TImageView& view) {
     Owned<TImageCommand> command = New<TInvertBitmapCommand>();
     command->InitImageCommand(kCmdInvert, view);
+    return command;
+}
+
+Owned<TImageCommand> MakeInvertInPlaceCommand(TImageView& view) {
+    const TImageDocument& image = view.Document();
+    const ChannelSet channels = view.TargetChannels() & ChannelSetOfPlanes(image.layer->planes);
+    // While all pages are in memory none has to make way, and none can find the scratch disk full. Where
+    // some are on the disk, the copy that undo keeps is made first, so that a full disk is known before the
+    // image changes.
+    const VMFigures figures = GetVMFigures();
+    const bool inMemory = figures.scratchBytes[0] == 0 && figures.scratchBytes[1] == 0;
+    bool inPlace =
+        image.Depth() == 8 && image.Mode() != kModeIndexed && !image.HasSelection() && channels && inMemory;
+    ForEachChannelOf(channels,
+                     [&](int channel, int) { inPlace &= !image.GetDocumentPlane(channel)->IsSinglePage(); });
+    if (!inPlace) return nullptr;
+    Owned<TInvertInPlaceCommand> command = New<TInvertInPlaceCommand>();
+    command->InitInvertInPlace(view, channels);
     return command;
 }
 

@@ -14,6 +14,8 @@ public:
 
 // For an image of 1 bit, all of which it inverts.
 Owned<TImageCommand> MakeInvertBitmapCommand(TImageView& view);
+// For an image of 8 bits without a selection, which it inverts where it lies; null for any other.
+Owned<TImageCommand> MakeInvertInPlaceCommand(TImageView& view);
 
 // Just the three channels of a Lab image are edited, so that a change of tone concerns only the first.
 bool TargetsLabComposite(const TImageView& view);

@@ -129,6 +129,8 @@ bool AskEqualizeWholeImage() {
 void DoInvert(TImageView& view) {
     if (view.Document().Depth() == 1)
         PostImageCommand(MakeInvertBitmapCommand(view));
+    else if (Owned<TImageCommand> inPlace = MakeInvertInPlaceCommand(view))
+        PostImageCommand(std::move(inPlace));
     else
         PostImageCommand(MakeAdjustCommand<TInvertCommand>(kCmdInvert, view));
 }
