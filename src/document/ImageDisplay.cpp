@@ -259,12 +259,13 @@ void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int mag
     // Converting is most of drawing a reduced view, and no piece depends on another, so the workers share it
     // where it makes pixels and nothing else. The tile store and the desktop take one thread at a time: the
     // tiles are locked, and the pieces put on the map, here.
-    // A round of the workers costs more than a band of a preview takes to convert.
+    // A round of the workers costs more than a band of a preview takes to convert; and at full size or
+    // enlarged a pixel is converted from one sample in a row, which takes less than waking the workers does.
     constexpr size_t kPiecesAtOnce = 32;
     constexpr int64_t kSharedArea = 256 * 256;
     static std::array<Bytes, kPiecesAtOnce> memories;  // kept from one drawing to the next
-    const bool shared =
-        method == pixels && pieces.size() > 1 && int64_t(viewRect.Width()) * viewRect.Height() >= kSharedArea;
+    const bool shared = method == pixels && magnification < -1 && pieces.size() > 1 &&
+                        int64_t(viewRect.Width()) * viewRect.Height() >= kSharedArea;
     // The tiles of a batch stay locked until it is on the map. A command's work may be holding a batch of its
     // own while the view is drawn, so drawing takes at most half as many.
     const int64_t room = VMBatchPages() / 2 / std::max(CountChannelsInSet(needed), 1);

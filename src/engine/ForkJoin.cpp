@@ -9,7 +9,6 @@
 #include "engine/suites/CoreSuite.h"
 #include "framework/core/Progress.h"
 #include "host/System.h"
-#include "platform/base/ScopeGuard.h"
 
 namespace kv {
 namespace {
@@ -176,9 +175,6 @@ public:
         }
     }
 
-    // Whether the jobs of a batch run on the workers, and not in turn on this thread.
-    bool Forks() const { return workers > 1; }
-
     void Fork(int count, const std::function<void(int)>& job) const {
         if (!options.inOrder) return RunOnWorkers(count, job);
         for (int i = 0; i < count; ++i) job(i);
@@ -275,10 +271,6 @@ void ForEachArea(const std::vector<Rect>& areas, const std::vector<ArrayUse>& us
         };
         {
             const ProgressSuspension quiet;  // tile definers walk tiles too
-            PageCache& cache = ThePageCache();
-            const OnExit restore([&, before = cache.LeaveFaultsToWriters(walk.Forks())] {
-                cache.LeaveFaultsToWriters(before);
-            });
             for (int job = 0; job < count; ++job)
                 for (size_t use = 0; use < uses.size(); ++use)
                     lockedOf(job)[use].Lock(uses[use], areas[first + job]);

@@ -1,9 +1,12 @@
 // What an image view puts on the screen.
+#include <sys/resource.h>
+
 #include "document/ImageDisplay.h"
 #include "document/ImageUpdates.h"
 #include "document/ImageWindow.h"
 #include "document/Offscreen.h"
 #include "document/Zoom.h"
+#include "engine/Workers.h"
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
 #include "framework/views/Scroller.h"
@@ -108,6 +111,31 @@ TEST_F(DisplayTest, AReducedViewOfAPictureLargerThanTheMemoryShowsTheRightPixels
     for (const int magnification : {-2, -5}) {
         SetMagnificationKeepingCenter(view, magnification, false);
         EXPECT_EQ(CountWrongPixels(view), 0) << "at " << magnification;
+    }
+}
+
+// Of all the threads: a worker that wakes for a round goes back to sleep after it.
+int64_t VoluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// At full size or enlarged, converting a pixel takes less than waking the workers for it costs.
+TEST_F(DisplayTest, AViewAtFullSizeOrEnlargedIsDrawnWithoutWakingTheWorkers) {
+    SetWorkerCount(4);
+    const OnExit restore([] { SetWorkerCount(0); });
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 1900}));
+    for (const int magnification : {1, 2}) {
+        SetMagnificationKeepingCenter(view, magnification, false);
+        Settled(view);
+        ASSERT_GE(view.GetVisibleRect().Area(), 256 * 256);
+        const int64_t before = VoluntarySwitches();
+        for (int i = 0; i < 5; ++i) {
+            view.InvalidateImageArea(view.Document().GetImageBounds());
+            Settled(view);
+        }
+        EXPECT_LT(VoluntarySwitches() - before, 5) << "at " << magnification;
     }
 }
 

@@ -136,8 +136,14 @@ bool HasMemory(const Block& block) {
     return resident & 1;
 }
 
-// The workers fault in new memory as they fill it, beside each other, instead of waiting for it first.
-TEST(ForkJoin, NewMemoryIsLeftForTheWorkersThatFillIt) {
+// New memory is there before the workers fill it. Left to them, several would fault in the same huge page at
+// once, and each would clear one of its own for it, which all but one then give back.
+TEST(ForkJoin, NewMemoryIsThereBeforeTheWorkersFillIt) {
+    void* const probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool populates = madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, 4096);
+    if (!populates) GTEST_SKIP() << "this kernel supplies memory only at its first use";
     const TestTileStore store(64 << 20, 8);
     const Owned<TVMArray> array = NewVMArray({0, 0, 2048, 2048}, 8);
     std::atomic<int> tiles = 0, faultedIn = 0;
@@ -146,7 +152,7 @@ TEST(ForkJoin, NewMemoryIsLeftForTheWorkersThatFillIt) {
         faultedIn += HasMemory(job[0]);
     });
     EXPECT_GT(tiles, 16);
-    EXPECT_EQ(faultedIn, 0);
+    EXPECT_EQ(faultedIn, tiles);
 }
 
 TEST(ForkJoin, AFailedJobReleasesItsBatch) {

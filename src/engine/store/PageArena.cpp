@@ -40,7 +40,6 @@ void PageArena::AddChunk(int64_t room) {
     mappedBytes += size;
     for (int64_t offset = size - pageSize; offset >= 0; offset -= pageSize)
         spare.push_back({chunk + offset, true});
-    if (faultsLeftToWriters) return;
     RunOnWorkers(hugePages,
                  [&](int index) { host::PopulateMemory(chunk + index * kHugePageSize, kHugePageSize); });
 }

@@ -60,9 +60,6 @@ public:
     uint8_t* Address(Page& page, Access access);
     void Unpin(Page& page, bool written) noexcept;
 
-    // See PageArena::LeaveFaultsToWriters.
-    bool LeaveFaultsToWriters(bool leave) { return arena.LeaveFaultsToWriters(leave); }
-
     bool IdleStep();
     void SetObserver(std::function<void()> newObserver) { observer = std::move(newObserver); }
 
