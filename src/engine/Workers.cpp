@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/System.h"
 #include "platform/base/ScopeGuard.h"
 
 namespace kv {
@@ -116,7 +117,7 @@ Pool& ThePool() {
 }  // namespace
 
 int WorkerCount() {
-    static const int processors = int(std::thread::hardware_concurrency());
+    static const int processors = host::GetProcessorCount();
     return std::clamp(chosenCount > 0 ? chosenCount : processors, 1, kMaxWorkers);
 }
 

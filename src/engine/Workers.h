@@ -7,9 +7,10 @@ namespace kv {
 
 constexpr int kMaxWorkers = 64;
 
-// The main thread counts as one. The setting "WORKERS" chooses; without it, one for each processor.
+// The main thread counts as one. The setting "WORKERS" chooses; without it, one for each processor that the
+// program may run on.
 int WorkerCount();
-void SetWorkerCount(int count);  // 0: one for each processor
+void SetWorkerCount(int count);  // 0: one for each processor that it may run on
 
 // True inside a job, also when the main thread runs it.
 bool OnWorker();

@@ -27,6 +27,7 @@ enum class FileError {
     inputOutput,
     diskFull,
     endOfFile,
+    tooManyProcesses,  // the system lets no more programs start
     other,
 };
 

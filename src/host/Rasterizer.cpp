@@ -285,7 +285,8 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     output = outputPipe[0];
     errors = errorPipe[0];
     if (child < 0) {
-        startError = FileErrorOf(errno);
+        // As under a limit on processes, which counts the threads of each.
+        startError = errno == EAGAIN ? FileError::tooManyProcesses : FileErrorOf(errno);
         reason = std::strerror(errno);
         Stop();
         return false;

@@ -33,7 +33,7 @@ public:
     ~RasterizeJob() { Stop(); }
 
     // False, with the reason, when the program cannot be started; then also what the system ran short of,
-    // such as descriptors or memory, when it said so.
+    // such as descriptors, memory or processes, when it said so.
     bool Start(const RasterizeRequest& request, std::string& reason);
     FileError StartError() const { return startError; }
     // Waits at most so long for rows of the raster, which come top first, each sample a byte: for CMYK an

@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include "host/Files.h"
 
@@ -36,6 +38,14 @@ int64_t GetTickCount() {
 
 void AdvanceTickCount(int64_t milliseconds) {
     tickCountAdvance += std::max<int64_t>(milliseconds, 0);
+}
+
+int GetProcessorCount() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    // A machine of more processors than the set can name refuses it; then all count.
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 int64_t GetTotalMemory() {

@@ -11,6 +11,9 @@ int64_t GetTickCount();
 // Moves that clock on, so that tests can run the program where the clock's narrower forms wrap round.
 void AdvanceTickCount(int64_t milliseconds);
 
+// Those that the process may run on, as taskset or a container's set of processors allows; at least 1.
+int GetProcessorCount();
+
 // In bytes, within the limit of the process's control group.
 int64_t GetTotalMemory();
 int64_t GetFreeSpace();

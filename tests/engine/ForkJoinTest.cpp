@@ -1,6 +1,7 @@
 #include "engine/ForkJoin.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include "engine/ArrayOperations.h"
 #include "engine/Neighbourhood.h"
 #include "engine/VMemory.h"
+#include "engine/Workers.h"
 #include "engine/suites/MemorySuite.h"
 #include "engine/suites/PixelLoop.h"
 #include "framework/core/Progress.h"
+#include "platform/base/ScopeGuard.h"
 #include "support/TileStore.h"
 
 namespace kv {
@@ -25,6 +28,25 @@ const Rect kBounds{0, 0, 900, 1100};
 void AddDiagonal(ConstBlock from, Block to) {
     ForEachPixel([](uint8_t& sum, uint8_t a, uint8_t b) { sum = a + b; }, to, from,
                  from.Part({2, 2, from.rows, from.columns}));
+}
+
+// Where the program may run on one processor only, as under taskset or in a container's set of processors,
+// it has one worker, where it had one for each processor of the machine. The count is taken once, so this
+// holds for a process of its own, as each test has one.
+TEST(Workers, AreOneForEachProcessorThatTheProgramMayRunOn) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+        if (CPU_ISSET(processor, &allowed)) {
+            CPU_SET(processor, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const OnExit restore([&] { sched_setaffinity(0, sizeof allowed, &allowed); });
+    SetWorkerCount(0);
+    EXPECT_EQ(WorkerCount(), 1);
 }
 
 TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {

@@ -379,6 +379,32 @@ TEST_F(RasterizeTest, ARasterizerThatCannotBeStartedIsNamed) {
         answer ok)"));
 }
 
+// Where the system lets no more programs start, as under a small limit on processes, which counts the
+// threads of each, opening art says so, where it said that the file might be damaged. The limit does not
+// hold for the superuser, and so the program then runs as nobody.
+TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBroken) {
+    const bool superuser = geteuid() == 0;
+    const std::string asNobody = superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (std::system(
+            ("prlimit --nproc=30 " + asNobody + "test -x '" + BuiltProgram("kelvandor-drive") + "'").c_str()))
+        GTEST_SKIP() << "the program cannot be run as another user under a limit on processes";
+    const TemporaryFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    WriteWholeFile(folder.Path("art.eps"), kArt);
+    WriteWholeFile(folder.Path("script"), R"(open art.eps
+        press ok
+        expect alert "because too many programs are running"
+        answer ok)");
+    const std::string place = "'" + folder.Path() + "'";
+    const std::string command = "cd " + place + " && HOME=" + place + " XDG_CONFIG_HOME=" + place +
+                                "/config XDG_CACHE_HOME=" + place +
+                                "/cache exec env -u XDG_RUNTIME_DIR prlimit --nproc=30 " + asNobody + "'" +
+                                BuiltProgram("kelvandor-drive") + "' script >errors 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(folder.Path("errors"));
+}
+
 // An image of another kind under a PostScript name is not PostScript: Ghostscript would only fail on it, and
 // installing it would not help.
 TEST_F(RasterizeTest, AnImageOfAnotherKindIsNotTakenForPostScript) {

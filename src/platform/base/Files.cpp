@@ -27,6 +27,7 @@ ErrorCode MapFileError(host::FileError error) {
         case inputOutput: return kErrInputOutput;
         case diskFull: return kErrDiskFull;
         case endOfFile: return kErrEndOfFile;
+        case tooManyProcesses: return kErrTooManyProcesses;
         case other: break;
     }
     return kErrGeneral;

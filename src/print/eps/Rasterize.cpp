@@ -225,7 +225,7 @@ void AskRasterizeSettings(const ArtBox& box, TEPSFormat& format) {
     format.rasterizedSize = choice.pixels;
 }
 
-// A program that could not be started for want of descriptors or memory says nothing of the art.
+// A program that could not be started for want of descriptors, memory or processes says nothing of the art.
 void FailOnStartError(const host::RasterizeJob& job) {
     const host::FileError error = job.StartError();
     if (error != host::FileError::none && error != host::FileError::other) RaiseFailure(MapFileError(error));
