@@ -569,7 +569,8 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobAlsoWhenTheProgramEndsWhileHan
 }
 
 // A print service that does not answer leaves the program taking in its events, and Escape stops the job
-// as it stops the pages: the service is ended, and nothing is said.
+// as it stops the pages: the service is ended. It had the whole job, which it may have queued by then, and
+// the user is told so.
 TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {99})).GetPrintHandler();
     const std::string path = SearchPath();
@@ -582,9 +583,7 @@ TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     FinishBusyPeriod();
     host::automation::InterruptAfter(1000);
     const auto start = std::chrono::steady_clock::now();
-    bool printed = true;
-    EXPECT_EQ(FailureOf([&] { printed = handler.PerformPrintCommand(kCmdPrint); }), kDidNotFail);
-    EXPECT_FALSE(printed);
+    EXPECT_EQ(FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); }), kErrPrintJobUnsure);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     const int service = std::atoi(ReadWholeFile(folder.Path("pid")).c_str());
     ASSERT_GT(service, 0);

@@ -154,7 +154,7 @@ void PrintJob::EndDoc() {
     WriteTrailer();
     if (status.fileError != FileError::none || status.noPrinter) return;
     if (document.outputFile.empty())
-        status.refused = !HandToPrintService() && !status.cancelled;
+        status.refused = !HandToPrintService() && !status.cancelled && !status.unsure;
     else
         status.fileError = replacement.Commit(file);
 }
@@ -185,11 +185,14 @@ bool PrintJob::HandToPrintService() {
         if (!written || spooler.state() == QProcess::NotRunning) return false;
     }
     spooler.closeWriteChannel();
-    // The destructor ends a service that is still running.
+    // The destructor ends a service that is still running. One that has the whole job may have queued it
+    // by then, and the user is to be told that it is not known whether it prints.
     if (!AwaitPrintService([&](int milliseconds) {
             return spooler.state() == QProcess::NotRunning || spooler.waitForFinished(milliseconds);
-        }))
+        })) {
+        status.unsure = std::exchange(status.cancelled, false);
         return false;
+    }
     return spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0;
 }
 
