@@ -30,6 +30,7 @@
 #include "print/ImagePrintHandler.h"
 #include "print/PrintDialogs.h"
 #include "support/Failures.h"
+#include "support/Scenario.h"
 #include "support/TestImages.h"
 #include "support/TileStore.h"
 
@@ -748,6 +749,22 @@ TEST_F(PrintingTest, QuestionsGivenUpOnDoNotKeepTheNextOneWaiting) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(host::EnumPrinters([] { PollAbort(); }).front(), office);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(7)) << service.HeldQuestions();
+}
+
+// Choosing a printer in Page Setup asks the print service for its paper as opening the dialog asks for the
+// printers: while the service keeps the question waiting, Escape gives it up, as it cancels the dialog.
+TEST_F(PrintingTest, EscapeGivesUpThePaperOfAPrinterChosenInPageSetup) {
+    const StandInPrintService service(folder.Path("service"), std::chrono::seconds(30));
+    Scenario scenario;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(scenario.Run(R"(menu New
+        press ok
+        menu "Page Setup"
+        interrupt 1000
+        set prnt 1)",
+                             {"--set", "PRINTERKIND=1", "--set", "PAPER=Letter"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_GT(service.HeldQuestions(), 0);
 }
 
 // A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is
