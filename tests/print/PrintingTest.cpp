@@ -710,6 +710,19 @@ TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
 }
 
+// A print service that has the whole job and does not end within a minute is ended, and the user is told that
+// the job may print all the same, not that the service refused it.
+TEST_F(PrintingTest, APrintServiceThatTakesTooLongMayStillPrint) {
+    TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {99})).GetPrintHandler();
+    const std::string path = SearchPath();
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"), "#!/bin/sh\nexec sleep 300\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
+    EXPECT_EQ(FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); }), kErrPrintJobUnsure);
+}
+
 // A print service that takes the connection and never answers keeps the program taking in its events while
 // it is asked for the printers, and Escape stops the command there.
 TEST_F(PrintingTest, EscapeStopsTheQuestionsToAPrintServiceThatDoesNotAnswer) {

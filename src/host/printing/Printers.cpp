@@ -195,12 +195,13 @@ bool PrintJob::HandToPrintService() {
         if (!written || spooler.state() == QProcess::NotRunning) return false;
     }
     spooler.closeWriteChannel();
-    // The destructor ends a service that is still running. One that has the whole job may have queued it
-    // by then, and the user is to be told that it is not known whether it prints.
+    // The destructor ends a service that is still running, stopped or too slow. One that has the whole job
+    // may have queued it by then, and the user is to be told that it is not known whether it prints.
     if (!AwaitPrintService([&](int milliseconds) {
             return spooler.state() == QProcess::NotRunning || spooler.waitForFinished(milliseconds);
         })) {
-        status.unsure = std::exchange(status.cancelled, false);
+        status.cancelled = false;
+        status.unsure = true;
         return false;
     }
     return spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0;
