@@ -75,6 +75,7 @@ struct PrintStatus {
     bool refused = false;    // by the system's print service
     bool noPrinter = false;  // none is named, or the print service is not installed
     bool cancelled = false;  // by the abort procedure, while the job waited for the print service
+    bool unsure = false;     // the service was ended, cancelled or too slow, once it had the whole job
 };
 
 // A job, as a device context. Releasing it before EndDoc abandons the job and leaves its file as it was.

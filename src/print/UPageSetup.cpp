@@ -5,6 +5,7 @@
 #include "document/Upcalls.h"
 #include "framework/application/Application.h"
 #include "framework/application/Preferences.h"
+#include "framework/core/Progress.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "print/ImagePrintHandler.h"
@@ -147,10 +148,12 @@ private:
         SelectRadioByIndex(GetItem("orie"_cc), device.landscape ? kLandscape : kPortrait);
     }
 
-    // As a printer is chosen, so is the paper it is set up to take; a file takes any.
+    // As a printer is chosen, so is the paper it is set up to take; a file takes any. The print service may
+    // keep the program waiting, and Escape then leaves the paper as it is.
     void ShowPaperOf(const host::Printer& printer) {
-        if (const std::string_view paper = host::DefaultPaper(printer); !paper.empty())
-            Papers().SetCurrentItem(Papers().FindItemByText(paper));
+        std::string_view paper;
+        CatchFailure([&] { paper = host::DefaultPaper(printer, [] { PollAbort(); }); });
+        if (!paper.empty()) Papers().SetCurrentItem(Papers().FindItemByText(paper));
     }
 
     void EnableFlags() {

@@ -3,6 +3,8 @@
 //   clipboard-peer fill WIDTH HEIGHT RRGGBB   offers a picture of one colour until it is stopped
 //   clipboard-peer get FILE WIDTH   waits for a picture of that width on the clipboard, and saves it
 //   clipboard-peer hang TEXT        takes the clipboard for the text, and answers no request for two minutes
+//   clipboard-peer late FILE SECONDS   offers the picture, answers nothing for that long, then answers all;
+//                                   it writes the file "answering" as it begins to
 // Those that offer write the file "offered" in the current folder once the clipboard is theirs.
 #include <QClipboard>
 #include <QColor>
@@ -27,6 +29,13 @@ int main(int argc, char** argv) {
         QFile("offered").open(QIODevice::WriteOnly);
         QThread::sleep(120);  // a session that failed on the way leaves none behind for long
         return 0;
+    }
+    if (command == "late" && argc >= 4) {
+        clipboard.setImage(QImage(file));
+        QFile("offered").open(QIODevice::WriteOnly);
+        QThread::sleep(QString(argv[3]).toInt());
+        QFile("answering").open(QIODevice::WriteOnly);
+        return application.exec();
     }
     if (command == "fill" && argc >= 5) {
         QImage image(QString(argv[2]).toInt(), QString(argv[3]).toInt(), QImage::Format_RGB32);

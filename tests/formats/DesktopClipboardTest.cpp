@@ -137,6 +137,42 @@ TEST_F(DesktopClipboard, AnOwnerThatDoesNotAnswerIsAskedOnce) {
     EXPECT_LT(std::stoi(ReadWholeFile(folder.Path("ended.ms"))), 15000);
 }
 
+// Another program that answers what it offers only after the program has stopped waiting for it: its
+// answer when it comes counts, and what it offers is pasted.
+TEST_F(DesktopClipboard, AnOwnerThatAnswersLateIsHeard) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {4, 5}, {40, 20, 30});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+    const Bytes theirs = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 250, 251, 252, 128, 64, 32};
+    WriteWholeFile(folder.Path("theirs.ppm"), PPM(3, 2, theirs));
+
+    WriteWholeFile(folder.Path("session.sh"), R"(
+        set -e
+        QT_QPA_PLATFORM=xcb "$2" late theirs.ppm 15 &
+        peer=$!
+        trap 'kill $peer' EXIT
+        until [ -e offered ]; do sleep 0.1; done
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor >/dev/null
+        xdotool mousemove 640 700
+        xdotool key ctrl+a
+        until [ -e answering ]; do sleep 0.1; done
+        sleep 2
+        xdotool key ctrl+v ctrl+d ctrl+a ctrl+c
+        QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 5
+        kill $program
+    )");
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+
+    EXPECT_NE(ReadWholeFile(folder.Path("copied.ppm")).find(std::string{char(255), 0, 0, 0, char(255), 0}),
+              std::string::npos);
+}
+
 // A clipboard manager that copies only when asked to, as a program quits: without one, quitting waits for
 // none; with one, what was copied can still be pasted once the program is gone.
 TEST_F(DesktopClipboard, CopiedPictureOutlivesTheProgram) {

@@ -1,12 +1,16 @@
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "color/model/ColorValue.h"
 #include "dialogs/Controls.h"
@@ -26,6 +30,7 @@
 #include "print/ImagePrintHandler.h"
 #include "print/PrintDialogs.h"
 #include "support/Failures.h"
+#include "support/Scenario.h"
 #include "support/TestImages.h"
 #include "support/TileStore.h"
 
@@ -56,6 +61,120 @@ Rect InkBounds(const PamImage& page, Rect within = {0, 0, 30000, 30000}) {
             if (page.At(x, y) != 255) bounds = CombineAreas(bounds, {y, x, y + 1, x + 1});
     return bounds;
 }
+
+// A print service on a socket of its own, named by CUPS_SERVER while it lives. It names one printer,
+// "Office", at once, and keeps every other question waiting that long before it hangs up without an answer.
+class StandInPrintService {
+public:
+    StandInPrintService(const std::string& path, std::chrono::milliseconds hold) : hold(hold) {
+        listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
+        EXPECT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(listener, 16), 0);
+        setenv("CUPS_SERVER", path.c_str(), 1);
+        acceptor = std::thread([this] { Accept(); });
+    }
+
+    ~StandInPrintService() {
+        unsetenv("CUPS_SERVER");
+        stopping = true;
+        acceptor.join();
+        for (std::thread& server : servers) server.join();
+        close(listener);
+    }
+
+    int HeldQuestions() const { return held; }
+
+private:
+    bool Readable(int descriptor) const {
+        pollfd watched{descriptor, POLLIN, 0};
+        return poll(&watched, 1, 20) > 0;
+    }
+
+    void Accept() {
+        while (!stopping) {
+            if (!Readable(listener)) continue;
+            const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) servers.emplace_back([this, connection] { Serve(connection); });
+        }
+    }
+
+    // Reads more of the request; false once the other end has gone or the service stops.
+    bool ReadMore(int connection, std::string& bytes) const {
+        while (!stopping) {
+            if (!Readable(connection)) continue;
+            char buffer[4096];
+            const ssize_t got = read(connection, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            bytes.append(buffer, size_t(got));
+            return true;
+        }
+        return false;
+    }
+
+    void Serve(int connection) {
+        std::string bytes;
+        while (Answer(connection, bytes)) {
+        }
+        close(connection);
+    }
+
+    bool Answer(int connection, std::string& bytes) {
+        size_t end;
+        while ((end = bytes.find("\r\n\r\n")) == std::string::npos)
+            if (!ReadMore(connection, bytes)) return false;
+        const std::string head = bytes.substr(0, end);
+        bytes.erase(0, end + 4);
+        const size_t lengthAt = head.find("Content-Length: ");
+        const size_t length = lengthAt == std::string::npos ? 0 : std::stoul(head.substr(lengthAt + 16));
+        if (head.find("Expect: 100-continue") != std::string::npos)
+            Send(connection, "HTTP/1.1 100 Continue\r\n\r\n");
+        while (bytes.size() < length)
+            if (!ReadMore(connection, bytes)) return false;
+        const std::string body = bytes.substr(0, length);
+        bytes.erase(0, length);
+        const int operation = body.size() >= 8 ? uint8_t(body[2]) << 8 | uint8_t(body[3]) : -1;
+        constexpr int kGetDefault = 0x4001, kGetPrinters = 0x4002;
+        if (head.starts_with("POST") && (operation == kGetDefault || operation == kGetPrinters)) {
+            const std::string answer =
+                std::string("\x02\x00\x00\x00", 4) + body.substr(4, 4) + "\x01" +
+                Attribute(0x47, "attributes-charset", "utf-8") +
+                Attribute(0x48, "attributes-natural-language", "en") + "\x04" +
+                Attribute(0x42, "printer-name", "Office") +
+                Attribute(0x45, "printer-uri-supported", "ipp://localhost/printers/Office") +
+                Attribute(0x23, "printer-state", std::string("\0\0\0\3", 4)) + "\x03";
+            Send(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                                 std::to_string(answer.size()) + "\r\n\r\n" + answer);
+            return true;
+        }
+        ++held;
+        for (const auto until = std::chrono::steady_clock::now() + hold;
+             !stopping && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return false;
+    }
+
+    static std::string Attribute(char tag, const std::string& name, const std::string& value) {
+        const auto sized = [](const std::string& text) {
+            return std::string{char(text.size() >> 8), char(text.size() & 0xFF)} + text;
+        };
+        return tag + sized(name) + sized(value);
+    }
+
+    static void Send(int connection, const std::string& bytes) {
+        EXPECT_EQ(write(connection, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    const std::chrono::milliseconds hold;
+    int listener = -1;
+    std::atomic<bool> stopping = false;
+    std::atomic<int> held = 0;
+    std::thread acceptor;
+    std::vector<std::thread> servers;  // the acceptor's until it has ended
+};
 
 class PrintingTest : public ImageTest {
 protected:
@@ -569,7 +688,8 @@ TEST_F(PrintingTest, ASystemPrinterGetsTheWholeJobAlsoWhenTheProgramEndsWhileHan
 }
 
 // A print service that does not answer leaves the program taking in its events, and Escape stops the job
-// as it stops the pages: the service is ended, and nothing is said.
+// as it stops the pages: the service is ended. It had the whole job, which it may have queued by then, and
+// the user is told so.
 TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {99})).GetPrintHandler();
     const std::string path = SearchPath();
@@ -582,14 +702,25 @@ TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     FinishBusyPeriod();
     host::automation::InterruptAfter(1000);
     const auto start = std::chrono::steady_clock::now();
-    bool printed = true;
-    EXPECT_EQ(FailureOf([&] { printed = handler.PerformPrintCommand(kCmdPrint); }), kDidNotFail);
-    EXPECT_FALSE(printed);
+    EXPECT_EQ(FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); }), kErrPrintJobUnsure);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     const int service = std::atoi(ReadWholeFile(folder.Path("pid")).c_str());
     ASSERT_GT(service, 0);
     EXPECT_NE(kill(service, 0), 0) << "the service still runs";
     EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
+}
+
+// A print service that has the whole job and does not end within a minute is ended, and the user is told that
+// the job may print all the same, not that the service refused it.
+TEST_F(PrintingTest, APrintServiceThatTakesTooLongMayStillPrint) {
+    TPrintHandler& handler = *OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {99})).GetPrintHandler();
+    const std::string path = SearchPath();
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"), "#!/bin/sh\nexec sleep 300\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
+    EXPECT_EQ(FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); }), kErrPrintJobUnsure);
 }
 
 // A print service that takes the connection and never answers keeps the program taking in its events while
@@ -615,6 +746,38 @@ TEST_F(PrintingTest, EscapeStopsTheQuestionsToAPrintServiceThatDoesNotAnswer) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(FailureOf([] { ListPrinters(); }), kErrSilent);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// Questions given up on are not asked once the service answers again, so that the next Print or Page Setup
+// waits for the one question that the service holds and not for each of the others in turn.
+TEST_F(PrintingTest, QuestionsGivenUpOnDoNotKeepTheNextOneWaiting) {
+    const StandInPrintService service(folder.Path("service"), std::chrono::seconds(2));
+    const host::Printer office{host::PrinterKind::system, "Office"};
+    for (int tries = 0; tries < 3; ++tries) {
+        FinishBusyPeriod();
+        host::automation::InterruptAfter(100);
+        EXPECT_EQ(FailureOf([&] { host::DefaultPaper(office, [] { PollAbort(); }); }), kErrSilent);
+    }
+    FinishBusyPeriod();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(host::EnumPrinters([] { PollAbort(); }).front(), office);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(7)) << service.HeldQuestions();
+}
+
+// Choosing a printer in Page Setup asks the print service for its paper as opening the dialog asks for the
+// printers: while the service keeps the question waiting, Escape gives it up, as it cancels the dialog.
+TEST_F(PrintingTest, EscapeGivesUpThePaperOfAPrinterChosenInPageSetup) {
+    const StandInPrintService service(folder.Path("service"), std::chrono::seconds(30));
+    Scenario scenario;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(scenario.Run(R"(menu New
+        press ok
+        menu "Page Setup"
+        interrupt 1000
+        set prnt 1)",
+                             {"--set", "PRINTERKIND=1", "--set", "PAPER=Letter"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_GT(service.HeldQuestions(), 0);
 }
 
 // A system printer that is not named, or whose print service is not installed, cannot be opened: nothing is

@@ -20,6 +20,7 @@ host::HDC openJob = nullptr;
 void FailOnPrintError(host::HDC job) {
     const host::PrintStatus status = host::GetPrintStatus(job);
     if (status.cancelled) RaiseSilentFailure();
+    if (status.unsure) RaiseFailure(kErrPrintJobUnsure);
     if (status.noPrinter) RaiseFailure(kErrNoPrinter);
     FailOnError(status.refused ? kErrPrintJobRefused : MapFileError(status.fileError));
 }

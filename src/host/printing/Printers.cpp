@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -44,19 +45,28 @@ std::mutex& PrintServiceLock() {
     return *lock;
 }
 
+// Set once the caller has stopped waiting for the answer.
+struct GivingUp {
+    ~GivingUp() { *givenUp = true; }
+    std::shared_ptr<std::atomic<bool>> givenUp = std::make_shared<std::atomic<bool>>(false);
+};
+
 // A print service that does not answer keeps the library that asks it waiting a minute for each of its
 // questions, and it asks several. So the question goes to a thread of its own, which the caller waits for a
 // little at a time; one that the caller gives up on ends by itself once the service answers or the library
-// gives up, and its answer is dropped.
+// gives up, and its answer is dropped. One given up on before its turn came is not asked at all, so that the
+// questions of later commands do not wait for each of those of earlier ones.
 template <typename Question>
 auto AskPrintService(Question question, const std::function<void()>& whileWaiting) {
     using Answer = decltype(question());
     if (whileWaiting) {
         auto promise = std::make_shared<std::promise<Answer>>();
         std::future<Answer> answer = promise->get_future();
+        const GivingUp giving;
         try {
-            std::thread([promise, question] {
+            std::thread([promise, question, givenUp = giving.givenUp] {
                 const std::lock_guard held(PrintServiceLock());
+                if (*givenUp) return;
                 try {
                     promise->set_value(question());
                 } catch (...) {
@@ -154,7 +164,7 @@ void PrintJob::EndDoc() {
     WriteTrailer();
     if (status.fileError != FileError::none || status.noPrinter) return;
     if (document.outputFile.empty())
-        status.refused = !HandToPrintService() && !status.cancelled;
+        status.refused = !HandToPrintService() && !status.cancelled && !status.unsure;
     else
         status.fileError = replacement.Commit(file);
 }
@@ -185,11 +195,15 @@ bool PrintJob::HandToPrintService() {
         if (!written || spooler.state() == QProcess::NotRunning) return false;
     }
     spooler.closeWriteChannel();
-    // The destructor ends a service that is still running.
+    // The destructor ends a service that is still running, stopped or too slow. One that has the whole job
+    // may have queued it by then, and the user is to be told that it is not known whether it prints.
     if (!AwaitPrintService([&](int milliseconds) {
             return spooler.state() == QProcess::NotRunning || spooler.waitForFinished(milliseconds);
-        }))
+        })) {
+        status.cancelled = false;
+        status.unsure = true;
         return false;
+    }
     return spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0;
 }
 

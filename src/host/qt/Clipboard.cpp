@@ -33,6 +33,7 @@ struct State {
     bool handOverPending = false;  // the desktop has yet to be handed what we put there
     QStringList offered;           // by another program, as it was last asked
     uint32_t offeredSequence = 0;  // the contents that it was asked of
+    bool lateAnswerHeard = false;  // for these contents
 };
 
 State& TheState() {
@@ -119,8 +120,11 @@ void Changed() {
     // Also when the contents were not ours: a picture can arrive while the program keeps the focus.
     state.ours.clear();
     state.handOverPending = false;
+    state.lateAnswerHeard = false;
     PostMessage(GetFrameWindow(), WM_DESTROYCLIPBOARD);
 }
+
+void WatchForLateAnswers();
 
 QClipboard& Clipboard() {
     StartQt();
@@ -128,6 +132,7 @@ QClipboard& Clipboard() {
         // Qt's own ceiling on decoded pictures would turn a large picture from another program away without
         // a word; what we take is held to the memory there is.
         QImageReader::setAllocationLimit(0);
+        WatchForLateAnswers();
         return QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
     }();
     return *QApplication::clipboard();
@@ -194,6 +199,41 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) 
     const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
     std::free(reply);
     return owner;
+}
+
+// Qt takes the answers that it waits for out of the queue itself; one that comes after it gave up reaches
+// the filters. An owner that told what it offers only then would leave the clipboard offering nothing until
+// its contents changed again, so the answer counts as such a change, once for the same contents: an owner
+// that is always late keeps the program waiting twice for them, and not again at every menu.
+class LateAnswers : public QAbstractNativeEventFilter {
+public:
+    LateAnswers(xcb_atom_t clipboard, xcb_atom_t targets) : clipboard(clipboard), targets(targets) {}
+
+private:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        State& state = TheState();
+        if (notify->selection == clipboard && notify->target == targets &&
+            notify->property != XCB_ATOM_NONE && state.offeredSequence == state.sequence &&
+            state.offered.isEmpty() && !state.lateAnswerHeard) {
+            Changed();
+            state.lateAnswerHeard = true;
+        }
+        return false;
+    }
+
+    const xcb_atom_t clipboard, targets;
+};
+
+void WatchForLateAnswers() {
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    qApp->installNativeEventFilter(
+        new LateAnswers(Atom(connection, "CLIPBOARD"), Atom(connection, "TARGETS")));
 }
 
 // Waits for the manager's answer while Qt serves it what it asks for.
