@@ -1,6 +1,7 @@
 #include "engine/ForkJoin.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "engine/VMArray.h"
@@ -8,7 +9,9 @@
 #include "engine/store/PageCache.h"
 #include "engine/suites/CoreSuite.h"
 #include "framework/core/Progress.h"
+#include "host/Memory.h"
 #include "host/System.h"
+#include "platform/base/ScopeGuard.h"
 
 namespace kv {
 namespace {
@@ -38,6 +41,48 @@ Rect TilesOf(const TVMArray& array, const Rect& part) {
     return Rect::FromCorners(TileOf(array, part.TopLeft()), last + Point{1, 1});
 }
 
+// The huge pages of the chunks that a batch took new. Each is faulted in once, by the first worker that comes
+// to it, while the others read and fill theirs: two workers that fault in one huge page at the same moment
+// each clear one of their own, and all but one give it back.
+class NewMemory {
+public:
+    explicit NewMemory(std::vector<uint8_t*> hugePages)
+        : starts(std::move(hugePages)), states(std::make_unique<std::atomic<uint8_t>[]>(starts.size())) {
+        std::ranges::sort(starts);
+    }
+
+    int Count() const { return int(starts.size()); }
+
+    // Answers false if another worker got to it first.
+    bool FaultIn(int index) const {
+        uint8_t expected = kAbsent;
+        if (!states[index].compare_exchange_strong(expected, kArriving)) return false;
+        host::PopulateMemory(starts[index], host::kHugePageSize);
+        states[index].store(kThere);
+        states[index].notify_all();
+        return true;
+    }
+
+    // Before a job uses the bytes from `first` to `last`: the huge pages that they lie in.
+    void Await(const uint8_t* first, const uint8_t* last) const {
+        if (!first) return;
+        auto at = std::ranges::upper_bound(starts, first);
+        if (at != starts.begin()) --at;
+        for (; at != starts.end() && *at <= last; ++at) {
+            if (*at + host::kHugePageSize <= first) continue;
+            std::atomic<uint8_t>& state = states[at - starts.begin()];
+            if (FaultIn(int(at - starts.begin()))) continue;
+            for (uint8_t now = state.load(); now != kThere; now = state.load()) state.wait(now);
+        }
+    }
+
+private:
+    enum : uint8_t { kAbsent, kArriving, kThere };
+
+    std::vector<uint8_t*> starts;
+    std::unique_ptr<std::atomic<uint8_t>[]> states;
+};
+
 }  // namespace
 
 // The tiles of one array that one job reaches.
@@ -59,6 +104,13 @@ public:
 
     void Fetch() {
         for (Tile& tile : tiles) tile.pixels = tile.lock.Pixels();
+    }
+
+    void Await(const NewMemory& memory) const {
+        for (const Tile& tile : tiles)
+            if (const Block& pixels = tile.pixels; pixels.rows > 0)
+                memory.Await(pixels.data,
+                             pixels.Row(pixels.rows - 1) + BytesForPixels(pixels.columns, pixels.depth) - 1);
     }
 
     Block Pixels(const Rect& piece) const {
@@ -175,6 +227,9 @@ public:
         }
     }
 
+    // Whether the jobs of a batch run on the workers, and not in turn on this thread.
+    bool Forks() const { return !options.inOrder && workers > 1; }
+
     void Fork(int count, const std::function<void(int)>& job) const {
         if (!options.inOrder) return RunOnWorkers(count, job);
         for (int i = 0; i < count; ++i) job(i);
@@ -269,14 +324,30 @@ void ForEachArea(const std::vector<Rect>& areas, const std::vector<ArrayUse>& us
         const auto lockedOf = [&](int job) {
             return std::span(locked).subspan(job * uses.size(), uses.size());
         };
+        std::vector<uint8_t*> newHugePages;
         {
-            const ProgressSuspension quiet;  // tile definers walk tiles too
-            for (int job = 0; job < count; ++job)
-                for (size_t use = 0; use < uses.size(); ++use)
-                    lockedOf(job)[use].Lock(uses[use], areas[first + job]);
+            PageCache& cache = ThePageCache();
+            const OnExit collect([&, before = cache.DeferFaults(walk.Forks())] {
+                cache.DeferFaults(before);
+                if (walk.Forks()) newHugePages = cache.TakeDeferredHugePages();
+            });
+            {
+                const ProgressSuspension quiet;  // tile definers walk tiles too
+                for (int job = 0; job < count; ++job)
+                    for (size_t use = 0; use < uses.size(); ++use)
+                        lockedOf(job)[use].Lock(uses[use], areas[first + job]);
+            }
+            for (LockedArea& area : locked) area.Fetch();
         }
-        for (LockedArea& area : locked) area.Fetch();
-        walk.Fork(count, [&](int i) {
+        // The new memory is faulted in by the first of the workers, and each job waits only for its own.
+        const NewMemory newMemory(std::move(newHugePages));
+        walk.Fork(newMemory.Count() + count, [&](int index) {
+            if (index < newMemory.Count()) {
+                newMemory.FaultIn(index);
+                return;
+            }
+            const int i = index - newMemory.Count();
+            for (const LockedArea& area : lockedOf(i)) area.Await(newMemory);
             AreaJob::Memory& memory = memories[WorkerIndex()];
             memory.used = 0;
             AreaJob job(first + i, areas[first + i], lockedOf(i), memory);

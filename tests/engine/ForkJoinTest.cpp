@@ -150,16 +150,20 @@ TEST(ForkJoin, JobsRunSideBySideBetweenHooksThatRunInOrder) {
     EXPECT_GT(percents.back(), 75);
 }
 
-// Whether the first byte of a block has memory behind it yet, found without touching it.
+// Whether the first and the last byte of a block have memory behind them yet, found without touching them.
 bool HasMemory(const Block& block) {
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    unsigned char resident = 0;
-    EXPECT_EQ(mincore(reinterpret_cast<void*>(uintptr_t(block.data) / page * page), 1, &resident), 0);
-    return resident & 1;
+    const auto resident = [&](const uint8_t* byte) {
+        unsigned char answer = 0;
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(uintptr_t(byte) / page * page), 1, &answer), 0);
+        return answer & 1;
+    };
+    return resident(block.data) && resident(block.Row(block.rows - 1) + block.columns - 1);
 }
 
-// New memory is there before the workers fill it. Left to them, several would fault in the same huge page at
-// once, and each would clear one of its own for it, which all but one then give back.
+// New memory is there before each job fills it, although the workers fault it in beside the jobs. Left to the
+// jobs, several would fault in the same huge page at once, and each would clear one of its own for it, which
+// all but one then give back.
 TEST(ForkJoin, NewMemoryIsThereBeforeTheWorkersFillIt) {
     void* const probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(probe, MAP_FAILED);

@@ -40,6 +40,11 @@ void PageArena::AddChunk(int64_t room) {
     mappedBytes += size;
     for (int64_t offset = size - pageSize; offset >= 0; offset -= pageSize)
         spare.push_back({chunk + offset, true});
+    if (faultsDeferred) {
+        for (int index = 0; index < hugePages; ++index)
+            deferredHugePages.push_back(chunk + index * kHugePageSize);
+        return;
+    }
     RunOnWorkers(hugePages,
                  [&](int index) { host::PopulateMemory(chunk + index * kHugePageSize, kHugePageSize); });
 }

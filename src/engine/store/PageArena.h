@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -23,6 +24,12 @@ public:
     Buffer Take(int64_t room);
     void Give(uint8_t* memory) noexcept { spare.push_back({memory, false}); }
 
+    // While this is set, a new chunk is not faulted in at once: its huge pages are kept for a walk's workers,
+    // which fault each in once beside the jobs that read and fill the others. Answers what was set before.
+    bool DeferFaults(bool defer) { return std::exchange(faultsDeferred, defer); }
+    // The huge pages of the chunks added while faults were deferred, which are then forgotten here.
+    std::vector<uint8_t*> TakeDeferredHugePages() { return std::exchange(deferredHugePages, {}); }
+
     // Buffers that hold memory and no page.
     int64_t SpareCount() const { return std::ssize(spare); }
     // Gives their memory back to the system, but for `keep` of them.
@@ -34,6 +41,8 @@ private:
 
     int pageSize = 65536;
     int64_t mappedBytes = 0;
+    bool faultsDeferred = false;
+    std::vector<uint8_t*> deferredHugePages;
     std::vector<std::span<uint8_t>> chunks;
     std::vector<Buffer> spare;     // always has room for every buffer
     std::vector<uint8_t*> hollow;  // addresses whose memory was given back

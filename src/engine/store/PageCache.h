@@ -60,6 +60,10 @@ public:
     uint8_t* Address(Page& page, Access access);
     void Unpin(Page& page, bool written) noexcept;
 
+    // See PageArena::DeferFaults.
+    bool DeferFaults(bool defer) { return arena.DeferFaults(defer); }
+    std::vector<uint8_t*> TakeDeferredHugePages() { return arena.TakeDeferredHugePages(); }
+
     bool IdleStep();
     void SetObserver(std::function<void()> newObserver) { observer = std::move(newObserver); }
 
