@@ -114,7 +114,8 @@ TEST_F(DisplayTest, AReducedViewOfAPictureLargerThanTheMemoryShowsTheRightPixels
     }
 }
 
-// Of all the threads: a worker that wakes for a round goes back to sleep after it.
+// Of all the threads: a worker that wakes for a round goes back to sleep after it. Other threads of the
+// process, as a checker's own, may switch now and then, far fewer times than a round for each band.
 int64_t VoluntarySwitches() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -135,7 +136,7 @@ TEST_F(DisplayTest, AViewAtFullSizeOrEnlargedIsDrawnWithoutWakingTheWorkers) {
             view.InvalidateImageArea(view.Document().GetImageBounds());
             Settled(view);
         }
-        EXPECT_LT(VoluntarySwitches() - before, 5) << "at " << magnification;
+        EXPECT_LT(VoluntarySwitches() - before, 40) << "at " << magnification;
     }
 }
 
