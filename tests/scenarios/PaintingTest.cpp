@@ -294,6 +294,17 @@ TEST(Painting, EveryToolThatChangesPixelsRefusesSixteenBitsSayingWhat) {
     EXPECT_EQ(scenario.Dump("after.pam"), scenario.Dump("before.pam"));
 }
 
+// Many desktops keep Alt and a click for moving windows, so the alert of a stamp with no source names the key
+// that serves there as well.
+TEST(Painting, AStampWithNoSourceSaysHowToChooseOneWhereTheDesktopKeepsAlt) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(
+        tool 15
+        drag 20 20 60 40
+        expect alert "Alt-click in an image to choose it, or click with the logo key held"
+        answer ok)"));
+}
+
 // Reading the saved image takes long enough for a press to be let go, which ends it; a stroke along a path
 // has no press, and paints as soon as the file has been read.
 TEST(Painting, TheStampStrokesAPathFromTheSavedImageOnItsFirstAttempt) {
