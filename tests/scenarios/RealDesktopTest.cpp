@@ -190,6 +190,32 @@ TEST(RealDesktop, ARestoredFrameKeepsItsTitleBarOnTheScreen) {
     EXPECT_LT(inside, 400);
 }
 
+// A picture named on the command line opens at the largest magnification that fits the room below the window
+// manager's title bar. It was given a window for the taller screen that the frame had before the title bar
+// came, 1:1 here, and then pulled into the smaller room with scroll bars, where Open would have shown it
+// whole at 1:2. A double click on the window's caption, below the menu bar, makes it fill the frame, whose
+// title then names it; it is tried again until the picture is open.
+TEST(RealDesktop, APictureOnTheCommandLineFitsTheRoomBelowTheTitleBar) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 1200 \n set rows 905 \n"
+                     "set mode 2 \n press ok \n menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name Kelvandor | head -n 1)
+        for tries in $(seq 40); do
+            inside=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+            xdotool mousemove 200 $((inside + 36)) click --repeat 2 --delay 80 1
+            sleep 0.5
+            xdotool getwindowname $frame >title.txt
+            grep -q picture title.txt && break
+        done
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true, "1600x1000x24"));
+    const std::string title = ReadWholeFile(scenario.Path("title.txt"));
+    EXPECT_NE(title.find("picture.tif (1:2)"), std::string::npos) << title;
+}
+
 // Two monitors of 1280 x 800 side by side, the primary one on the right, where the frame opens.
 constexpr char kPrimaryOnTheRight[] = R"(
     xrandr --delmonitor screen

@@ -710,6 +710,10 @@ void ShowFrame(Window& frame, bool show) {
     } else {
         widget.showMaximized();
         AwaitFramePlace(widget);
+        // The size that the window manager gave reaches the frame before this returns, as the first windows
+        // are placed in its client straight after: posted, it came only once the loop ran.
+        if (MSG size; TakePosted(size, frame.handle, WM_SIZE))
+            SendMessage(frame.handle, WM_SIZE, size.wParam, size.lParam);
     }
     widget.activateWindow();
 }
