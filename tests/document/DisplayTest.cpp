@@ -1,5 +1,12 @@
 // What an image view puts on the screen.
-#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "document/ImageDisplay.h"
 #include "document/ImageUpdates.h"
@@ -114,12 +121,27 @@ TEST_F(DisplayTest, AReducedViewOfAPictureLargerThanTheMemoryShowsTheRightPixels
     }
 }
 
-// Of all the threads: a worker that wakes for a round goes back to sleep after it. Other threads of the
-// process, as a checker's own, may switch now and then, far fewer times than a round for each band.
-int64_t VoluntarySwitches() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw;
+// Of the workers' threads: each that wakes for a round goes back to sleep after it. Other threads, such as
+// those of the desktop or of a sanitizer, are left out.
+int64_t VoluntarySwitchesOfWorkers() {
+    static const std::set<pid_t> workers = [] {
+        std::mutex mutex;
+        std::set<pid_t> threads;
+        // Jobs that wait a moment each bring every worker in.
+        RunOnWorkers(8 * WorkerCount(), [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const std::scoped_lock lock(mutex);
+            if (OnWorker() && gettid() != getpid()) threads.insert(gettid());
+        });
+        return threads;
+    }();
+    int64_t switches = 0;
+    for (const pid_t thread : workers) {
+        std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:")) switches += std::stoll(line.substr(24));
+    }
+    return switches;
 }
 
 // At full size or enlarged, converting a pixel takes less than waking the workers for it costs.
@@ -131,12 +153,12 @@ TEST_F(DisplayTest, AViewAtFullSizeOrEnlargedIsDrawnWithoutWakingTheWorkers) {
         SetMagnificationKeepingCenter(view, magnification, false);
         Settled(view);
         ASSERT_GE(view.GetVisibleRect().Area(), 256 * 256);
-        const int64_t before = VoluntarySwitches();
+        const int64_t before = VoluntarySwitchesOfWorkers();
         for (int i = 0; i < 5; ++i) {
             view.InvalidateImageArea(view.Document().GetImageBounds());
             Settled(view);
         }
-        EXPECT_LT(VoluntarySwitches() - before, 40) << "at " << magnification;
+        EXPECT_LT(VoluntarySwitchesOfWorkers() - before, 5) << "at " << magnification;
     }
 }
 
