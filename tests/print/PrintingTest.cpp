@@ -22,6 +22,7 @@
 #include "host/Automation.h"
 #include "host/Controls.h"
 #include "host/Messages.h"
+#include "host/Printers.h"
 #include "host/Windows.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
@@ -721,6 +722,28 @@ TEST_F(PrintingTest, APrintServiceThatTakesTooLongMayStillPrint) {
     std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
     UsePrinterDevice(Device(host::PrinterKind::system, "A4", false, "Office"));
     EXPECT_EQ(FailureOf([&] { handler.PerformPrintCommand(kCmdPrint); }), kErrPrintJobUnsure);
+}
+
+// A job given up before the print service was started, as by a Cancel in the box that is taken in only once
+// the last page is done, is not handed over: the service never has it, and the user is told nothing more.
+TEST_F(PrintingTest, AJobGivenUpBeforeItIsHandedOverIsNotHandedOver) {
+    const std::string path = SearchPath();
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"),
+                   "#!/bin/sh\ntouch " + ShellWord(folder.Path("asked")) + "\nexec sleep 300\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    const host::OwnedDC job =
+        host::StartDoc(Device(host::PrinterKind::system, "A4", false, "Office"), {"job", ""});
+    host::SetAbortProc(job, [] { return false; });
+    host::StartPage(job);
+    host::EndPage(job);
+    host::EndDoc(job);
+    const host::PrintStatus status = host::GetPrintStatus(job);
+    EXPECT_TRUE(status.cancelled);
+    EXPECT_FALSE(status.unsure);
+    EXPECT_FALSE(status.refused);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("asked")));
 }
 
 // A print service that takes the connection and never answers keeps the program taking in its events while

@@ -173,6 +173,13 @@ void PrintJob::EndDoc() {
 // file itself where it can: from a pipe it would print the part that had come, were the program to end while
 // handing the rest over.
 bool PrintJob::HandToPrintService() {
+    // A job given up before the service starts, by a Cancel taken in only after the last page, is not handed
+    // over: the service would have the whole of it at once, and ending it could no longer say that it did
+    // not.
+    if (abortProc && !abortProc()) {
+        status.cancelled = true;
+        return false;
+    }
     QProcess spooler;
     const std::string shared = file.SharedPath();
     if (!shared.empty()) spooler.setStandardInputFile(QString::fromStdString(shared));
