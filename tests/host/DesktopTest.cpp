@@ -245,6 +245,19 @@ TEST_F(DesktopTest, TheLogoKeyServesAsAltForClicksAndKeys) {
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
 }
 
+// X11 names the logo key Super, and tells of it among the modifiers only from the event after its own, so
+// that holding it, or letting it go, with the pointer still is seen at once, as with Alt.
+TEST_F(DesktopTest, TheLogoKeyAloneHoldsAltAndLetsItGo) {
+    for (const int key : {Qt::Key_Super_L, Qt::Key_Super_R}) {
+        SendKey(QEvent::KeyPress, key);
+        Run();
+        EXPECT_LT(GetAsyncKeyState(VK_MENU), 0) << key;
+        SendKey(QEvent::KeyRelease, key, Qt::MetaModifier);
+        Run();
+        EXPECT_GE(GetAsyncKeyState(VK_MENU), 0) << key;
+    }
+}
+
 // On a desktop that scales by a fraction, the frame's corner lies between two of the program's pixels and
 // Qt rounds it, so that the place of a press on the desktop, less that corner, can fall a fraction short
 // of its place in the frame. The place in the frame is where the pixel under the pointer is shown.

@@ -23,7 +23,9 @@ Qt::KeyboardModifier ModifierOfKey(int key) {
         case Qt::Key_Shift: return Qt::ShiftModifier;
         case Qt::Key_Control: return Qt::ControlModifier;
         case Qt::Key_Alt:
-        case Qt::Key_Meta: return Qt::AltModifier;  // X11 calls Alt so while Shift is down
+        case Qt::Key_Meta:  // X11 calls Alt so while Shift is down
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R: return Qt::AltModifier;  // the logo key, a second Alt
         default: return Qt::NoModifier;
     }
 }

@@ -14,7 +14,8 @@ constexpr std::pair<int, int> kNamedKeys[] = {
     {Qt::Key_PageUp, VK_PRIOR},     {Qt::Key_PageDown, VK_NEXT},     {Qt::Key_End, VK_END},
     {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},         {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},         {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Super_L, VK_MENU},
+    {Qt::Key_Super_R, VK_MENU},
 };
 
 constexpr std::pair<int, int> kKeypadKeys[] = {
