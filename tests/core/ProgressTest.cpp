@@ -82,36 +82,38 @@ TEST_F(AbortPoll, EscapeCancelsWhereCancellingIsAllowedAndOnlyThere) {
 }
 
 // Escape pressed as a person does, while a filter works on a large image: the image is as it was. Left alone,
-// the same filter changes a corner of it.
+// the same filter changes a corner of it. Escape is looked at only every half second or so, so the filter
+// must take well over that even on a fast idle machine (a median of radius 16 here takes more than a second),
+// or it would end before the key is seen.
 TEST(EscapeKey, StopsLongWorkWithTheImageAsItWas) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(R"(
         menu New
         set colU 1
-        set cols 20000
+        set cols 14000
         set rowU 1
-        set rows 20000
+        set rows 14000
         set mode 2
         press ok
         menu "Add Noise"
         set amt 100
         press ok
         checksum noise
-        menu "Gaussian Blur"
-        set rad 60
+        menu Median
+        set rad 16
         interrupt 100
         press ok
         checksum stopped
         drag 0 0 40 40
-        menu "Gaussian Blur"
+        menu Median
         set rad 1
         press ok
-        checksum blurred)"));
+        checksum filtered)"));
     std::map<std::string, std::string> sums;
     std::istringstream lines(scenario.output);
     for (std::string name, sum; lines >> name >> sum;) sums[name] = sum;
     EXPECT_EQ(sums["stopped"], sums["noise"]);
-    EXPECT_NE(sums["blurred"], sums["noise"]);
+    EXPECT_NE(sums["filtered"], sums["noise"]);
 }
 
 }  // namespace
