@@ -276,8 +276,6 @@ TEST(Files, ASetOfFilesIsRenamedOnlyWhenAllAreWhole) {
     EXPECT_EQ(ListFolder(folder.path).size(), 3u);
 }
 
-// Large pieces of a replacement go to the disk as they are written, from whichever thread writes them; each
-// file is whole once the set is committed, though two were written at once.
 // The pages of the file that the system keeps in memory; none where it cannot tell.
 std::optional<uint64_t> CachedPages(const std::string& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -314,6 +312,8 @@ TEST(Files, AReplacementLetsGoOfTheCachedPagesOfACleanOldFile) {
     EXPECT_TRUE(contents == old);
 }
 
+// Large pieces of a replacement go to the disk as they are written, from whichever thread writes them; each
+// file is whole once the set is committed, though two were written at once.
 TEST(Files, ReplacementsWrittenInLargePiecesFromSeveralThreadsAreWhole) {
     constexpr int64_t kPiece = 300 * 1024;
     constexpr int kPieces = 24;
