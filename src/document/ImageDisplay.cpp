@@ -261,11 +261,15 @@ void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int mag
     // tiles are locked, and the pieces put on the map, here.
     // A round of the workers costs more than a band of a preview takes to convert; and at full size or
     // enlarged a pixel is converted from one sample in a row, which takes less than waking the workers does.
+    // Reduced, the samples of a pixel lie as far apart as the reduction, and each row of a band reads about
+    // the whole width of its row of the image: a band costs its area times the reduction. A row of tiles
+    // reduced six times is some forty rows of the window, and takes as long to convert as one six times
+    // its size.
     constexpr size_t kPiecesAtOnce = 32;
     constexpr int64_t kSharedArea = 256 * 256;
     static std::array<Bytes, kPiecesAtOnce> memories;  // kept from one drawing to the next
     const bool shared = method == pixels && magnification < -1 && pieces.size() > 1 &&
-                        int64_t(viewRect.Width()) * viewRect.Height() >= kSharedArea;
+                        int64_t(viewRect.Width()) * viewRect.Height() * -magnification >= kSharedArea;
     // The tiles of a batch stay locked until it is on the map. A command's work may be holding a batch of its
     // own while the view is drawn, so drawing takes at most half as many.
     const int64_t room = VMBatchPages() / 2 / std::max(CountChannelsInSet(needed), 1);

@@ -162,6 +162,25 @@ TEST_F(DisplayTest, AViewAtFullSizeOrEnlargedIsDrawnWithoutWakingTheWorkers) {
     }
 }
 
+// A row of tiles reduced six times is a narrow band of the window, but its samples lie far apart and take
+// longer to convert than a round of the workers costs.
+TEST_F(DisplayTest, ABandOfAViewReducedFarIsSharedByTheWorkers) {
+    SetWorkerCount(4);
+    const OnExit restore([] { SetWorkerCount(0); });
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 1900}));
+    SetMagnificationKeepingCenter(view, -6, false);
+    Settled(view);
+    const int bandRows = view.MapImageRectToView(view.Document().TileRectAtImagePoint({0, 0})).Height();
+    ASSERT_LT(view.GetVisibleRect().Width() * bandRows, 256 * 256);
+    const int64_t before = VoluntarySwitchesOfWorkers();
+    for (int i = 0; i < 5; ++i) {
+        view.InvalidateImageArea(view.Document().GetImageBounds());
+        Settled(view);
+    }
+    EXPECT_GE(VoluntarySwitchesOfWorkers() - before, 5);
+    EXPECT_EQ(CountWrongPixels(view), 0);
+}
+
 TEST_F(DisplayTest, ShowsTheChannelsThatAreVisible) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {20, 20}, {200, 100, 50, 0, 0}));
     view.Document().channelRecords[3].opacity = 100;
