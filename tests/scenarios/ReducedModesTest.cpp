@@ -461,6 +461,40 @@ TEST(ReducedModes, AnOverprintColourOutlivesChoosingTheSameType) {
     )"));
 }
 
+// A copy of a duotone keeps its inks, which show through the printing inks of the paste, as the image's own
+// conversion shows them, and not through those of the copy.
+TEST(ReducedModes, ADuotonePastedIntoRGBShowsItsInksThroughThePrintingInksOfThePaste) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        menu Duotone
+        set type 2
+        press pat2
+        press pckr
+        set cyan 0
+        set mgnt 80
+        set yelo 90
+        set blak 0
+        press ok
+        set nam2 Rust
+        press ok
+        menu All
+        menu Copy
+        menu Printing Inks Setup
+        set gain 35
+        press ok
+        menu "RGB Color"
+        dump converted.pam
+        menu New
+        set mode 3
+        press ok
+        menu Paste
+        dump pasted.pam
+    )"));
+    EXPECT_EQ(s.Dump("pasted.pam"), s.Dump("converted.pam"));
+}
+
 TEST(ReducedModes, ALongInkNameIsCutBetweenCharactersWhereverItIsKept) {
     Scenario s;
     WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "color/model/ConversionKernels.h"
+#include "color/model/Duotone.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
 #include "engine/ArrayOperations.h"
@@ -48,8 +49,10 @@ void ConvertToGray(const ClipboardImage& image, TVMArray& gray) {
 void ConvertToRGB(const ClipboardImage& image, const ResultPlanes<3>& rgb) {
     const TVMArray& first = *image.planes.front();
     switch (image.colors.mode) {
-        case kModeIndexed:
-        case kModeDuotone: return ConvertIndexedToRGB(first, rgb, image.colors.colorTable);
+        case kModeIndexed: return ConvertIndexedToRGB(first, rgb, image.colors.colorTable);
+        // The colours of the copy's inks follow the printing inks and the monitor of the paste.
+        case kModeDuotone:
+            return ConvertIndexedToRGB(first, rgb, BuildDuotoneDisplayTables(image.colors.duotone));
         case kModeRGB:
             for (int i = 0; i < 3; ++i) CopyVMArray(*rgb[i], false, *image.planes[i]);
             return;
