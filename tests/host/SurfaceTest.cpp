@@ -1,7 +1,10 @@
 // The pixels that a window keeps, and what of them goes to the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "host/qt/Surface.h"
 
@@ -60,6 +63,75 @@ TEST(Surface, WhatGoesToTheScreenIsExactlyWhatWasMarked) {
         for (const QRect& piece : drawn) rebuilt += piece;
         ASSERT_TRUE(((drawn - probe) ^ (rebuilt - probe)).isEmpty()) << "trial " << trial;
         ASSERT_EQ(drawn.boundingRect(), rebuilt.boundingRect()) << "trial " << trial;
+    }
+}
+
+// The union of many rectangles against a bitmap of it, and in the one form that Qt keeps a region in: bands
+// from the top, each piece as tall as its band, in order from the left and none touching the next, and no
+// band the same as the one that it touches above. Among them are tall pieces that overlap with different
+// tops, as a long line of the gradient tool marks them, which a sweep that went through all that covered each
+// band took time for that grew with the square of their number.
+TEST(Surface, TheUnionOfManyRectanglesIsExactlyTheirPixels) {
+    constexpr int kSize = 96, kOffset = 16;  // the pieces lie in [-16, 80) both ways
+    std::mt19937 random(74);
+    std::vector<std::pair<std::string, std::vector<QRect>>> cases;
+    std::vector<QRect> staggered, edges, corners, odd, many;
+    for (int i = 0; i < 60; ++i) staggered.emplace_back(i - kOffset, i - kOffset, 20, 30);
+    for (int i = 0; i < 8; ++i)  // sharing edges: side by side, one above another, and the same twice
+        for (int j = 0; j < 8; ++j) edges.emplace_back(10 * i - kOffset, 10 * j - kOffset, 10, 10);
+    edges.emplace_back(0, 0, 10, 10);
+    for (int i = 0; i < 9; ++i)
+        corners.emplace_back(9 * i - kOffset, 9 * (i % 2 ? 8 - i : i) - kOffset, 9, 9);
+    odd = {QRect(5, 5, 0, 10),  QRect(5, 5, 10, 0),    QRect(5, 5, -4, 10),
+           QRect(5, 5, 10, -4), QRect(-16, -16, 1, 1), QRect(-3, -7, 12, 30),
+           QRect(8, 22, 3, 3),  QRect(-3, 23, 12, 30), QRect(-3, 53, 12, 1)};
+    std::uniform_int_distribution<int> at(-kOffset, kSize - kOffset - 1), extent(-2, 30);
+    for (int i = 0; i < 20000; ++i) {  // well past the join at 4096 pieces, where the marks go on
+        const int left = at(random), top = at(random);
+        many.emplace_back(left, top, std::min(extent(random), kSize - kOffset - left),
+                          std::min(i % 2 ? extent(random) : 60, kSize - kOffset - top));
+    }
+    cases = {{"staggered", staggered}, {"edges", edges}, {"corners", corners}, {"odd", odd}, {"many", many}};
+    for (const auto& [name, pieces] : cases) {
+        std::vector<uint8_t> marked(kSize * kSize, 0), shown(kSize * kSize, 0);
+        for (const QRect& piece : pieces)
+            for (int y = piece.top(); y <= piece.bottom(); ++y)
+                for (int x = piece.left(); x <= piece.right(); ++x)
+                    marked[size_t(kSize * (y + kOffset) + x + kOffset)] = 1;
+        for (const bool throughSurface : {false, true}) {
+            QRegion joined;
+            if (throughSurface) {
+                Surface surface;
+                for (const QRect& piece : pieces) surface.MarkDrawn(piece);
+                joined = surface.TakeDrawn();
+            } else {
+                int64_t worked = 0;
+                joined = UnionOfRects(pieces, worked);
+            }
+            std::ranges::fill(shown, 0);
+            std::vector<std::vector<QRect>> bands;
+            for (const QRect& piece : joined) {
+                for (int y = piece.top(); y <= piece.bottom(); ++y)
+                    for (int x = piece.left(); x <= piece.right(); ++x)
+                        ++shown[size_t(kSize * (y + kOffset) + x + kOffset)];
+                if (bands.empty() || piece.top() != bands.back().front().top()) bands.emplace_back();
+                bands.back().push_back(piece);
+            }
+            for (size_t i = 0; i < bands.size(); ++i) {
+                for (size_t j = 1; j < bands[i].size(); ++j) {
+                    ASSERT_EQ(bands[i][j].bottom(), bands[i][0].bottom()) << name;
+                    ASSERT_GT(bands[i][j].left(), bands[i][j - 1].right() + 1) << name;
+                }
+                if (i == 0) continue;
+                const int top = bands[i][0].top();
+                ASSERT_GT(top, bands[i - 1][0].bottom()) << name;
+                const auto across = [](const QRect& piece) { return std::pair{piece.left(), piece.right()}; };
+                ASSERT_FALSE(top == bands[i - 1][0].bottom() + 1 &&
+                             std::ranges::equal(bands[i], bands[i - 1], {}, across, across))
+                    << name << ": the band at " << top << " repeats the one above";
+            }
+            ASSERT_EQ(shown, marked) << name << (throughSurface ? " through a surface" : "");
+        }
     }
 }
 

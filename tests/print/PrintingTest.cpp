@@ -711,6 +711,27 @@ TEST_F(PrintingTest, EscapeStopsAPrintServiceThatDoesNotAnswer) {
     EXPECT_TRUE(host::IsWindowEnabled(FrameWindow()));
 }
 
+// The alert after Escape, with a service that has the whole job and says nothing, tells that the job was
+// stopped and may print all the same: it said that the system's print service had been stopped, as though
+// the service had gone down, and sent the user to look at that instead of at the queue.
+TEST_F(PrintingTest, EscapeWhileTheServiceHasTheJobSaysThatTheJobWasStopped) {
+    const StandInPrintService service(folder.Path("service"), std::chrono::seconds(2));
+    const std::string path = SearchPath();
+    const OnExit restorePath([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", (folder.Path() + ":" + path).c_str(), 1);
+    WriteWholeFile(folder.Path("lp"), "#!/bin/sh\nexec sleep 300\n");
+    std::filesystem::permissions(folder.Path("lp"), std::filesystem::perms::owner_all);
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(R"(menu New
+        press ok
+        menu Print
+        interrupt 1500
+        press ok
+        expect alert "the job was stopped before the system's print service said whether it had taken it"
+        answer ok)",
+                             {"--set", "PRINTERKIND=0", "--set", "PRINTER=Office", "--set", "PAPER=A4"}));
+}
+
 // A print service that has the whole job and does not end within a minute is ended, and the user is told that
 // the job may print all the same, not that the service refused it.
 TEST_F(PrintingTest, APrintServiceThatTakesTooLongMayStillPrint) {

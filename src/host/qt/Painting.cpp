@@ -239,50 +239,125 @@ void PaintBackground(HWND handle) {
     surface.MarkDrawn(std::exchange(surface.update, {}).boundingRect());
 }
 
+namespace {
+
+// Which columns the pieces that the sweep has reached cover, between the columns' edges. Each node counts the
+// pieces that cover all of its columns and not all of its parent's, so that adding or taking a piece goes
+// through a logarithm of the nodes, as does asking whether a span is covered or finding each covered run.
+class Coverage {
+public:
+    explicit Coverage(std::vector<int> columnEdges)
+        : edges(std::move(columnEdges)), nodes(4 * edges.size()), columns(int(edges.size()) - 1) {}
+
+    void Add(int left, int right, int by) { Add(1, 0, columns, Column(left), Column(right), by); }
+    bool Covers(int left, int right) const { return Covers(1, 0, columns, Column(left), Column(right)); }
+    // From left to right, each the end after it, none touching another.
+    void Runs(std::vector<std::pair<int, int>>& runs) const { Runs(1, 0, columns, runs); }
+
+private:
+    struct Node {
+        int count = 0;
+        bool full = false, any = false;  // whether all or some of its columns are covered
+    };
+
+    int Column(int x) const { return int(std::ranges::lower_bound(edges, x) - edges.begin()); }
+
+    void Add(size_t at, int from, int to, int left, int right, int by) {
+        if (right <= from || to <= left) return;
+        Node& node = nodes[at];
+        const int middle = from + (to - from) / 2;
+        if (left <= from && to <= right)
+            node.count += by;
+        else
+            Add(2 * at, from, middle, left, right, by), Add(2 * at + 1, middle, to, left, right, by);
+        if (node.count > 0)
+            node.full = node.any = true;
+        else if (to - from == 1)
+            node.full = node.any = false;
+        else
+            node.full = nodes[2 * at].full && nodes[2 * at + 1].full,
+            node.any = nodes[2 * at].any || nodes[2 * at + 1].any;
+    }
+
+    bool Covers(size_t at, int from, int to, int left, int right) const {
+        if (right <= from || to <= left || nodes[at].full) return true;
+        if (left <= from && to <= right) return false;
+        const int middle = from + (to - from) / 2;
+        return Covers(2 * at, from, middle, left, right) && Covers(2 * at + 1, middle, to, left, right);
+    }
+
+    void Runs(size_t at, int from, int to, std::vector<std::pair<int, int>>& runs) const {
+        if (!nodes[at].any) return;
+        if (nodes[at].full) {
+            if (!runs.empty() && runs.back().second == edges[size_t(from)])
+                runs.back().second = edges[size_t(to)];
+            else
+                runs.emplace_back(edges[size_t(from)], edges[size_t(to)]);
+            return;
+        }
+        const int middle = from + (to - from) / 2;
+        Runs(2 * at, from, middle, runs);
+        Runs(2 * at + 1, middle, to, runs);
+    }
+
+    std::vector<int> edges;
+    std::vector<Node> nodes;  // from the root at 1, the children of n at 2n and 2n + 1
+    int columns;
+};
+
+// Whether the runs, from left to right and none touching another, cover all from left to the end at right.
+bool RunsCover(const std::vector<std::pair<int, int>>& runs, int left, int right) {
+    const auto after = std::ranges::upper_bound(runs, left, {}, &std::pair<int, int>::first);
+    return after != runs.begin() && std::prev(after)->second >= right;
+}
+
+}  // namespace
+
 QRegion UnionOfRects(std::vector<QRect> pieces, int64_t& worked) {
     std::erase_if(pieces, [](const QRect& piece) { return piece.isEmpty(); });
     worked += std::ssize(pieces);
     if (pieces.size() <= 1) return pieces.empty() ? QRegion() : QRegion(pieces.front());
+    std::vector<int> columnEdges;
+    for (const QRect& piece : pieces)
+        columnEdges.insert(columnEdges.end(), {piece.left(), piece.left() + piece.width()});
+    std::ranges::sort(columnEdges);
+    columnEdges.erase(std::unique(columnEdges.begin(), columnEdges.end()), columnEdges.end());
+    Coverage coverage(std::move(columnEdges));
+    const auto bottom = [](const QRect& piece) { return piece.top() + piece.height(); };
+    std::vector<QRect> ending = pieces;
     std::ranges::sort(pieces, {}, &QRect::top);
-    std::vector<int> edges;
-    for (const QRect& piece : pieces) edges.insert(edges.end(), {piece.top(), piece.top() + piece.height()});
-    std::ranges::sort(edges);
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::ranges::sort(ending, {}, bottom);
 
-    // Between two edges the pieces that cover the band stay the same. The result is in the form that Qt
-    // keeps a region in: bands from the top, all pieces of a band as tall as it and in order from the left,
-    // none touching another, and no band the same as the one that it touches above.
-    std::vector<QRect> result, covering;
-    std::vector<std::pair<int, int>> runs, above;  // from left to right, the end after the run
-    size_t next = 0, aboveFrom = 0;
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        const int top = edges[i], bottom = edges[i + 1];
-        std::erase_if(covering, [top](const QRect& piece) { return piece.top() + piece.height() <= top; });
-        for (; next < pieces.size() && pieces[next].top() == top; ++next) covering.push_back(pieces[next]);
-        worked += std::ssize(covering);
-        runs.clear();
-        for (const QRect& piece : covering) runs.emplace_back(piece.left(), piece.left() + piece.width());
-        std::ranges::sort(runs);
-        size_t kept = 0;
-        for (const auto& run : runs) {
-            if (kept > 0 && run.first <= runs[kept - 1].second)
-                runs[kept - 1].second = std::max(runs[kept - 1].second, run.second);
-            else
-                runs[kept++] = run;
+    // The sweep goes from edge to edge of the pieces, and a band ends only where what is covered changes,
+    // which can only be within the pieces that begin or end there: so the work is that of the pieces and of
+    // the result, however many pieces cover each band. The result is in the form that Qt keeps a region in:
+    // bands from the top, all pieces of a band as tall as it and in order from the left, none touching
+    // another, and no band the same as the one that it touches above.
+    std::vector<QRect> result;
+    std::vector<std::pair<int, int>> above;  // the runs of the band that is open, from left to right
+    size_t begun = 0, ended = 0, bandFrom = 0;
+    while (ended < ending.size()) {
+        const int y = begun < pieces.size() ? std::min(pieces[begun].top(), bottom(ending[ended]))
+                                            : bottom(ending[ended]);
+        bool changed = false;
+        const size_t endedFrom = ended;
+        for (; ended < ending.size() && bottom(ending[ended]) == y; ++ended)
+            coverage.Add(ending[ended].left(), ending[ended].left() + ending[ended].width(), -1);
+        for (; begun < pieces.size() && pieces[begun].top() == y; ++begun) {
+            const int left = pieces[begun].left(), right = left + pieces[begun].width();
+            coverage.Add(left, right, +1);
+            changed = changed || !RunsCover(above, left, right);
         }
-        runs.resize(kept);
-        if (runs.empty()) {
-            above.clear();
-            continue;
-        }
-        if (runs == above && result.back().top() + result.back().height() == top) {
-            for (size_t j = aboveFrom; j < result.size(); ++j) result[j].setBottom(bottom - 1);
-            continue;
-        }
-        aboveFrom = result.size();
-        for (const auto& [left, right] : runs) result.emplace_back(left, top, right - left, bottom - top);
-        std::swap(runs, above);
+        for (size_t i = endedFrom; i < ended && !changed; ++i)
+            changed = !coverage.Covers(ending[i].left(), ending[i].left() + ending[i].width());
+        if (!changed) continue;
+        for (size_t i = bandFrom; i < result.size(); ++i) result[i].setBottom(y - 1);
+        above.clear();
+        coverage.Runs(above);
+        bandFrom = result.size();
+        for (const auto& [left, right] : above) result.emplace_back(left, y, right - left, 1);
     }
+    worked += std::ssize(result);
     QRegion region;
     region.setRects(result.data(), int(result.size()));
     return region;
