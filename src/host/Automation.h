@@ -31,6 +31,11 @@ struct Gesture {
 void Drag(const Gesture& gesture);
 void Hover(POINT where, UINT modifiers = 0);               // the keys go down before the move and up after it
 void Wheel(POINT where, int notches, UINT modifiers = 0);  // positive is away from the user
+// They go down and stay down.
+void HoldKeys(UINT modifiers);
+// The keys held go up in another program's window, as when the desktop gives it the keyboard meanwhile, so
+// that the program hears of it only as the state of the keys.
+void LetGoOfKeysElsewhere();
 // A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other.
 bool PressKey(std::string_view name, UINT modifiers = 0);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.

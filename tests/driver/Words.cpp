@@ -196,6 +196,13 @@ void Hover(Arguments arguments, Player&) {
     automation::Hover(ScreenPointOfPixel(NumberOf(arguments[0]), NumberOf(arguments[1])));
 }
 
+void Hold(Arguments arguments, Player&) {
+    RequireNoBox();
+    const host::UINT modifiers = TakeModifiers(arguments);
+    if (!arguments.empty() || modifiers == 0) throw Refusal("only shift, ctrl and alt are held");
+    automation::HoldKeys(modifiers);
+}
+
 void Key(Arguments arguments, Player&) {
     if (arguments[0] == "escape" && automation::FrontBox() != automation::Box::kNone)
         return Require(automation::AnswerBox(host::IDCANCEL));
@@ -530,6 +537,8 @@ constexpr Word kWords[] = {
     {"doublescreen", 2, 5, DragOnScreen<2>},
     {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
     {"key", 1, 4, Key},
+    {"hold", 1, 3, Hold},
+    {"elsewhere", 0, 0, [](Arguments, Player&) { automation::LetGoOfKeysElsewhere(); }},
     {"interrupt", 1, 1, Interrupt},
     {"type", 1, kAny, [](Arguments words, Player&) { automation::Type(Joined(words)); }},
     {"dump", 1, 1, [](Arguments words, Player&) { DumpImage(words[0]); }},

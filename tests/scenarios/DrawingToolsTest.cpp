@@ -209,6 +209,28 @@ TEST(DrawingTools, TheToolsCursorComesBackWhenWorkIsOver) {
     )")) << scenario.errors;
 }
 
+// Alt, held over the image with the zoom tool, shows its cursor for zooming out (1007). Let go in another
+// program's window, as when the desktop takes the keyboard away with it down, it sends no message: the
+// pointer kept that cursor until the mouse moved, while a click zoomed in.
+TEST(DrawingTools, TheToolsCursorFollowsAKeyLetGoElsewhere) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 300
+        set rows 200
+        press ok
+        tool 6
+        hover 100 100
+        expect cursor 1006
+        hold alt
+        expect cursor 1007
+        elsewhere
+        expect cursor 1006
+    )")) << scenario.errors;
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

@@ -179,6 +179,19 @@ void Hover(POINT where, UINT modifiers) {
     Hand(modifiers).Add({.where = where});
 }
 
+void HoldKeys(UINT modifiers) {
+    Qt::KeyboardModifiers held;
+    for (const ModifierKey& key : kModifierKeys) {
+        if (!(modifiers & key.flag)) continue;
+        held |= key.modifier;
+        AddInput({.kind = Input::kKeyDown, .modifiers = held, .qtKey = key.key, .scripted = true});
+    }
+}
+
+void LetGoOfKeysElsewhere() {
+    AddInput({.kind = Input::kAllReleased, .silent = true, .scripted = true});
+}
+
 void Wheel(POINT where, int notches, UINT modifiers) {
     const HWND window = WindowFromPoint(where);
     if (!TakesInput(window)) return;

@@ -220,9 +220,11 @@ void ShowToolHint() {
     if (InfoBox* box = TheInfoBox().get()) box->hintKeys = HintIndexForModifiers();
 }
 
-void KeepToolHintWithKeys() {
+bool KeepToolHintWithKeys() {
     const InfoBox* box = TheInfoBox().get();
-    if (box && box->hintKeys != HintIndexForModifiers()) ShowToolHint();
+    if (!box || box->hintKeys == HintIndexForModifiers()) return false;
+    ShowToolHint();
+    return true;
 }
 
 // The cursor's hint comes first, so that a tool without a number of its own, such as that of an effect,

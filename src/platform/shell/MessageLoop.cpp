@@ -5,6 +5,7 @@
 #include "framework/application/Application.h"
 #include "framework/core/EntryGuard.h"
 #include "framework/core/Progress.h"
+#include "framework/views/Modal.h"
 #include "framework/views/Window.h"
 #include "host/CommonDialogs.h"
 #include "host/Controls.h"
@@ -49,6 +50,7 @@ IdleState idle;
 int exitCode = 0;
 int eventDepth = 0;
 uint32_t lastMessageTime = 0;
+bool cursorLagsKeys = false;  // the keys have changed since the cursor under the pointer was chosen
 
 void WakeIdleTimer() {
     if (std::exchange(idle.quietTicks, 0) >= kTicksBeforeRest && idle.period > 0)
@@ -72,7 +74,15 @@ bool IsInputWaiting() {
 void RefreshCursorUnderPointer(int key);
 
 void RunIdleCycles() {
-    KeepToolHintWithKeys();
+    // A key let go where the program did not hear of it, in a dialog, a menu or another program's window,
+    // left the cursor of the keys that were held, as Alt's for zooming out, until the pointer moved. The
+    // image's cursor waits for the dialog to go, and for the program to have the keyboard again, as the tools
+    // read the keys only then.
+    cursorLagsKeys |= KeepToolHintWithKeys();
+    if (cursorLagsKeys && ModalDepth() == 0 && Application().IsApplicationActive()) {
+        cursorLagsKeys = false;
+        RefreshCursorUnderPointer(0);
+    }
     for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
         const auto start = std::chrono::steady_clock::now();
         // Work is over: the pointer need not wait for a move to lose the busy cursor.
