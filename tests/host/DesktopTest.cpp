@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
@@ -372,6 +373,50 @@ TEST_F(DesktopAt125Test, APressCountsInThePixelThatIsShownUnderThePointer) {
         ASSERT_EQ(places.size(), size_t(++pressed));
         EXPECT_EQ(LOWORD(places.back()), column) << "at " << x << " of the screen";
     }
+}
+
+// A desktop at 150 %, on which each pair of the program's pixels takes three of the screen's.
+class DesktopAt150Test : public DesktopTest {
+protected:
+    void SetUp() override {
+        if (!qApp) setenv("QT_SCALE_FACTOR", "1.5", 1);
+        DesktopTest::SetUp();
+        unsetenv("QT_SCALE_FACTOR");
+    }
+};
+
+// A palette is shown smoothed where the screen scales by a fraction, so that each of its pixels tints the
+// dots of the screen beside its own. They are painted again with it, and the screen holds what the whole
+// palette painted afresh shows: painted only under the pixels that changed, the highlight that a button of
+// the Tools palette had lost was left as a thin frame around it.
+TEST_F(DesktopAt150Test, AChangeInAPaletteIsShownInEveryDotOfTheScreenThatItTints) {
+    if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "the scale is fixed as the application starts";
+    const HWND palette = NewPopup(0, {101, 101, 221, 161});
+    Run();
+    FillRect(GetDC(palette).get(), {0, 0, 120, 60}, Brush(RGB(255, 255, 255)));
+    Run();
+    // Bars of one, two and three pixels, from even and odd columns and rows.
+    for (int x = 1; x < 110; x += 7)
+        FillRect(GetDC(palette).get(), {x, 1 + x % 5, x + 1 + x % 3, 40 + x % 4}, Brush(RGB(0, 0, 0)));
+    Run();
+
+    // The offscreen screen answers the top-left corner of the frame's store, as many dots as it has pixels.
+    QWindow* screen = FrameWidget()->windowHandle();
+    const QImage shown =
+        screen->screen()
+            ->grabWindow(screen->winId(), 0, 0, FrameWidget()->width(), FrameWidget()->height())
+            .toImage();
+    const QImage fresh = FrameWidget()->grab().toImage();
+    const QWidget* client = Lookup(palette)->clientWidget;
+    const QRect area(client->mapTo(FrameWidget(), QPoint(0, 0)) * 1.5, client->size() * 1.5);
+    ASSERT_TRUE(shown.rect().contains(area));
+    int stale = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            // Smoothed over a part of the palette or over the whole, a dot can come out a level apart.
+            if (std::abs(qGray(shown.pixel(x, y)) - qGray(fresh.pixel(x, y))) > 2 && ++stale == 1)
+                ADD_FAILURE() << "first left as it was at " << x << ", " << y;
+    EXPECT_EQ(stale, 0);
 }
 
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
