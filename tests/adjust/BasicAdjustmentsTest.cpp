@@ -152,6 +152,46 @@ TEST_F(BasicAdjustments, EscapeHalfwayThroughInvertLeavesTheImage) {
     EXPECT_EQ(view.Document().ChangeCount(), 0);
 }
 
+// Counts the looks at Escape, one before each batch of tiles.
+class TCountLooks : public TMoveHandsBehavior {
+public:
+    void ShowBusy(bool) override { ++looks; }
+
+    int looks = 0;
+};
+
+// The planes of an image lie in the same tiles, and are inverted in as few batches as one of them, each
+// batch in all of them; a plane with tiles of one level where the others have pixels goes on its own.
+TEST_F(BasicAdjustments, InvertWalksThePlanesOfAnImageTogether) {
+    const auto looksOfInvert = [](TImageDocument& document) {
+        TImageView& view = *document.CurrentView();
+        const Owned<TCountLooks> counter = New<TCountLooks>();
+        SetBusyBehavior(counter.get());
+        const OnExit clear(ClearBusyBehavior);
+        const ImageState before(document);
+        Perform(MakeInvertInPlaceCommand(view));
+        UndoOrRedo();
+        EXPECT_EQ(ImageState(document), before);
+        return counter->looks;
+    };
+    const int gray = looksOfInvert(OpenImage(NewNoiseImage(kModeGrayscale, {2000, 1500})).Document());
+    TImageDocument& rgb = OpenImage(NewNoiseImage(kModeRGB, {2000, 1500})).Document();
+    const Pixel levels = PixelAt(rgb, {1999, 1499});
+    EXPECT_LT(looksOfInvert(rgb), 2 * gray);
+    UndoOrRedo();
+    EXPECT_EQ(PixelAt(rgb, {1999, 1499}), (Pixel{255 - levels[0], 255 - levels[1], 255 - levels[2]}));
+
+    TImageDocument& mixed = OpenImage(NewNoiseImage(kModeRGB, {2000, 1500})).Document();
+    const Owned<TImageDocument> flat = NewFlatImage(kModeRGB, {2000, 1500}, {10, 200, 0});
+    mixed.SwapPlane(1, flat->layer->planes[1]);
+    const ImageState before(mixed);
+    PerformMenuCommand(*mixed.CurrentView(), kCmdInvert);
+    EXPECT_EQ(PixelAt(mixed, {3, 4})[1], 55);
+    EXPECT_EQ(PixelAt(mixed, {1999, 1499})[0], 255 - levels[0]);
+    UndoOrRedo();
+    EXPECT_EQ(ImageState(mixed), before);
+}
+
 TEST_F(BasicAdjustments, ThresholdJudgesColorsAsAWhole) {
     const std::tuple<ImageMode, Pixel, Pixel> cases[] = {
         {kModeGrayscale, {127}, {0}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "document/ImageDocument.h"
@@ -59,6 +60,12 @@ private:
     void UndoChange() override { InvertPlanes(false); }
     void RedoChange() override { InvertPlanes(false); }
 
+    struct Inverted {
+        TVMArray* plane;
+        std::vector<Rect> pieces;
+        int done = 0;
+    };
+
     // A failure halfway, or Escape in the first do, inverts back what was done, leaving the image as it was.
     // A page that the scratch disk has no room for when it makes way stays in memory instead, as for an
     // exchange, so that a full disk cannot leave the image inverted in part.
@@ -66,11 +73,6 @@ private:
         const ProgressScope progress(CommandNumber());
         const VMOverdraft whole;
         TImageDocument& image = Document();
-        struct Inverted {
-            TVMArray* plane;
-            std::vector<Rect> pieces;
-            int done = 0;
-        };
         std::vector<Inverted> planes;
         ForEachChannelOf(channels, [&](int channel, int) {
             TVMArray& plane = *image.GetDocumentPlane(channel);
@@ -81,38 +83,77 @@ private:
                 const CancelBlock block;
                 for (Inverted& inverted : planes) {
                     inverted.pieces.resize(inverted.done);
-                    InvertPieces(*inverted.plane, inverted.pieces, false, inverted.done);
+                    InvertPieces(inverted, false);
                 }
             });
         });
-        for (int step = 0; step < std::ssize(planes); ++step) {
-            const ProgressPart part(step, std::ssize(planes));
-            InvertPieces(*planes[step].plane, planes[step].pieces, mayCancel, planes[step].done);
+        // The planes of an image mostly have pixels in the same tiles. Those go through one walk, each batch
+        // in all of them, which takes no more rounds of the workers than one plane does.
+        for (Inverted& inverted : planes) InvertUniformPieces(inverted);
+        std::vector<std::vector<Inverted*>> walks;
+        for (Inverted& inverted : planes) {
+            const auto alike = std::ranges::find_if(walks, [&](const std::vector<Inverted*>& walk) {
+                return std::ranges::equal(MixedPieces(*walk.front()), MixedPieces(inverted));
+            });
+            if (alike == walks.end())
+                walks.push_back({&inverted});
+            else
+                alike->push_back(&inverted);
+        }
+        for (int step = 0; step < std::ssize(walks); ++step) {
+            const ProgressPart part(step, std::ssize(walks));
+            InvertMixedPieces(walks[step], mayCancel);
         }
         image.InvalidateDocumentArea(channels, image.GetImageBounds());
     }
 
+    static void InvertPieces(Inverted& inverted, bool mayCancel) {
+        InvertUniformPieces(inverted);
+        InvertMixedPieces({&inverted}, mayCancel);
+    }
+
     // The pieces lie in one tile each. A tile of one level takes the other without being given pixels; those
     // come first, so that `done` counts the pieces inverted from the start, whatever stops the walk.
-    static void InvertPieces(TVMArray& plane, std::vector<Rect>& pieces, bool mayCancel, int& done) {
+    static void InvertUniformPieces(Inverted& inverted) {
+        TVMArray& plane = *inverted.plane;
         const auto level = [&](const Rect& piece) {
             return piece == plane.TileRectOfPoint(piece.TopLeft())
                        ? plane.PageConstantAtPoint(piece.TopLeft())
                        : kNotUniform;
         };
-        const auto mixed = std::ranges::stable_partition(pieces, [&](const Rect& piece) {
+        const auto mixed = std::ranges::stable_partition(inverted.pieces, [&](const Rect& piece) {
                                return level(piece) != kNotUniform;
                            }).begin();
-        done = 0;
-        for (auto piece = pieces.begin(); piece != mixed; ++piece, ++done)
+        inverted.done = 0;
+        for (auto piece = inverted.pieces.begin(); piece != mixed; ++piece, ++inverted.done)
             plane.SetPageConstant(plane.TileIndexOfPoint(piece->TopLeft()), 255 - level(*piece));
-        const int uniform = done;
-        WalkOptions options = UninterruptedWalk(plane.Bounds());
+    }
+
+    // Those that InvertUniformPieces left.
+    static std::span<const Rect> MixedPieces(const Inverted& inverted) {
+        return std::span(inverted.pieces).subspan(inverted.done);
+    }
+
+    // Planes whose pixels lie in the same pieces: a job inverts its piece in each.
+    static void InvertMixedPieces(const std::vector<Inverted*>& walk, bool mayCancel) {
+        std::vector<ArrayUse> uses;
+        std::vector<int> uniform;
+        for (Inverted* inverted : walk) {
+            uses.push_back(Writing(*inverted->plane));
+            uniform.push_back(inverted->done);
+        }
+        const std::span<const Rect> pieces = MixedPieces(*walk.front());
+        WalkOptions options = UninterruptedWalk(walk.front()->plane->Bounds());
         options.mayCancel = mayCancel;
-        options.after = [&](int index) { done = uniform + index + 1; };
+        options.after = [&](int index) {
+            for (size_t i = 0; i < walk.size(); ++i) walk[i]->done = uniform[i] + index + 1;
+        };
         ForEachArea(
-            std::vector<Rect>(mixed, pieces.end()), {Writing(plane)},
-            [](AreaJob& job) { MemorySuite::InvertBlock(job.Pixels(0, job.area)); }, options);
+            std::vector<Rect>(pieces.begin(), pieces.end()), uses,
+            [count = int(uses.size())](AreaJob& job) {
+                for (int use = 0; use < count; ++use) MemorySuite::InvertBlock(job.Pixels(use, job.area));
+            },
+            options);
     }
 
     ChannelSet channels = 0;  // as the view targeted them when the command was given
