@@ -209,26 +209,30 @@ TEST(DrawingTools, TheToolsCursorComesBackWhenWorkIsOver) {
     )")) << scenario.errors;
 }
 
-// Alt, held over the image with the zoom tool, shows its cursor for zooming out (1007). Let go in another
-// program's window, as when the desktop takes the keyboard away with it down, it sends no message: the
-// pointer kept that cursor until the mouse moved, while a click zoomed in.
+// Alt, held over the image with the zoom tool, shows its cursor for zooming out (1007), and Control with it
+// the arrow of the paths. Let go in another program's window, as when the desktop takes the keyboard away
+// with them down, they send no message: the pointer kept that cursor until the mouse moved, while a click
+// zoomed in. With Shift, Control and Alt all held the hint of the keys is that of none.
 TEST(DrawingTools, TheToolsCursorFollowsAKeyLetGoElsewhere) {
-    Scenario scenario;
-    EXPECT_TRUE(scenario.Run(R"(
-        menu New
-        set colU 1
-        set rowU 1
-        set cols 300
-        set rows 200
-        press ok
-        tool 6
-        hover 100 100
-        expect cursor 1006
-        hold alt
-        expect cursor 1007
-        elsewhere
-        expect cursor 1006
-    )")) << scenario.errors;
+    for (const auto& [held, cursor] : {std::pair{"alt", "1007"}, {"shift ctrl alt", "0"}}) {
+        const std::string holding = std::string("hold ") + held + "\nexpect cursor " + cursor + "\n";
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(R"(
+            menu New
+            set colU 1
+            set rowU 1
+            set cols 300
+            set rows 200
+            press ok
+            tool 6
+            hover 100 100
+            expect cursor 1006
+        )" + holding + R"(
+            elsewhere
+            expect cursor 1006
+        )")) << held
+             << ": " << scenario.errors;
+    }
 }
 
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {

@@ -220,11 +220,9 @@ void ShowToolHint() {
     if (InfoBox* box = TheInfoBox().get()) box->hintKeys = HintIndexForModifiers();
 }
 
-bool KeepToolHintWithKeys() {
+void KeepToolHintWithKeys() {
     const InfoBox* box = TheInfoBox().get();
-    if (!box || box->hintKeys == HintIndexForModifiers()) return false;
-    ShowToolHint();
-    return true;
+    if (box && box->hintKeys != HintIndexForModifiers()) ShowToolHint();
 }
 
 // The cursor's hint comes first, so that a tool without a number of its own, such as that of an effect,

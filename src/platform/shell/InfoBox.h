@@ -40,9 +40,8 @@ struct ToolHintSource {
 
 // Call it when the tool or a modifier key has changed.
 void ShowToolHint();
-// At idle time: a key that was released while a dialog or a menu had the keys leaves its hint behind. True
-// when the keys had changed since the hint was shown.
-bool KeepToolHintWithKeys();
+// At idle time: a key that was released while a dialog or a menu had the keys leaves its hint behind.
+void KeepToolHintWithKeys();
 // The status bar's hint for a tool pointing with a cursor, for the keys held now.
 std::string ToolHint(const ToolHintSource& source);
 // What a tool is for and how it is used, without keys held: the tip of its button.

@@ -14,6 +14,7 @@
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
+#include "platform/shell/Modifiers.h"
 #include "platform/shell/PointerRing.h"
 #include "platform/shell/Upcalls.h"
 #include "platform/shell/ViewEvents.h"
@@ -50,7 +51,7 @@ IdleState idle;
 int exitCode = 0;
 int eventDepth = 0;
 uint32_t lastMessageTime = 0;
-bool cursorLagsKeys = false;  // the keys have changed since the cursor under the pointer was chosen
+ModifierState cursorKeys;  // those held when the cursor under the pointer was last chosen for them
 
 void WakeIdleTimer() {
     if (std::exchange(idle.quietTicks, 0) >= kTicksBeforeRest && idle.period > 0)
@@ -77,12 +78,11 @@ void RunIdleCycles() {
     // A key let go where the program did not hear of it, in a dialog, a menu or another program's window,
     // left the cursor of the keys that were held, as Alt's for zooming out, until the pointer moved. The
     // image's cursor waits for the dialog to go, and for the program to have the keyboard again, as the tools
-    // read the keys only then.
-    cursorLagsKeys |= KeepToolHintWithKeys();
-    if (cursorLagsKeys && ModalDepth() == 0 && Application().IsApplicationActive()) {
-        cursorLagsKeys = false;
+    // read the keys only then. The keys are compared whole: the hint of Shift, Control and Alt together is
+    // that of none, and the space bar and Caps Lock have no hint of their own.
+    KeepToolHintWithKeys();
+    if (ReadModifierState() != cursorKeys && ModalDepth() == 0 && Application().IsApplicationActive())
         RefreshCursorUnderPointer(0);
-    }
     for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
         const auto start = std::chrono::steady_clock::now();
         // Work is over: the pointer need not wait for a move to lose the busy cursor.
@@ -149,6 +149,7 @@ void SendKeyToTarget(int virtualKey) {
 // Away from a view the hint still names the keys held, so it follows them there too. The busy cursor of work
 // that has ended gives way there to the arrow, as a move would give it.
 void RefreshCursorUnderPointer(int key) {
+    cursorKeys = ReadModifierState();
     const POINT pointer = GetCursorPos();
     if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(WindowFromPoint(pointer))))
         ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
