@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
 
 #include "host/EmbeddedFiles.h"
 #include "platform/base/Alerts.h"
-#include "platform/base/ScopeGuard.h"
+#include "support/NewProcess.h"
 #include "support/RefusedThreads.h"
 #include "support/TemporaryFolder.h"
 
@@ -37,15 +36,11 @@ string 1 "#1")",
 // The texts are read on several threads to save time, and on this one alone where the system allows no more.
 // They are read once, when first asked for, so this looks in a process begun anew, where none are yet.
 TEST(Resources, AreReadWhereNoThreadCanBeStarted) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const OnExit restoreStyle([&] { GTEST_FLAG_SET(death_test_style, style); });
-    const auto read = [] {
+    ExpectInNewProcess([] {
         const ThreadRefusal refusal;
         EXPECT_FALSE(GetResourcesOfType("error").empty());
         EXPECT_GT(refusal.Refused(), 0);
-    };
-    EXPECT_EXIT((read(), std::_Exit(testing::Test::HasFailure())), testing::ExitedWithCode(0), "");
+    });
 }
 
 // The build makes constants of these names; the library sees only the numbers.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <numeric>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "engine/suites/PixelLoop.h"
 #include "framework/core/Progress.h"
 #include "platform/base/ScopeGuard.h"
+#include "support/NewProcess.h"
 #include "support/TileStore.h"
 
 namespace kv {
@@ -35,10 +35,7 @@ void AddDiagonal(ConstBlock from, Block to) {
 // it has one worker, where it had one for each processor of the machine. The count is taken once, as the
 // program starts, so this looks in a process begun anew, where no other test has taken it before.
 TEST(Workers, AreOneForEachProcessorThatTheProgramMayRunOn) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const OnExit restoreStyle([&] { GTEST_FLAG_SET(death_test_style, style); });
-    const auto countOnOne = [] {
+    ExpectInNewProcess([] {
         cpu_set_t allowed;
         ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
         cpu_set_t one;
@@ -51,8 +48,7 @@ TEST(Workers, AreOneForEachProcessorThatTheProgramMayRunOn) {
         ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
         SetWorkerCount(0);
         EXPECT_EQ(WorkerCount(), 1);
-    };
-    EXPECT_EXIT((countOnOne(), std::_Exit(testing::Test::HasFailure())), testing::ExitedWithCode(0), "");
+    });
 }
 
 TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -17,6 +16,7 @@
 #include "framework/core/Streams.h"
 #include "host/Files.h"
 #include "platform/base/ScopeGuard.h"
+#include "support/NewProcess.h"
 #include "support/RefusedThreads.h"
 #include "support/TileStore.h"
 
@@ -309,10 +309,7 @@ TEST(TileStore, AResetMovesDownFewPagesThatLieBeyondTheRoomOfAll) {
 // Where the system allows no more threads, the space goes back to the disk while the program waits for it.
 // The thread that gives it back is kept once made, so this looks in a process begun anew, where none is.
 TEST(TileStore, ScratchIsGivenBackWhereNoThreadCanBeStarted) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const OnExit restoreStyle([&] { GTEST_FLAG_SET(death_test_style, style); });
-    const auto giveBack = [] {
+    ExpectInNewProcess([] {
         const Rect bounds{0, 0, 512, 640};  // 20 pages
         const TestTileStore store(kTinyBudget, 2);
         const Owned<TVMArray> first = NewNoiseArray(bounds, 8, 1);
@@ -325,8 +322,7 @@ TEST(TileStore, ScratchIsGivenBackWhereNoThreadCanBeStarted) {
         EXPECT_EQ(BytesOfArray(*first), RandomBytes(bounds.Area(), 1));
         EXPECT_EQ(BytesOfArray(*third), RandomBytes(bounds.Area(), 3));
         EXPECT_GT(refusal.Refused(), 0);
-    };
-    EXPECT_EXIT((giveBack(), std::_Exit(testing::Test::HasFailure())), testing::ExitedWithCode(0), "");
+    });
 }
 
 // Some file systems cannot promise the space they gave, so a page may fail to go out at any lock. Work that
