@@ -8,6 +8,7 @@
 
 #include "host/EmbeddedFiles.h"
 #include "platform/base/Alerts.h"
+#include "support/NewProcess.h"
 #include "support/RefusedThreads.h"
 #include "support/TemporaryFolder.h"
 
@@ -33,10 +34,13 @@ string 1 "#1")",
 }
 
 // The texts are read on several threads to save time, and on this one alone where the system allows no more.
+// They are read once, when first asked for, so this looks in a process begun anew, where none are yet.
 TEST(Resources, AreReadWhereNoThreadCanBeStarted) {
-    const ThreadRefusal refusal;
-    EXPECT_FALSE(GetResourcesOfType("error").empty());
-    EXPECT_GT(refusal.Refused(), 0);
+    ExpectInNewProcess([] {
+        const ThreadRefusal refusal;
+        EXPECT_FALSE(GetResourcesOfType("error").empty());
+        EXPECT_GT(refusal.Refused(), 0);
+    });
 }
 
 // The build makes constants of these names; the library sees only the numbers.

@@ -8,6 +8,7 @@
 #include "framework/views/Window.h"
 #include "host/Automation.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 #include "support/TestImages.h"
 
 namespace kv {
@@ -17,6 +18,7 @@ namespace user = host::automation;
 using LiveImageTest = ImageTest;
 
 TEST_F(LiveImageTest, ZoomsScrollsAndIsSampledWhileTheDialogStaysOpen) {
+    const OnExit restore([] { ResetDefaultColors(); });  // the sample becomes the foreground colour
     TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {700, 900}));
     SelectRectangle(view.Document(), {10, 10, 200, 200});
     Perform(MakeFloatCommand(view, true));

@@ -17,6 +17,7 @@
 #include "engine/suites/PixelLoop.h"
 #include "framework/core/Progress.h"
 #include "platform/base/ScopeGuard.h"
+#include "support/NewProcess.h"
 #include "support/TileStore.h"
 
 namespace kv {
@@ -31,22 +32,23 @@ void AddDiagonal(ConstBlock from, Block to) {
 }
 
 // Where the program may run on one processor only, as under taskset or in a container's set of processors,
-// it has one worker, where it had one for each processor of the machine. The count is taken once, so this
-// holds for a process of its own, as each test has one.
+// it has one worker, where it had one for each processor of the machine. The count is taken once, as the
+// program starts, so this looks in a process begun anew, where no other test has taken it before.
 TEST(Workers, AreOneForEachProcessorThatTheProgramMayRunOn) {
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int processor = 0; processor < CPU_SETSIZE; ++processor)
-        if (CPU_ISSET(processor, &allowed)) {
-            CPU_SET(processor, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const OnExit restore([&] { sched_setaffinity(0, sizeof allowed, &allowed); });
-    SetWorkerCount(0);
-    EXPECT_EQ(WorkerCount(), 1);
+    ExpectInNewProcess([] {
+        cpu_set_t allowed;
+        ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+            if (CPU_ISSET(processor, &allowed)) {
+                CPU_SET(processor, &one);
+                break;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        SetWorkerCount(0);
+        EXPECT_EQ(WorkerCount(), 1);
+    });
 }
 
 TEST(ForkJoin, OneWorkerAndEightGiveTheBytesOfAPlainLoop) {

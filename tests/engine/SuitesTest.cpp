@@ -32,6 +32,7 @@ void CountCopy(const uint8_t*, uint8_t*, int64_t) {
 }
 
 TEST(Suites, AnExtensionsRoutinesLastNoLongerThanItsModule) {
+    copies = 0;
     const auto own = MemorySuite::CopyBytes.Current();
     std::string log;
     const auto extension = [&](std::string name, bool fails) {

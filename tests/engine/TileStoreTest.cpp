@@ -16,6 +16,7 @@
 #include "framework/core/Streams.h"
 #include "host/Files.h"
 #include "platform/base/ScopeGuard.h"
+#include "support/NewProcess.h"
 #include "support/RefusedThreads.h"
 #include "support/TileStore.h"
 
@@ -306,19 +307,22 @@ TEST(TileStore, AResetMovesDownFewPagesThatLieBeyondTheRoomOfAll) {
 }
 
 // Where the system allows no more threads, the space goes back to the disk while the program waits for it.
+// The thread that gives it back is kept once made, so this looks in a process begun anew, where none is.
 TEST(TileStore, ScratchIsGivenBackWhereNoThreadCanBeStarted) {
-    const Rect bounds{0, 0, 512, 640};  // 20 pages
-    const TestTileStore store(kTinyBudget, 2);
-    const Owned<TVMArray> first = NewNoiseArray(bounds, 8, 1);
-    const ThreadRefusal refusal;
-    NewNoiseArray(bounds, 8, 2).reset();
-    ResetVMPool(true);
-    FinishScratchTrimming();
-    EXPECT_EQ(GetVMFigures().scratchBytes[0] / TilePageSize(), 20);
-    const Owned<TVMArray> third = NewNoiseArray(bounds, 8, 3);
-    EXPECT_EQ(BytesOfArray(*first), RandomBytes(bounds.Area(), 1));
-    EXPECT_EQ(BytesOfArray(*third), RandomBytes(bounds.Area(), 3));
-    EXPECT_GT(refusal.Refused(), 0);
+    ExpectInNewProcess([] {
+        const Rect bounds{0, 0, 512, 640};  // 20 pages
+        const TestTileStore store(kTinyBudget, 2);
+        const Owned<TVMArray> first = NewNoiseArray(bounds, 8, 1);
+        const ThreadRefusal refusal;
+        NewNoiseArray(bounds, 8, 2).reset();
+        ResetVMPool(true);
+        FinishScratchTrimming();
+        EXPECT_EQ(GetVMFigures().scratchBytes[0] / TilePageSize(), 20);
+        const Owned<TVMArray> third = NewNoiseArray(bounds, 8, 3);
+        EXPECT_EQ(BytesOfArray(*first), RandomBytes(bounds.Area(), 1));
+        EXPECT_EQ(BytesOfArray(*third), RandomBytes(bounds.Area(), 3));
+        EXPECT_GT(refusal.Refused(), 0);
+    });
 }
 
 // Some file systems cannot promise the space they gave, so a page may fail to go out at any lock. Work that

@@ -8,16 +8,20 @@
 #include "host/DesktopFixture.h"
 #include "host/Files.h"
 #include "host/Windows.h"
+#include "support/NewProcess.h"
 #include "support/RefusedThreads.h"
 #include "support/TemporaryFolder.h"
 
 namespace host {
 namespace {
 
+// The desktop is prepared once in a process, so this looks in one of its own.
 TEST(RefusedThreads, TheDesktopIsPreparedWithoutReadingTheFontsAhead) {
-    const kv::ThreadRefusal refusal;
-    EXPECT_NO_THROW(PrepareDesktop());
-    EXPECT_EQ(refusal.Refused(), 1);
+    kv::ExpectInNewProcess([] {
+        const kv::ThreadRefusal refusal;
+        EXPECT_NO_THROW(PrepareDesktop());
+        EXPECT_EQ(refusal.Refused(), 1);
+    });
 }
 
 // A replacement in large pieces lets a thread start the disk beside the writer.
@@ -37,15 +41,18 @@ TEST(RefusedThreads, AReplacementIsWrittenWhole) {
 }
 
 // Under a limit on processes the pool is given only as many threads as the system lets live together, so that
-// none of them is refused and its part of a drawing lost, however soon the threads that count them end.
+// none of them is refused and its part of a drawing lost, however soon the threads that count them end. The
+// pool is given its threads with the one frame of a process, so this looks in one of its own.
 TEST(RefusedThreads, TheDrawingThreadsAreNoMoreThanCanLiveTogether) {
-    ASSERT_GE(DesktopScreenDepth(), 15);
-    QThreadPool::globalInstance()->setMaxThreadCount(6);
-    RegisterClass({"frame", DefWindowProc});
-    const kv::ThreadLimit limit(2);
-    ASSERT_TRUE(IsWindow(CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {})));
-    EXPECT_GT(limit.Refused(), 0);
-    EXPECT_EQ(limit.RefusedToTheDesktop(), 0);
+    kv::ExpectInNewProcess([] {
+        ASSERT_GE(DesktopScreenDepth(), 15);
+        QThreadPool::globalInstance()->setMaxThreadCount(6);
+        RegisterClass({"frame", DefWindowProc});
+        const kv::ThreadLimit limit(2);
+        ASSERT_TRUE(IsWindow(CreateWindow("frame", "Test", WS_OVERLAPPEDWINDOW, {}, {})));
+        EXPECT_GT(limit.Refused(), 0);
+        EXPECT_EQ(limit.RefusedToTheDesktop(), 0);
+    });
 }
 
 // Qt shares out the drawing of a large area where the clip is not one rectangle. The threads it shares it

@@ -58,6 +58,9 @@ protected:
             while (IsLeftButtonDown()) {
             }
             FlushInputMessages();
+            // The release that a failed stroke left is dropped with the rest, and with it would go the end
+            // of that stroke's samples, which a stroke pressed in the same tick would then take as its own.
+            ForgetPointerSamples(GetTicks());
         });
         tool.MouseDownInImage(view, view.ScreenToLocal(record.where), *MakeToolboxEventFromRecord(record));
         ProcessQueuedEvents();

@@ -2,8 +2,10 @@
 #include <sys/resource.h>
 
 #include "document/Channels.h"
+#include "document/Upcalls.h"
 #include "engine/ArrayOperations.h"
 #include "platform/base/Commands.h"
+#include "platform/base/ScopeGuard.h"
 #include "platform/shell/MessageLoop.h"
 #include "select/MaskEditing.h"
 #include "select/SelectionCommands.h"
@@ -115,8 +117,11 @@ TEST_F(ImageTest, UndoingTheEndOfMaskEditingBringsTheMaskBackWithItsOwnOptions) 
 }
 
 // Turning what the colour of the edited mask marks inverts the mask in place, with no undo. On a scratch disk
-// that takes no more pages the mask is never left with half of it turned.
+// that takes no more pages the mask is never left with half of it turned. New masks take the turned kind from
+// then on, which the tests after this one do not expect.
 TEST_F(ImageTest, TurningTheEditedMaskOnAFullScratchDiskLeavesNoHalfOfItTurned) {
+    const OnExit restoreKind(
+        [kind = SelectionChannelOptionsRecord().kind] { SelectionChannelOptionsRecord().kind = kind; });
     const TestTileStore store(1 << 20, 2);
     TImageView& view = OpenImage(NewNoiseImage(kModeGrayscale, {1000, 1500}));
     TImageDocument& document = view.Document();

@@ -7,16 +7,25 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "host/Automation.h"
 #include "host/Controls.h"
 #include "platform/base/Commands.h"
 #include "platform/shell/Program.h"
+#include "support/TemporaryFolder.h"
 
 namespace kv {
 
 class RunningProgram : public testing::Test {
 protected:
+    // Each test starts from no settings: what another wrote, such as its recent files or where its palettes
+    // were, would otherwise be read back by this one.
+    RunningProgram() : configuration(std::getenv("XDG_CONFIG_HOME")) {  // which the tests' main sets
+        setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+    }
+    ~RunningProgram() override { setenv("XDG_CONFIG_HOME", configuration.c_str(), 1); }
+
     // A step runs when the program has finished with the one before.
     void Then(std::function<void()> step) { steps.push_back(std::move(step)); }
 
@@ -68,6 +77,8 @@ private:
     }
 
     std::deque<std::function<void()>> steps;
+    const std::string configuration;
+    const TemporaryFolder settings;
 };
 
 }  // namespace kv
