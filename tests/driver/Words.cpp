@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "dialogs/ItemLookup.h"
 #include "document/info/InfoPalette.h"
 #include "driver/CurrentImage.h"
 #include "driver/Items.h"
 #include "engine/VMemory.h"
+#include "framework/application/Application.h"
 #include "framework/views/Modal.h"
 #include "host/Controls.h"
 #include "host/Menus.h"
@@ -461,6 +463,37 @@ void ExpectFits(Arguments arguments, Player&) {
     Require(found);
 }
 
+// The menu, fold and close boxes in the caption of every shown palette take clicks at their middles: no
+// other window lies over them there.
+void ExpectCaptions(Arguments, Player&) {
+    std::string covered;
+    for (TWindow* window : Application().Windows()) {
+        if (!window || !window->floating || !window->IsShown()) continue;
+        const host::HWND handle = window->FrameHandle();
+        const host::RECT bounds = host::GetWindowRect(handle);
+        std::map<int, host::RECT> boxes;
+        for (int y = bounds.top; y < std::min(bounds.bottom, bounds.top + 40); ++y)
+            for (int x = bounds.left; x < bounds.right; ++x) {
+                const int part =
+                    int(host::SendMessage(handle, host::WM_NCHITTEST, 0, host::MAKELPARAM(x, y)));
+                if (part != host::HTSYSMENU && part != host::HTMINBUTTON && part != host::HTMAXBUTTON &&
+                    part != host::HTCLOSE)
+                    continue;
+                const auto [box, first] = boxes.try_emplace(part, host::RECT{x, y, x + 1, y + 1});
+                box->second = {std::min(box->second.left, x), std::min(box->second.top, y),
+                               std::max(box->second.right, x + 1), std::max(box->second.bottom, y + 1)};
+            }
+        for (const auto& [part, box] : boxes) {
+            const host::POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+            if (host::WindowFromPoint(middle) != handle)
+                covered += (covered.empty() ? "" : "; ") + host::GetWindowText(handle) + " part " +
+                           std::to_string(part) + " at " + std::to_string(middle.x) + "," +
+                           std::to_string(middle.y) + " is covered";
+        }
+    }
+    Require(covered);
+}
+
 void RequireScreenColor(host::POINT where, Arguments rgb) {
     const host::COLORREF color = automation::ScreenPixel(where);
     const Words found{std::to_string(color & 0xFF), std::to_string(color >> 8 & 0xFF),
@@ -509,6 +542,7 @@ constexpr Word kExpectations[] = {
     {"info", 1, kAny, ExpectInfo},
     {"focus", 1, 1, ExpectFocus},
     {"fits", 0, 1, ExpectFits},
+    {"captions", 0, 0, ExpectCaptions},
     {"file", 1, kAny,
      [](Arguments words, Player&) { RequireEqual(automation::FileDialogFileName(), Joined(words)); }},
     {"help", 1, kAny,

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/base/ScopeGuard.h"
 #include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
 
@@ -173,6 +174,44 @@ TEST(Reachability, TheLowerToolsCanBeClickedAtFirstOnSmallScreens) {
     for (const char* screen : {"1093x590", "853x510", "1024x580", "819x590", "1600x1000"}) {
         Scenario scenario;
         EXPECT_TRUE(scenario.Run(kScript, {"--screen", screen})) << screen;
+    }
+}
+
+// The info palette grows below its place with the readouts of a selection and of the crop tool's outline,
+// and the palettes shown for the first time keep clear of it at its largest, whichever shows first: before,
+// the channels palette's boxes lay under it. At the usual scale and at 150 %, as on a frame of 1920 x 1080.
+TEST(Reachability, ThePalettesBoxesStayInSightAsTheInfoPaletteGrows) {
+    const std::string image =
+        "menu New \n set colU 1 \n set rowU 1 \n set cols 300 \n set rows 300 \n"
+        "set mode 3 \n press ok \n";
+    constexpr char kGrow[] = R"(
+        drag 20 20 100 100
+        hover 50 50
+        expect info W:
+        expect captions
+        key d ctrl
+        tool 4
+        drag 30 30 150 150
+        hover 60 60
+        expect info A:
+        expect captions
+    )";
+    const std::string infoFirst =
+        "menu 'Show Info' \n menu 'Show Channels' \n menu 'Show Paths' \n"
+        "menu 'Show Colors' \n expect captions \n";
+    const std::string infoLast =
+        "menu 'Show Channels' \n menu 'Show Paths' \n menu 'Show Colors' \n"
+        "menu 'Show Info' \n expect captions \n";
+    const std::pair<const char*, const char*> screens[] = {
+        {"800x600", "1"}, {"1024x768", "1"}, {"1366x768", "1"}, {"1600x1000", "1"}, {"1280x720", "1.5"}};
+    for (const auto& [screen, scale] : screens) {
+        setenv("QT_SCALE_FACTOR", scale, 1);
+        const OnExit unscaled([] { unsetenv("QT_SCALE_FACTOR"); });
+        for (const std::string& order : {infoFirst, infoLast}) {
+            Scenario scenario;
+            EXPECT_TRUE(scenario.Run(image + order + kGrow, {"--screen", screen}))
+                << screen << " at " << scale;
+        }
     }
 }
 

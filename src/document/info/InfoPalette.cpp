@@ -18,6 +18,9 @@ constexpr int kIconSize = 16;
 constexpr int kIconLeft = 6;
 constexpr int kLabelLeft = 30;
 constexpr int kRightMargin = 8;
+// The lines of its groups at the most: two readouts of four inks or channels, the position, and the two
+// groups of two lines that a drag, a rectangle or a transform adds.
+constexpr int kMostLines[] = {4, 4, 2, 2, 2};
 
 struct GroupLook {
     std::string_view icon;
@@ -111,6 +114,12 @@ void TInfoPalette::Open() {
 
 Point TInfoPalette::GetContentSize() const {
     return {infoView->Size().v, Size().h};
+}
+
+Point TInfoPalette::GetLargestContentSize() const {
+    int height = -1;  // the groups stand a pixel apart
+    for (const int lines : kMostLines) height += lines * kLineHeight + 2 * kGroupMargin + 1;
+    return {std::max(height, GetContentSize().v), Size().h};
 }
 
 // What came while it was folded was neither drawn nor given its height.

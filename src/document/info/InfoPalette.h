@@ -39,6 +39,7 @@ public:
     void CompleteSetup() override;
     void Open() override;
     Point GetContentSize() const override;
+    Point GetLargestContentSize() const override;
     void NoteFolded(bool folded) override;
 
     const InfoDisplay& Display() const { return infoView->Display(); }

@@ -1,5 +1,6 @@
 #include "framework/views/FloatPalette.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/application/Application.h"
@@ -56,11 +57,20 @@ void PlaceWindow(DocWindow& window, const Rect& bounds, uint8_t zoomed) {
     KeepWindowOnScreen(window.Handle(), true);
 }
 
+// Its bounds on the screen, as far down as it grows by itself: grown so, it covers no more than it was
+// kept clear of.
+Rect LargestBounds(const TFloatPalette& palette) {
+    Rect bounds = WindowBounds(palette.FrameHandle());
+    bounds.bottom += std::max(palette.GetLargestContentSize().v - palette.GetContentSize().v, 0);
+    return bounds;
+}
+
 // The places that the descriptions give the palettes leave them apart on a screen of a usual size; on a
 // small one a palette that is shown for the first time may stand over another, as the brushes over the
 // lower half of the tools. The tools stay where they are, and are kept clear of even before they show.
 // Where the screen has no room clear of them all, the palette still leaves their captions to be seen, by
-// which they are moved and closed, or as many of them as the screen has room for.
+// which they are moved and closed, or as many of them as the screen has room for. A palette that grows,
+// as the info palette does below its place, is kept clear of at its largest.
 void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     const host::HWND tools = RecordedPaletteWindow(RecordedPalette::tools);
     const host::HWND handle = palette.FrameHandle();
@@ -69,13 +79,13 @@ void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     ForEachElement(Palettes(), [&](TFloatPalette& other) {
         if (&other != &palette && (other.IsShown() || other.FrameHandle() == tools)) {
             const Rect bounds = WindowBounds(other.FrameHandle());
-            placed.push_back(bounds);
+            placed.push_back(LargestBounds(other));
             captions.push_back({bounds.top, bounds.left,
                                 bounds.top + GetWindowBorders(other.FrameHandle()).top, bounds.right});
         }
     });
     const Rect area = ScreenRect().Inset(kScreenMargin);
-    const Rect bounds = WindowBounds(handle);
+    const Rect bounds = LargestBounds(palette);
     Point place = PlaceClearOf(area, bounds, placed);
     if (place == bounds.TopLeft()) place = PlaceCoveringFewest(area, bounds, captions);
     if (place != bounds.TopLeft()) MoveWindowTo(handle, place);

@@ -26,6 +26,8 @@ public:
 
     // The size that the palette wants; by default the one it was built with.
     virtual Point GetContentSize() const { return contentSize; }
+    // The most that it grows to by itself, as the info palette does with the readouts of a tool.
+    virtual Point GetLargestContentSize() const { return GetContentSize(); }
     virtual int GetShrunkHeight() const { return TitleHeight(); }
     // Of the strip that a palette without a caption draws its title in; one with a caption has none.
     int TitleHeight() const;
