@@ -97,7 +97,8 @@ TEST(RealDesktop, ToolsShowTheirCursorsOnAServerWithoutPicturesForThem) {
 }
 
 // A client that the X server does not trust, as a program started through ssh -X is, hears nothing of another
-// program taking the clipboard, and a picture copied there could not be pasted.
+// program taking the clipboard, and a picture copied there could not be pasted. Nor could one copied while
+// the program was in the background, once it came back to the front.
 TEST(RealDesktop, AnUntrustedProgramPastesWhatAnotherProgramCopied) {
     Scenario scenario;
     ASSERT_TRUE(
@@ -107,10 +108,19 @@ TEST(RealDesktop, AnUntrustedProgramPastesWhatAnotherProgramCopied) {
                            "' && xauth -f trusted add :0 . 0123456789abcdef0123456789abcdef 2>/dev/null")
                               .c_str()),
               0);
-    ASSERT_TRUE(RunOnDesktop(
-        scenario,
-        "(QT_QPA_PLATFORM=xcb timeout 30 '" + BuiltProgram("clipboard-peer") + "' fill 40 20 000000 &)" + R"(
+    ASSERT_TRUE(RunOnDesktop(scenario,
+                             R"(
+        # The copy is made while the program is away from the keyboard, which it then has back, with no key
+        # or click since: it asks the owner at once, on a date before the copy, and the owner refuses.
+        frame=$(xdotool search --onlyvisible --name Kelvandor | head -n 1)
+        xdotool windowfocus --sync $(xwininfo -root | sed -n 's/.*Window id: \([0-9a-fx]*\).*/\1/p')
+        sleep 1
+        )"
+                             "(QT_QPA_PLATFORM=xcb timeout 30 '" +
+                                 BuiltProgram("clipboard-peer") + "' fill 40 20 000000 &)" + R"(
         until [ -e offered ]; do sleep 0.1; done
+        xdotool windowfocus --sync $frame
+        sleep 1
         # Keys typed while the program is still busy opening the picture are dropped, so until it is saved
         # with what was pasted, the paste and the save are tried again.
         cp picture.tif before.tif
@@ -124,13 +134,13 @@ TEST(RealDesktop, AnUntrustedProgramPastesWhatAnotherProgramCopied) {
         done
         xdotool mousemove 20 12 click 1 key q
     )",
-        "picture.tif", false, "1280x800x24", R"(
+                             "picture.tif", false, "1280x800x24", R"(
         xauth -f trusted add "$DISPLAY" . 0123456789abcdef0123456789abcdef
         export XAUTHORITY="$PWD/trusted"
         xauth -f untrusted generate "$DISPLAY" . untrusted
         key="$PWD/untrusted"
     )",
-        "-auth trusted -noreset"));
+                             "-auth trusted -noreset"));
     ASSERT_TRUE(scenario.Run("open picture.tif \n dump saved.pam"));
     EXPECT_GE(std::ranges::count(scenario.Dump("saved.pam").samples, 0), 40 * 20);
 }

@@ -24,8 +24,12 @@ testing::AssertionResult RunOnCompositor(const TemporaryFolder& folder, const st
             tries=$((tries + 1))
             sleep 0.1
         done
+        # This compositor's old shell shows a window before it gives it its size, which comes in its own time:
+        # drawn with a title bar of Qt's own, the frame had a smaller area before it than after, and the
+        # preferences, which keep the area that the start found, changed from one start to the next.
         env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE -u WAYLAND_SOCKET XDG_RUNTIME_DIR=$runtime \
-            WAYLAND_DISPLAY=wayland-test XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$2" "$PWD/kept.tif" &
+            QT_WAYLAND_DISABLE_WINDOWDECORATION=1 WAYLAND_DISPLAY=wayland-test XDG_CONFIG_HOME="$PWD/settings" \
+            timeout 90 "$2" "$PWD/kept.tif" &
         program=$!
         # The settings that the program's start holds back reach their file once the image is open.
         tries=0

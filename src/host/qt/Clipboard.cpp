@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
@@ -34,6 +35,8 @@ struct State {
     QStringList offered;           // by another program, as it was last asked
     uint32_t offeredSequence = 0;  // the contents that it was asked of
     bool lateAnswerHeard = false;  // for these contents
+    bool askAtInput = false;    // the owner refused what it was asked, and is asked again at a key or click
+    bool askedAtInput = false;  // for these contents
 };
 
 State& TheState() {
@@ -121,6 +124,8 @@ void Changed() {
     state.ours.clear();
     state.handOverPending = false;
     state.lateAnswerHeard = false;
+    state.askAtInput = false;
+    state.askedAtInput = false;
     PostMessage(GetFrameWindow(), WM_DESTROYCLIPBOARD);
 }
 
@@ -163,13 +168,23 @@ void Publish() {
 
 // What another program offers is asked once for each change of the contents. An owner that does not answer
 // keeps Qt waiting for seconds each time, and the menus ask whenever they drop down.
+// An owner refuses at once a request dated before it took the clipboard, and Qt dates it by the last event
+// that the program had from the X server: when the program learns of the change before any key or click
+// since, as on coming back to the front without the XFIXES extension, the owner is asked again at the next
+// one. Until the contents changed again, it had nothing to paste.
+constexpr int kQtClipboardPatience = 5000;  // milliseconds that Qt waits for an owner's answer
+
 const QStringList& ForeignFormats() {
     State& state = TheState();
     if (state.offeredSequence != state.sequence) {
         const uint32_t asked = state.sequence;  // the contents may change while the owner is asked
+        QElapsedTimer asking;
+        asking.start();
         const QMimeData* offered = Clipboard().mimeData();
         state.offered = offered ? offered->formats() : QStringList();
         state.offeredSequence = asked;
+        state.askAtInput =
+            state.offered.isEmpty() && asking.elapsed() < kQtClipboardPatience && !state.askedAtInput;
     }
     return state.offered;
 }
@@ -213,9 +228,16 @@ private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
-        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
         State& state = TheState();
+        const uint8_t kind = event->response_type & 0x7f;
+        // Asked once the event has been read, the owner sees the date of this one.
+        if ((kind == XCB_KEY_PRESS || kind == XCB_BUTTON_PRESS) && std::exchange(state.askAtInput, false) &&
+            state.offeredSequence == state.sequence && state.ours.empty()) {
+            Changed();
+            state.askedAtInput = true;
+        }
+        if (kind != XCB_SELECTION_NOTIFY) return false;
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
         if (notify->selection == clipboard && notify->target == targets &&
             notify->property != XCB_ATOM_NONE && state.offeredSequence == state.sequence &&
             state.offered.isEmpty() && !state.lateAnswerHeard) {
