@@ -385,6 +385,27 @@ protected:
     }
 };
 
+// The dots of the window's client area that the screen shows otherwise than the whole frame painted afresh.
+int StaleDots(HWND window) {
+    // The offscreen screen answers the top-left corner of the frame's store, as many dots as it has pixels.
+    QWindow* screen = FrameWidget()->windowHandle();
+    const QImage shown =
+        screen->screen()
+            ->grabWindow(screen->winId(), 0, 0, FrameWidget()->width(), FrameWidget()->height())
+            .toImage();
+    const QImage fresh = FrameWidget()->grab().toImage();
+    const QWidget* client = Lookup(window)->clientWidget;
+    const QRect area(client->mapTo(FrameWidget(), QPoint(0, 0)) * 1.5, client->size() * 1.5);
+    EXPECT_TRUE(shown.rect().contains(area));
+    int stale = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            // Smoothed over a part of the window or over the whole, a dot can come out a level apart.
+            if (std::abs(qGray(shown.pixel(x, y)) - qGray(fresh.pixel(x, y))) > 2 && ++stale == 1)
+                ADD_FAILURE() << "first left as it was at " << x << ", " << y;
+    return stale;
+}
+
 // A palette is shown smoothed where the screen scales by a fraction, so that each of its pixels tints the
 // dots of the screen beside its own. They are painted again with it, and the screen holds what the whole
 // palette painted afresh shows: painted only under the pixels that changed, the highlight that a button of
@@ -400,23 +421,25 @@ TEST_F(DesktopAt150Test, AChangeInAPaletteIsShownInEveryDotOfTheScreenThatItTint
         FillRect(GetDC(palette).get(), {x, 1 + x % 5, x + 1 + x % 3, 40 + x % 4}, Brush(RGB(0, 0, 0)));
     Run();
 
-    // The offscreen screen answers the top-left corner of the frame's store, as many dots as it has pixels.
-    QWindow* screen = FrameWidget()->windowHandle();
-    const QImage shown =
-        screen->screen()
-            ->grabWindow(screen->winId(), 0, 0, FrameWidget()->width(), FrameWidget()->height())
-            .toImage();
-    const QImage fresh = FrameWidget()->grab().toImage();
-    const QWidget* client = Lookup(palette)->clientWidget;
-    const QRect area(client->mapTo(FrameWidget(), QPoint(0, 0)) * 1.5, client->size() * 1.5);
-    ASSERT_TRUE(shown.rect().contains(area));
-    int stale = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            // Smoothed over a part of the palette or over the whole, a dot can come out a level apart.
-            if (std::abs(qGray(shown.pixel(x, y)) - qGray(fresh.pixel(x, y))) > 2 && ++stale == 1)
-                ADD_FAILURE() << "first left as it was at " << x << ", " << y;
-    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(StaleDots(palette), 0);
+}
+
+// A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
+// again, tints the dots of the letters beside it: they are painted again with it.
+TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {
+    if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper =
+        CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 160, 40}, NewDocument("A", {0, 0, 300, 200}));
+    Run();
+    TextOut(GetDC(paper).get(), {5, 15}, "Illumination 0123", CreateFontIndirect({.height = 12}),
+            RGB(0, 0, 0));
+    Run();
+    for (const COLORREF color : {RGB(0, 0, 0), RGB(255, 255, 255)}) {
+        for (int x = 20; x < 120; x += 9) FillRect(GetDC(paper).get(), {x, 0, x + 1, 40}, Brush(color));
+        Run();
+        EXPECT_EQ(StaleDots(paper), 0);
+    }
 }
 
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.

@@ -457,11 +457,17 @@ void UpdateWindow(HWND window) {
 void ShowWhatWasDrawn() {
     for (const auto& [handle, window] : AllWindows()) {
         if (window->surface.drawn.empty()) continue;
-        // Where the screen scales by a fraction, a window other than a document's is shown smoothed, so that
-        // each pixel tints the dots of the screen beside its own: they are painted again with it.
+        // Where the screen scales by a fraction, a window other than a document's is shown smoothed, and a
+        // document's lettering too, so that each pixel tints the dots of the screen beside its own: they are
+        // painted again with it.
         const double scale = window->clientWidget->devicePixelRatio();
-        if (scale != std::floor(scale) && !LiesInDocument(*window))
-            for (QRect& piece : window->surface.drawn) piece.adjust(-1, -1, 1, 1);
+        if (scale != std::floor(scale)) {
+            const bool document = LiesInDocument(*window);
+            for (QRect& piece : window->surface.drawn)
+                if (const QRect edged = piece.adjusted(-1, -1, 1, 1);
+                    !document || window->surface.lettering.intersects(edged))
+                    piece = edged;
+        }
         window->clientWidget->update(window->surface.TakeDrawn());
         ++drawingCount;
     }
