@@ -235,6 +235,32 @@ TEST(DrawingTools, TheToolsCursorFollowsAKeyLetGoElsewhere) {
     }
 }
 
+// A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
+// pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
+// they stayed those of before until the mouse moved, so that after Select None the hint still offered to
+// drag the selected pixels.
+TEST(DrawingTools, TheToolsCursorAndHintFollowACommandUnderAPointerAtRest) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        drag 20 20 100 100
+        hover 50 50
+        expect cursor 1004
+        menu None
+        expect cursor 1000
+        expect hint "Drag to select a rectangle"
+        key z ctrl
+        expect cursor 1004
+        expect hint "Drag to move the selected pixels"
+        menu Inverse
+        expect cursor 1000
+        menu Inverse
+        expect cursor 1004
+        menu None
+        menu All
+        expect cursor 1004
+    )")) << scenario.errors;
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

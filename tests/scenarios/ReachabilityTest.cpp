@@ -213,6 +213,13 @@ TEST(Reachability, ThePalettesBoxesStayInSightAsTheInfoPaletteGrows) {
                 << screen << " at " << scale;
         }
     }
+    // On 640 x 480 the info palette at its largest has no room clear of the others or of their captions, and
+    // it stayed over the caption of the channels palette: it keeps clear of them as it is.
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(image + "menu 'Show Paths' \n menu 'Show Channels' \n menu 'Show Info' \n" +
+                                 "expect captions \n drag 20 20 100 100 \n hover 50 50 \n expect captions",
+                             {"--screen", "640x480"}))
+        << scenario.errors;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "framework/views/FloatPalette.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "framework/application/Application.h"
@@ -75,19 +76,31 @@ void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     const host::HWND tools = RecordedPaletteWindow(RecordedPalette::tools);
     const host::HWND handle = palette.FrameHandle();
     if (handle == tools) return;
-    std::vector<Rect> placed, captions;
+    std::vector<Rect> largest, placed, captions;
     ForEachElement(Palettes(), [&](TFloatPalette& other) {
         if (&other != &palette && (other.IsShown() || other.FrameHandle() == tools)) {
             const Rect bounds = WindowBounds(other.FrameHandle());
-            placed.push_back(LargestBounds(other));
+            largest.push_back(LargestBounds(other));
+            placed.push_back(bounds);
             captions.push_back({bounds.top, bounds.left,
                                 bounds.top + GetWindowBorders(other.FrameHandle()).top, bounds.right});
         }
     });
+    const auto covers = [](const Rect& rect, std::span<const Rect> others) {
+        return std::ranges::any_of(others,
+                                   [&](const Rect& other) { return !Overlap(rect, other).IsEmpty(); });
+    };
+    // A small screen may have no room for it at its largest clear of them, nor of their captions, and then
+    // it may still have room clear of them as it is.
     const Rect area = ScreenRect().Inset(kScreenMargin);
-    const Rect bounds = LargestBounds(palette);
-    Point place = PlaceClearOf(area, bounds, placed);
-    if (place == bounds.TopLeft()) place = PlaceCoveringFewest(area, bounds, captions);
+    const Rect bounds = WindowBounds(handle);
+    const Rect grown = LargestBounds(palette);
+    Point place = PlaceClearOf(area, grown, largest);
+    if (place == bounds.TopLeft() && covers(grown, largest)) place = PlaceClearOf(area, grown, captions);
+    if (place == bounds.TopLeft() && covers(grown, captions)) {
+        place = PlaceClearOf(area, bounds, placed);
+        if (place == bounds.TopLeft()) place = PlaceCoveringFewest(area, bounds, captions);
+    }
     if (place != bounds.TopLeft()) MoveWindowTo(handle, place);
 }
 

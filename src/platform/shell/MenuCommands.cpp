@@ -113,6 +113,7 @@ bool DispatchMenuCommand(int command) {
         ProcessQueuedEvents();
     });
     MarkMenusDirty();
+    RefreshCursorAtIdle();
     return completed;
 }
 

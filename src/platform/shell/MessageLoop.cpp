@@ -52,6 +52,7 @@ int exitCode = 0;
 int eventDepth = 0;
 uint32_t lastMessageTime = 0;
 ModifierState cursorKeys;  // those held when the cursor under the pointer was last chosen for them
+bool cursorStale = false;  // a command ran since it was chosen
 
 void WakeIdleTimer() {
     if (std::exchange(idle.quietTicks, 0) >= kTicksBeforeRest && idle.period > 0)
@@ -80,8 +81,10 @@ void RunIdleCycles() {
     // image's cursor waits for the dialog to go, and for the program to have the keyboard again, as the tools
     // read the keys only then. The keys are compared whole: the hint of Shift, Control and Alt together is
     // that of none, and the space bar and Caps Lock have no hint of their own.
+    // A command leaves the cursor of what it changed, as the selection's for moving it after Select None.
     KeepToolHintWithKeys();
-    if (ReadModifierState() != cursorKeys && ModalDepth() == 0 && Application().IsApplicationActive())
+    if ((cursorStale || ReadModifierState() != cursorKeys) && ModalDepth() == 0 &&
+        Application().IsApplicationActive())
         RefreshCursorUnderPointer(0);
     for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
         const auto start = std::chrono::steady_clock::now();
@@ -150,6 +153,7 @@ void SendKeyToTarget(int virtualKey) {
 // that has ended gives way there to the arrow, as a move would give it.
 void RefreshCursorUnderPointer(int key) {
     cursorKeys = ReadModifierState();
+    cursorStale = false;
     const POINT pointer = GetCursorPos();
     if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(WindowFromPoint(pointer))))
         ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
@@ -325,6 +329,10 @@ void RequestEarlyIdle() {
         KillTimer(FrameWindow(), kEarlyIdleTimerId);
         IdleTick();
     });
+}
+
+void RefreshCursorAtIdle() {
+    cursorStale = true;
 }
 
 bool IsHandlingEvent() {

@@ -38,6 +38,9 @@ void StopIdleTimer();
 void IdleTick();
 // One more tick, as soon as no other message is waiting.
 void RequestEarlyIdle();
+// After a command, which may have changed what lies under a pointer at rest, as Select None the selection:
+// at the next tick the view under it chooses its cursor and hint anew.
+void RefreshCursorAtIdle();
 
 // True while a command, a click, a key or idle work is being handled. Messages that arrive then come from a
 // nested loop, and must not start anything that would pull the work's documents away.
