@@ -131,6 +131,34 @@ TEST(DrawingPaths, SavingAPreviewOfTheClippingPathKeepsThePenOnItsSubpath) {
     EXPECT_EQ(drawn.At(40, 20), 0);
 }
 
+// The pen drew in a saved path that was then deleted and let go of with the next command; undoing that
+// command gives the pen back no subpath of the path that is gone, and the rubber band has none to follow.
+TEST(DrawingPaths, UndoAfterADeletedPathIsLetGoOfLeavesThePenNoSubpath) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kWithPen) + R"(
+        tool 23 options
+        set rubr 1
+        press ok
+        click 40 40
+        click 160 40
+        menu "Save Path"
+        press ok
+        click 40 100
+        click 160 100
+        menu "Delete Path"
+        click 100 180
+        menu 101
+        hover 140 120
+        wait 100
+        click 40 160
+        click 160 160
+    )" + Stroked("drawn.pam")));
+    const PamImage drawn = scenario.Dump("drawn.pam");
+    EXPECT_EQ(drawn.At(100, 160), 0);
+    EXPECT_EQ(drawn.At(100, 100), 255);
+    EXPECT_EQ(drawn.At(120, 140), 255);
+}
+
 // A lone knot encloses nothing: Make Selection only says so, and Fill Path does nothing, so that Undo still
 // takes back the line drawn before them.
 TEST(DrawingPaths, MakingASelectionOrFillingALoneKnotLeavesTheLineBeforeToUndo) {

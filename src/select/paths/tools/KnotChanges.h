@@ -93,11 +93,12 @@ Owned<TKnotChangeListCommand> NewKnotChangeListCommand(TImageView& view, TPath& 
 // The last hit test of the path tools, which pointing and a press at the same place share.
 bool HitTestPathCached(TPath& path, VPoint point, int tolerance, PathHit& hit);
 
-// The open subpath that the pen extends with its next click.
+// The open subpath that the pen extends with its next click. Each reference empties when its object ends,
+// as a path that a command let go of does with its subpaths.
 struct CurrentSubPathRecord {
     Ref<TImageView> view;  // empties when the view closes
-    TPath* path = nullptr;
-    TSubPath* subPath = nullptr;
+    Ref<TPath> path;
+    Ref<TSubPath> subPath;
 };
 
 const CurrentSubPathRecord& CurrentSubPath();
