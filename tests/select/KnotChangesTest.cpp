@@ -1,6 +1,7 @@
 // Knot edits: their lists applied both ways, the room they need, what they redraw, and the commands that keep
 // them for undo.
 #include "platform/base/Commands.h"
+#include "select/paths/PathCommands.h"
 #include "select/paths/tools/KnotChanges.h"
 #include "support/Failures.h"
 #include "support/TestImages.h"
@@ -127,6 +128,24 @@ TEST_F(ImageTest, TheHitCacheAnswersOnlyTheSameQuestion) {
     SetKnotPoints(path.NonEmptySubPaths().front()->Change(1), P(50, 50), P(50, 50), P(50, 50));
     InvalidatePathHitCache();
     EXPECT_FALSE(HitTestPathCached(path, P(4, 10), 160, hit) && hit.knotIndex == 1);
+}
+
+TEST_F(ImageTest, TheHitCacheForgetsTheSubpathsOfAnEmptiedPath) {
+    TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255}));
+    TPath& path = WorkPathWith(view, KnotRun(2, false));
+    PathHit hit;
+    ASSERT_TRUE(HitTestPathCached(path, P(4, 10), 160, hit));
+    // Showing no path and then the work path again empties it when the first command is committed.
+    Perform(NewSetPathCommand(view, nullptr));
+    Perform(NewSetPathCommand(view, &path));
+    ASSERT_TRUE(path.IsEmpty());
+    EXPECT_FALSE(HitTestPathCached(path, P(4, 10), 160, hit));
+    // Taking out a single subpath forgets it as well.
+    TPath& other =
+        WorkPathWith(OpenImage(NewFlatImage(kModeGrayscale, {100, 100}, {255})), KnotRun(2, false));
+    ASSERT_TRUE(HitTestPathCached(other, P(4, 10), 160, hit));
+    Owned<TSubPath> taken = other.UnlinkSubPath(*hit.subPath);
+    EXPECT_FALSE(HitTestPathCached(other, P(4, 10), 160, hit));
 }
 
 TEST_F(ImageTest, ThePensSubpathGoesWithItsViewAndComesBackWithUndo) {

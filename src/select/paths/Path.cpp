@@ -138,6 +138,7 @@ Owned<TSubPath> TPath::UnlinkSubPath(TSubPath& subPath) {
     Owned<TSubPath> taken = std::move(*place);
     subPaths.erase(place);
     ForgetCurrentSubPath(subPath);
+    InvalidatePathHitCache();
     return taken;
 }
 
@@ -162,6 +163,7 @@ std::vector<Owned<TSubPath>> TPath::UnlinkSubPaths(const std::vector<TSubPath*>&
     std::erase_if(subPaths, [](const Owned<TSubPath>& subPath) { return !subPath; });
     for (const Owned<TSubPath>& subPath : taken)
         if (subPath) ForgetCurrentSubPath(*subPath);
+    InvalidatePathHitCache();
     return taken;
 }
 
@@ -190,6 +192,7 @@ bool TPath::Holds(const TSubPath& subPath) const {
 void TPath::RemoveAllSubPaths() {
     for (const Owned<TSubPath>& subPath : subPaths) ForgetCurrentSubPath(*subPath);
     subPaths.clear();
+    InvalidatePathHitCache();
 }
 
 void TPath::RemoveEmptySubPaths() {
