@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "host/Clipboard.h"
 #include "host/CommonDialogs.h"
@@ -385,17 +386,26 @@ protected:
     }
 };
 
-// The dots of the window's client area that the screen shows otherwise than the whole frame painted afresh.
-int StaleDots(HWND window) {
+// The dots of the screen that show the window's client area.
+QRect DotsOf(HWND window) {
+    const QWidget* client = Lookup(window)->clientWidget;
+    return {client->mapTo(FrameWidget(), QPoint(0, 0)) * 1.5, client->size() * 1.5};
+}
+
+// What the screen shows, as against what the frame would show painted afresh.
+QImage ShownDots() {
     // The offscreen screen answers the top-left corner of the frame's store, as many dots as it has pixels.
     QWindow* screen = FrameWidget()->windowHandle();
-    const QImage shown =
-        screen->screen()
-            ->grabWindow(screen->winId(), 0, 0, FrameWidget()->width(), FrameWidget()->height())
-            .toImage();
+    return screen->screen()
+        ->grabWindow(screen->winId(), 0, 0, FrameWidget()->width(), FrameWidget()->height())
+        .toImage();
+}
+
+// The dots of the window's client area that the screen shows otherwise than the whole frame painted afresh.
+int StaleDots(HWND window) {
+    const QImage shown = ShownDots();
     const QImage fresh = FrameWidget()->grab().toImage();
-    const QWidget* client = Lookup(window)->clientWidget;
-    const QRect area(client->mapTo(FrameWidget(), QPoint(0, 0)) * 1.5, client->size() * 1.5);
+    const QRect area = DotsOf(window);
     EXPECT_TRUE(shown.rect().contains(area));
     int stale = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -440,6 +450,51 @@ TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatIt
         Run();
         EXPECT_EQ(StaleDots(paper), 0);
     }
+}
+
+// A mark drawn by exclusive or over a document's lettering, as the marker of a ruler that follows the pointer
+// across its figures, is shown sharp. Taken away again, it leaves the letters as they were, and they are
+// shown smoothed again as they were before: the letters under the dots of the marker were left sharp until
+// the ruler was drawn anew.
+TEST_F(DesktopAt150Test, LetteringUnderAnInvertedMarkIsShownAsBeforeOnceTheMarkIsTakenAway) {
+    if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper =
+        CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 160, 40}, NewDocument("A", {0, 0, 300, 200}));
+    Run();
+    TextOut(GetDC(paper).get(), {5, 15}, "Illumination 0123", CreateFontIndirect({.height = 12}),
+            RGB(0, 0, 0));
+    Run();
+    const QImage before = ShownDots().copy(DotsOf(paper));
+    // A dotted mark moved along the letters a column at a time, and one drawn twice in a pattern.
+    std::optional<int> marked;
+    const auto mark = [&](int x) {
+        for (int y = 1; y < 40; y += 2) InvertRect(GetDC(paper).get(), {x, y, x + 1, y + 1});
+    };
+    for (int x = 10; x < 130; x += 3) {
+        if (marked) mark(*marked);
+        mark(x);
+        marked = x;
+        Run();
+    }
+    mark(*marked);
+    for (int i = 0; i < 2; ++i) {
+        PatBlt(GetDC(paper).get(), {40, 5, 90, 35},
+               Brush(PatternBits{0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55}, RGB(0, 0, 0),
+                     RGB(255, 255, 255)),
+               PATINVERT);
+        Run();
+    }
+
+    const QImage after = ShownDots().copy(DotsOf(paper));
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (std::abs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 2 && ++changed == 1)
+                ADD_FAILURE() << "first shown otherwise at " << x << ", " << y;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(StaleDots(paper), 0);
 }
 
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.

@@ -61,5 +61,29 @@ TEST(ScaledScreen, TheToolsIconsAreDrawnAtTheSizeOfTheScreen) {
     EXPECT_GT(fine, 100) << stepped << " squares of four";
 }
 
+// The marker of a ruler follows the pointer across the figures, inverting dots of the ruler as it goes, and
+// leaves them as they were. At 150 % the figures that it had crossed were shown sharp until the rulers were
+// drawn anew, where the rest of the lettering is shown smoothed.
+TEST(ScaledScreen, ARulersFiguresAreShownAsBeforeOnceItsMarkerHasCrossedThem) {
+    setenv("QT_SCALE_FACTOR", "1.5", 1);
+    const OnExit unscaled([] { unsetenv("QT_SCALE_FACTOR"); });
+    Scenario s;
+    std::string sweep;
+    for (int x = 11; x < 250; x += 2) sweep += "hover " + std::to_string(x) + " 10 \n ";
+    ASSERT_TRUE(
+        s.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 300 \n set rows 200 \n set mode 2 \n "
+              "press ok \n menu 1002 \n hover 10 10 \n shot before.png \n " +
+              sweep + "hover 10 10 \n shot after.png"));
+    const auto [before, width] = RedOfShot(s, "before.png");
+    const auto [after, sameWidth] = RedOfShot(s, "after.png");
+    ASSERT_EQ(width, 2400);
+    ASSERT_EQ(sameWidth, width);
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t at = 0; at < before.size(); ++at)
+        changed += std::abs(uint8_t(before[at]) - uint8_t(after[at])) > 2;
+    EXPECT_EQ(changed, 0);
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,5 +1,6 @@
 // Drawing into the backing image of a window.
 #include <cstring>
+#include <utility>
 
 #include "host/Windows.h"
 #include "host/graphics/PixelRows.h"
@@ -27,6 +28,11 @@ public:
         QImage tile(8, 8, QImage::Format_RGB32);
         for (int y = 0; y < 8; ++y) std::memcpy(tile.scanLine(y), &colors[8 * y], 8 * sizeof(Pixel));
         SurfaceOf(window)->AddScreenPattern(ToQRect(area), tile);
+    }
+
+    void Fill(const RECT& area, const Brush& brush, RasterOp op) override {
+        inverting = op == PATINVERT;
+        RasterContext::Fill(area, brush, op);
     }
 
     void MarkLettering(const Region& area) override {
@@ -66,12 +72,16 @@ public:
 private:
     QImage& PixelsToChange(const RECT& area) override {
         Surface& surface = *SurfaceOf(window);
-        if (marking) surface.MarkChanged(ToQRect(area));
+        if (std::exchange(inverting, false) && marking)
+            surface.MarkInverted(ToQRect(area));
+        else if (marking)
+            surface.MarkChanged(ToQRect(area));
         return surface.pixels;
     }
 
     HWND window;
-    bool marking = true;  // off while Put finds out for itself what it changes
+    bool marking = true;     // off while Put finds out for itself what it changes
+    bool inverting = false;  // the change that Fill is about to make is by exclusive or
 };
 
 // Fills `to` from where it lay before a move by dx and dy. The two places may overlap.

@@ -64,6 +64,7 @@ void FitPixels(Window& window) {
     const QRect kept = pixels.isNull() ? QRect() : pixels.rect() & fitted.rect();
     for (ScreenPattern& pattern : window.surface.screenPatterns) pattern.area &= kept;
     window.surface.lettering &= kept;
+    window.surface.invertedLettering &= kept;
     for (SharpIcon& icon : window.surface.icons) icon.area &= kept;
     std::erase_if(window.surface.icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     pixels = std::move(fitted);
@@ -383,15 +384,28 @@ void Surface::MarkChanged(const QRegion& area) {
     for (const QRect& piece : area) MarkDrawn(piece);
     for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     lettering -= area;
+    invertedLettering -= area;
     for (SharpIcon& icon : icons) icon.area -= area;
     std::erase_if(icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
+}
+
+void Surface::MarkInverted(const QRect& area) {
+    // The mark is shown sharp; the lettering under it is shown smoothed again once the mark is inverted away,
+    // as the marker of a ruler leaves its figures.
+    const QRegion under = lettering & area, back = invertedLettering & area;
+    MarkChanged(area);
+    // Each joins what lies outside a rectangle with what lies inside it, as in MarkMoved, which Qt's union
+    // gets right: the band that it can lose needs a band of the one added above it as wide as both.
+    lettering |= back;
+    invertedLettering |= under;
 }
 
 void Surface::MarkMoved(const QRect& area, QPoint by) {
     MarkDrawn(area);
     const auto follow = [&](QRegion& kind) { kind = (kind - area) | (kind.translated(by) & area); };
     follow(lettering);
+    follow(invertedLettering);
     for (ScreenPattern& pattern : screenPatterns) follow(pattern.area);
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
     // What comes over an icon is shown as its pixels are.

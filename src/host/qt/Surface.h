@@ -43,6 +43,8 @@ struct Surface {
     size_t drawnToJoin = kDrawnToJoin;  // pieces at which those marked are joined, to bound their memory
     std::vector<ScreenPattern> screenPatterns;  // none overlap
     QRegion lettering;  // where text was drawn, which a document's window smooths as dialogs do
+    // Lettering under a mark drawn by exclusive or, which is shown sharp until the mark is taken away again.
+    QRegion invertedLettering;
     std::vector<SharpIcon> icons;
     int64_t worked = 0;  // rectangles gone through in keeping what changed, which tests count
 
@@ -53,6 +55,9 @@ struct Surface {
     QRegion TakeDrawn();
     // The pixels there are new, so neither a pattern, lettering nor an icon lies there any more.
     void MarkChanged(const QRegion& area);
+    // The pixels there have been combined by exclusive or with a tile laid from the window's top-left, as a
+    // mark that the same drawing takes away again.
+    void MarkInverted(const QRect& area);
     void AddScreenPattern(const QRect& area, const QImage& tile);
     // Pixels have been moved by `by` into the area, and the patterns and the lettering with them.
     void MarkMoved(const QRect& area, QPoint by);
