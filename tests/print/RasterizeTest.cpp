@@ -170,16 +170,16 @@ TEST_F(RasterizeTest, FillFromTheSavedImageRendersTheArtAgainWithoutAsking) {
 }
 
 // A size of more pixels than an image may have is refused, in the side's own unit, where it was cut to the
-// most and so lost the art's proportions. The art is 2 x 1 inches.
+// most and so lost the art's proportions; one beyond what the field itself takes is told the same most. The
+// art is 2 x 1 inches.
 TEST_F(RasterizeTest, ASizeOfMorePixelsThanAnImageMayHaveIsRefused) {
     struct Case {
         std::string side, unit, typed, alert;
     };
     const std::vector<Case> cases{
-        {"col", "1", "30000", "from 1 to 20833.33."},
-        {"col", "2", "40000", "whole number from 1 to 30000."},
-        {"col", "3", "500", "from 0.001 to 416.666."},
-        {"col", "4", "1500", "from 0.01 to 1058.33."},
+        {"col", "1", "30000", "from 1 to 20833.33."},           {"col", "1", "40000", "from 1 to 20833.33."},
+        {"col", "2", "40000", "whole number from 1 to 30000."}, {"col", "3", "500", "from 0.001 to 416.666."},
+        {"col", "3", "40000", "from 0.001 to 416.666."},        {"col", "4", "1500", "from 0.01 to 1058.33."},
         {"row", "2", "30001", "whole number from 1 to 30000."},
     };
     Scenario s;

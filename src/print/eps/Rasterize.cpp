@@ -115,10 +115,13 @@ public:
     }
 
     // A side of more pixels than an image may have is refused at OK, where cutting it to the most would
-    // change the art's proportions.
+    // change the art's proportions. One that its field refuses by itself is reported here too, so that it is
+    // told the same most.
     TView* FindInvalidEntry() override {
         if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
         if (!ReadResolution()) return nullptr;
+        for (const Axis axis : kBothAxes)
+            if (sides[axis]->Field().FindInvalidEntry()) return &sides[axis]->Field();
         return FindOversizedSide(sides,
                                  [&](Axis axis) { return ReadSide(axis) ? inches[axis] * resolution : 0; });
     }
