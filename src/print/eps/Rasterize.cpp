@@ -142,9 +142,13 @@ public:
 private:
     TImageSizeUnit::Kind KindOf(Axis axis) const { return sides[axis]->KindOfUnit(sides[axis]->GetUnit()); }
 
+    // A hundred percent is the art's own size, so the pixels that it makes, and with them the limits of
+    // percent, follow the resolution.
     bool ReadResolution() {
         if (!resolutionUnits->Field().ParseText() || resolutionUnits->Field().IsBlank()) return false;
         resolution = std::max(resolutionUnits->GetFieldValue(), 1.0);
+        for (const Axis axis : kBothAxes)
+            sides[axis]->SetPercentReference(int(std::lround(art[axis] / kPointsPerInch * resolution)));
         return true;
     }
 
