@@ -170,15 +170,18 @@ TEST_F(RasterizeTest, FillFromTheSavedImageRendersTheArtAgainWithoutAsking) {
 }
 
 // A size of more pixels than an image may have is refused, in the side's own unit, where it was cut to the
-// most and so lost the art's proportions. The art is 2 x 1 inches.
+// most and so lost the art's proportions; one beyond what the field itself takes is told the same most. The
+// art is 2 x 1 inches.
 TEST_F(RasterizeTest, ASizeOfMorePixelsThanAnImageMayHaveIsRefused) {
     struct Case {
         std::string side, unit, typed, alert;
     };
     const std::vector<Case> cases{
-        {"col", "1", "30000", "from 1 to 20833.33."},
+        {"col", "1", "30000", "from 0.69 to 20833.33."},
+        {"col", "1", "40000", "from 0.69 to 20833.33."},
         {"col", "2", "40000", "whole number from 1 to 30000."},
         {"col", "3", "500", "from 0.001 to 416.666."},
+        {"col", "3", "40000", "from 0.001 to 416.666."},
         {"col", "4", "1500", "from 0.01 to 1058.33."},
         {"row", "2", "30001", "whole number from 1 to 30000."},
     };
@@ -199,6 +202,30 @@ TEST_F(RasterizeTest, ASizeOfMorePixelsThanAnImageMayHaveIsRefused) {
         EXPECT_EQ(art.width, 300);
         EXPECT_EQ(art.height, 100);
     }
+}
+
+// A percentage of the art is refused only for the pixels that it gives at the resolution: 40000 percent of
+// art two inches wide at one pixel an inch, and half a percent of it at 7200, make images that may be.
+TEST_F(RasterizeTest, APercentageIsLimitedByThePixelsThatItGives) {
+    struct Case {
+        std::string resolution, typed;
+        int width;
+    };
+    const std::vector<Case> cases{{"1", "40000", 800}, {"7200", "0.5", 72}};
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    for (const auto& [resolution, typed, width] : cases) {
+        SCOPED_TRACE(typed + " percent at " + resolution);
+        ASSERT_TRUE(s.Run("open art.eps \n set mode 1 \n set res " + resolution +
+                          "\n set colU 1 \n set cols " + typed + "\n press ok \n dump art.pam"));
+        EXPECT_EQ(s.Dump("art.pam").width, width);
+    }
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set res 7200
+        set colU 1
+        set cols 210
+        press ok
+        expect alert "from 0.01 to 208.33.")"));
 }
 
 // Under a locale that writes a decimal comma, the numbers that go to the rasterizer, and the box that it

@@ -115,10 +115,13 @@ public:
     }
 
     // A side of more pixels than an image may have is refused at OK, where cutting it to the most would
-    // change the art's proportions.
+    // change the art's proportions. One that its field refuses by itself is reported here too, so that it is
+    // told the same most.
     TView* FindInvalidEntry() override {
         if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
         if (!ReadResolution()) return nullptr;
+        for (const Axis axis : kBothAxes)
+            if (sides[axis]->Field().FindInvalidEntry()) return &sides[axis]->Field();
         return FindOversizedSide(sides,
                                  [&](Axis axis) { return ReadSide(axis) ? inches[axis] * resolution : 0; });
     }
@@ -139,9 +142,13 @@ public:
 private:
     TImageSizeUnit::Kind KindOf(Axis axis) const { return sides[axis]->KindOfUnit(sides[axis]->GetUnit()); }
 
+    // A hundred percent is the art's own size, so the pixels that it makes, and with them the limits of
+    // percent, follow the resolution.
     bool ReadResolution() {
         if (!resolutionUnits->Field().ParseText() || resolutionUnits->Field().IsBlank()) return false;
         resolution = std::max(resolutionUnits->GetFieldValue(), 1.0);
+        for (const Axis axis : kBothAxes)
+            sides[axis]->SetPercentReference(int(std::lround(art[axis] / kPointsPerInch * resolution)));
         return true;
     }
 
