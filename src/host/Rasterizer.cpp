@@ -31,6 +31,8 @@ constexpr size_t kMostMessageBytes = 16 << 10;
 constexpr int kNotStartedStatus = 127;
 // A netpbm header takes a line or a few; whatever goes on for longer without one is not a raster.
 constexpr size_t kMostHeaderBytes = 16 << 10;
+// As much as the system lets any program give a pipe; where it allows less, the pipe keeps its own size.
+constexpr int kPipeBytes = 1 << 20;
 
 std::string& FoundPath() {
     static std::string path;
@@ -292,6 +294,9 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
         return false;
     }
     pid = child;
+    // A raster comes in pieces of a few kilobytes, and the program takes it a band at a time. With room for a
+    // band or more in the pipe, the rasterizer goes on while a band is stored instead of waiting to be read.
+    fcntl(output, F_SETPIPE_SZ, kPipeBytes);
     if (!SetNonBlocking(output) || !SetNonBlocking(errors)) {
         reason = std::strerror(errno);
         Stop();

@@ -341,6 +341,44 @@ TEST(ReducedModes, APreviousPaletteMissingFromThePreferencesIsNotProposed) {
     EXPECT_NE(std::ranges::count(back.samples, 0), std::ssize(back.samples));
 }
 
+// The workers count the colours of an adaptive palette each on its own, within a selection too: the palette,
+// and so the indexes, are the same with one worker as with several.
+TEST(ReducedModes, AnAdaptivePaletteIsTheSameWhateverTheWorkers) {
+    std::set<std::string> sums;
+    for (const char* workers : {"WORKERS=1", "WORKERS=8"}) {
+        Scenario s;
+        ASSERT_TRUE(s.Run(R"(
+            menu New
+            set colU 1
+            set rowU 1
+            set cols 640
+            set rows 480
+            set mode 3
+            press ok
+            menu Add Noise
+            set amt 255
+            press ok
+            checksum noise
+            menu "Indexed Color"
+            set pltt 3
+            set dith 3
+            press ok
+            checksum whole
+            menu 101
+            tool 1
+            drag 20 20 400 300
+            menu "Indexed Color"
+            press ok
+            checksum selected
+        )",
+                          {"--set", workers}));
+        const auto found = Checksums(s.output);
+        EXPECT_NE(found.at("whole"), found.at("selected"));
+        sums.insert(found.at("noise") + " " + found.at("whole") + " " + found.at("selected"));
+    }
+    EXPECT_EQ(sums.size(), 1U);
+}
+
 TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
     Scenario s;
     WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));

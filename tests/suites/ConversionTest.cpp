@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <set>
 
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/DisplaySuite.h"
@@ -448,6 +449,31 @@ TEST(Conversion, AdaptivePaletteFindsTheColorsAndDiffusionKeepsTheMean) {
     EXPECT_NEAR(std::ranges::count(dithered.bytes, 0), 2048, 100);
     DiffuseGrayToBinary(gray, dithered, 0, binaryErrors);
     EXPECT_NEAR(std::ranges::count(dithered.bytes, 0), 2048, 100);
+}
+
+// Rows go by pairs, which a band may split: it gives the same indexes in bands of any height as all at once.
+TEST(Conversion, DiffusionToAPaletteIsTheSameInBandsOfAnyHeight) {
+    for (const Point size : {Point{11, 37}, Point{7, 1}, Point{6, 2}}) {
+        Picture red(size, 1), green(size, 2), blue(size, 3), whole(size, 0), banded(size, 0);
+        const auto counts = std::make_unique<CubeCounts>();
+        CountColorCube({red, green, blue}, {}, *counts, 1);
+        std::array<uint8_t, 768> palette;
+        BuildAdaptivePalette(palette, 16, *counts);
+        InverseColorTable nearest;
+        BuildInverseTable(palette, nearest);
+        DiffusionErrors errors;
+        DiffuseToPalette({red, green, blue}, whole, 0, errors, palette, nearest);
+
+        errors.clear();
+        for (int top = 0, height = 1; top < size.v; top += height++) {
+            const Rect band{top, 0, std::min(top + height, size.v), size.h};
+            const auto part = [&](Picture& picture) { return Block(picture).Part(band); };
+            DiffuseToPalette({part(red), part(green), part(blue)}, part(banded), top, errors, palette,
+                             nearest);
+        }
+        EXPECT_EQ(banded.bytes, whole.bytes) << size.v << " x " << size.h;
+        EXPECT_GT(std::set(whole.bytes.begin(), whole.bytes.end()).size(), 2U);
+    }
 }
 
 TEST(Selection, RangeMasksTestEveryMeasureThatStatisticsCount) {

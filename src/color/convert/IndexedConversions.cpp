@@ -8,6 +8,7 @@
 #include "color/table/ColorTable.h"
 #include "dialogs/Dialogs.h"
 #include "engine/ForkJoin.h"
+#include "engine/Workers.h"
 #include "engine/suites/ConversionSuite.h"
 #include "engine/suites/DisplaySuite.h"
 #include "engine/suites/MemorySuite.h"
@@ -85,30 +86,18 @@ DisplayColorTable BuildUniformPalette(int colorCount) {
 // Counts the pixels in the colour cube, those of a selection once more with a weight that makes its share
 // of the palette larger.
 DisplayColorTable BuildAdaptivePalette(const TImageDocument& document, int colorCount) {
-    auto counts = std::make_unique<CubeCounts>();
-    counts->fill(0);
     const auto plane = [&](int channel) { return Reading(*document.GetDocumentPlane(channel)); };
-    // Each band counts into counts of its own, which join the whole on the main thread.
+    // Each worker counts the tiles that it takes, in place, into counts of its own, which join at the end.
+    std::vector<std::unique_ptr<CubeCounts>> byWorker(static_cast<size_t>(WorkerCount()));
+    for (std::unique_ptr<CubeCounts>& counts : byWorker) {
+        counts = std::make_unique<CubeCounts>();
+        counts->fill(0);
+    }
     const auto count = [&](const VRect& area, const TVMArray* mask, int weight) {
-        const std::vector<Rect> bands = BandPieces(*document.GetDocumentPlane(0), area);
-        std::vector<std::unique_ptr<CubeCounts>> partial(bands.size());
-        ForEachArea(bands, {plane(0), plane(1), plane(2), Reading(mask)},
-                    [&](AreaJob& job) {
-                        ConversionSuite::CountColorCube({job.Load(0), job.Load(1), job.Load(2)},
-                                                        mask ? ConstBlock(job.Load(3)) : ConstBlock{},
-                                                        *partial[size_t(job.index)], weight);
-                    },
-                    {.before =
-                         [&](int index) {
-                             partial[size_t(index)] = std::make_unique<CubeCounts>();
-                             partial[size_t(index)]->fill(0);
-                         },
-                     .after =
-                         [&](int index) {
-                             for (int cell = 0; cell < kCubeCells; ++cell)
-                                 (*counts)[size_t(cell)] += (*partial[size_t(index)])[size_t(cell)];
-                             partial[size_t(index)].reset();
-                         }});
+        ForEachTile(area, {plane(0), plane(1), plane(2), Reading(mask)}, [&](const TileJob& job) {
+            ConversionSuite::CountColorCube({job[0], job[1], job[2]}, mask ? job[3] : ConstBlock{},
+                                            *byWorker[size_t(WorkerIndex())], weight);
+        });
     };
     const VRect bounds = document.GetImageBounds();
     count(bounds, nullptr, 1);
@@ -118,8 +107,12 @@ DisplayColorTable BuildAdaptivePalette(const TImageDocument& document, int color
         count(selection.bounds, selection.plain ? nullptr : selection.mask,
               int(2 * (bounds.Area() / selection.bounds.Area())));
 
+    CubeCounts& counts = *byWorker.front();
+    for (size_t worker = 1; worker < byWorker.size(); ++worker)
+        for (int cell = 0; cell < kCubeCells; ++cell)
+            counts[size_t(cell)] += (*byWorker[worker])[size_t(cell)];
     std::array<uint8_t, 768> bytes{};
-    ConversionSuite::BuildAdaptivePalette(bytes, colorCount, *counts);
+    ConversionSuite::BuildAdaptivePalette(bytes, colorCount, counts);
     return ColorTableOf(bytes);
 }
 

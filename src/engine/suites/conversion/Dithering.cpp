@@ -26,6 +26,54 @@ struct DiffusionRow {
     int end;
 };
 
+// One row of diffusion to a palette. Each plane has two rows of errors, as DiffusionRow lays them out, but
+// every entry that a row hands down is written whole, after the last of what goes into it: the row below may
+// then follow a pixel behind, and reads no half-made sum. What goes along the row stays in a register, so
+// that each pixel waits on the one before it without a trip through memory.
+struct PaletteDiffusion {
+    PaletteDiffusion(const ConstPlanes<3>& source, Block indexes, int row, int number,
+                     DiffusionErrors& errors, ConstPaletteBytes palette, const InverseColorTable& entries)
+        : planeStride(2 * (indexes.columns + 2)),
+          incoming(&errors[(number & 1) * (indexes.columns + 2) + 1]),
+          outgoing(&errors[(~number & 1) * (indexes.columns + 2) + 1]),
+          from{source[0].Row(row), source[1].Row(row), source[2].Row(row)},
+          to(indexes.Row(row)),
+          step(number & 2 ? -1 : 1),
+          palette(palette),
+          entries(entries) {}
+
+    void Diffuse(int column) {
+        int wanted[3];
+        for (int gun = 0; gun < 3; ++gun) {
+            const int error = incoming[gun * planeStride + column] + along[gun];
+            wanted[gun] = ClampLevel(from[gun][column] + error - (error >> 2));
+        }
+        const uint8_t index = to[column] = entries[CubeCellOf(wanted[0], wanted[1], wanted[2])];
+        for (int gun = 0; gun < 3; ++gun) {
+            const int error = wanted[gun] - palette[256 * gun + index];
+            const int quarter = error >> 2, rest = error - quarter;
+            outgoing[gun * planeStride + column - step] = int16_t(below[gun] + quarter);
+            below[gun] = rest >> 1;
+            along[gun] = rest - (rest >> 1);
+        }
+    }
+
+    void Finish(int last) {
+        for (int gun = 0; gun < 3; ++gun) outgoing[gun * planeStride + last] = int16_t(below[gun]);
+    }
+
+    int planeStride;
+    const int16_t* incoming;
+    int16_t* outgoing;
+    const uint8_t* from[3];
+    uint8_t* to;
+    int step;
+    ConstPaletteBytes palette;
+    const InverseColorTable& entries;
+    int along[3] = {};  // for the next pixel of the row
+    int below[3] = {};  // for the entry below this pixel, still to take the quarter of the next one
+};
+
 int Wrap(int value, int period) {
     return value - FloorDivide(value, period) * period;
 }
@@ -38,26 +86,29 @@ void builtin::DiffuseToPalette(const ConstPlanes<3>& source, Block indexes, int 
     CoreSuite::LoopHook();
     const int columns = indexes.columns;
     errors.resize(6 * (columns + 2));
-    for (int row = 0; row < indexes.rows; ++row) {
+    if (columns == 0) return;
+    for (int row = 0; row < indexes.rows;) {
         const int number = firstRow + row;
-        const DiffusionRow guns[] = {
-            {errors, columns, number, 0}, {errors, columns, number, 1}, {errors, columns, number, 2}};
-        const int step = guns[0].step;
-        for (int column = guns[0].first; column != guns[0].end; column += step) {
-            int wanted[3];
-            for (int gun = 0; gun < 3; ++gun) {
-                const int error = guns[gun].incoming[column];
-                wanted[gun] = ClampLevel(source[gun].Row(row)[column] + error - (error >> 2));
+        PaletteDiffusion upper(source, indexes, row, number, errors, palette, entries);
+        const int step = upper.step, first = step > 0 ? 0 : columns - 1, last = columns - 1 - first;
+        // The second row of a pair goes the same way as the first, and only needs what the first hands down
+        // from the pixel beside it. So the two run side by side, a pixel apart, each waiting on its own pixel
+        // before while the other works.
+        if ((number & 1) == 0 && row + 1 < indexes.rows) {
+            PaletteDiffusion lower(source, indexes, row + 1, number + 1, errors, palette, entries);
+            upper.Diffuse(first);
+            for (int column = first + step; column != last + step; column += step) {
+                upper.Diffuse(column);
+                lower.Diffuse(column - step);
             }
-            const uint8_t index = indexes.Row(row)[column] =
-                entries[CubeCellOf(wanted[0], wanted[1], wanted[2])];
-            for (int gun = 0; gun < 3; ++gun) {
-                const int error = wanted[gun] - palette[256 * gun + index];
-                const int quarter = error >> 2, rest = error - quarter;
-                guns[gun].outgoing[column - step] += quarter;
-                guns[gun].outgoing[column] += rest >> 1;
-                guns[gun].incoming[column + step] += rest - (rest >> 1);
-            }
+            upper.Finish(last);
+            lower.Diffuse(last);
+            lower.Finish(last);
+            row += 2;
+        } else {
+            for (int column = first; column != last + step; column += step) upper.Diffuse(column);
+            upper.Finish(last);
+            ++row;
         }
     }
 }
