@@ -467,6 +467,40 @@ TEST(Paths, AClickBelowTheRowsHidesTheWorkPathButNoSavedOne) {
     )"));
 }
 
+// A press of the pen in the saved path just chosen, cancelled with Escape, adds nothing and changes nothing
+// that is shown, so that Undo still shows the work path that was shown before, whole.
+TEST(Paths, ACancelledPenPressInTheSavedPathJustShownKeepsTheWorkPathForUndo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        key d ctrl
+        drag 50 50 150 120
+        menu "Make Work Path"
+        press ok
+        key d ctrl
+    )" + kFirstPath + R"(
+        tool 23
+        interrupt 0
+        drag 60 20 100 20 140 20
+        menu 101
+        tool 22
+        click 199 149
+        menu "Stroke Path"
+        set tool 1
+        press ok
+        dump stroked.pam
+    )"));
+    const PamImage stroked = scenario.Dump("stroked.pam");
+    EXPECT_EQ(stroked.At(100, 50), 0);
+    EXPECT_EQ(stroked.At(50, 80), 0);
+    EXPECT_EQ(stroked.At(70, 30), 255);
+    EXPECT_EQ(stroked.At(100, 20), 255);
+}
+
 // With the palette hidden the path's keys wait, as its commands do: Enter makes no selection of the path
 // that cannot be seen, and Backspace does not delete it.
 TEST(Paths, AHiddenPathTakesNoKeys) {
