@@ -467,6 +467,56 @@ TEST(Paths, AClickBelowTheRowsHidesTheWorkPathButNoSavedOne) {
     )"));
 }
 
+// A press of the pen in the saved path just chosen, cancelled with Escape, adds nothing and changes nothing
+// that is shown, so that Undo still shows the work path that was shown before, whole.
+TEST(Paths, ACancelledPenPressInTheSavedPathJustShownKeepsTheWorkPathForUndo) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        key d ctrl
+        drag 50 50 150 120
+        menu "Make Work Path"
+        press ok
+        key d ctrl
+    )" + kFirstPath + R"(
+        tool 23
+        interrupt 0
+        drag 60 20 100 20 140 20
+        menu 101
+        tool 22
+        click 199 149
+        menu "Stroke Path"
+        set tool 1
+        press ok
+        dump stroked.pam
+    )"));
+    const PamImage stroked = scenario.Dump("stroked.pam");
+    EXPECT_EQ(stroked.At(100, 50), 0);
+    EXPECT_EQ(stroked.At(50, 80), 0);
+    EXPECT_EQ(stroked.At(70, 30), 255);
+    EXPECT_EQ(stroked.At(100, 20), 255);
+}
+
+// A press of the pen while no path is shown begins a new work path: the hidden one goes for good even when
+// the press is cancelled with Escape, and Undo, which would show the work path empty, is no longer offered.
+TEST(Paths, APenPressWhileTheWorkPathIsHiddenLetsGoOfItEvenWhenCancelled) {
+    Scenario scenario;
+    const std::string hidden = std::string(kNewImage) + R"(
+        drag 20 30 120 90
+        menu "Make Work Path"
+        press ok
+        key d ctrl
+        screen 1450 522
+    )";
+    EXPECT_TRUE(scenario.Run(hidden + "menu 101 \n menu \"Stroke Path\" \n press cncl"));
+    EXPECT_FALSE(scenario.Run(hidden + "tool 23 \n interrupt 0 \n drag 60 20 100 20 140 20 \n menu 101"));
+    EXPECT_NE(scenario.errors.find("grayed"), std::string::npos) << scenario.errors;
+}
+
 // With the palette hidden the path's keys wait, as its commands do: Enter makes no selection of the path
 // that cannot be seen, and Backspace does not delete it.
 TEST(Paths, AHiddenPathTakesNoKeys) {

@@ -261,8 +261,11 @@ private:
     void CommitChange() override {
         if (ChangeIsInEffect()) EmptyWorkPathUnlessShown(View());
     }
+    // Let go of uncommitted, as when the pen's press is cancelled, a command that showed the path already
+    // shown changed nothing, and the work path stays for the Undo of the command before it.
     void Destroy() override {
-        if (WasDoneOnce() && ChangeIsInEffect() && viewShown) EmptyWorkPathUnlessShown(*viewShown);
+        if (WasDoneOnce() && ChangeIsInEffect() && viewShown && oldPath.get() != newPath.get())
+            EmptyWorkPathUnlessShown(*viewShown);
         TImageCommand::Destroy();
     }
 

@@ -6,6 +6,7 @@
 #include "document/ImageView.h"
 #include "framework/application/Application.h"
 #include "framework/events/Behavior.h"
+#include "framework/events/Command.h"
 #include "framework/events/Event.h"
 #include "platform/toolbox/Input.h"
 #include "resources/select.h"
@@ -167,6 +168,9 @@ public:
     void PressOffPath(TImageView& view, TToolboxEvent& event) override {
         if (!view.ImageWindow()) RaiseFailure(kErrCropInScratchPad, kStrDrawPath);
         if (!view.shownPath || view.shownPath->IsEmpty()) {
+            // A hidden work path that the last command could still show goes for good: that command is made
+            // final first, so that its Undo does not show the work path empty when the press is cancelled.
+            if (view.shownPath.get() != view.workPath.get() && !view.workPath->IsEmpty()) CommitLastCommand();
             view.workPath->RemoveAllSubPaths();
             view.workPath->SetFillRule(DefaultWindingFill() ? FillRule::winding : FillRule::evenOdd);
         }
