@@ -264,12 +264,15 @@ void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int mag
     // Reduced, the samples of a pixel lie as far apart as the reduction, and each row of a band reads about
     // the whole width of its row of the image: a band costs its area times the reduction. A row of tiles
     // reduced six times is some forty rows of the window, and takes as long to convert as one six times
-    // its size.
+    // its size. From eight times on, though, each piece of a tile is at most 32 x 32 pixels of the window,
+    // and a round of the workers for a band of such pieces costs more than it saves.
     constexpr size_t kPiecesAtOnce = 32;
     constexpr int64_t kSharedArea = 256 * 256;
+    constexpr int kFarthestWeighed = 7;
     static std::array<Bytes, kPiecesAtOnce> memories;  // kept from one drawing to the next
+    const int weight = -magnification <= kFarthestWeighed ? -magnification : 1;
     const bool shared = method == pixels && magnification < -1 && pieces.size() > 1 &&
-                        int64_t(viewRect.Width()) * viewRect.Height() * -magnification >= kSharedArea;
+                        int64_t(viewRect.Width()) * viewRect.Height() * weight >= kSharedArea;
     // The tiles of a batch stay locked until it is on the map. A command's work may be holding a batch of its
     // own while the view is drawn, so drawing takes at most half as many.
     const int64_t room = VMBatchPages() / 2 / std::max(CountChannelsInSet(needed), 1);

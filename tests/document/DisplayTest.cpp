@@ -181,6 +181,25 @@ TEST_F(DisplayTest, ABandOfAViewReducedFarIsSharedByTheWorkers) {
     EXPECT_EQ(CountWrongPixels(view), 0);
 }
 
+// From eight times on, a band's pieces of its tiles are at most 32 x 32 pixels of the window: sharing them
+// costs a round of the workers for each band, and drawing took several times as long.
+TEST_F(DisplayTest, ABandOfAViewReducedEightTimesOrMoreIsLeftToTheDrawingThread) {
+    SetWorkerCount(4);
+    const OnExit restore([] { SetWorkerCount(0); });
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {3000, 3100}));
+    for (const int magnification : {-8, -11}) {
+        SetMagnificationKeepingCenter(view, magnification, false);
+        Settled(view);
+        const int64_t before = VoluntarySwitchesOfWorkers();
+        for (int i = 0; i < 5; ++i) {
+            view.InvalidateImageArea(view.Document().GetImageBounds());
+            Settled(view);
+        }
+        EXPECT_LT(VoluntarySwitchesOfWorkers() - before, 5) << "at " << magnification;
+        EXPECT_EQ(CountWrongPixels(view), 0) << "at " << magnification;
+    }
+}
+
 TEST_F(DisplayTest, ShowsTheChannelsThatAreVisible) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {20, 20}, {200, 100, 50, 0, 0}));
     view.Document().channelRecords[3].opacity = 100;
