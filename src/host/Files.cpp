@@ -130,6 +130,71 @@ FileError Check(int result) {
     return result < 0 ? FromErrno() : FileError::none;
 }
 
+// Writes all of the bytes, or answers why not.
+FileError WriteWhole(int descriptor, int64_t offset, const void* buffer, int64_t count) {
+    for (int64_t done = 0; done < count;) {
+        const ssize_t put =
+            pwrite(descriptor, static_cast<const char*>(buffer) + done, count - done, offset + done);
+        if (put == 0) return FileError::diskFull;
+        if (put < 0 && errno != EINTR) return FromErrno();
+        done += std::max<ssize_t>(put, 0);
+    }
+    return FileError::none;
+}
+
+// The kernel writes a file one call at a time, and workers that write a flushed file together would queue for
+// its lock, spinning all the while. Taking turns, asleep, they would each wait as long again to be woken
+// before the file went on. So the worker that is writing also writes the pieces that the others bring
+// meanwhile, in the order they came, and wakes each when its own is written.
+class SharedWriter {
+public:
+    static FileError Write(int descriptor, int64_t offset, const void* buffer, int64_t count) {
+        static SharedWriter writer;
+        Piece piece{descriptor, offset, buffer, count};
+        return writer.Take(piece);
+    }
+
+private:
+    struct Piece {
+        int descriptor;
+        int64_t offset;
+        const void* buffer;
+        int64_t count;
+        FileError error = FileError::none;
+        bool written = false;
+        Piece* next = nullptr;
+        std::condition_variable done;  // told under the guard, so that it is still there
+    };
+
+    FileError Take(Piece& piece) {
+        std::unique_lock lock(guard);
+        (last ? last->next : first) = &piece;
+        last = &piece;
+        if (writing) {
+            piece.done.wait(lock, [&] { return piece.written; });
+            return piece.error;
+        }
+        writing = true;
+        while (Piece* const next = first) {
+            first = next->next;
+            if (!first) last = nullptr;
+            lock.unlock();
+            const FileError error = WriteWhole(next->descriptor, next->offset, next->buffer, next->count);
+            lock.lock();
+            next->error = error;
+            next->written = true;
+            next->done.notify_one();
+        }
+        writing = false;
+        return piece.error;
+    }
+
+    std::mutex guard;
+    Piece* first = nullptr;  // those still to be written, each pointing to the next
+    Piece* last = nullptr;
+    bool writing = false;
+};
+
 // A call that a signal broke off did nothing, and is made again.
 template <class Call>
 int Uninterrupted(Call call) {
@@ -389,20 +454,11 @@ FileError File::ReadAt(int64_t offset, void* buffer, int64_t count) const {
 }
 
 FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const {
-    // Workers that write a flushed file together queue in the kernel for it, spinning all the while; here
-    // they sleep. Starting the disk needs no turn.
-    static std::mutex writing;
-    std::unique_lock lock(writing, std::defer_lock);
-    if (willBeFlushed) lock.lock();
-    for (int64_t done = 0; done < count;) {
-        const ssize_t put =
-            pwrite(descriptor, static_cast<const char*>(buffer) + done, count - done, offset + done);
-        if (put == 0) return FileError::diskFull;
-        if (put < 0 && errno != EINTR) return FromErrno();
-        done += std::max<ssize_t>(put, 0);
-    }
-    if (lock.owns_lock()) lock.unlock();
-    // Letting the disk start now leaves little for the flush, or the rename, to wait for.
+    const FileError error = willBeFlushed ? SharedWriter::Write(descriptor, offset, buffer, count)
+                                          : WriteWhole(descriptor, offset, buffer, count);
+    if (error != FileError::none) return error;
+    // Starting the disk needs no turn. Letting it start now leaves little for the flush, or the rename, to
+    // wait for.
     constexpr int64_t kWorthStarting = 256 * 1024;
     if (writtenEarly && count >= kWorthStarting) DiskStarter::The().Start(descriptor, offset, count);
     return FileError::none;

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -88,6 +91,34 @@ int close(int descriptor) {
     const bool broken = BreakOff("close");
     const int result = next(descriptor);
     return broken ? (errno = answer, -1) : result;
+}
+
+// Which thread made each write, by where it wrote.
+struct Writers {
+    std::mutex guard;
+    std::map<off_t, std::thread::id> at;
+};
+
+Writers& TheWriters() {
+    static Writers& writers = *new Writers;  // writes may come while the process ends
+    return writers;
+}
+
+// One write, while `heldWrites` is set, waits for it to be cleared; one at `failingOffset` finds the disk
+// full.
+std::atomic<bool> heldWrites = false, writeHeld = false;
+std::atomic<off_t> failingOffset = -1;
+
+ssize_t pwrite(int descriptor, const void* buffer, size_t count, off_t offset) {
+    static const auto next = System<ssize_t(int, const void*, size_t, off_t)>("pwrite");
+    {
+        const std::lock_guard lock(TheWriters().guard);
+        TheWriters().at[offset] = std::this_thread::get_id();
+    }
+    if (heldWrites && !writeHeld.exchange(true))
+        while (heldWrites) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (offset == failingOffset) return errno = ENOSPC, -1;
+    return next(descriptor, buffer, count, offset);
 }
 
 // Here breaking off holds the wait up before it is made, as a busy machine may hold up the program just then.
@@ -238,6 +269,89 @@ TEST(FailingCalls, ADiskMountedReadOnlyIsWriteProtectedWhateverRoomItTells) {
     int64_t free = 0;
     EXPECT_EQ(GetFreeBytes(folder.Path(), free), FileError::writeProtected);
     EXPECT_EQ(interruptions, 0);
+}
+
+// Whether the thread is asleep, as one that waits for its turn to write.
+bool Sleeps(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(status, line);
+    const size_t end = line.rfind(')');
+    return end != line.npos && line.substr(end + 2, 1) == "S";
+}
+
+// Whether replacing a file in the folder flushes the successor, as it does where the file system would not
+// keep the old file whole until the new one is on the disk.
+bool ReplacementsAreFlushed(const kv::TemporaryFolder& folder) {
+    const std::string path = folder.Path("trial");
+    const kv::OnExit reset([&] {
+        interruptions = 0;
+        [[maybe_unused]] const FileError removed = RemoveFile(path);
+    });
+    EXPECT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    File successor;
+    FileReplacement replacement;
+    EXPECT_EQ(replacement.Begin(path, successor), FileError::none);
+    interrupted = "fdatasync";
+    interruptions = 1;
+    EXPECT_EQ(replacement.Commit(successor), FileError::none);
+    return interruptions == 0;
+}
+
+// Threads that write one flushed successor take turns in the system's writing. The pieces that come while
+// one is being written are written after it by the same thread, which need not wait to be woken for each,
+// and every piece still answers its own error.
+TEST(HeldUpCalls, PiecesOfAFlushedSuccessorThatComeMeanwhileAreWrittenByTheWriterWithTheirOwnErrors) {
+    const kv::TemporaryFolder folder;
+    if (!ReplacementsAreFlushed(folder)) GTEST_SKIP() << "the file system orders replacements by itself";
+    const std::string path = folder.Path("strips.tif");
+    ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    File successor;
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+    const kv::OnExit reset([] {
+        heldWrites = writeHeld = false;
+        failingOffset = -1;
+        const std::lock_guard lock(TheWriters().guard);
+        TheWriters().at.clear();
+    });
+
+    constexpr int kPiece = 4096, kPieces = 4;
+    const auto bytes = [](int piece) { return std::string(kPiece, char('a' + piece)); };
+    failingOffset = 2 * kPiece;
+    heldWrites = true;
+    FileError errors[kPieces];
+    std::thread first([&] { errors[0] = successor.WriteAt(0, bytes(0).data(), kPiece); });
+    while (!writeHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::thread> others;
+    std::atomic<pid_t> threads[kPieces] = {};
+    for (int piece = 1; piece < kPieces; ++piece)
+        others.emplace_back([&, piece] {
+            threads[piece] = gettid();
+            errors[piece] = successor.WriteAt(piece * kPiece, bytes(piece).data(), kPiece);
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int piece = 1; piece < kPieces; ++piece)
+        while ((threads[piece] == 0 || !Sleeps(threads[piece])) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    heldWrites = false;
+    const std::thread::id writer = first.get_id();
+    first.join();
+    for (std::thread& other : others) other.join();
+
+    for (int piece = 0; piece < kPieces; ++piece) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(errors[piece], piece == 2 ? FileError::diskFull : FileError::none);
+        {
+            const std::lock_guard lock(TheWriters().guard);
+            EXPECT_EQ(TheWriters().at[piece * kPiece], writer);
+        }
+        if (piece == 2) continue;
+        std::string written(kPiece, ' ');
+        EXPECT_EQ(successor.ReadAt(piece * kPiece, written.data(), kPiece), FileError::none);
+        EXPECT_EQ(written, bytes(piece));
+    }
 }
 
 // The rasterizer says the box of the art last, just before it ends. What it said is all taken, also when it
