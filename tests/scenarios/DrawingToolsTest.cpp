@@ -261,6 +261,30 @@ TEST(DrawingTools, TheToolsCursorAndHintFollowACommandUnderAPointerAtRest) {
     )")) << scenario.errors;
 }
 
+// Tiling the windows, or bringing another to the front from the Window menu, moves what lies under a pointer
+// at rest: over the gray around the tiled image the marquee selects (1000), and over the selection of the
+// window brought forward it moves the pixels (1004). The pointer kept the cursor and the hint of before.
+TEST(DrawingTools, TheToolsCursorAndHintFollowTheWindowsMovedUnderAPointerAtRest) {
+    const std::string selected = kNewImage + "drag 0 0 60 60 \n";
+    for (const std::string& moving : {selected + R"(
+                hover 20 20
+                menu Tile
+                expect cursor 1000
+                expect hint "Drag to select a rectangle"
+             )",
+                                      selected + kNewImage + R"(
+                hover 20 20
+                expect cursor 1000
+                menu 8448
+                expect title Untitled-1
+                expect cursor 1004
+                expect hint "Drag to move the selected pixels"
+             )"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(moving)) << scenario.errors;
+    }
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

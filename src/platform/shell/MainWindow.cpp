@@ -216,6 +216,9 @@ void MainWindow::RouteFrameCommand(const WindowMessage& message) {
     const HWND sender = decoded.sender;
     if (IsOccupied() || (sender != HWND{} && command != kCmdCloseWindow)) return;
     if (HandleHelpCommand(command)) return;
+    // Tiling the windows or bringing one to the front moves what lies under a pointer at rest, as a command
+    // does.
+    RefreshCursorAtIdle();
     switch (command) {
         case kCmdAbout: ShowSplash(false); break;
         case kCmdCloseWindow: CloseWindowByHandle(sender); break;
