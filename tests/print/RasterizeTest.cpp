@@ -227,6 +227,19 @@ TEST_F(RasterizeTest, APercentageIsLimitedByThePixelsThatItGives) {
         press ok
         expect alert "from 0.01 to 208.33.")"));
 
+    // A percentage that only the resolution typed after it lets through is followed by the other side, as
+    // any percentage typed is.
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set mode 1
+        set colU 1
+        set cols 40000
+        set res 1
+        press ok
+        dump followed.pam)"));
+    const PamImage followed = s.Dump("followed.pam");
+    EXPECT_EQ(followed.width, 800);
+    EXPECT_EQ(followed.height, 400);
+
     // Art larger at the resolution than an image may be is still shown at its own size in percent, and
     // that size is refused at OK as too large, not cut to the most by the field.
     WriteWholeFile(s.Path("large.eps"),

@@ -184,8 +184,12 @@ private:
         ShowSide(other);
     }
 
-    // A side in pixels keeps its pixels, and so changes its length.
+    // A side in pixels keeps its pixels, and so changes its length. A side in percent whose text the
+    // resolution now lets through, as 40000 percent of art two inches wide typed at 72 pixels an inch and
+    // then 1, is taken at last, and the other side follows it as it would have followed the typing.
     void ResolutionChanged(bool unitChosen) {
+        std::array<bool, 2> taken{};
+        for (const Axis axis : kBothAxes) taken[axis] = sides[axis]->Field().ParseText();
         if (!ReadResolution()) return;
         int inPixels = 0;
         Axis pixelSide = kHorizontal;
@@ -194,7 +198,15 @@ private:
                 ++inPixels;
                 pixelSide = axis;
             }
-        if (inPixels == 1) Follow(pixelSide);
+        if (inPixels == 1) {
+            Follow(pixelSide);
+        } else {
+            for (const Axis axis : kBothAxes)
+                if (KindOf(axis) == TImageSizeUnit::kPercent && !taken[axis] && ReadSide(axis)) {
+                    Follow(axis);
+                    break;
+                }
+        }
         if (unitChosen) {
             resolutionUnits->Field().SelectAll();
             resolutionUnits->Field().TakeFocus();
