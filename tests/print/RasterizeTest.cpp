@@ -227,6 +227,20 @@ TEST_F(RasterizeTest, APercentageIsLimitedByThePixelsThatItGives) {
         press ok
         expect alert "from 0.01 to 208.33.")"));
 
+    // Art of 100 points is 138.89 pixels at 100 an inch, so that 21590 percent of it makes 29986 pixels.
+    WriteWholeFile(s.Path("hundred.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n");
+    ASSERT_TRUE(s.Run(R"(open hundred.eps
+        set mode 1
+        set prop 0
+        set res 100
+        set rowU 2
+        set rows 100
+        set colU 1
+        set cols 21590
+        press ok
+        dump hundred.pam)"));
+    EXPECT_EQ(s.Dump("hundred.pam").width, 29986);
+
     // A percentage that only the resolution typed after it lets through is followed by the other side, as
     // any percentage typed is.
     ASSERT_TRUE(s.Run(R"(open art.eps

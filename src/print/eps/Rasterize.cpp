@@ -142,15 +142,15 @@ public:
 private:
     TImageSizeUnit::Kind KindOf(Axis axis) const { return sides[axis]->KindOfUnit(sides[axis]->GetUnit()); }
 
-    // A hundred percent is the art's own size, so the pixels that it makes, and with them the limits of
-    // percent, follow the resolution. They are taken as no more than an image may have, so that the field
-    // can always show the art's own size, which OK refuses as it does any side too large.
+    // A hundred percent is the art's own size, so the pixels that it makes, to the fraction, and with them
+    // the limits of percent, follow the resolution. They are taken as no more than an image may have, so
+    // that the field can always show the art's own size, which OK refuses as it does any side too large.
     bool ReadResolution() {
         if (!resolutionUnits->Field().ParseText() || resolutionUnits->Field().IsBlank()) return false;
         resolution = std::max(resolutionUnits->GetFieldValue(), 1.0);
         for (const Axis axis : kBothAxes)
             sides[axis]->SetPercentReference(
-                int(std::min(std::round(art[axis] / kPointsPerInch * resolution), double(kMaxImageSide))));
+                std::min(art[axis] / kPointsPerInch * resolution, double(kMaxImageSide)));
         return true;
     }
 
