@@ -194,8 +194,8 @@ UnitFactor TImageSizeUnit::GetUnitFactor(int unit) const {
     return SizeFactor(KindOfUnit(unit));
 }
 
-void TImageSizeUnit::SetPercentReference(int pixels) {
-    percentReference = std::max(pixels, 1);
+void TImageSizeUnit::SetPercentReference(double pixels) {
+    percentReference = std::max(pixels, 1.0);
     ApplyUnitFormat();
 }
 

@@ -85,15 +85,15 @@ public:
     UnitFactor GetUnitFactor(int unit) const override;
     Kind KindOfUnit(int unit) const;
 
-    // The pixels that make 100 percent; the limits of that unit follow from it.
-    void SetPercentReference(int pixels);
+    // The pixels that make 100 percent, which may be a fraction; the limits of that unit follow from it.
+    void SetPercentReference(double pixels);
 
     bool hasPercent = false;
     bool hasPixels = false;
     bool hasColumns = false;
 
 private:
-    int percentReference = 100;
+    double percentReference = 100;
 };
 
 // Sides that an image cannot have, refused at OK where they would be cut to the most pixels it may have. The

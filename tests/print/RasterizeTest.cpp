@@ -226,6 +226,55 @@ TEST_F(RasterizeTest, APercentageIsLimitedByThePixelsThatItGives) {
         set cols 210
         press ok
         expect alert "from 0.01 to 208.33.")"));
+
+    // Art of 100 points is 138.89 pixels at 100 an inch, so that 21590 percent of it makes 29986 pixels.
+    WriteWholeFile(s.Path("hundred.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n");
+    ASSERT_TRUE(s.Run(R"(open hundred.eps
+        set mode 1
+        set prop 0
+        set res 100
+        set rowU 2
+        set rows 100
+        set colU 1
+        set cols 21590
+        press ok
+        dump hundred.pam)"));
+    EXPECT_EQ(s.Dump("hundred.pam").width, 29986);
+
+    // A percentage that only the resolution typed after it lets through is followed by the other side, as
+    // any percentage typed is.
+    ASSERT_TRUE(s.Run(R"(open art.eps
+        set mode 1
+        set colU 1
+        set cols 40000
+        set res 1
+        press ok
+        dump followed.pam)"));
+    const PamImage followed = s.Dump("followed.pam");
+    EXPECT_EQ(followed.width, 800);
+    EXPECT_EQ(followed.height, 400);
+
+    // Art larger at the resolution than an image may be is still shown at its own size in percent, and
+    // that size is refused at OK as too large, not cut to the most by the field.
+    WriteWholeFile(s.Path("large.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 720 720\n"
+                   "0 0 moveto 720 0 lineto 0 720 lineto fill\n");
+    ASSERT_TRUE(s.Run(R"(open large.eps
+        set mode 1
+        set res 3600
+        set colU 1
+        set rowU 1
+        expect item cols 100
+        expect item rows 100
+        press ok
+        expect alert "from 0.01 to 83.33."
+        answer ok
+        set res 72
+        press ok
+        dump large.pam)"));
+    const PamImage large = s.Dump("large.pam");
+    EXPECT_EQ(large.width, 720);
+    EXPECT_EQ(large.height, 720);
 }
 
 // Under a locale that writes a decimal comma, the numbers that go to the rasterizer, and the box that it

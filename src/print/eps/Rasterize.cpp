@@ -142,13 +142,15 @@ public:
 private:
     TImageSizeUnit::Kind KindOf(Axis axis) const { return sides[axis]->KindOfUnit(sides[axis]->GetUnit()); }
 
-    // A hundred percent is the art's own size, so the pixels that it makes, and with them the limits of
-    // percent, follow the resolution.
+    // A hundred percent is the art's own size, so the pixels that it makes, to the fraction, and with them
+    // the limits of percent, follow the resolution. They are taken as no more than an image may have, so
+    // that the field can always show the art's own size, which OK refuses as it does any side too large.
     bool ReadResolution() {
         if (!resolutionUnits->Field().ParseText() || resolutionUnits->Field().IsBlank()) return false;
         resolution = std::max(resolutionUnits->GetFieldValue(), 1.0);
         for (const Axis axis : kBothAxes)
-            sides[axis]->SetPercentReference(int(std::lround(art[axis] / kPointsPerInch * resolution)));
+            sides[axis]->SetPercentReference(
+                std::min(art[axis] / kPointsPerInch * resolution, double(kMaxImageSide)));
         return true;
     }
 
@@ -182,8 +184,12 @@ private:
         ShowSide(other);
     }
 
-    // A side in pixels keeps its pixels, and so changes its length.
+    // A side in pixels keeps its pixels, and so changes its length. A side in percent whose text the
+    // resolution now lets through, as 40000 percent of art two inches wide typed at 72 pixels an inch and
+    // then 1, is taken at last, and the other side follows it as it would have followed the typing.
     void ResolutionChanged(bool unitChosen) {
+        std::array<bool, 2> taken{};
+        for (const Axis axis : kBothAxes) taken[axis] = sides[axis]->Field().ParseText();
         if (!ReadResolution()) return;
         int inPixels = 0;
         Axis pixelSide = kHorizontal;
@@ -192,7 +198,15 @@ private:
                 ++inPixels;
                 pixelSide = axis;
             }
-        if (inPixels == 1) Follow(pixelSide);
+        if (inPixels == 1) {
+            Follow(pixelSide);
+        } else {
+            for (const Axis axis : kBothAxes)
+                if (KindOf(axis) == TImageSizeUnit::kPercent && !taken[axis] && ReadSide(axis)) {
+                    Follow(axis);
+                    break;
+                }
+        }
         if (unitChosen) {
             resolutionUnits->Field().SelectAll();
             resolutionUnits->Field().TakeFocus();
