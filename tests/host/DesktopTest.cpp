@@ -17,6 +17,9 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QTabletEvent>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextList>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -960,6 +963,31 @@ TEST_F(DesktopTest, TheHelpWindowsSearchFieldIsReachedByItsLetter) {
         EXPECT_FALSE(letters.contains("&" + label->text().mid(mark + 1, 1), Qt::CaseInsensitive));
     }
     EXPECT_EQ(labels, 1);
+    WinHelp(HELP_QUIT, 0);
+}
+
+// A paragraph after a list stands as far from it as from a paragraph above, while the items of the list keep
+// closer together: the page of the tools has both.
+TEST_F(DesktopTest, TheHelpWindowSetsAParagraphAfterAListApartFromIt) {
+    WinHelp(HELP_KEY, "tools");
+    const auto windows = QApplication::topLevelWidgets();
+    const auto help = std::ranges::find(windows, QString("Kelvandor Help"), &QWidget::windowTitle);
+    ASSERT_NE(help, windows.end());
+    const QTextDocument& page = *(*help)->findChild<QTextBrowser*>()->document();
+    const auto gapBelow = [](const QTextBlock& block) {
+        return block.blockFormat().bottomMargin() + block.next().blockFormat().topMargin();
+    };
+    std::optional<qreal> betweenParagraphs, betweenItems, afterList;
+    for (QTextBlock block = page.begin(); block.next().isValid(); block = block.next()) {
+        const bool heading = block.blockFormat().headingLevel() || block.next().blockFormat().headingLevel();
+        if (heading) continue;
+        if (!block.textList() && !block.next().textList()) betweenParagraphs = gapBelow(block);
+        if (block.textList() && block.next().textList()) betweenItems = gapBelow(block);
+        if (block.textList() && !block.next().textList()) afterList = gapBelow(block);
+    }
+    ASSERT_TRUE(betweenParagraphs && betweenItems && afterList);
+    EXPECT_LT(*betweenItems, *betweenParagraphs);
+    EXPECT_EQ(*afterList, *betweenParagraphs);
     WinHelp(HELP_QUIT, 0);
 }
 

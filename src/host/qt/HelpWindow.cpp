@@ -88,7 +88,8 @@ private:
             }
             QTextBlockFormat format = block.blockFormat();
             format.setTopMargin(format.headingLevel() > 0 && block.position() > 0 ? 14 : 0);
-            format.setBottomMargin(block.textList() ? 4 : 9);
+            // The items of a list keep together; the last one leaves a paragraph's room below the list.
+            format.setBottomMargin(block.textList() && block.next().textList() ? 4 : 9);
             cursor.setBlockFormat(format);
         }
     }
