@@ -164,6 +164,35 @@ TEST_F(DesktopTest, APointerThatLeavesTheFrameIsOverNoneOfItsWindowsAnyMore) {
     EXPECT_EQ(WindowFromPoint(GetCursorPos()), HWND{});
 }
 
+// A menu of Qt's takes the pointer from the frame as it opens and gives it back as it closes. Under a menu
+// worked with the keys the pointer comes back without a move, and it is over the window under it again,
+// where it stayed just outside the frame, so that the tool's cursor gave way to the arrow once the command
+// was done.
+TEST_F(DesktopTest, APointerThatComesBackWithoutAMoveIsOverTheWindowUnderItAgain) {
+    const HWND document = NewDocument("Back", {20, 20, 220, 220});
+    Run();
+    const RECT bounds = GetWindowRect(document);
+    const QPointF over =
+        QPointF(bounds.left + 50, bounds.top + 50) + ScreenWidget()->mapTo(FrameWidget(), QPoint());
+    QMouseEvent move(QEvent::MouseMove, over, FrameWidget()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     {});
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &move);
+    Run();
+    const HWND under = WindowFromPoint(GetCursorPos());
+    ASSERT_NE(under, HWND{});
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &leave);
+    Run();
+    ASSERT_EQ(WindowFromPoint(GetCursorPos()), HWND{});
+    log.clear();
+    QEnterEvent enter(over, over, FrameWidget()->mapToGlobal(over));
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &enter);
+    Run();
+    EXPECT_EQ(WindowFromPoint(GetCursorPos()), under);
+    EXPECT_TRUE(Took(WM_MOUSEMOVE).empty()) << "it tells of no move";
+}
+
 // Qt follows each tablet event that nobody takes with a mouse event of its own, but follows the pen that
 // leaves the tablet's range with nothing.
 TEST_F(DesktopTest, APenThatLeavesTheTabletInTheMiddleOfAStrokeLetsGoOfTheButton) {

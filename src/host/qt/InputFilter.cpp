@@ -61,8 +61,10 @@ private:
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Leave && FrameWidget() && receiver == FrameWidget()->windowHandle())
-            Left();
+        if (FrameWidget() && receiver == FrameWidget()->windowHandle()) {
+            if (event->type() == QEvent::Leave) Left();
+            if (event->type() == QEvent::Enter) Entered(receiver, *static_cast<QEnterEvent*>(event));
+        }
         if (!event->isInputEvent() || !FrameWidget()) return false;
         if (event->type() == QEvent::ShortcutOverride) return RefuseShortcut(*event);
         if (event->type() == QEvent::TabletLeaveProximity) LeftRange(*static_cast<QTabletEvent*>(event));
@@ -95,6 +97,16 @@ private:
             place = ScreenWidget()->mapFrom(FrameWidget(), QPoint(-1, -1));
         AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
                   .where = {place.x(), place.y()},
+                  .silent = true});
+    }
+
+    // A menu of Qt's takes the pointer from the frame as it opens and gives it back as it closes, when the
+    // pointer may not have moved, as under a menu worked with the keys: it is where the desktop now says,
+    // and no longer just outside the frame, where the cursor of what lay under it gave way to the arrow.
+    static void Entered(const QObject* receiver, const QEnterEvent& event) {
+        if (IsButtonDown() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
+                  .where = OnScreen(receiver, event),
                   .silent = true});
     }
 
