@@ -6,9 +6,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <mutex>
 #include <numeric>
+#include <set>
+#include <string>
 #include <thread>
 
+#include "engine/AreaBuffer.h"
 #include "engine/ArrayOperations.h"
 #include "engine/Neighbourhood.h"
 #include "engine/VMemory.h"
@@ -215,6 +220,65 @@ TEST(ForkJoin, ANeighbourhoodOfWideReachStaysInsideTheBudget) {
         kReach);
     EXPECT_LE(most, kBudget);
     EXPECT_EQ(BytesOfArray(*result), RandomBytes(kBounds.Area(), 1));
+}
+
+// Of the workers' threads: each that wakes for a round goes back to sleep after it.
+int64_t SleepsOfWorkers() {
+    static const std::set<pid_t> workers = [] {
+        std::mutex mutex;
+        std::set<pid_t> threads;
+        // Jobs that wait a moment each bring every worker in.
+        RunOnWorkers(8 * WorkerCount(), [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const std::scoped_lock lock(mutex);
+            if (OnWorker() && gettid() != getpid()) threads.insert(gettid());
+        });
+        return threads;
+    }();
+    int64_t sleeps = 0;
+    for (const pid_t thread : workers) {
+        std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:")) sleeps += std::stoll(line.substr(24));
+    }
+    return sleeps;
+}
+
+// The channels of a band of interleaved pixels, as a reader has them, go into their arrays in one round of
+// the workers, where each channel woke them for a round of its own.
+TEST(ForkJoin, TheChannelsOfABandAreStoredInOneRound) {
+    const TestTileStore store(64 << 20, 4);
+    constexpr int kChannels = 3;
+    const Rect bounds{0, 0, 1500, 2000};
+    const int rowBytes = bounds.Width() * kChannels;
+    const Bytes pixels = RandomBytes(int64_t{bounds.Height()} * rowBytes, 5);
+    std::vector<Owned<TVMArray>> owned;
+    std::vector<TVMArray*> arrays;
+    std::vector<SampleLayout> layouts;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        arrays.push_back(owned.emplace_back(NewVMArray(bounds, 8)).get());
+        layouts.push_back({.step = kChannels, .byteOffset = channel});
+    }
+    const int bandRows = arrays[0]->TileHeight();
+    ASSERT_GE(bandRows * bounds.Width(), 1 << 18);  // a band worth waking the workers for
+
+    const int64_t before = SleepsOfWorkers();
+    int bands = 0;
+    for (int top = 0; top < bounds.bottom; top += bandRows, ++bands) {
+        const Rect band{top, 0, std::min(top + bandRows, bounds.bottom), bounds.right};
+        StoreBlocks(
+            arrays, band,
+            {pixels.data() + int64_t{top} * rowBytes, band.Height(), band.Width(), rowBytes, 8 * kChannels},
+            layouts);
+    }
+    // Each of the three threads beside this one sleeps again after a round, and may wait once more for the
+    // lock of the pool as they all wake together.
+    EXPECT_LE(SleepsOfWorkers() - before, 2 * 3 * bands);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        Bytes expected;
+        for (int64_t at = channel; at < std::ssize(pixels); at += kChannels) expected.push_back(pixels[at]);
+        EXPECT_EQ(BytesOfArray(*arrays[channel]), expected) << "channel " << channel;
+    }
 }
 
 }  // namespace
