@@ -281,5 +281,21 @@ TEST(ForkJoin, TheChannelsOfABandAreStoredInOneRound) {
     }
 }
 
+// A round of fewer jobs than there are workers wakes only the threads that may take part, where every one
+// woke, found that it was not asked, and went back to sleep.
+TEST(Workers, ARoundOfFewJobsWakesOnlyTheThreadsThatMayTakePart) {
+    const TestTileStore store(8 << 20, 4);
+    constexpr int kRounds = 20;
+    std::atomic<int> done = 0;
+    const int64_t before = SleepsOfWorkers();
+    for (int round = 0; round < kRounds; ++round) {
+        RunOnWorkers(2, [&](int) { ++done; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // for each woken thread to sleep again
+    }
+    EXPECT_EQ(done, 2 * kRounds);
+    // One thread beside this one is asked each time; the other two slept on.
+    EXPECT_LE(SleepsOfWorkers() - before, 2 * kRounds);
+}
+
 }  // namespace
 }  // namespace kv
