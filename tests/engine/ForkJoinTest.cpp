@@ -249,7 +249,7 @@ int64_t SleepsOfWorkers() {
 TEST(ForkJoin, TheChannelsOfABandAreStoredInOneRound) {
     const TestTileStore store(64 << 20, 4);
     constexpr int kChannels = 3;
-    const Rect bounds{0, 0, 1500, 2000};
+    const Rect bounds{0, 0, 1500, 5000};
     const int rowBytes = bounds.Width() * kChannels;
     const Bytes pixels = RandomBytes(int64_t{bounds.Height()} * rowBytes, 5);
     std::vector<Owned<TVMArray>> owned;
@@ -260,7 +260,7 @@ TEST(ForkJoin, TheChannelsOfABandAreStoredInOneRound) {
         layouts.push_back({.step = kChannels, .byteOffset = channel});
     }
     const int bandRows = arrays[0]->TileHeight();
-    ASSERT_GE(bandRows * bounds.Width(), 1 << 18);  // a band worth waking the workers for
+    ASSERT_GE(bandRows * bounds.Width(), 1 << 20);  // a band worth waking the workers for
 
     const int64_t before = SleepsOfWorkers();
     int bands = 0;
@@ -279,6 +279,28 @@ TEST(ForkJoin, TheChannelsOfABandAreStoredInOneRound) {
         for (int64_t at = channel; at < std::ssize(pixels); at += kChannels) expected.push_back(pixels[at]);
         EXPECT_EQ(BytesOfArray(*arrays[channel]), expected) << "channel " << channel;
     }
+}
+
+// A band of a megabyte is copied out of an array and back on this thread, in less time than waking the
+// workers for it takes.
+TEST(ForkJoin, ABandOfAMegabyteIsCopiedWithoutWakingTheWorkers) {
+    const TestTileStore store(64 << 20, 4);
+    const Rect bounds{0, 0, 1000, 5000};
+    const Owned<TVMArray> source = NewNoiseArray(bounds, 8, 7);
+    const Owned<TVMArray> copy = NewVMArray(bounds, 8);
+    Bytes band(size_t(200) * bounds.Width());
+    const auto copyBands = [&] {
+        for (int top = 0; top < bounds.bottom; top += 200) {
+            const Rect rows{top, 0, top + 200, bounds.right};
+            LoadBlock(*source, rows, PackedBlock(band.data(), rows.Size()));
+            StoreBlock(*copy, rows, PackedBlock(band.data(), rows.Size()));
+        }
+    };
+    copyBands();  // the memory of the copy's pages, which the workers may fault in, is there from now on
+    const int64_t before = SleepsOfWorkers();
+    copyBands();
+    EXPECT_LT(SleepsOfWorkers() - before, 5);
+    EXPECT_EQ(BytesOfArray(*copy), RandomBytes(bounds.Area(), 7));
 }
 
 // A round of fewer jobs than there are workers wakes only the threads that may take part, where every one
