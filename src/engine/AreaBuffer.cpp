@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/ForkJoin.h"
 #include "engine/VMArray.h"
@@ -30,6 +31,29 @@ void StoreBlock(TVMArray& array, const Rect& area, ConstBlock memory, const Samp
         transfer.StoredPart(), {Overwriting(array)},
         [&](const TileJob& job) { transfer.StorePiece(job.area, job[0]); },
         UninterruptedWalk(transfer.StoredPart()));
+}
+
+void StoreBlocks(std::span<TVMArray* const> arrays, const Rect& area, ConstBlock memory,
+                 std::span<const SampleLayout> layouts) {
+    if (arrays.empty() || layouts.size() != arrays.size()) return;
+    std::vector<AreaTransfer> transfers;
+    std::vector<ArrayUse> uses;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        transfers.emplace_back(*arrays[i], area, memory, layouts[i]);
+        uses.push_back(Overwriting(*arrays[i]));
+    }
+    const Rect stored = transfers[0].StoredPart();
+    if (!std::ranges::all_of(transfers, [&](const AreaTransfer& t) { return t.StoredPart() == stored; })) {
+        for (size_t i = 0; i < arrays.size(); ++i) StoreBlock(*arrays[i], area, memory, layouts[i]);
+        return;
+    }
+    const ProgressSuspension quiet;
+    ForEachTile(
+        stored, uses,
+        [&](const TileJob& job) {
+            for (size_t i = 0; i < transfers.size(); ++i) transfers[i].StorePiece(job.area, job[int(i)]);
+        },
+        UninterruptedWalk(stored));
 }
 
 void TAreaBuffer::InitAreaBuffer(const Rect& rect, int bytesPerRow, int bitsPerPixel, uint8_t* memory,

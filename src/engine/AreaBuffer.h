@@ -3,6 +3,7 @@
 #pragma once
 
 #include <limits>
+#include <span>
 
 #include "engine/Block.h"
 #include "engine/Buffer.h"
@@ -29,6 +30,11 @@ struct SampleLayout {
 void LoadBlock(const TVMArray& array, const Rect& area, Block memory, int edges = kRepeatEdges,
                const SampleLayout& layout = {});
 void StoreBlock(TVMArray& array, const Rect& area, ConstBlock memory, const SampleLayout& layout = {});
+// StoreBlock into each of the arrays from the same memory, with the layout of the same place: the channels
+// of a band of interleaved pixels. Arrays of one size are stored in one walk, where each would wake the
+// workers for a round of its own.
+void StoreBlocks(std::span<TVMArray* const> arrays, const Rect& area, ConstBlock memory,
+                 std::span<const SampleLayout> layouts);
 
 class TAreaBuffer : public TBuffer {
 public:

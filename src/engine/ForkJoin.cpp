@@ -384,7 +384,9 @@ void ForEachIndex(int count, const std::function<void(int index)>& work, const W
 }
 
 WalkOptions UninterruptedWalk(const Rect& area) {
-    constexpr int64_t kWorthWakingWorkers = 1 << 18;  // pixels
+    // A copy of a million pixels takes this thread less time than a round of the workers costs; the pages of
+    // a larger block of new memory arrive sooner when the workers fault them in side by side.
+    constexpr int64_t kWorthWakingWorkers = 1 << 20;  // pixels
     return {.mayCancel = false, .inOrder = area.Area() < kWorthWakingWorkers};
 }
 

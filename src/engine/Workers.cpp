@@ -1,6 +1,7 @@
 #include "engine/Workers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -76,7 +77,8 @@ public:
             invited = workers;
             ++roundNumber;
         }
-        roundBegun.notify_all();
+        // Only the threads that may take part are woken: each that is not would only go back to sleep.
+        for (int index = 1; index < std::min(workers, threads + 1); ++index) roundBegun[index].notify_one();
         next.Work();
         std::unique_lock lock(mutex);
         round = nullptr;
@@ -88,7 +90,7 @@ private:
         workerIndex = index;
         std::unique_lock lock(mutex);
         for (uint64_t seen = 0;;) {
-            roundBegun.wait(lock, [&] { return round && roundNumber != seen && index < invited; });
+            roundBegun[index].wait(lock, [&] { return round && roundNumber != seen && index < invited; });
             seen = roundNumber;
             Round& joined = *round;
             ++working;
@@ -101,7 +103,7 @@ private:
 
     int threads = 0;
     std::mutex mutex;
-    std::condition_variable roundBegun;
+    std::array<std::condition_variable, kMaxWorkers> roundBegun;  // one for each thread, by its index
     std::condition_variable allLeft;
     Round* round = nullptr;
     uint64_t roundNumber = 0;

@@ -6,9 +6,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <mutex>
 #include <numeric>
+#include <set>
+#include <string>
 #include <thread>
 
+#include "engine/AreaBuffer.h"
 #include "engine/ArrayOperations.h"
 #include "engine/Neighbourhood.h"
 #include "engine/VMemory.h"
@@ -215,6 +220,103 @@ TEST(ForkJoin, ANeighbourhoodOfWideReachStaysInsideTheBudget) {
         kReach);
     EXPECT_LE(most, kBudget);
     EXPECT_EQ(BytesOfArray(*result), RandomBytes(kBounds.Area(), 1));
+}
+
+// Of the workers' threads: each that wakes for a round goes back to sleep after it.
+int64_t SleepsOfWorkers() {
+    static const std::set<pid_t> workers = [] {
+        std::mutex mutex;
+        std::set<pid_t> threads;
+        // Jobs that wait a moment each bring every worker in.
+        RunOnWorkers(8 * WorkerCount(), [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const std::scoped_lock lock(mutex);
+            if (OnWorker() && gettid() != getpid()) threads.insert(gettid());
+        });
+        return threads;
+    }();
+    int64_t sleeps = 0;
+    for (const pid_t thread : workers) {
+        std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:")) sleeps += std::stoll(line.substr(24));
+    }
+    return sleeps;
+}
+
+// The channels of a band of interleaved pixels, as a reader has them, go into their arrays in one round of
+// the workers, where each channel woke them for a round of its own.
+TEST(ForkJoin, TheChannelsOfABandAreStoredInOneRound) {
+    const TestTileStore store(64 << 20, 4);
+    constexpr int kChannels = 3;
+    const Rect bounds{0, 0, 1500, 5000};
+    const int rowBytes = bounds.Width() * kChannels;
+    const Bytes pixels = RandomBytes(int64_t{bounds.Height()} * rowBytes, 5);
+    std::vector<Owned<TVMArray>> owned;
+    std::vector<TVMArray*> arrays;
+    std::vector<SampleLayout> layouts;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        arrays.push_back(owned.emplace_back(NewVMArray(bounds, 8)).get());
+        layouts.push_back({.step = kChannels, .byteOffset = channel});
+    }
+    const int bandRows = arrays[0]->TileHeight();
+    ASSERT_GE(bandRows * bounds.Width(), 1 << 20);  // a band worth waking the workers for
+
+    const int64_t before = SleepsOfWorkers();
+    int bands = 0;
+    for (int top = 0; top < bounds.bottom; top += bandRows, ++bands) {
+        const Rect band{top, 0, std::min(top + bandRows, bounds.bottom), bounds.right};
+        StoreBlocks(
+            arrays, band,
+            {pixels.data() + int64_t{top} * rowBytes, band.Height(), band.Width(), rowBytes, 8 * kChannels},
+            layouts);
+    }
+    // Each of the three threads beside this one sleeps again after a round, and may wait once more for the
+    // lock of the pool as they all wake together.
+    EXPECT_LE(SleepsOfWorkers() - before, 2 * 3 * bands);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        Bytes expected;
+        for (int64_t at = channel; at < std::ssize(pixels); at += kChannels) expected.push_back(pixels[at]);
+        EXPECT_EQ(BytesOfArray(*arrays[channel]), expected) << "channel " << channel;
+    }
+}
+
+// A band of a megabyte is copied out of an array and back on this thread, in less time than waking the
+// workers for it takes.
+TEST(ForkJoin, ABandOfAMegabyteIsCopiedWithoutWakingTheWorkers) {
+    const TestTileStore store(64 << 20, 4);
+    const Rect bounds{0, 0, 1000, 5000};
+    const Owned<TVMArray> source = NewNoiseArray(bounds, 8, 7);
+    const Owned<TVMArray> copy = NewVMArray(bounds, 8);
+    Bytes band(size_t(200) * bounds.Width());
+    const auto copyBands = [&] {
+        for (int top = 0; top < bounds.bottom; top += 200) {
+            const Rect rows{top, 0, top + 200, bounds.right};
+            LoadBlock(*source, rows, PackedBlock(band.data(), rows.Size()));
+            StoreBlock(*copy, rows, PackedBlock(band.data(), rows.Size()));
+        }
+    };
+    copyBands();  // the memory of the copy's pages, which the workers may fault in, is there from now on
+    const int64_t before = SleepsOfWorkers();
+    copyBands();
+    EXPECT_LT(SleepsOfWorkers() - before, 5);
+    EXPECT_EQ(BytesOfArray(*copy), RandomBytes(bounds.Area(), 7));
+}
+
+// A round of fewer jobs than there are workers wakes only the threads that may take part, where every one
+// woke, found that it was not asked, and went back to sleep.
+TEST(Workers, ARoundOfFewJobsWakesOnlyTheThreadsThatMayTakePart) {
+    const TestTileStore store(8 << 20, 4);
+    constexpr int kRounds = 20;
+    std::atomic<int> done = 0;
+    const int64_t before = SleepsOfWorkers();
+    for (int round = 0; round < kRounds; ++round) {
+        RunOnWorkers(2, [&](int) { ++done; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // for each woken thread to sleep again
+    }
+    EXPECT_EQ(done, 2 * kRounds);
+    // One thread beside this one is asked each time; the other two slept on.
+    EXPECT_LE(SleepsOfWorkers() - before, 2 * kRounds);
 }
 
 }  // namespace

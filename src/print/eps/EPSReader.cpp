@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <vector>
 
 #include "document/ImageDocument.h"
+#include "engine/AreaBuffer.h"
 #include "engine/ArrayOperations.h"
 #include "engine/suites/MemorySuite.h"
 #include "formats/ImageResources.h"
@@ -197,6 +199,14 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
 
     // A band fills its tiles of every channel at once, so that none goes to the scratch disk half written
     // and comes back for the next band.
+    const int step = data.pixelInterleaved ? data.Step() : 1;
+    std::vector<TVMArray*> planes;
+    std::vector<SampleLayout> layouts;
+    for (int channel = 0; channel < int(data.image.channelCount); ++channel) {
+        planes.push_back(document.GetDocumentPlane(first + channel));
+        layouts.push_back(
+            {.step = step, .byteOffset = channel * (data.pixelInterleaved ? 1 : data.ChannelBytes())});
+    }
     Bytes bytes;
     const int bandRows =
         std::max(RowsPerTransfer(data.RowBytes()), document.GetDocumentPlane(first)->TileHeight());
@@ -206,13 +216,9 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
         stream.ReadBytes(bytes.data(), std::ssize(bytes));
         if (invert) MemorySuite::InvertBytes(bytes.data(), std::ssize(bytes));
 
-        const int step = data.pixelInterleaved ? data.Step() : 1;
         const ConstBlock rows{bytes.data(), band.Height(), band.Width(), data.RowBytes(),
                               document.Depth() * step};
-        for (int channel = 0; channel < int(data.image.channelCount); ++channel)
-            StoreBlock(
-                *document.GetDocumentPlane(first + channel), band, rows,
-                {.step = step, .byteOffset = channel * (data.pixelInterleaved ? 1 : data.ChannelBytes())});
+        StoreBlocks(planes, band, rows, layouts);
     }
 }
 

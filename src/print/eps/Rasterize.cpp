@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "color/model/ConversionKernels.h"
 #include "dialogs/Dialogs.h"
@@ -298,6 +299,12 @@ void ReadRaster(host::RasterizeJob& job, const std::string& path, TImageDocument
     // A band fills its tiles of every channel at once, so that none goes to the scratch disk half written
     // and comes back for the next band.
     const int bandRows = std::max(RowsPerTransfer(rowBytes), document.GetDocumentPlane(0)->TileHeight());
+    std::vector<TVMArray*> planes;
+    std::vector<SampleLayout> layouts;
+    for (int channel = 0; channel < samples; ++channel) {
+        planes.push_back(document.GetDocumentPlane(channel));
+        layouts.push_back({.step = samples, .byteOffset = channel});
+    }
     Bytes band;
     for (const Rect& rows : CutIntoBands(bounds, bandRows)) {
         band.resize(size_t(rows.Height()) * rowBytes);
@@ -311,9 +318,7 @@ void ReadRaster(host::RasterizeJob& job, const std::string& path, TImageDocument
         // The rasterizer gives amounts of ink, which an image keeps the other way up.
         if (inks) MemorySuite::InvertBytes(band.data(), std::ssize(band));
         const ConstBlock block{band.data(), rows.Height(), rows.Width(), rowBytes, 8 * samples};
-        for (int channel = 0; channel < samples; ++channel)
-            StoreBlock(*document.GetDocumentPlane(channel), rows, block,
-                       {.step = samples, .byteOffset = channel});
+        StoreBlocks(planes, rows, block, layouts);
     }
 }
 
