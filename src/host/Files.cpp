@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -42,11 +43,21 @@ public:
         return *starter;
     }
 
-    void Start(int descriptor, int64_t offset, int64_t count) {
+    // A piece that is written, and whether the disk is to be set writing it. A page that the piece shares
+    // with a neighbour not yet written is left to that one, which comes later: started at once, it would be
+    // written again when the neighbour fills the rest of it.
+    void Written(int descriptor, int64_t offset, int64_t count, bool start) {
         if (!running) return;
         {
             const std::lock_guard lock(guard);
-            waiting.push_back({descriptor, offset, count});
+            const auto [first, last] = Join(written[descriptor], offset, offset + count);
+            if (!start) return;
+            const int64_t page = sysconf(_SC_PAGESIZE), end = offset + count;
+            const int64_t below = offset / page * page, above = (end + page - 1) / page * page;
+            const int64_t from = below >= first ? below : below + page;
+            const int64_t to = above <= last ? above : end / page * page;
+            if (to <= from) return;
+            waiting.push_back({descriptor, from, to - from});
         }
         wake.notify_one();
     }
@@ -59,6 +70,7 @@ public:
                        return piece.descriptor == descriptor;
                    });
         });
+        written.erase(descriptor);
     }
 
 private:
@@ -91,9 +103,23 @@ private:
         }
     }
 
+    // Adds a range to the written ones, from each start to its end, and answers the whole range that it is
+    // in.
+    static std::pair<int64_t, int64_t> Join(std::map<int64_t, int64_t>& ranges, int64_t first, int64_t last) {
+        auto at = ranges.upper_bound(first);
+        if (at != ranges.begin() && std::prev(at)->second >= first) --at;
+        for (; at != ranges.end() && at->first <= last; at = ranges.erase(at)) {
+            first = std::min(first, at->first);
+            last = std::max(last, at->second);
+        }
+        ranges[first] = last;
+        return {first, last};
+    }
+
     std::mutex guard;
     std::condition_variable wake, finished;
     std::deque<Piece> waiting;
+    std::map<int, std::map<int64_t, int64_t>> written;  // of each descriptor that is written early
     int starting = -1;
     bool running = false;
 };
@@ -460,7 +486,7 @@ FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const
     // Starting the disk needs no turn. Letting it start now leaves little for the flush, or the rename, to
     // wait for.
     constexpr int64_t kWorthStarting = 256 * 1024;
-    if (writtenEarly && count >= kWorthStarting) DiskStarter::The().Start(descriptor, offset, count);
+    if (writtenEarly) DiskStarter::The().Written(descriptor, offset, count, count >= kWorthStarting);
     return FileError::none;
 }
 

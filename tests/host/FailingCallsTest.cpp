@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/Files.h"
 #include "host/Rasterizer.h"
@@ -119,6 +120,20 @@ ssize_t pwrite(int descriptor, const void* buffer, size_t count, off_t offset) {
         while (heldWrites) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (offset == failingOffset) return errno = ENOSPC, -1;
     return next(descriptor, buffer, count, offset);
+}
+
+// The ranges that the disk was set writing, in pages.
+std::mutex startedGuard;
+std::vector<std::pair<off64_t, off64_t>> startedPages;
+
+int sync_file_range(int descriptor, off64_t offset, off64_t count, unsigned int flags) {
+    static const auto next = System<int(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    const off64_t page = sysconf(_SC_PAGESIZE);
+    {
+        const std::lock_guard lock(startedGuard);
+        startedPages.emplace_back(offset / page, (offset + count + page - 1) / page);
+    }
+    return next(descriptor, offset, count, flags);
 }
 
 // Here breaking off holds the wait up before it is made, as a busy machine may hold up the program just then.
@@ -352,6 +367,39 @@ TEST(HeldUpCalls, PiecesOfAFlushedSuccessorThatComeMeanwhileAreWrittenByTheWrite
         EXPECT_EQ(successor.ReadAt(piece * kPiece, written.data(), kPiece), FileError::none);
         EXPECT_EQ(written, bytes(piece));
     }
+}
+
+// Pieces of a replacement that do not end on a page are written out early all the same, and the page that two
+// of them share goes to the disk once, when both are there: started with the first, it would be written again
+// with the second.
+TEST(EarlyWriting, StartsEachPageOnceWhenAllOfItIsWritten) {
+    const kv::TemporaryFolder folder;
+    const std::string path = folder.Path("strips.tif");
+    ASSERT_EQ(ReplaceFileContents(path, "old"), FileError::none);
+    File successor;
+    FileReplacement replacement;
+    ASSERT_EQ(replacement.Begin(path, successor), FileError::none);
+    {
+        const std::lock_guard lock(startedGuard);
+        startedPages.clear();
+    }
+    constexpr int kPiece = 300000, kHeader = 8;
+    const std::string bytes(kPiece, 'x');
+    for (const int piece : {0, 2, 1, 3})
+        ASSERT_EQ(successor.WriteAt(kHeader + piece * kPiece, bytes.data(), kPiece), FileError::none)
+            << piece;
+    ASSERT_EQ(replacement.Commit(successor), FileError::none);
+
+    const std::lock_guard lock(startedGuard);
+    ASSERT_FALSE(startedPages.empty());
+    std::map<off64_t, int> starts;
+    for (const auto& [first, end] : startedPages)
+        for (off64_t page = first; page < end; ++page) ++starts[page];
+    for (const auto& [page, count] : starts) EXPECT_EQ(count, 1) << "page " << page;
+    const off64_t size = sysconf(_SC_PAGESIZE);
+    EXPECT_EQ(starts.count(kHeader / size), 0u) << "the header is not written";
+    EXPECT_EQ(starts.count((kHeader + 4 * kPiece) / size), 0u) << "nothing follows the last piece";
+    EXPECT_EQ(starts.count((kHeader + kPiece) / size), 1u);
 }
 
 // The rasterizer says the box of the art last, just before it ends. What it said is all taken, also when it

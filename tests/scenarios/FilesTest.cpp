@@ -373,6 +373,32 @@ TEST_F(Files, TheFileDialogsKeepWhatTheyRememberInTheProgramsOwnFolder) {
     EXPECT_EQ(names, std::vector<std::string>{"kelvandor"});
 }
 
+// A dialog that has nothing new to remember leaves the file as it stands, the same file; one that holds
+// something else, here what an older version wrote, is written anew with what the dialog remembers now.
+TEST_F(Files, TheFileDialogsRewriteWhatTheyRememberOnlyWhenItChanges) {
+    const std::string script = "open a.kvd \n menu 'Save As' \n file b.kvd \n menu Quit";
+    const std::string remembered = Path("settings/kelvandor/QtProject.conf");
+    const auto fileNumber = [&] {
+        struct stat status {};
+        return stat(remembered.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    ASSERT_TRUE(Play(script, {"--config", "settings"})) << errors;
+    const std::string written = ReadWholeFile(remembered);
+    const ino_t first = fileNumber();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(Play(script, {"--config", "settings"})) << errors;
+    EXPECT_EQ(fileNumber(), first);
+    EXPECT_EQ(ReadWholeFile(remembered), written);
+
+    std::string older = written;
+    const size_t version = older.find("qtVersion=");
+    ASSERT_NE(version, std::string::npos) << written;
+    older.replace(version, older.find('\n', version) - version, "qtVersion=6.0.0");
+    WriteWholeFile(remembered, older);
+    ASSERT_TRUE(Play(script, {"--config", "settings"})) << errors;
+    EXPECT_EQ(ReadWholeFile(remembered), written);
+}
+
 // Nobody writes into a named pipe where the file dialogs keep what they remember, or where they lock it while
 // they write it, so opening it would wait for ever; they remember nothing then, and the pipe stays.
 TEST_F(Files, TheFileDialogsPassOverANamedPipeWhereTheyKeepWhatTheyRemember) {

@@ -6,9 +6,13 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTreeView>
+#include <QUrl>
 
 #include <array>
 #include <cstdlib>
@@ -155,7 +159,14 @@ public:
         if (!request.file.empty()) selectFile(offered.fileName());
     }
 
-    ~FileDialog() override { watchers.Hold(); }
+    ~FileDialog() override {
+        watchers.Hold();
+        // Qt's dialog writes what it remembers as it goes, with a lock and two flushes, also when none of it
+        // has changed. Sent where it can write nothing, it leaves its file as it stands.
+        if (RemembersAsItStands())
+            for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+                QSettings::setPath(format, QSettings::UserScope, "/dev/null");
+    }
 
     int FilterIndex() const { return FilterBox().currentIndex(); }
     int FilterCount() const { return FilterBox().count(); }
@@ -197,6 +208,32 @@ public:
 
 private:
     QComboBox& FilterBox() const { return *findChild<QComboBox*>("fileTypeCombo"); }
+
+    // Whether the file of Qt's dialogs holds, for them, exactly what they would write now: these keys and
+    // values are those of this version of Qt. A key that another version adds makes them differ, and the
+    // dialog writes its file as before.
+    bool RemembersAsItStands() const {
+        const auto* splitter = findChild<QSplitter*>("splitter");
+        const auto* tree = findChild<QTreeView*>("treeView");
+        if (!splitter || splitter->sizes().isEmpty() || !tree) return false;
+        QSettings settings(QSettings::UserScope, "QtProject");
+        settings.beginGroup("FileDialog");
+        QStringList keys = settings.childKeys();
+        keys.sort();
+        QStringList visited;
+        for (const QString& path : history()) visited << QUrl::fromLocalFile(path).toString();
+        const char* const mode = QMetaEnum::fromType<ViewMode>().valueToKey(viewMode());
+        return settings.status() == QSettings::NoError && mode &&
+               keys == QStringList{"history",      "lastVisited",    "qtVersion", "shortcuts",
+                                   "sidebarWidth", "treeViewHeader", "viewMode"} &&
+               settings.value("history").toStringList() == visited &&
+               settings.value("lastVisited").toString() == directoryUrl().toString() &&
+               settings.value("qtVersion").toString() == QT_VERSION_STR &&
+               settings.value("shortcuts").toStringList() == QUrl::toStringList(sidebarUrls()) &&
+               settings.value("sidebarWidth").toString() == QString::number(splitter->sizes().constFirst()) &&
+               settings.value("treeViewHeader").toByteArray() == tree->header()->saveState() &&
+               settings.value("viewMode").toString() == mode;
+    }
 
     // Qt reads a typed name that holds double quotes as a list of the quoted names, so that
     // my "best" picture.tif would be best.tif. Only one name is asked for here, and it is the whole text.
@@ -249,6 +286,10 @@ bool AskForPath(OPENFILENAME& request, QFileDialog::AcceptMode accept, QFileDial
     PointQtSettings();
     EndFileDialogPreparation();
     WatchersClosedAside watchers;  // made first, so that it goes last
+    // A dialog that had nothing new to remember sent Qt elsewhere as it went.
+    struct Repoint {
+        ~Repoint() { PointQtSettings(); }
+    } repoint;
     FileDialog dialog(request, accept, mode, watchers);
     do {
         if (RunModalBox(dialog) != QDialog::Accepted || dialog.ChosenName().isEmpty()) return false;
