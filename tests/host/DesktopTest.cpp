@@ -1,5 +1,7 @@
 // What comes from the desktop's side: other programs' clipboard data, and real input events.
+#include <xcb/xcb.h>
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -143,6 +145,51 @@ TEST_F(DesktopTest, AKeyComesUpAsTheKeyThatWentDownWhateverItTypesThen) {
         EXPECT_EQ(std::ranges::count(Took(WM_KEYUP), VK_SPACE), 1);
         EXPECT_GE(GetAsyncKeyState(VK_SPACE), 0);
     }
+}
+
+// Another program that takes the keyboard for a moment gets the keys let go of meanwhile, and the X server
+// tells only that it took it: the space bar held then is up afterwards, and the hand tool with it. The
+// pointer stays the program's, and a drag goes on. A popup menu of the program's own takes the keyboard
+// too, and leaves the keys as they are.
+TEST_F(DesktopTest, KeysHeldWhenAnotherProgramTakesTheKeyboardAreLetGoOf) {
+    const auto keyboardTaken = [] {
+        xcb_focus_out_event_t event{.response_type = XCB_FOCUS_OUT,
+                                    .detail = XCB_NOTIFY_DETAIL_NONLINEAR,
+                                    .event = xcb_window_t(FrameWidget()->winId()),
+                                    .mode = XCB_NOTIFY_MODE_GRAB};
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    };
+    const HWND document = NewDocument("Held", {20, 20, 220, 220});
+    Run();
+    const RECT bounds = GetWindowRect(document);
+    const QPointF over =
+        QPointF(bounds.left + 50, bounds.top + 50) + ScreenWidget()->mapTo(FrameWidget(), QPoint());
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {}, 65, 0, 0, " ");
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &space);
+    QMouseEvent press(QEvent::MouseButtonPress, over, FrameWidget()->mapToGlobal(over), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &press);
+    Run();
+    ASSERT_LT(GetAsyncKeyState(VK_SPACE), 0);
+
+    QMenu menu;
+    menu.addAction("Item");
+    menu.popup(FrameWidget()->mapToGlobal(QPoint(300, 300)));
+    keyboardTaken();
+    Run();
+    EXPECT_LT(GetAsyncKeyState(VK_SPACE), 0) << "under a menu of the program's own";
+    menu.close();
+
+    keyboardTaken();
+    Run();
+    EXPECT_GE(GetAsyncKeyState(VK_SPACE), 0);
+    EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, over, FrameWidget()->mapToGlobal(over), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(FrameWidget()->windowHandle(), &release);
+    Run();
 }
 
 // The desktop tells of a pointer that goes off to another program only that it left.

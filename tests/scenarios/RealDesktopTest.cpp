@@ -77,6 +77,33 @@ TEST(RealDesktop, AStrokeIsPaintedAndSaved) {
     EXPECT_FALSE(std::ranges::search_n(pixels, kPencilLine, 0).empty());
 }
 
+// The window manager takes the keyboard while Alt+Tab goes round the windows, and the space bar let go of
+// meanwhile comes up there. The hand tool that it held stayed on after so quick a round, and the stroke
+// that followed scrolled the picture instead of painting.
+TEST(RealDesktop, TheSpaceBarLetGoOfWhileAltTabGoesRoundLeavesNoHandTool) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n"
+                     "set mode 2 \n press ok \n menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name Kelvandor | head -n 1)
+        x=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+        xdotool mousemove $((x + 55)) $((y + 248)) click 1
+        xdotool mousemove $((x + 200)) $((y + 200)) keydown space
+        sleep 0.3
+        xdotool keydown alt key Tab keyup space keyup alt
+        sleep 0.5
+        xdotool mousedown 1 mousemove $((x + 230)) $((y + 200)) mousemove $((x + 350)) $((y + 200)) mouseup 1
+        xdotool key ctrl+s
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    ASSERT_TRUE(scenario.Run("open picture.tif \n dump saved.pam"));
+    const std::vector<uint16_t> pixels = scenario.Dump("saved.pam").samples;
+    EXPECT_EQ(std::ranges::count(pixels, 0), 151);
+}
+
 // An X server without the RENDER extension, as one reached through an untrusted ssh -X appears, takes no
 // picture for a cursor, and the pointer kept the arrow over every tool.
 TEST(RealDesktop, ToolsShowTheirCursorsOnAServerWithoutPicturesForThem) {

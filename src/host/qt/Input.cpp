@@ -56,6 +56,7 @@ void SetKey(State& state, int key, bool down) {
 void Apply(State& state, const Input& input) {
     if (input.kind == Input::kComposed) return;
     if (input.kind == Input::kAllReleased) state.down.reset();
+    if (input.kind == Input::kKeysReleased) state.down &= std::bitset<256>().set(VK_LBUTTON);
     SetKey(state, VK_SHIFT, input.modifiers & Qt::ShiftModifier);
     SetKey(state, VK_CONTROL, input.modifiers & Qt::ControlModifier);
     SetKey(state, VK_MENU, input.modifiers & Qt::AltModifier);
@@ -66,7 +67,7 @@ void Apply(State& state, const Input& input) {
         if (input.kind == Input::kKeyDown) state.wentDown[key] = true;
         if (key != VK_CAPITAL && !input.scripted) state.capsLock = input.capsLock;
         if (key == VK_CAPITAL && input.kind == Input::kKeyDown) state.capsLock = !state.capsLock;
-    } else if (input.kind != Input::kAllReleased) {
+    } else if (input.kind != Input::kAllReleased && input.kind != Input::kKeysReleased) {
         if (input.kind != Input::kMove)
             SetKey(state, VK_LBUTTON, input.kind == Input::kPress && !input.silent);
         state.pointer = input.where;

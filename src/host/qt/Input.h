@@ -22,7 +22,7 @@ inline uint32_t MessageClock() {
 }
 
 struct Input {
-    enum Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp, kAllReleased, kComposed };
+    enum Kind { kMove, kPress, kRelease, kKeyDown, kKeyUp, kAllReleased, kKeysReleased, kComposed };
 
     bool IsKey() const { return kind == kKeyDown || kind == kKeyUp; }
 

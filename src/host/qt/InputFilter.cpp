@@ -51,6 +51,8 @@ private:
         constexpr uint16_t kShortcutMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_FOCUS_OUT)
+            KeyboardTaken(*reinterpret_cast<const xcb_focus_out_event_t*>(event));
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         if (const QByteArray module = qgetenv("QT_IM_MODULE"); !module.isEmpty() && module != "compose")
             return false;
@@ -58,6 +60,18 @@ private:
         if (std::exchange(shortcutModifiersHeld, held) != held)
             QGuiApplication::inputMethod()->update(Qt::ImEnabled);
         return false;
+    }
+
+    // Another program may take the keyboard for a moment, as a desktop's shortcut or a screenshot tool does,
+    // and the keys let go of meanwhile come up there. Qt tells of the loss only when it lasts a tenth of a
+    // second, as the program being left, which lets go of everything; after a shorter one the space bar
+    // would stay down, and with it the hand tool. A key still held repeats, and is down again. The pointer
+    // is not taken, so a drag goes on. A popup menu of our own takes the keyboard too, and its keys are Qt's.
+    static void KeyboardTaken(const xcb_focus_out_event_t& event) {
+        if (event.mode != XCB_NOTIFY_MODE_GRAB || event.detail == XCB_NOTIFY_DETAIL_POINTER) return;
+        if (!FrameWidget() || event.event != FrameWidget()->winId() || QApplication::activePopupWidget())
+            return;
+        AddInput({.kind = Input::kKeysReleased, .silent = true});
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
