@@ -361,6 +361,29 @@ TEST_F(Windows, TheScratchPadsOutlineRestsWhileItsPaletteIsFolded) {
     Play();
 }
 
+// And so does the crop tool's outline.
+TEST_F(Windows, TheCropOutlineMarchesOnlyWhereItIsSeen) {
+    ThenMakeImage();
+    Then([] {
+        TTool& crop = *ToolsPalette()->SlotOfTool(4)->Tool();
+        ASSERT_EQ(crop.identity.number, 4);
+        ReplaceCurrentTool(crop);
+        const TImageView& view = dynamic_cast<TImageWindow&>(*Front().FrameworkWindow()).ImageView();
+        std::vector<POINT> path;
+        for (const VPoint at : {VPoint{20, 20}, VPoint{60, 80}, VPoint{100, 150}}) {
+            const VPoint onScreen = view.LocalToScreen(at);
+            path.push_back({int(onScreen.h), int(onScreen.v)});
+        }
+        automation::Drag({.path = path});
+    });
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    ThenClickPart(Front, HTMINBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, false);
+    ThenClickPart(Front, HTMAXBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    Play();
+}
+
 TEST_F(Windows, ScrollBarsShowOnlyWhileThereIsSomethingToScroll) {
     const auto expectBars = [](bool shown) {
         return [=] {
