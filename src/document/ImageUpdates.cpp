@@ -13,6 +13,7 @@
 #include "framework/utilities/DisplayConversion.h"
 #include "framework/views/Scroller.h"
 #include "platform/shell/MessageLoop.h"
+#include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
 
@@ -319,6 +320,9 @@ void TImageView::SetEdgesHidden(bool hide, bool eraseNow) {
 void TImageView::StepOutlinePhase() {
     const uint32_t now = GetTicks();
     if (int32_t(now - nextOutlineStep) < 0 && nextOutlineStep != 0) return;
+    // Out of sight, in a minimised window or a folded palette, the outline keeps its phase, which is still
+    // the one drawn there when the window shows again.
+    if (const TWindow* window = GetWindow(); !window || !ShowsOnScreen(window->ViewHandle())) return;
     outlinePhase = (outlinePhase + 1) % kOutlinePhases;
     {
         const SavedViewFocus savedFocus;

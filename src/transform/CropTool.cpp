@@ -16,7 +16,9 @@
 #include "framework/application/Application.h"
 #include "framework/core/SettingsFields.h"
 #include "framework/events/Command.h"
+#include "framework/views/Window.h"
 #include "host/System.h"
+#include "platform/shell/WindowHelpers.h"
 #include "platform/toolbox/Cursors.h"
 #include "resources/transform.h"
 #include "select/Marquee.h"
@@ -155,7 +157,9 @@ public:
     void Step(std::optional<CShapeChange> change) {
         if (!view) return;
         const int64_t now = host::GetTickCount();
-        if (now < next) {
+        // Out of sight, as in a minimised window, the pattern waits where it is.
+        const TWindow* const window = view->GetWindow();
+        if (now < next || !window || !ShowsOnScreen(window->ViewHandle())) {
             if (change) view->overlay->ShapeChanged(*change);
             return;
         }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -419,6 +420,44 @@ TEST_F(Windows, AWindowThatOnlyShowsItsBackgroundHasPixelsOnceDrawnIn) {
     InvalidateRect(paper);
     Run();
     EXPECT_EQ(automation::ScreenPixel(drawn), RGB(10, 20, 30)) << "the kept pixels are painted over";
+}
+
+// The switches of the threads among which Qt shares out large drawing: each one of them woke.
+int64_t DrawingThreadWakes() {
+    int64_t wakes = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (!name.starts_with("Thread (pooled)")) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                wakes += std::stoll(line.substr(line.find(':') + 1));
+    }
+    return wakes;
+}
+
+// The steps of a selection's outline, a line along each edge, are shown by the program's thread alone: shown
+// through the clip of all that changed, each tall edge was shared out among the drawing threads, which woke
+// many times a second for as long as the outline marched.
+TEST_F(Windows, TheEdgesOfAnOutlineAreShownWithoutWakingTheDrawingThreads) {
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 600, 500},
+                                    NewDocument("A", {0, 0, 700, 600}));
+    FillRect(GetDC(paper).get(), {0, 0, 600, 500}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(paper);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 590, 11}, RECT{10, 489, 590, 490}, RECT{10, 10, 11, 490}, RECT{589, 10, 590, 490}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
+    for (const POINT edge : {POINT{200, 489}, POINT{589, 250}})
+        EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, edge)), RGB(0, 0, 0));
+    EXPECT_EQ(automation::ScreenPixel(ClientToScreen(paper, {300, 250})), RGB(255, 255, 255));
 }
 
 // A selection's outline changes a few lines along its edges at every step. Shown as the rectangle around

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <set>
 
+#include "color/picker/ColorsPalette.h"
+#include "document/ImageUpdates.h"
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
 #include "document/Tool.h"
@@ -9,6 +11,7 @@
 #include "framework/views/Modal.h"
 #include "framework/views/Scroller.h"
 #include "framework/views/Window.h"
+#include "host/System.h"
 #include "paint/ToolSlot.h"
 #include "paint/ToolsPalette.h"
 #include "platform/base/Resources.h"
@@ -40,6 +43,9 @@ protected:
     static DocWindow& Channels() {
         return *DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::channels));
     }
+    static DocWindow& Colors() {
+        return *DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::colors));
+    }
     static Rect DocumentArea() { return WindowBounds(MdiClientWindow()); }
     static Rect ViewBounds(const DocWindow& window) { return window.GetViewWindow().ScreenBounds(); }
 
@@ -55,7 +61,27 @@ protected:
         Then([=] { automation::Drag({.path = {PlaceOfPart(window(), part)}}); });
     }
 
+    // Lets the clock pass each step of the outline in turn, and counts the ticks that drew something.
+    void ThenCountDrawingAsTheOutlineSteps(int steps, bool drawn) {
+        Then([this] { drawings = 0; });
+        for (int step = 0; step < steps; ++step)
+            Then([this] {
+                const uint32_t count = automation::DrawingCount();
+                if (std::exchange(drawingCount, count) != count) ++drawings;
+                AdvanceTickCount(kOutlineStepTicks * 16 + 16);
+                automation::FireTimers();
+            });
+        Then([this, steps, drawn] {
+            if (drawn)
+                EXPECT_GE(drawings, steps / 2);
+            else
+                EXPECT_LE(drawings, 1);
+        });
+    }
+
     Rect before;
+    uint32_t drawingCount = 0;
+    int drawings = 0;
 };
 
 // Start-up shows each new status on the splash, and the rest of the box stays drawn.
@@ -295,6 +321,66 @@ TEST_F(Windows, TheCaptionMaximisesMinimisesRestoresAndCloses) {
     Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
     ThenClickPart(Front, HTCLOSE);
     Then([] { EXPECT_EQ(CountDocumentWindows(), 0); });
+    Play();
+}
+
+// The marching outline of the selection steps while it can be seen, and rests in a window out of sight, so
+// that an idle program left so draws nothing.
+TEST_F(Windows, TheOutlineMarchesOnlyWhereItIsSeen) {
+    ThenMakeImage();
+    ThenChoose(kCmdSelectAll);
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    ThenClickPart(Front, HTMINBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, false);
+    ThenClickPart(Front, HTMAXBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    Play();
+}
+
+// The scratch pad's too, in the colours palette, which rests while the palette is folded to its caption.
+TEST_F(Windows, TheScratchPadsOutlineRestsWhileItsPaletteIsFolded) {
+    ThenMakeImage();
+    Then([] {
+        if (!IsWindowVisible(RecordedPaletteWindow(RecordedPalette::colors))) automation::PressKey("f6");
+    });
+    Then([] {
+        const TImageView& pad = *ColorsPalette()->ScratchView();
+        const VPoint corner = pad.GetVisibleRect().TopLeft();
+        std::vector<POINT> path;
+        for (const VPoint offset : {VPoint{5, 5}, VPoint{15, 20}, VPoint{25, 40}}) {
+            const VPoint onScreen = pad.LocalToScreen(corner + offset);
+            path.push_back({int(onScreen.h), int(onScreen.v)});
+        }
+        automation::Drag({.path = path});
+    });
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    ThenClickPart(Colors, HTMAXBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, false);
+    ThenClickPart(Colors, HTMAXBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    Play();
+}
+
+// And so does the crop tool's outline.
+TEST_F(Windows, TheCropOutlineMarchesOnlyWhereItIsSeen) {
+    ThenMakeImage();
+    Then([] {
+        TTool& crop = *ToolsPalette()->SlotOfTool(4)->Tool();
+        ASSERT_EQ(crop.identity.number, 4);
+        ReplaceCurrentTool(crop);
+        const TImageView& view = dynamic_cast<TImageWindow&>(*Front().FrameworkWindow()).ImageView();
+        std::vector<POINT> path;
+        for (const VPoint at : {VPoint{20, 20}, VPoint{60, 80}, VPoint{100, 150}}) {
+            const VPoint onScreen = view.LocalToScreen(at);
+            path.push_back({int(onScreen.h), int(onScreen.v)});
+        }
+        automation::Drag({.path = path});
+    });
+    ThenCountDrawingAsTheOutlineSteps(8, true);
+    ThenClickPart(Front, HTMINBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, false);
+    ThenClickPart(Front, HTMAXBUTTON);
+    ThenCountDrawingAsTheOutlineSteps(8, true);
     Play();
 }
 

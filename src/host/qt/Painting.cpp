@@ -154,7 +154,14 @@ private:
         } else if (ramp) {
             painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
         } else {
-            painter.drawImage(area.topLeft(), pixels, area);
+            // Piece by piece, each under a clip of its own: through the clip of the whole region, as the
+            // edges of a marching outline, Qt shares the pixels of each tall piece out among its drawing
+            // threads.
+            for (const QRect& piece : event->region() & pixels.rect()) {
+                painter.setClipRect(piece);
+                painter.drawImage(piece.topLeft(), pixels, piece);
+            }
+            painter.setClipping(false);
         }
         if (scale != 1 && !document)
             PaintSharpIcons(painter, scale, window.surface, event->region() & pixels.rect(), fractional);

@@ -122,6 +122,16 @@ void SizeWindow(HWND window, Point size) {
                  kPlaceOnly | SWP_NOMOVE);
 }
 
+bool ShowsOnScreen(HWND window) {
+    if (!IsWindowVisible(window) || IsIconic(window)) return false;
+    Rect shown = ClientBounds(window) + ClientOrigin(window);
+    for (HWND around = GetParent(window); around != HWND{} && !shown.IsEmpty(); around = GetParent(around)) {
+        if (IsIconic(around)) return false;
+        shown = Overlap(shown, ClientBounds(around) + ClientOrigin(around));
+    }
+    return !shown.IsEmpty();
+}
+
 bool CursorInWindow(HWND window) {
     return WindowBounds(window).Contains(FromHost(GetCursorPos()));
 }

@@ -37,5 +37,8 @@ void MoveWindowTo(host::HWND window, Point onScreen);
 void SizeWindow(host::HWND window, Point size);  // a negative extent stays as it is
 
 bool CursorInWindow(host::HWND window);
+// Whether any of its client area can be seen: it and the windows around it are shown, none is minimised, and
+// their client areas leave some of it in sight, as a folded palette leaves none of its views.
+bool ShowsOnScreen(host::HWND window);
 
 }  // namespace kv
