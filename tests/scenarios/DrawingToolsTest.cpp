@@ -235,6 +235,23 @@ TEST(DrawingTools, TheToolsCursorFollowsAKeyLetGoElsewhere) {
     }
 }
 
+// Alt opens the File menu and is let go while it is open, where it reaches the program only as the state of
+// the keys. The box that Close brings up for the changed image holds back the idle time, and the hint kept
+// the Alt form, to draw from the center, until the box was answered.
+TEST(DrawingTools, TheHintFollowsAltLetGoInAMenuWhileTheCommandsBoxIsUp) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        drag 20 20 100 100
+        key backspace
+        menu None
+        hover 10 10
+        key f alt
+        key c
+        expect alert
+        expect hint "rectangle. Shift adds"
+    )")) << scenario.errors;
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

@@ -14,6 +14,7 @@
 #include "platform/base/Settings.h"
 #include "platform/shell/DocWindow.h"
 #include "platform/shell/FileDialogs.h"
+#include "platform/shell/InfoBox.h"
 #include "platform/shell/MenuCommands.h"
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/Program.h"
@@ -202,7 +203,12 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
             return 1;
         case WM_ACTIVATEAPP: FollowActivation(message.wParam != 0); break;
         case WM_INITMENU: SetUpMenusForShowing(); break;
-        case WM_MENUSELECT: TrackQueuedButton(message.id, message.lParam); break;
+        case WM_MENUSELECT:
+            TrackQueuedButton(message.id, message.lParam);
+            // A key let go in the menu reached the program only as the state of the keys, and the box that
+            // the command may bring up holds back the idle time that would have put the hint right.
+            if (message.lParam == MAKELPARAM(0xFFFF, 0)) KeepToolHintWithKeys();
+            break;
         case WM_HELP: SetContextHelpMode(true); break;
         case WM_FONTCHANGE: RebuildFontMenu(); break;
         case WM_DESTROYCLIPBOARD: ClipboardDestroyed(); break;
