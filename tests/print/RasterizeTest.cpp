@@ -459,8 +459,10 @@ TEST_F(RasterizeTest, ARasterizerThatCannotBeStartedIsNamed) {
 // threads of each, opening art says so, where it said that the file might be damaged. The limit does not
 // hold for the superuser, and so the program then runs as nobody.
 TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBroken) {
+    // The limit counts every process of the user, and other tests run theirs as nobody: this one runs as a
+    // user of its own, so that theirs do not use up its count.
     const bool superuser = geteuid() == 0;
-    const std::string asNobody = superuser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string asNobody = superuser ? "setpriv --reuid=64991 --regid=64991 --clear-groups " : "";
     if (std::system(
             ("prlimit --nproc=30 " + asNobody + "test -x '" + BuiltProgram("kelvandor-drive") + "'").c_str()))
         GTEST_SKIP() << "the program cannot be run as another user under a limit on processes";
