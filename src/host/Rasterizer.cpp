@@ -71,14 +71,14 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back("-dFIXEDMEDIA");
         arguments.push_back("-g" + std::to_string(request.columns) + "x" + std::to_string(request.rows));
         // Far below a few pixels an inch, or far above many thousands, Ghostscript cannot set up its default
-        // halftone and renders nothing. Such a raster is made at a resolution that it takes, onto which the
-        // art is scaled.
+        // halftone and renders nothing; nor, here and there, where it has more pixels an inch one way than
+        // the other, as 21590 across and 7.2 down. Such a raster is made at one resolution both ways that it
+        // takes, onto which the art is scaled.
         constexpr double kLowestResolution = 4, kHighestResolution = 100000;
         const double across = request.columns * 72.0 / (right - left),
                      down = request.rows * 72.0 / (top - bottom);
-        const double deviceAcross = std::clamp(across, kLowestResolution, kHighestResolution),
-                     deviceDown = std::clamp(down, kLowestResolution, kHighestResolution);
-        arguments.push_back("-r" + Number(deviceAcross) + "x" + Number(deviceDown));
+        const double resolution = std::clamp(std::max(across, down), kLowestResolution, kHighestResolution);
+        arguments.push_back("-r" + Number(resolution));
         if (request.antiAliased) {
             arguments.push_back("-dTextAlphaBits=4");
             arguments.push_back("-dGraphicsAlphaBits=4");
@@ -86,9 +86,9 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         arguments.push_back("-sOutputFile=-");
         // The corner of the box goes to the corner of the page.
         arguments.push_back("-c");
-        const bool scaled = deviceAcross != across || deviceDown != down;
+        const bool scaled = resolution != across || resolution != down;
         const std::string scale =
-            scaled ? Factor(across / deviceAcross) + " " + Factor(down / deviceDown) + " scale " : "";
+            scaled ? Factor(across / resolution) + " " + Factor(down / resolution) + " scale " : "";
         arguments.push_back("<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } >> setpagedevice");
     }

@@ -135,5 +135,38 @@ TEST(Surface, TheUnionOfManyRectanglesIsExactlyTheirPixels) {
     }
 }
 
+// The outline of a marquee is inverted a pixel at a time inside the image, where no lettering lies, while a
+// document's window has some 300 pieces of it in its rulers; each inverted pixel made the regions of the
+// lettering anew four times over, for nothing. Over the figures the lettering under the mark is still set
+// aside, and given back once the mark is inverted away.
+TEST(Surface, AnInvertedMarkLeavesTheLetteringAloneWhereItDoesNotMeetIt) {
+    Surface surface;
+    for (int i = 0; i < 150; ++i) {
+        surface.lettering += QRect(20 + 4 * i, 2, 3, 8);  // the figures of the top ruler
+        surface.lettering += QRect(2, 20 + 3 * i, 8, 2);  // and of the left one
+    }
+    const QRegion figures = surface.lettering;
+    const auto outline = [&] {
+        for (int x = 100; x < 400; ++x)
+            for (const int y : {100, 299}) surface.MarkInverted({x, y, 1, 1});
+        for (int y = 101; y < 299; ++y)
+            for (const int x : {100, 399}) surface.MarkInverted({x, y, 1, 1});
+    };
+    outline();
+    outline();
+    EXPECT_EQ(surface.letteringWork, 0);
+    EXPECT_TRUE((surface.lettering ^ figures).isEmpty());
+
+    const QRect marker(30, 0, 1, 16);  // across a figure of the top ruler
+    surface.MarkInverted(marker);
+    EXPECT_TRUE((surface.lettering ^ (figures - marker)).isEmpty());
+    EXPECT_TRUE((surface.invertedLettering ^ (figures & marker)).isEmpty());
+    outline();
+    surface.MarkInverted(marker);
+    EXPECT_TRUE((surface.lettering ^ figures).isEmpty());
+    EXPECT_TRUE(surface.invertedLettering.isEmpty());
+    EXPECT_GT(surface.letteringWork, 0);
+}
+
 }  // namespace
 }  // namespace host

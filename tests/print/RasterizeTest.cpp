@@ -106,6 +106,35 @@ TEST_F(RasterizeTest, ArtIsRenderedAtFewPixelsAnInchAndAtVeryMany) {
     EXPECT_EQ(s.Dump("dot.pam").width, 1);
 }
 
+// Nor, here and there, where it would have more pixels an inch one way than the other: 29986 x 10 pixels of
+// art of 100 points are 21590 across and 7.2 down, and 361 x 1200 of art of one point are 25992 and 86400,
+// which it took for damaged art. The left half of the art is black.
+TEST_F(RasterizeTest, ArtIsRenderedAtMorePixelsAnInchOneWayThanTheOther) {
+    struct Case {
+        int points, columns, rows;
+    };
+    Scenario s;
+    for (const auto& [points, columns, rows] :
+         {Case{100, 29986, 10}, Case{100, 30000, 1}, Case{100, 10, 29986}, Case{1, 361, 1200}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        const std::string side = std::to_string(points);
+        WriteWholeFile(s.Path("half.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + side + " " +
+                                               side + "\n0 0 " + std::to_string(points / 2.0) + " " + side +
+                                               " rectfill\n");
+        ASSERT_TRUE(
+            s.Run("open half.eps \n set mode 1 \n set anti 0 \n set prop 0 \n set colU 2 \n "
+                  "set rowU 2 \n set cols " +
+                  std::to_string(columns) + " \n set rows " + std::to_string(rows) +
+                  " \n press ok \n dump art.pam"));
+        const PamImage art = s.Dump("art.pam");
+        ASSERT_EQ(art.width, columns);
+        ASSERT_EQ(art.height, rows);
+        for (int y = 0; y < rows; y += std::max(1, rows / 7))
+            for (int x = 0; x < columns; x += std::max(1, columns / 7))
+                ASSERT_EQ(art.At(x, y, 0), x < columns / 2 ? 0 : 255) << x << ", " << y;
+    }
+}
+
 TEST_F(RasterizeTest, TheDialogProposesTheArtsSizeAndRevertAsksNoMore) {
     Scenario s;
     WriteWholeFile(s.Path("art.eps"), kArt);

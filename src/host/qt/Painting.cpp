@@ -388,16 +388,26 @@ QRegion Surface::TakeDrawn() {
 }
 
 void Surface::MarkChanged(const QRegion& area) {
-    for (const QRect& piece : area) MarkDrawn(piece);
-    for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
+    MarkChangedBesideLettering(area);
     lettering -= area;
     invertedLettering -= area;
+    letteringWork += 2;
+}
+
+void Surface::MarkChangedBesideLettering(const QRegion& area) {
+    for (const QRect& piece : area) MarkDrawn(piece);
+    for (ScreenPattern& pattern : screenPatterns) pattern.area -= area;
     for (SharpIcon& icon : icons) icon.area -= area;
     std::erase_if(icons, [](const SharpIcon& icon) { return icon.area.isEmpty(); });
     std::erase_if(screenPatterns, [](const ScreenPattern& pattern) { return pattern.area.isEmpty(); });
 }
 
 void Surface::MarkInverted(const QRect& area) {
+    // The outline of a selection is inverted a short piece at a time, mostly inside the image, where no
+    // lettering lies; making the regions of the rulers' figures anew for each piece would cost more than
+    // finding that it misses them.
+    if (!lettering.intersects(area) && !invertedLettering.intersects(area))
+        return MarkChangedBesideLettering(area);
     // The mark is shown sharp; the lettering under it is shown smoothed again once the mark is inverted away,
     // as the marker of a ruler leaves its figures.
     const QRegion under = lettering & area, back = invertedLettering & area;
@@ -406,6 +416,7 @@ void Surface::MarkInverted(const QRect& area) {
     // gets right: the band that it can lose needs a band of the one added above it as wide as both.
     lettering |= back;
     invertedLettering |= under;
+    letteringWork += 4;
 }
 
 void Surface::MarkMoved(const QRect& area, QPoint by) {

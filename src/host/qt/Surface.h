@@ -46,7 +46,8 @@ struct Surface {
     // Lettering under a mark drawn by exclusive or, which is shown sharp until the mark is taken away again.
     QRegion invertedLettering;
     std::vector<SharpIcon> icons;
-    int64_t worked = 0;  // rectangles gone through in keeping what changed, which tests count
+    int64_t worked = 0;         // rectangles gone through in keeping what changed, which tests count
+    int64_t letteringWork = 0;  // regions of lettering made anew by a change, which tests count
 
     static constexpr size_t kDrawnToJoin = 4096;
 
@@ -55,6 +56,8 @@ struct Surface {
     QRegion TakeDrawn();
     // The pixels there are new, so neither a pattern, lettering nor an icon lies there any more.
     void MarkChanged(const QRegion& area);
+    // As MarkChanged, for an area where no lettering lies.
+    void MarkChangedBesideLettering(const QRegion& area);
     // The pixels there have been combined by exclusive or with a tile laid from the window's top-left, as a
     // mark that the same drawing takes away again.
     void MarkInverted(const QRect& area);
