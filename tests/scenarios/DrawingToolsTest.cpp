@@ -302,6 +302,21 @@ TEST(DrawingTools, TheToolsCursorAndHintFollowTheWindowsMovedUnderAPointerAtRest
     }
 }
 
+// Closing the image under a pointer at rest leaves it over the gray of the empty frame, where a move shows
+// the arrow (0); the marquee's cursor (1000) stayed until the mouse moved.
+TEST(DrawingTools, ThePointerLeftOverNoImageShowsTheArrow) {
+    for (const char* closing : {"menu Close", "menu Close All", "key f4 ctrl"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + R"(
+            hover 20 20
+            expect cursor 1000
+        )" + closing + R"(
+            expect cursor 0
+        )")) << closing
+             << ": " << scenario.errors;
+    }
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

@@ -1,6 +1,7 @@
 #include "platform/shell/MessageLoop.h"
 
 #include <chrono>
+#include <utility>
 
 #include "framework/application/Application.h"
 #include "framework/core/EntryGuard.h"
@@ -150,17 +151,22 @@ void SendKeyToTarget(int virtualKey) {
 }
 
 // Away from a view the hint still names the keys held, so it follows them there too. The busy cursor of work
-// that has ended gives way there to the arrow, as a move would give it.
+// that has ended gives way there to the arrow, as a move would give it, and so does the cursor of a view that
+// a command took away from under the pointer.
 void RefreshCursorUnderPointer(int key) {
     cursorKeys = ReadModifierState();
-    cursorStale = false;
+    const bool afterCommand = std::exchange(cursorStale, false);
     const POINT pointer = GetCursorPos();
-    if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(WindowFromPoint(pointer))))
-        ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
-    else if (IsModifierKey(key))
-        ShowToolHint();
-    else if (CurrentCursorId() == kBusyCursor)
-        SetCursorById(kArrowCursor);
+    const HWND under = WindowFromPoint(pointer);
+    if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(under)))
+        return ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
+    if (IsModifierKey(key)) return ShowToolHint();
+    if (CurrentCursorId() != kBusyCursor && (!afterCommand || ContextHelpMode())) return;
+    SetCursorById(kArrowCursor);
+    // The edge of a palette, as a move over it, shows its own.
+    if (under != HWND{})
+        SendMessage(under, WM_SETCURSOR, WPARAM(under),
+                    SendMessage(under, WM_NCHITTEST, 0, MAKELPARAM(pointer.x, pointer.y)));
 }
 
 // What is typed into a field of a palette is not meant for the image.
