@@ -156,8 +156,11 @@ private:
         } else {
             // Piece by piece, each under a clip of its own: through the clip of the whole region, as the
             // edges of a marching outline, Qt shares the pixels of each tall piece out among its drawing
-            // threads.
-            for (const QRect& piece : event->region() & pixels.rect()) {
+            // threads. Where the screen scales by a fraction, Qt rounds the edges of a piece's clip otherwise
+            // than those of the region's, which left dots along them as they were: there each piece is drawn
+            // a pixel wider all round, and the region's clip keeps it to what changed.
+            for (const QRect& changed : event->region() & pixels.rect()) {
+                const QRect piece = fractional ? changed.adjusted(-1, -1, 1, 1) & pixels.rect() : changed;
                 painter.setClipRect(piece);
                 painter.drawImage(piece.topLeft(), pixels, piece);
             }
