@@ -468,7 +468,8 @@ protected:
 // The dots of the screen that show the window's client area.
 QRect DotsOf(HWND window) {
     const QWidget* client = Lookup(window)->clientWidget;
-    return {client->mapTo(FrameWidget(), QPoint(0, 0)) * 1.5, client->size() * 1.5};
+    const double scale = qApp->devicePixelRatio();
+    return {client->mapTo(FrameWidget(), QPoint(0, 0)) * scale, client->size() * scale};
 }
 
 // What the screen shows, as against what the frame would show painted afresh.
@@ -573,6 +574,26 @@ TEST_F(DesktopAt150Test, LetteringUnderAnInvertedMarkIsShownAsBeforeOnceTheMarkI
             if (std::abs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 2 && ++changed == 1)
                 ADD_FAILURE() << "first shown otherwise at " << x << ", " << y;
     EXPECT_EQ(changed, 0);
+    EXPECT_EQ(StaleDots(paper), 0);
+}
+
+// A change to a document's image in many pieces, as a lasso's outline and a marquee's oval make, is shown in
+// every dot of the screen that it covers, wherever the edges of its pieces fall between the screen's dots:
+// where each piece was shown alone, under a clip of its own, the dots along some of their edges were left as
+// they were.
+TEST_F(DesktopAt125Test, AChangeInManyPiecesOfADocumentIsShownInEveryDotThatItCovers) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper =
+        CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 160, 60}, NewDocument("A", {0, 0, 300, 200}));
+    Run();
+    FillRect(GetDC(paper).get(), {0, 0, 160, 60}, Brush(RGB(255, 255, 255)));
+    Run();
+    // Bars that touch the ones above and below them, and steps of a diagonal, from every column and row.
+    for (int y = 1; y < 59; y += 3)
+        FillRect(GetDC(paper).get(), {3 + y % 7, y, 40 + y % 5, y + 1 + y % 2}, Brush(RGB(128, 128, 128)));
+    for (int y = 0; y < 60; ++y) InvertRect(GetDC(paper).get(), {50 + y, y, 51 + y + y % 3, y + 1});
+    Run();
     EXPECT_EQ(StaleDots(paper), 0);
 }
 

@@ -128,6 +128,8 @@ void PaintSharpIcons(QPainter& painter, double scale, const Surface& surface, co
 }
 
 class ClientWidget : public QWidget {
+    static constexpr int kMostPieces = 256;  // of a change that is shown piece by piece
+
 public:
     ClientWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -153,11 +155,19 @@ private:
             painter.drawImage(0, 0, pixels);
         } else if (ramp) {
             painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
+        } else if (const QRegion changed = event->region() & pixels.rect();
+                   changed.rectCount() > kMostPieces) {
+            // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
+            // in one draw through the region's clip, which costs Qt about its rows.
+            painter.drawImage(area.topLeft(), pixels, area);
         } else {
             // Piece by piece, each under a clip of its own: through the clip of the whole region, as the
             // edges of a marching outline, Qt shares the pixels of each tall piece out among its drawing
-            // threads.
-            for (const QRect& piece : event->region() & pixels.rect()) {
+            // threads. Where the screen scales by a fraction, Qt rounds the edges of a piece's clip otherwise
+            // than those of the region's, which left dots along them as they were: there each piece is drawn
+            // a pixel wider all round, and the region's clip keeps it to what changed.
+            for (const QRect& each : changed) {
+                const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) & pixels.rect() : each;
                 painter.setClipRect(piece);
                 painter.drawImage(piece.topLeft(), pixels, piece);
             }
