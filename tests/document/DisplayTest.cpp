@@ -121,9 +121,9 @@ TEST_F(DisplayTest, AReducedViewOfAPictureLargerThanTheMemoryShowsTheRightPixels
     }
 }
 
-// Of the workers' threads: each that wakes for a round goes back to sleep after it. Other threads, such as
-// those of the desktop or of a sanitizer, are left out.
-int64_t VoluntarySwitchesOfWorkers() {
+// The workers' threads, as the first call finds them. Other threads, such as those of the desktop or of a
+// sanitizer, are left out.
+const std::set<pid_t>& WorkerThreads() {
     static const std::set<pid_t> workers = [] {
         std::mutex mutex;
         std::set<pid_t> threads;
@@ -135,8 +135,31 @@ int64_t VoluntarySwitchesOfWorkers() {
         });
         return threads;
     }();
+    return workers;
+}
+
+// Waits until every worker sleeps. One that a round woke but that has not yet run, as on a busy machine,
+// would take the next round without sleeping in between, and so make one switch for both.
+void UntilTheWorkersSleep() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const pid_t thread : WorkerThreads()) {
+        for (;;) {
+            std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t end = line.rfind(')');  // the name in parentheses may hold spaces
+            if (end == std::string::npos || line.substr(end + 2, 1) == "S") break;
+            if (std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+// Each worker that wakes for a round goes back to sleep after it.
+int64_t VoluntarySwitchesOfWorkers() {
+    UntilTheWorkersSleep();
     int64_t switches = 0;
-    for (const pid_t thread : workers) {
+    for (const pid_t thread : WorkerThreads()) {
         std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
         for (std::string line; std::getline(status, line);)
             if (line.starts_with("voluntary_ctxt_switches:")) switches += std::stoll(line.substr(24));
@@ -176,6 +199,7 @@ TEST_F(DisplayTest, ABandOfAViewReducedFarIsSharedByTheWorkers) {
     for (int i = 0; i < 5; ++i) {
         view.InvalidateImageArea(view.Document().GetImageBounds());
         Settled(view);
+        UntilTheWorkersSleep();
     }
     EXPECT_GE(VoluntarySwitchesOfWorkers() - before, 5);
     EXPECT_EQ(CountWrongPixels(view), 0);

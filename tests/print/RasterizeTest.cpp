@@ -486,14 +486,17 @@ TEST_F(RasterizeTest, ARasterizerThatCannotBeStartedIsNamed) {
 
 // Where the system lets no more programs start, as under a small limit on processes, which counts the
 // threads of each, opening art says so, where it said that the file might be damaged. The limit does not
-// hold for the superuser, and so the program then runs as nobody.
+// hold for the superuser, and so the program then runs as another user. Under a limit of two the program has
+// the one thread beside its own that it needs to draw its windows and no more, however many processors the
+// machine has: it makes a worker for each, so that a larger limit let the rasterizer start on a smaller
+// machine.
 TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBroken) {
     // The limit counts every process of the user, and other tests run theirs as nobody: this one runs as a
     // user of its own, so that theirs do not use up its count.
     const bool superuser = geteuid() == 0;
     const std::string asNobody = superuser ? "setpriv --reuid=64991 --regid=64991 --clear-groups " : "";
     if (std::system(
-            ("prlimit --nproc=30 " + asNobody + "test -x '" + BuiltProgram("kelvandor-drive") + "'").c_str()))
+            ("prlimit --nproc=2 " + asNobody + "test -x '" + BuiltProgram("kelvandor-drive") + "'").c_str()))
         GTEST_SKIP() << "the program cannot be run as another user under a limit on processes";
     const TemporaryFolder folder;
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
@@ -505,7 +508,7 @@ TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBrok
     const std::string place = "'" + folder.Path() + "'";
     const std::string command = "cd " + place + " && HOME=" + place + " XDG_CONFIG_HOME=" + place +
                                 "/config XDG_CACHE_HOME=" + place +
-                                "/cache exec env -u XDG_RUNTIME_DIR prlimit --nproc=30 " + asNobody + "'" +
+                                "/cache exec env -u XDG_RUNTIME_DIR prlimit --nproc=2 " + asNobody + "'" +
                                 BuiltProgram("kelvandor-drive") + "' script >errors 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
