@@ -494,9 +494,15 @@ TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBrok
     // The limit counts every process of the user, and other tests run theirs as nobody: this one runs as a
     // user of its own, so that theirs do not use up its count.
     const bool superuser = geteuid() == 0;
+#ifdef __SANITIZE_THREAD__
+    const std::string limit = "3";  // the thread sanitizer's runtime has a thread of its own
+#else
+    const std::string limit = "2";
+#endif
     const std::string asNobody = superuser ? "setpriv --reuid=64991 --regid=64991 --clear-groups " : "";
-    if (std::system(
-            ("prlimit --nproc=2 " + asNobody + "test -x '" + BuiltProgram("kelvandor-drive") + "'").c_str()))
+    if (std::system(("prlimit --nproc=" + limit + " " + asNobody + "test -x '" +
+                     BuiltProgram("kelvandor-drive") + "'")
+                        .c_str()))
         GTEST_SKIP() << "the program cannot be run as another user under a limit on processes";
     const TemporaryFolder folder;
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
@@ -508,8 +514,8 @@ TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBrok
     const std::string place = "'" + folder.Path() + "'";
     const std::string command = "cd " + place + " && HOME=" + place + " XDG_CONFIG_HOME=" + place +
                                 "/config XDG_CACHE_HOME=" + place +
-                                "/cache exec env -u XDG_RUNTIME_DIR prlimit --nproc=2 " + asNobody + "'" +
-                                BuiltProgram("kelvandor-drive") + "' script >errors 2>&1";
+                                "/cache exec env -u XDG_RUNTIME_DIR prlimit --nproc=" + limit + " " +
+                                asNobody + "'" + BuiltProgram("kelvandor-drive") + "' script >errors 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(folder.Path("errors"));
