@@ -180,8 +180,10 @@ UnitFormat TImageSizeUnit::GetUnitFormat(int unit) const {
     const int decimals = SizeDecimals(kind);
     if (kind == kPixels) return {decimals, 1, kMaxImageSide};
     if (kind == kPercent) {
+        // A reference of less than a pixel still takes its own size, which makes the one pixel of an image.
         const double onePixel = 100 * Scale(decimals) / percentReference;
-        return {decimals, std::max(Saturate(onePixel), 1), Saturate(onePixel * kMaxImageSide)};
+        return {decimals, std::max(Saturate(std::min(onePixel, 100 * Scale(decimals))), 1),
+                Saturate(onePixel * kMaxImageSide)};
     }
     const UnitFactor factor = SizeFactor(kind);
     const auto scaled = [&](double inches) {
@@ -195,7 +197,8 @@ UnitFactor TImageSizeUnit::GetUnitFactor(int unit) const {
 }
 
 void TImageSizeUnit::SetPercentReference(double pixels) {
-    percentReference = std::max(pixels, 1.0);
+    // Art at a low resolution may make less than a pixel, and its percentages go as far beyond its size.
+    percentReference = pixels > 0 ? pixels : 1;
     ApplyUnitFormat();
 }
 

@@ -270,6 +270,24 @@ TEST_F(RasterizeTest, APercentageIsLimitedByThePixelsThatItGives) {
         dump hundred.pam)"));
     EXPECT_EQ(s.Dump("hundred.pam").width, 29986);
 
+    // Art of half a point is half a pixel at 72 an inch, so that 6000000 percent of it make 30000 pixels;
+    // its own size still makes one.
+    WriteWholeFile(s.Path("speck.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%HiResBoundingBox: 0 0 0.5 0.5\n");
+    for (const auto& [typed, width] : {std::pair{"6000000", 30000}, {"100", 1}}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(
+            s.Run("open speck.eps \n set mode 1 \n set prop 0 \n set res 72 \n set rowU 2 \n"
+                  "set rows 1 \n set colU 1 \n set cols " +
+                  std::string(typed) + "\n press ok \n dump speck.pam"));
+        EXPECT_EQ(s.Dump("speck.pam").width, width);
+    }
+    ASSERT_TRUE(s.Run(R"(open speck.eps
+        set colU 1
+        set cols 99
+        press ok
+        expect alert "from 100 to 6000000.")"));
+
     // A percentage that only the resolution typed after it lets through is followed by the other side, as
     // any percentage typed is.
     ASSERT_TRUE(s.Run(R"(open art.eps
