@@ -82,8 +82,12 @@ void KeepClearOfOtherPalettes(TFloatPalette& palette) {
             const Rect bounds = WindowBounds(other.FrameHandle());
             largest.push_back(LargestBounds(other));
             placed.push_back(bounds);
-            captions.push_back({bounds.top, bounds.left,
-                                bounds.top + GetWindowBorders(other.FrameHandle()).top, bounds.right});
+            // The tools are in use all the time, and stand above the others, so they are kept clear of whole.
+            captions.push_back(other.FrameHandle() == tools
+                                   ? bounds
+                                   : Rect{bounds.top, bounds.left,
+                                          bounds.top + GetWindowBorders(other.FrameHandle()).top,
+                                          bounds.right});
         }
     });
     const auto covers = [](const Rect& rect, std::span<const Rect> others) {
@@ -91,16 +95,21 @@ void KeepClearOfOtherPalettes(TFloatPalette& palette) {
                                    [&](const Rect& other) { return !Overlap(rect, other).IsEmpty(); });
     };
     // A small screen may have no room for it at its largest clear of them, nor of their captions, and then
-    // it may still have room clear of them as it is.
+    // it may still have room clear of them as it is. Placed as it is, it still keeps the room below to grow
+    // into where the screen is high enough, or what it grows by would lie below the bottom, out of sight.
     const Rect area = ScreenRect().Inset(kScreenMargin);
     const Rect bounds = WindowBounds(handle);
     const Rect grown = LargestBounds(palette);
+    const Rect roomAsIs =
+        grown.Height() <= area.Height() ? area + Rect{0, 0, bounds.Height() - grown.Height(), 0} : area;
     Point place = PlaceClearOf(area, grown, largest);
     if (place == bounds.TopLeft() && covers(grown, largest)) place = PlaceClearOf(area, grown, captions);
     if (place == bounds.TopLeft() && covers(grown, captions)) {
-        place = PlaceClearOf(area, bounds, placed);
-        if (place == bounds.TopLeft()) place = PlaceCoveringFewest(area, bounds, captions);
+        place = PlaceClearOf(roomAsIs, bounds, placed);
+        if (place == bounds.TopLeft()) place = PlaceCoveringFewest(roomAsIs, bounds, captions);
     }
+    // Left where it is, as covering no more there than elsewhere, it may still stand too low to grow.
+    place.v = std::min(place.v, std::max(roomAsIs.bottom - bounds.Height(), area.top));
     if (place != bounds.TopLeft()) MoveWindowTo(handle, place);
 }
 
