@@ -237,6 +237,30 @@ TEST_F(Palettes, APaletteWithNoRoomClearOfOthersLeavesTheirCaptionsToBeSeen) {
     EXPECT_TRUE(ScreenRect().Contains(above));
 }
 
+// A palette that grows below its place, as the info palette does with a tool's readouts, and that the screen
+// has no room for clear of the others, is placed where it still has room to grow: before, it went below the
+// caption of the other, and grew past the bottom of the screen out of sight.
+TEST_F(Palettes, APaletteWithNoRoomClearOfOthersKeepsRoomToGrowInTheScreen) {
+    struct TGrowingPalette : TFloatPalette {
+        Point GetContentSize() const override { return {100, 200}; }
+        Point GetLargestContentSize() const override { return {300, 200}; }
+    };
+    const host::RECT screen = host::GetClientRect(FrameWindow());
+    const auto resize = [](int width, int height) {
+        host::automation::ResizeFrame(width, height);
+        for (int pump = 0; pump < 50; ++pump) FlushInputMessages();
+    };
+    const OnExit restore([&] { resize(screen.Width(), screen.Height()); });
+    resize(480, 360);
+    ToggleFloatPalette(*palette);
+    palette->SetFrame(VRect{90, 0, 360, 480}, true);
+    const Owned<TGrowingPalette> growing = MakePalette<TGrowingPalette>();
+    ToggleFloatPalette(*growing);
+
+    const Rect grown = growing->PlatformWindow()->ScreenBounds() + Rect{0, 0, 200, 0};
+    EXPECT_TRUE(ScreenRect().Contains(grown)) << grown.top << " " << grown.bottom;
+}
+
 // A palette that a small screen pulled into view is stored at the user's place, which it takes again when the
 // screen grows.
 TEST_F(Palettes, AScreenThatShrankForAWhileLeavesTheStoredPlaceAlone) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/base/ScopeGuard.h"
 #include "scenarios/NoiseTIFF.h"
@@ -214,12 +215,25 @@ TEST(Reachability, ThePalettesBoxesStayInSightAsTheInfoPaletteGrows) {
         }
     }
     // On 640 x 480 the info palette at its largest has no room clear of the others or of their captions, and
-    // it stayed over the caption of the channels palette: it keeps clear of them as it is.
+    // it stayed over the caption of the channels palette: it leaves their boxes in sight.
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(image + "menu 'Show Paths' \n menu 'Show Channels' \n menu 'Show Info' \n" +
                                  "expect captions \n drag 20 20 100 100 \n hover 50 50 \n expect captions",
                              {"--screen", "640x480"}))
         << scenario.errors;
+    // Nor on these, where it kept clear of the others as it was and grew over the boxes of the brushes, or
+    // lay over the boxes of the colors palette below it at 150 %: it lies over the left of a caption instead.
+    const std::tuple<const char*, const char*, const char*> crowded[] = {
+        {"640x480", "1", "menu 'Show Channels' \n menu 'Show Paths' \n"},
+        {"683x512", "1.5", "menu 'Show Colors' \n menu 'Show Channels' \n menu 'Show Paths' \n"}};
+    for (const auto& [screen, scale, others] : crowded) {
+        setenv("QT_SCALE_FACTOR", scale, 1);
+        const OnExit unscaled([] { unsetenv("QT_SCALE_FACTOR"); });
+        Scenario crowdedScenario;
+        EXPECT_TRUE(crowdedScenario.Run(image + others + "expect captions \n menu 'Show Info' \n" + kGrow,
+                                        {"--screen", screen}))
+            << screen << " at " << scale << ": " << crowdedScenario.errors;
+    }
 }
 
 }  // namespace

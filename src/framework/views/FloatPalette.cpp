@@ -17,6 +17,7 @@ namespace kv {
 namespace {
 
 constexpr int kScreenMargin = 2;
+constexpr int kBoxesKept = 4;  // of a caption's height each: its boxes and a little to hold it by
 
 bool palettesHidden = false;
 
@@ -70,20 +71,28 @@ Rect LargestBounds(const TFloatPalette& palette) {
 // small one a palette that is shown for the first time may stand over another, as the brushes over the
 // lower half of the tools. The tools stay where they are, and are kept clear of even before they show.
 // Where the screen has no room clear of them all, the palette still leaves their captions to be seen, by
-// which they are moved and closed, or as many of them as the screen has room for. A palette that grows,
-// as the info palette does below its place, is kept clear of at its largest.
+// which they are moved and closed, or at least the boxes at their right ends, or as many captions as the
+// screen has room for. A palette that grows, as the info palette does below its place, is kept clear of at
+// its largest.
 void KeepClearOfOtherPalettes(TFloatPalette& palette) {
     const host::HWND tools = RecordedPaletteWindow(RecordedPalette::tools);
     const host::HWND handle = palette.FrameHandle();
     if (handle == tools) return;
-    std::vector<Rect> largest, placed, captions;
+    std::vector<Rect> largest, placed, captions, boxes;
     ForEachElement(Palettes(), [&](TFloatPalette& other) {
         if (&other != &palette && (other.IsShown() || other.FrameHandle() == tools)) {
             const Rect bounds = WindowBounds(other.FrameHandle());
             largest.push_back(LargestBounds(other));
             placed.push_back(bounds);
-            captions.push_back({bounds.top, bounds.left,
-                                bounds.top + GetWindowBorders(other.FrameHandle()).top, bounds.right});
+            const int caption = GetWindowBorders(other.FrameHandle()).top;
+            // The tools are in use all the time, and stand above the others, so they are kept clear of whole.
+            const bool whole = other.FrameHandle() == tools;
+            captions.push_back(whole ? bounds
+                                     : Rect{bounds.top, bounds.left, bounds.top + caption, bounds.right});
+            boxes.push_back(whole
+                                ? bounds
+                                : Rect{bounds.top, std::max(bounds.left, bounds.right - kBoxesKept * caption),
+                                       bounds.top + caption, bounds.right});
         }
     });
     const auto covers = [](const Rect& rect, std::span<const Rect> others) {
@@ -91,16 +100,25 @@ void KeepClearOfOtherPalettes(TFloatPalette& palette) {
                                    [&](const Rect& other) { return !Overlap(rect, other).IsEmpty(); });
     };
     // A small screen may have no room for it at its largest clear of them, nor of their captions, and then
-    // it may still have room clear of them as it is.
+    // it may still have room clear of them as it is. Placed as it is, it still keeps the room below to grow
+    // into where the screen is high enough, or what it grows by would lie below the bottom, out of sight.
     const Rect area = ScreenRect().Inset(kScreenMargin);
     const Rect bounds = WindowBounds(handle);
     const Rect grown = LargestBounds(palette);
+    const Rect roomAsIs =
+        grown.Height() <= area.Height() ? area + Rect{0, 0, bounds.Height() - grown.Height(), 0} : area;
     Point place = PlaceClearOf(area, grown, largest);
     if (place == bounds.TopLeft() && covers(grown, largest)) place = PlaceClearOf(area, grown, captions);
-    if (place == bounds.TopLeft() && covers(grown, captions)) {
-        place = PlaceClearOf(area, bounds, placed);
-        if (place == bounds.TopLeft()) place = PlaceCoveringFewest(area, bounds, captions);
+    // Over the left of a caption, the rest of it still holds the boxes and room to drag it by.
+    if (place == bounds.TopLeft() && covers(grown, captions)) place = PlaceClearOf(area, grown, boxes);
+    if (place == bounds.TopLeft() && covers(grown, boxes)) {
+        place = PlaceClearOf(roomAsIs, bounds, placed);
+        if (place == bounds.TopLeft()) place = PlaceClearOf(roomAsIs, bounds, boxes);
+        if (place == bounds.TopLeft() && covers(bounds, boxes))
+            place = PlaceCoveringFewest(roomAsIs, bounds, captions);
     }
+    // Left where it is, as covering no more there than elsewhere, it may still stand too low to grow.
+    place.v = std::min(place.v, std::max(roomAsIs.bottom - bounds.Height(), area.top));
     if (place != bounds.TopLeft()) MoveWindowTo(handle, place);
 }
 
