@@ -303,9 +303,11 @@ TEST(DrawingTools, TheToolsCursorAndHintFollowTheWindowsMovedUnderAPointerAtRest
 }
 
 // Closing the image under a pointer at rest leaves it over the gray of the empty frame, where a move shows
-// the arrow (0); the marquee's cursor (1000) stayed until the mouse moved.
+// the arrow (0); the marquee's cursor (1000) stayed until the mouse moved, and so it did when Control came
+// up before the key of the shortcut.
 TEST(DrawingTools, ThePointerLeftOverNoImageShowsTheArrow) {
-    for (const char* closing : {"menu Close", "menu Close All", "key f4 ctrl"}) {
+    for (const char* closing :
+         {"menu Close", "menu Close All", "key f4 ctrl", "quickkey f4 ctrl", "quickkey w ctrl"}) {
         Scenario scenario;
         EXPECT_TRUE(scenario.Run(kNewImage + R"(
             hover 20 20

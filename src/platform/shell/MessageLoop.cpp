@@ -160,7 +160,12 @@ void RefreshCursorUnderPointer(int key) {
     const HWND under = WindowFromPoint(pointer);
     if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(under)))
         return ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
-    if (IsModifierKey(key)) return ShowToolHint();
+    if (IsModifierKey(key)) {
+        ShowToolHint();
+        // Control let go of before the key of its shortcut comes after the command, which may have closed
+        // the image under the pointer.
+        if (!afterCommand) return;
+    }
     if (CurrentCursorId() != kBusyCursor && (!afterCommand || ContextHelpMode())) return;
     SetCursorById(kArrowCursor);
     // The edge of a palette, as a move over it, shows its own.
