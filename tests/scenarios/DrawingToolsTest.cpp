@@ -319,6 +319,22 @@ TEST(DrawingTools, ThePointerLeftOverNoImageShowsTheArrow) {
     }
 }
 
+// What Is This? (26000 its cursor) left with Escape over the gray of the frame gives the pointer the arrow
+// that a move there gives, where it brought back the marquee's cursor (1000) of the image that the pointer
+// had left before.
+TEST(DrawingTools, LeavingWhatIsThisOverNoImageShowsTheArrow) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        hover 20 20
+        expect cursor 1000
+        hover 1000 600
+        key f1 shift
+        expect cursor 26000
+        key escape
+        expect cursor 0
+    )")) << scenario.errors;
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

@@ -217,8 +217,12 @@ void HandleMessage(const MSG& message) {
     NoteMessageTime(message);
     if (TranslateMDISysAccel(MdiClientWindow(), message) || TranslateFrameAccelerator(message)) return;
     TrackQueuedButton(message.message, message.lParam);
-    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode())
-        return SetContextHelpMode(false);
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode()) {
+        SetContextHelpMode(false);
+        // The cursor from before the mode is that of whatever the pointer was over then, as an image that
+        // it has left for the gray of the frame, where the desktop's arrow showed without taking its place.
+        return RefreshCursorAtIdle();
+    }
     if (ShowHelpOfPalettePart(message)) return;
 
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && IsTypingInControl(message))
