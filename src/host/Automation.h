@@ -36,8 +36,9 @@ void HoldKeys(UINT modifiers);
 // The keys held go up in another program's window, as when the desktop gives it the keyboard meanwhile, so
 // that the program hears of it only as the state of the keys.
 void LetGoOfKeysElsewhere();
-// A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other.
-bool PressKey(std::string_view name, UINT modifiers = 0);
+// A character, or a name such as "enter", "escape", "left", "delete" or "f1". False for any other. The
+// modifiers may come up before the key does, as the fingers leave a shortcut struck quickly.
+bool PressKey(std::string_view name, UINT modifiers = 0, bool modifiersUpFirst = false);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.
 void Interrupt();
 // Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not;

@@ -205,12 +205,13 @@ void Hold(Arguments arguments, Player&) {
     automation::HoldKeys(modifiers);
 }
 
+template <bool modifiersUpFirst>
 void Key(Arguments arguments, Player&) {
     if (arguments[0] == "escape" && automation::FrontBox() != automation::Box::kNone)
         return Require(automation::AnswerBox(host::IDCANCEL));
     RequireNoBox();
     const host::UINT modifiers = TakeModifiers(arguments, 1);
-    if (arguments.size() > 1 || !automation::PressKey(arguments[0], modifiers))
+    if (arguments.size() > 1 || !automation::PressKey(arguments[0], modifiers, modifiersUpFirst))
         throw Refusal("there is no such key");
 }
 
@@ -570,7 +571,8 @@ constexpr Word kWords[] = {
     {"screen", 2, kAny, DragOnScreen<1>},
     {"doublescreen", 2, 5, DragOnScreen<2>},
     {"pressure", 1, 1, [](Arguments words, Player& player) { player.pressure = NumberOf(words[0]); }},
-    {"key", 1, 4, Key},
+    {"key", 1, 4, Key<false>},
+    {"quickkey", 1, 4, Key<true>},
     {"hold", 1, 3, Hold},
     {"elsewhere", 0, 0, [](Arguments, Player&) { automation::LetGoOfKeysElsewhere(); }},
     {"interrupt", 1, 1, Interrupt},

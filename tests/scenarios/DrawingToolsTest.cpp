@@ -303,9 +303,11 @@ TEST(DrawingTools, TheToolsCursorAndHintFollowTheWindowsMovedUnderAPointerAtRest
 }
 
 // Closing the image under a pointer at rest leaves it over the gray of the empty frame, where a move shows
-// the arrow (0); the marquee's cursor (1000) stayed until the mouse moved.
+// the arrow (0); the marquee's cursor (1000) stayed until the mouse moved, and so it did when Control came
+// up before the key of the shortcut.
 TEST(DrawingTools, ThePointerLeftOverNoImageShowsTheArrow) {
-    for (const char* closing : {"menu Close", "menu Close All", "key f4 ctrl"}) {
+    for (const char* closing :
+         {"menu Close", "menu Close All", "key f4 ctrl", "quickkey f4 ctrl", "quickkey w ctrl"}) {
         Scenario scenario;
         EXPECT_TRUE(scenario.Run(kNewImage + R"(
             hover 20 20
@@ -315,6 +317,22 @@ TEST(DrawingTools, ThePointerLeftOverNoImageShowsTheArrow) {
         )")) << closing
              << ": " << scenario.errors;
     }
+}
+
+// What Is This? (26000 its cursor) left with Escape over the gray of the frame gives the pointer the arrow
+// that a move there gives, where it brought back the marquee's cursor (1000) of the image that the pointer
+// had left before.
+TEST(DrawingTools, LeavingWhatIsThisOverNoImageShowsTheArrow) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        hover 20 20
+        expect cursor 1000
+        hover 1000 600
+        key f1 shift
+        expect cursor 26000
+        key escape
+        expect cursor 0
+    )")) << scenario.errors;
 }
 
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {

@@ -66,8 +66,11 @@ public:
     }
 
     void Tap(int key, const QString& text, Qt::KeyboardModifiers keypad = {}) const {
-        for (const Input::Kind kind : {Input::kKeyDown, Input::kKeyUp})
-            Add({.kind = kind, .modifiers = keypad, .qtKey = key, .text = flags & FCONTROL ? "" : text});
+        for (const Input::Kind kind : {Input::kKeyDown, Input::kKeyUp}) Strike(kind, key, text, keypad);
+    }
+
+    void Strike(Input::Kind kind, int key, const QString& text, Qt::KeyboardModifiers keypad = {}) const {
+        Add({.kind = kind, .modifiers = keypad, .qtKey = key, .text = flags & FCONTROL ? "" : text});
     }
 
 private:
@@ -200,7 +203,7 @@ void Wheel(POINT where, int notches, UINT modifiers) {
     TurnWheel(window, angle);
 }
 
-bool PressKey(std::string_view name, UINT modifiers) {
+bool PressKey(std::string_view name, UINT modifiers, bool modifiersUpFirst) {
     QString text = ToQt(name);
     // "kp" and what a key of the keypad types: kp5, kp+, kp-, kp*, kp/, kp. and kpenter.
     if (text.startsWith("kp") && text.size() > 2) {
@@ -220,8 +223,15 @@ bool PressKey(std::string_view name, UINT modifiers) {
         key = named.key;
         text = named.text;
     }
-    if (key) Hand(modifiers).Tap(key, modifiers & FSHIFT ? text.toUpper() : text);
-    return key;
+    if (!key) return false;
+    if (modifiers & FSHIFT) text = text.toUpper();
+    if (!modifiersUpFirst) {
+        Hand(modifiers).Tap(key, text);
+        return true;
+    }
+    Hand(modifiers).Strike(Input::kKeyDown, key, text);
+    Hand(0).Strike(Input::kKeyUp, key, modifiers & FCONTROL ? "" : text);
+    return true;
 }
 
 void Interrupt() {

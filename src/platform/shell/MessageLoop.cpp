@@ -160,7 +160,12 @@ void RefreshCursorUnderPointer(int key) {
     const HWND under = WindowFromPoint(pointer);
     if (auto* view = dynamic_cast<DocViewWindow*>(Window::FromHandle(under)))
         return ViewMouseMoved(*view, FromHost(ScreenToClient(view->Handle(), pointer)));
-    if (IsModifierKey(key)) return ShowToolHint();
+    if (IsModifierKey(key)) {
+        ShowToolHint();
+        // Control let go of before the key of its shortcut comes after the command, which may have closed
+        // the image under the pointer.
+        if (!afterCommand) return;
+    }
     if (CurrentCursorId() != kBusyCursor && (!afterCommand || ContextHelpMode())) return;
     SetCursorById(kArrowCursor);
     // The edge of a palette, as a move over it, shows its own.
@@ -212,8 +217,12 @@ void HandleMessage(const MSG& message) {
     NoteMessageTime(message);
     if (TranslateMDISysAccel(MdiClientWindow(), message) || TranslateFrameAccelerator(message)) return;
     TrackQueuedButton(message.message, message.lParam);
-    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode())
-        return SetContextHelpMode(false);
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && ContextHelpMode()) {
+        SetContextHelpMode(false);
+        // The cursor from before the mode is that of whatever the pointer was over then, as an image that
+        // it has left for the gray of the frame, where the desktop's arrow showed without taking its place.
+        return RefreshCursorAtIdle();
+    }
     if (ShowHelpOfPalettePart(message)) return;
 
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && IsTypingInControl(message))
