@@ -597,6 +597,28 @@ TEST_F(DesktopAt125Test, AChangeInManyPiecesOfADocumentIsShownInEveryDotThatItCo
     EXPECT_EQ(StaleDots(paper), 0);
 }
 
+// Where the screen scales by a fraction, too, the steps of an outline are shown by the program's thread
+// alone: there the clip of all that changed goes with each piece, and a tall edge was shared out among the
+// drawing threads, which woke at every step for as long as the outline marched.
+TEST_F(DesktopAt125Test, TheEdgesOfAnOutlineAreShownWithoutWakingTheDrawingThreads) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 600, 500},
+                                    NewDocument("A", {0, 0, 700, 600}));
+    FillRect(GetDC(paper).get(), {0, 0, 600, 500}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(paper);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 590, 11}, RECT{10, 489, 590, 490}, RECT{10, 10, 11, 490}, RECT{589, 10, 590, 490}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
+    EXPECT_EQ(StaleDots(paper), 0);
+}
+
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
 void TurnWheel(POINT onScreen, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
     const QPointF global = ScreenWidget()->mapToGlobal(QPointF(onScreen.x, onScreen.y));
