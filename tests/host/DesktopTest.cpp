@@ -514,6 +514,27 @@ TEST_F(DesktopAt150Test, AChangeInAPaletteIsShownInEveryDotOfTheScreenThatItTint
     EXPECT_EQ(StaleDots(palette), 0);
 }
 
+// The steps of an outline in a palette, as in the scratch pad of the colours palette, are shown smoothed by
+// the program's thread alone: shown through the clip of all that changed at once, the palette's tall edges
+// were shared out among the drawing threads, which woke at every step for as long as the outline marched.
+TEST_F(DesktopAt150Test, TheEdgesOfAnOutlineInAPaletteAreShownWithoutWakingTheDrawingThreads) {
+    if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "the scale is fixed as the application starts";
+    const HWND palette = NewPopup(0, {101, 101, 421, 361});
+    Run();
+    FillRect(GetDC(palette).get(), {0, 0, 320, 260}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(palette);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 310, 11}, RECT{10, 249, 310, 250}, RECT{10, 10, 11, 250}, RECT{309, 10, 310, 250}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
+    EXPECT_EQ(StaleDots(palette), 0);
+}
+
 // A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
 // again, tints the dots of the letters beside it: they are painted again with it.
 TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {
