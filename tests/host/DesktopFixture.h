@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "host/Automation.h"
 #include "host/Controls.h"
@@ -104,5 +107,20 @@ private:
 
     static inline DesktopTest* current = nullptr;
 };
+
+// The switches of the threads among which Qt shares out large drawing: each one of them woke.
+inline int64_t DrawingThreadWakes() {
+    int64_t wakes = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (!name.starts_with("Thread (pooled)")) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                wakes += std::stoll(line.substr(line.find(':') + 1));
+    }
+    return wakes;
+}
 
 }  // namespace host

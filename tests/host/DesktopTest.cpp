@@ -514,6 +514,27 @@ TEST_F(DesktopAt150Test, AChangeInAPaletteIsShownInEveryDotOfTheScreenThatItTint
     EXPECT_EQ(StaleDots(palette), 0);
 }
 
+// The steps of an outline in a palette, as in the scratch pad of the colours palette, are shown smoothed by
+// the program's thread alone: shown through the clip of all that changed at once, the palette's tall edges
+// were shared out among the drawing threads, which woke at every step for as long as the outline marched.
+TEST_F(DesktopAt150Test, TheEdgesOfAnOutlineInAPaletteAreShownWithoutWakingTheDrawingThreads) {
+    if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "the scale is fixed as the application starts";
+    const HWND palette = NewPopup(0, {101, 101, 421, 361});
+    Run();
+    FillRect(GetDC(palette).get(), {0, 0, 320, 260}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(palette);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 310, 11}, RECT{10, 249, 310, 250}, RECT{10, 10, 11, 250}, RECT{309, 10, 310, 250}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
+    EXPECT_EQ(StaleDots(palette), 0);
+}
+
 // A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
 // again, tints the dots of the letters beside it: they are painted again with it.
 TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {
@@ -594,6 +615,28 @@ TEST_F(DesktopAt125Test, AChangeInManyPiecesOfADocumentIsShownInEveryDotThatItCo
         FillRect(GetDC(paper).get(), {3 + y % 7, y, 40 + y % 5, y + 1 + y % 2}, Brush(RGB(128, 128, 128)));
     for (int y = 0; y < 60; ++y) InvertRect(GetDC(paper).get(), {50 + y, y, 51 + y + y % 3, y + 1});
     Run();
+    EXPECT_EQ(StaleDots(paper), 0);
+}
+
+// Where the screen scales by a fraction, too, the steps of an outline are shown by the program's thread
+// alone: there the clip of all that changed goes with each piece, and a tall edge was shared out among the
+// drawing threads, which woke at every step for as long as the outline marched.
+TEST_F(DesktopAt125Test, TheEdgesOfAnOutlineAreShownWithoutWakingTheDrawingThreads) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 600, 500},
+                                    NewDocument("A", {0, 0, 700, 600}));
+    FillRect(GetDC(paper).get(), {0, 0, 600, 500}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(paper);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 590, 11}, RECT{10, 489, 590, 490}, RECT{10, 10, 11, 490}, RECT{589, 10, 590, 490}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
     EXPECT_EQ(StaleDots(paper), 0);
 }
 

@@ -422,21 +422,6 @@ TEST_F(Windows, AWindowThatOnlyShowsItsBackgroundHasPixelsOnceDrawnIn) {
     EXPECT_EQ(automation::ScreenPixel(drawn), RGB(10, 20, 30)) << "the kept pixels are painted over";
 }
 
-// The switches of the threads among which Qt shares out large drawing: each one of them woke.
-int64_t DrawingThreadWakes() {
-    int64_t wakes = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        if (!name.starts_with("Thread (pooled)")) continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            if (line.find("ctxt_switches:") != std::string::npos)
-                wakes += std::stoll(line.substr(line.find(':') + 1));
-    }
-    return wakes;
-}
-
 // The steps of a selection's outline, a line along each edge, are shown by the program's thread alone: shown
 // through the clip of all that changed, each tall edge was shared out among the drawing threads, which woke
 // many times a second for as long as the outline marched.

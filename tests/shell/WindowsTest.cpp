@@ -431,6 +431,30 @@ TEST_F(Windows, TheWheelScrollsInTheFullScreenModes) {
     Play();
 }
 
+// A window minimised and restored shows the image scrolled as it was, also to the end of its scroll bars.
+TEST_F(Windows, ARestoredWindowIsScrolledAsBefore) {
+    static const auto scroller = [] {
+        return dynamic_cast<TImageWindow&>(*Front().FrameworkWindow()).ImageView().GetScroller();
+    };
+    static VPoint before;
+    ThenMakeImage();
+    for (int step = 0; step < 2; ++step) ThenChoose(kCmdZoomIn);
+    Then([] {
+        ASSERT_GT(scroller()->ScrollLimit().h, 0);
+        ASSERT_GT(scroller()->ScrollLimit().v, 0);
+        scroller()->ScrollTo(scroller()->ScrollLimit() - scroller()->Origin(), true);
+        before = scroller()->Origin();
+        EXPECT_EQ(before, scroller()->ScrollLimit());
+    });
+    ThenClickPart(Front, HTMINBUTTON);
+    ThenClickPart(Front, HTMAXBUTTON);
+    Then([] {
+        EXPECT_FALSE(IsIconic(Front().Handle()));
+        EXPECT_EQ(scroller()->Origin(), before);
+    });
+    Play();
+}
+
 // Ctrl and the wheel zoom by the steps of Zoom In and Zoom Out, and the pixel under the pointer stays there.
 TEST_F(Windows, CtrlAndTheWheelZoomAboutThePointer) {
     static const auto view = [] {

@@ -128,7 +128,8 @@ void PaintSharpIcons(QPainter& painter, double scale, const Surface& surface, co
 }
 
 class ClientWidget : public QWidget {
-    static constexpr int kMostPieces = 256;  // of a change that is shown piece by piece
+    static constexpr int kMostPieces = 256;   // of a change that is shown piece by piece
+    static constexpr int kMostBandDots = 60;  // rows of the screen's dots in a band of a piece
 
 public:
     ClientWidget(Window& window, QWidget* parent) : QWidget(parent), window(window) {
@@ -150,26 +151,40 @@ private:
         const GammaRamp* ramp = gammaRamp && document ? &*gammaRamp : nullptr;
         const double scale = painter.deviceTransform().m11();
         const bool fractional = scale != std::floor(scale);
-        if (!document && fractional) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(0, 0, pixels);
-        } else if (ramp) {
+        // Any other window is shown smoothed there, each dot made from the pixels around it.
+        const bool smoothed = !document && fractional;
+        if (smoothed) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRegion changed = event->region() & pixels.rect();
+        if (ramp) {
             painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
-        } else if (const QRegion changed = event->region() & pixels.rect();
-                   changed.rectCount() > kMostPieces) {
+        } else if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
             // in one draw through the region's clip, which costs Qt about its rows.
-            painter.drawImage(area.topLeft(), pixels, area);
+            if (smoothed)
+                painter.drawImage(0, 0, pixels);
+            else
+                painter.drawImage(area.topLeft(), pixels, area);
         } else {
             // Piece by piece, each under a clip of its own: through the clip of the whole region, as the
             // edges of a marching outline, Qt shares the pixels of each tall piece out among its drawing
             // threads. Where the screen scales by a fraction, Qt rounds the edges of a piece's clip otherwise
             // than those of the region's, which left dots along them as they were: there each piece is drawn
-            // a pixel wider all round, and the region's clip keeps it to what changed.
+            // a pixel wider all round, and the region's clip keeps it to what changed. A piece so widened
+            // meets the region's other pieces, and under a clip of more than a rectangle Qt shares a draw of
+            // more than about a hundred rows of dots out among its threads: there each piece goes in bands
+            // of fewer.
+            const int bandRows = fractional ? std::max(1, int(kMostBandDots / scale)) : pixels.height();
             for (const QRect& each : changed) {
                 const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) & pixels.rect() : each;
-                painter.setClipRect(piece);
-                painter.drawImage(piece.topLeft(), pixels, piece);
+                for (int top = piece.top(); top <= piece.bottom(); top += bandRows) {
+                    const QRect band(piece.left(), top, piece.width(),
+                                     std::min(bandRows, piece.bottom() + 1 - top));
+                    painter.setClipRect(band);
+                    if (smoothed)
+                        painter.drawImage(0, 0, pixels);
+                    else
+                        painter.drawImage(band.topLeft(), pixels, band);
+                }
             }
             painter.setClipping(false);
         }

@@ -235,15 +235,27 @@ void DocWindow::ShowBarsAsNeeded() {
 // other necessary, so this takes up to three rounds.
 void DocWindow::FollowClientSize() {
     const ScopedValue ours(arranging, true);
+    // A round without a bar lays the view out larger than it ends up, which gives up the end of what it was
+    // scrolled to, as a window restored from its icon did: that is taken back once the bars have their room.
+    Point scrolled;
+    for (const Axis axis : kBothAxes)
+        if (HasScrollBar(axis)) scrolled[axis] = GetScrollPosition(axis);
     if (!IsFloating()) bars[kVertical].shown = bars[kHorizontal].shown = false;
-    for (int round = 0; round < 3; ++round) {
+    bool settled = false;
+    for (int round = 0; round < 3 && !settled; ++round) {
         LayoutDocWindow();
         NoteGeometry();
         const Point space = BarSpace();
         ShowBarsAsNeeded();
-        if (BarSpace() == space) return;
+        settled = BarSpace() == space;
     }
-    LayoutDocWindow();
+    if (!settled) LayoutDocWindow();
+    for (const Axis axis : kBothAxes) {
+        TWindow* window = FrameworkWindow();
+        const int wanted = std::min(scrolled[axis], bars[axis].maximum);
+        if (window && HasScrollBar(axis) && GetScrollPosition(axis) < wanted)
+            ScrollViewTo(*window, axis, wanted);
+    }
 }
 
 // The view has been given a size, and the window grows or shrinks by the scroll bars that come or go. Where
