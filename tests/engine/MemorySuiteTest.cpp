@@ -235,6 +235,12 @@ TEST(MemorySuite, Gradients) {
     MemorySuite::LinearGradientBlock({row.data(), 1, 1}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
                                      table);
     EXPECT_EQ(row[0], 2048 / 32);
+    // The last pixel before the end of a span just shorter and just longer than 2^24.5 pixels, where the
+    // product that scales a place is largest.
+    for (const int half : {11863283, 11863284}) {
+        MemorySuite::LinearGradientBlock({row.data(), 1, 1}, {0, 1 - 2 * half}, {0, 1}, table);
+        EXPECT_EQ(row[0], 4096 / 32) << half;
+    }
     MemorySuite::RadialGradientBlock({row.data(), 1, 1}, {1000000, 0}, int64_t{1} << 50, table);
     EXPECT_EQ(row[0], 122 / 32);
     MemorySuite::RadialGradientBlock({row.data(), 1, 2}, {INT32_MAX, INT32_MAX}, INT64_MAX, table);

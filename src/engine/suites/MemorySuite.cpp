@@ -60,6 +60,25 @@ int64_t SumOver(ConstBlock block, Term term) {
     return total;
 }
 
+// The steps of a linear gradient along `span`, whose squared length is `length`, in numbers of type Wide.
+// Below 2^49 a 64-bit step holds every product: a place is at most about 2^32 pixels from the start, and only
+// those between the ends are scaled.
+template <class Wide>
+void FillLinearGradient(Block destination, Point start, std::array<int64_t, 2> span, Wide length,
+                        const GradientTable& table) {
+    const auto [spanV, spanH] = span;
+    for (int row = 0; row < destination.rows; ++row) {
+        uint8_t* const to = destination.Row(row);
+        Wide along = Wide{row - int64_t{start.v}} * spanV - Wide{start.h} * spanH;
+        for (int column = 0; column < destination.columns; ++column, along += spanH) {
+            to[column] = along <= 0 ? table.front()
+                         : along >= length
+                             ? table.back()
+                             : table[size_t((along * 2 * kGradientSteps + length) / (2 * length))];
+        }
+    }
+}
+
 }  // namespace
 
 int builtin::ReadByte(const uint8_t* at) {
@@ -213,21 +232,13 @@ bool builtin::BlocksEqual(ConstBlock first, ConstBlock second) {
 
 void builtin::LinearGradientBlock(Block destination, Point start, Point end, const GradientTable& table) {
     CoreSuite::LoopHook();
-    // Points that lie more than about 2^25 pixels apart, as an extension may give, need more than 64 bits.
+    // Points that lie more than about 2^25 pixels apart, as an extension may give, need more than 64 bits;
+    // the choice is made once, since 128-bit steps cost every pixel of an ordinary gradient a third more.
     const int64_t spanV = int64_t{end.v} - start.v, spanH = int64_t{end.h} - start.h;
     const __int128 length = __int128{spanV} * spanV + __int128{spanH} * spanH;
-    const bool fitsIn64Bits = length < int64_t{1} << 49;
-    const auto step = [&](__int128 along) {
-        return fitsIn64Bits
-                   ? int((int64_t(along) * 2 * kGradientSteps + int64_t(length)) / (2 * int64_t(length)))
-                   : int((along * 2 * kGradientSteps + length) / (2 * length));
-    };
-    for (int row = 0; row < destination.rows; ++row) {
-        uint8_t* const to = destination.Row(row);
-        __int128 along = __int128{row - int64_t{start.v}} * spanV - __int128{start.h} * spanH;
-        for (int column = 0; column < destination.columns; ++column, along += spanH)
-            to[column] = along <= 0 ? table.front() : along >= length ? table.back() : table[step(along)];
-    }
+    if (length < int64_t{1} << 49)
+        return FillLinearGradient<int64_t>(destination, start, {spanV, spanH}, int64_t(length), table);
+    FillLinearGradient<__int128>(destination, start, {spanV, spanH}, length, table);
 }
 
 void builtin::RadialGradientBlock(Block destination, Point center, int64_t squaredRadius,

@@ -43,11 +43,12 @@ void Convolve(ConstBlock source, Block destination, ConvolutionWeights weights, 
         destination, source);
 }
 
-// The sums of each column over a window of rows that slides down. Calls finish(row, sums) for each row.
+// The sums of each column over a window of rows that slides down, each from `start`. Calls finish(row, sums)
+// for each row.
 template <class Sum = uint16_t, class Finish>
-void SlideDown(ConstBlock source, int rows, int height, Finish finish) {
+void SlideDown(ConstBlock source, int rows, int height, Finish finish, Sum start = 0) {
     CoreSuite::LoopHook();
-    std::vector<Sum> memory(source.columns);
+    std::vector<Sum> memory(source.columns, start);
     Sum* __restrict sums = memory.data();
     for (int row = 0; row < height; ++row) {
         const uint8_t* entering = source.Row(row);
@@ -163,16 +164,17 @@ KV_PIXEL_LOOP void MeanRows(ConstBlock source, Block destination, int count, uin
         destination, source);
 }
 
-// Sums of more than 257 levels need 32 bits.
+// The sums start from `start`, so that each mean only divides; sums that may pass 16 bits take 32.
 KV_PIXEL_LOOP void MeanColumns(ConstBlock source, Block destination, int count, uint32_t start) {
     if (destination.IsEmpty()) return;
     const auto finish = [=, divide = Divider(count)](int row, const auto* sums) {
         uint8_t* to = destination.Row(row);
-        for (int x = 0; x < destination.columns; ++x) to[x] = divide(sums[x] + start);
+        for (int x = 0; x < destination.columns; ++x) to[x] = divide(sums[x]);
     };
-    if (count <= 257)
-        return SlideDown(source.Columns(0, destination.columns), destination.rows, count, finish);
-    SlideDown<uint32_t>(source.Columns(0, destination.columns), destination.rows, count, finish);
+    const ConstBlock columns = source.Columns(0, destination.columns);
+    if (int64_t{count} * 255 + start <= UINT16_MAX)
+        return SlideDown(columns, destination.rows, count, finish, uint16_t(start));
+    SlideDown<uint32_t>(columns, destination.rows, count, finish, start);
 }
 
 }  // namespace
