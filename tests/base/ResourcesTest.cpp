@@ -43,6 +43,21 @@ TEST(Resources, AreReadWhereNoThreadCanBeStarted) {
     });
 }
 
+// The program starts reading them beside the start of the desktop; where no thread can be had, the first
+// that asks reads them.
+TEST(Resources, AreReadAsideOrWhenFirstAskedFor) {
+    ExpectInNewProcess([] {
+        {
+            const ThreadRefusal refusal;
+            EXPECT_FALSE(ReadResourcesAside().valid());
+        }
+        std::future<void> reading = ReadResourcesAside();
+        ASSERT_TRUE(reading.valid());
+        EXPECT_FALSE(GetResourcesOfType("error").empty());
+        reading.get();
+    });
+}
+
 // The build makes constants of these names; the library sees only the numbers.
 TEST(Resources, DropsTheNamesOfIdsAndOfTheEntriesOfLists) {
     const auto nodes = ParseResourceText(R"(dialog kViewSample=9000 "Sample" like=kViewOther=1

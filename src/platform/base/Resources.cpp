@@ -154,6 +154,20 @@ std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_v
     return std::move(root.children);
 }
 
+std::future<void> ReadResourcesAside() {
+    try {
+        return std::async(std::launch::async, [] {
+            // A library that cannot be read raises its failure again where a resource is first asked for.
+            try {
+                TheLibrary();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 const ResourceNode* FindResource(std::string_view type, int id) {
     const auto found = TheLibrary().WithId(type, id);
     return found.empty() ? nullptr : found.front();
