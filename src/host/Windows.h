@@ -6,6 +6,7 @@
 // the first call that needs the desktop.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ struct SilentDisplayName {
 SilentDisplayName SilentDisplay();
 // The words with which the process ends where starting the host finds that no display lets the program in,
 // as an X server that the user has no rights to: Qt would abort it with advice of its own, about reinstalling
-// the program. ^0 in them becomes the display that Qt tried last, and ^1 the variable that names it.
-void SetWordsForRefusedDisplay(std::string words);
+// the program. ^0 in them becomes the display that Qt tried last, and ^1 the variable that names it. They are
+// asked for only then, so that the program need not have read its texts before the host starts.
+void SetWordsForRefusedDisplay(std::function<std::string()> words);
 // The depth of the desktop's screen in bits a pixel, which starts the host. Below 15 the desktop offers only
 // a palette of colours, and nothing drawn on it shows.
 int DesktopScreenDepth();

@@ -33,6 +33,20 @@ string 1 "#1")",
     EXPECT_EQ(nodes[1].Name(), "#1");
 }
 
+// Outside quotes a backslash is a character like any other, and a blank ends the word; inside them the
+// reverse.
+TEST(Resources, QuotesAndBackslashesMakeWordsOfTheirOwn) {
+    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+        {R"(a\b c\)", {"a\\b", "c\\"}},
+        {R"("a b"c "d\"e\\" "")", {"a bc", "d\"e\\", ""}},
+        {R"(x"\t\q"y#z)", {"x\tqy#z"}},
+    };
+    for (const auto& [text, words] : cases)
+        EXPECT_EQ(ParseResourceText(text, "test").at(0).words, words) << text;
+    for (const std::string_view unclosed : {R"(a "b)", R"("b\")", R"("\)"})
+        EXPECT_TRUE(CatchFailure([&] { ParseResourceText(unclosed, "test"); })) << unclosed;
+}
+
 // The texts are read on several threads to save time, and on this one alone where the system allows no more.
 // They are read once, when first asked for, so this looks in a process begun anew, where none are yet.
 TEST(Resources, AreReadWhereNoThreadCanBeStarted) {
@@ -40,6 +54,21 @@ TEST(Resources, AreReadWhereNoThreadCanBeStarted) {
         const ThreadRefusal refusal;
         EXPECT_FALSE(GetResourcesOfType("error").empty());
         EXPECT_GT(refusal.Refused(), 0);
+    });
+}
+
+// The program starts reading them beside the start of the desktop; where no thread can be had, the first
+// that asks reads them.
+TEST(Resources, AreReadAsideOrWhenFirstAskedFor) {
+    ExpectInNewProcess([] {
+        {
+            const ThreadRefusal refusal;
+            EXPECT_FALSE(ReadResourcesAside().valid());
+        }
+        std::future<void> reading = ReadResourcesAside();
+        ASSERT_TRUE(reading.valid());
+        EXPECT_FALSE(GetResourcesOfType("error").empty());
+        reading.get();
     });
 }
 

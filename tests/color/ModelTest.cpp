@@ -7,6 +7,7 @@
 #include "color/model/InkModel.h"
 #include "color/model/SystemPalette.h"
 #include "color/setup/CustomInksDialog.h"
+#include "engine/suites/ConversionSuite.h"
 #include "framework/core/Module.h"
 #include "framework/core/Streams.h"
 
@@ -54,6 +55,34 @@ TEST_F(ColorTest, TheMonitorGivesThePublishedColors) {
     inLine.greenY = inLine.redY;
     EXPECT_FALSE(TryMonitorValues(greenWhite));
     EXPECT_FALSE(TryMonitorValues(inLine));
+}
+
+// The grid that Lab images are shown through holds each node's own colour, in every part of it.
+TEST_F(ColorTest, TheLabDisplayGridHoldsEachNodeConverted) {
+    ApplyMonitorSettings({.values = monitor.values, .ambient = AmbientLight::high});
+    for (int node = 0; node < kGrid33Nodes; ++node) {
+        const ColorBytes lab = GridNodeLevels(node);
+        uint8_t shown[] = {0, lab[0], lab[1], lab[2]};
+        ConversionSuite::MapPixelsThroughGrid(shown, 1);
+        ColorBytes rgb = lab;
+        const auto plane = [&](int axis) { return PackedBlock(&rgb[axis], {1, 1}); };
+        ConversionSuite::LabPlanesToRGB({plane(0), plane(1), plane(2)}, {plane(0), plane(1), plane(2)});
+        ASSERT_EQ((ColorBytes{shown[1], shown[2], shown[3]}), rgb) << node;
+    }
+}
+
+TEST_F(ColorTest, EachInksCurvesFollowItsOwnBalance) {
+    const auto curvesOf = [&](std::array<int, 4> balances) {
+        InkValues values = inks.values;
+        values.grayBalance = balances;
+        Use({"", values}, separation);
+        return CurrentInkCurves().inks;
+    };
+    const auto even = curvesOf({100, 100, 100, 100}), uneven = curvesOf({100, 100, 95, 100});
+    for (int ink = 0; ink < 4; ++ink)
+        EXPECT_EQ(even[ink].expand == uneven[ink].expand && even[ink].compress == uneven[ink].compress,
+                  ink != 2)
+            << ink;
 }
 
 TEST_F(ColorTest, EveryMonitorKeepsGraysGray) {

@@ -139,6 +139,27 @@ TEST_F(FilterCommand, ACategoryIsGrayedWhereNoneOfItsFiltersCanRun) {
     EXPECT_EQ(CategoriesEnabled(), enabled);
 }
 
+// The categories of the Filter menu and the filters in each come by name, but that Other comes last.
+TEST_F(FilterCommand, TheMenuListsCategoriesAndFiltersByNameAndOtherLast) {
+    const auto names = [](const MenuInfoRecord& menu, bool submenus) {
+        std::vector<std::string> texts;
+        for (int item = 1; item <= CountItemsInMenu(menu); ++item)
+            if ((host::GetSubMenu(menu.handle, item - 1) != host::HMENU{}) == submenus)
+                texts.push_back(PlainMenuText(ReadMenuItemText(menu, item)));
+        return texts;
+    };
+    const std::vector<std::string> categories = names(GetMenuById(6), true);
+    ASSERT_GE(categories.size(), 5U);
+    EXPECT_EQ(categories.back(), "Other");
+    EXPECT_TRUE(std::ranges::is_sorted(categories.begin(), categories.end() - 1))
+        << testing::PrintToString(categories);
+    for (int category = 0; category < std::ssize(categories); ++category) {
+        const std::vector<std::string> filters = names(GetMenuById(100 + category), false);
+        EXPECT_FALSE(filters.empty()) << categories[category];
+        EXPECT_TRUE(std::ranges::is_sorted(filters)) << testing::PrintToString(filters);
+    }
+}
+
 // A gray image of 40 x 30 pixels whose left half is black.
 const std::string kEdgeImage = R"(
     menu New

@@ -1,5 +1,7 @@
 // The unit of the Filter menu: it lists the filters by category, and runs them as undoable commands.
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "adjust/TransformPixelsCommand.h"
@@ -38,6 +40,18 @@ std::string CategoryOf(const TFilter& filter) {
 auto SortKeyOf(const Owned<TFilter>& filter) {
     const std::string category = CategoryOf(*filter);
     return std::tuple(category == GetIndexedString(kStrDefaultCategory), category, filter->GetFilterName());
+}
+
+// Each key is worked out once: its names are looked up among the texts, which a sort that asked for two keys
+// at each comparison did some three hundred times for the built-in filters alone at every start.
+void SortFilters(TFilterList& filters) {
+    std::vector<std::pair<decltype(SortKeyOf(filters.front())), Owned<TFilter>>> keyed;
+    keyed.reserve(filters.size());
+    for (Owned<TFilter>& filter : filters) keyed.emplace_back(SortKeyOf(filter), std::move(filter));
+    std::ranges::stable_sort(
+        keyed, {}, [](const auto& entry) -> const auto& { return entry.first; });
+    filters.clear();
+    for (auto& entry : keyed) filters.push_back(std::move(entry.second));
 }
 
 void AppendFilter(MenuInfoRecord& menu, TFilter& filter) {
@@ -97,7 +111,7 @@ public:
     void InitializeModule() override {
         MakeBuiltInFilters(filters);
         MakePlugInFilters(filters);
-        std::ranges::stable_sort(filters, {}, SortKeyOf);
+        SortFilters(filters);
         categories = BuildFilterMenus(filters);
     }
 

@@ -59,9 +59,14 @@ struct DotGainExponents {
 void BuildInkCurves(const InkValues& values, const DotGainExponents& exponents) {
     constexpr double kBaseFactors[] = {0.9, 1, 1, 1};
     InkCurves& curves = tables.curves;
+    // Inks of one balance, as magenta, yellow and black are by default, share their curves: each is
+    // some four thousand values to work out.
+    std::array<int, 4> gammas{};
     for (int ink = 0; ink < 4; ++ink) {
         const double balance = kBaseFactors[ink] * values.grayBalance[ink] / 100;
-        curves.inks[ink] = BuildGammaTables(int(std::lround(100 * exponents.ofInks / balance)));
+        gammas[ink] = int(std::lround(100 * exponents.ofInks / balance));
+        const int same = int(std::ranges::find(gammas, gammas[ink]) - gammas.begin());
+        curves.inks[ink] = same < ink ? curves.inks[same] : BuildGammaTables(gammas[ink]);
     }
     const int power = int(std::lround(100 * exponents.ofCorners));
     for (int value = 0; value <= kModelOne; ++value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "color/model/ColorGrids.h"
+#include "engine/Workers.h"
 #include "engine/suites/ConversionSuite.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Strings.h"
@@ -110,16 +111,23 @@ void SetAmbientLight(AmbientLight ambient) {
     }
 }
 
+// Every start converts the 35937 nodes, as much work as the rest of the monitor's tables together; no node
+// depends on another, so each worker takes some planes of lightness.
 void BuildLabDisplayGrid() {
+    constexpr int kPlaneNodes = kGridSide * kGridSide;
+    constexpr int kPlanesPerJob = 3;
     static std::array<std::array<uint8_t, kGrid33Nodes>, 3> grid;
-    for (int node = 0; node < kGrid33Nodes; ++node) {
-        const ColorBytes lab = GridNodeLevels(node);
-        for (int axis = 0; axis < 3; ++axis) grid[axis][node] = lab[axis];
-    }
-    const auto plane = [](int axis) {
-        return PackedBlock(grid[axis].data(), {kGridSide, kGridSide * kGridSide});
-    };
-    ConversionSuite::LabPlanesToRGB({plane(0), plane(1), plane(2)}, {plane(0), plane(1), plane(2)});
+    RunOnWorkers((kGridSide + kPlanesPerJob - 1) / kPlanesPerJob, [&](int job) {
+        const int first = job * kPlanesPerJob, count = std::min(kPlanesPerJob, kGridSide - first);
+        for (int node = first * kPlaneNodes; node < (first + count) * kPlaneNodes; ++node) {
+            const ColorBytes lab = GridNodeLevels(node);
+            for (int axis = 0; axis < 3; ++axis) grid[axis][node] = lab[axis];
+        }
+        const auto plane = [&](int axis) {
+            return PackedBlock(grid[axis].data() + first * kPlaneNodes, {count, kPlaneNodes});
+        };
+        ConversionSuite::LabPlanesToRGB({plane(0), plane(1), plane(2)}, {plane(0), plane(1), plane(2)});
+    });
     ConversionSuite::SetDisplayGrid({grid[0].data(), grid[1].data(), grid[2].data()});
 }
 

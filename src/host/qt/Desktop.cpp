@@ -196,8 +196,8 @@ void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const Q
     lost.over.wait_for(held, std::chrono::milliseconds(kLongestWaitForEnding), [&] { return lost.answered; });
 }
 
-std::string& WordsForRefusedDisplay() {
-    static std::string words;
+std::function<std::string()>& WordsForRefusedDisplay() {
+    static std::function<std::string()> words;
     return words;
 }
 
@@ -223,10 +223,12 @@ void EndOnRefusedDisplay(QtMsgType type, const QMessageLogContext& context, cons
     if (type == QtWarningMsg &&
         (text.startsWith("could not connect to display") || text.startsWith("Failed to create wl_display")))
         refused = true;
-    if (type != QtFatalMsg || !text.contains("no Qt platform plugin could be initialized") || !refused ||
-        WordsForRefusedDisplay().empty())
+    std::string words = type == QtFatalMsg && text.contains("no Qt platform plugin could be initialized") &&
+                                refused && WordsForRefusedDisplay()
+                            ? WordsForRefusedDisplay()()
+                            : std::string();
+    if (words.empty())
         return (void)std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
-    std::string words = WordsForRefusedDisplay();
     const auto [display, variable] = DisplayTriedLast();
     if (const size_t at = words.find("^0"); at != std::string::npos) words.replace(at, 2, display);
     if (const size_t at = words.find("^1"); at != std::string::npos) words.replace(at, 2, variable);
@@ -572,7 +574,7 @@ SilentDisplayName SilentDisplay() {
     return {std::move(display), "DISPLAY"};
 }
 
-void SetWordsForRefusedDisplay(std::string words) {
+void SetWordsForRefusedDisplay(std::function<std::string()> words) {
     WordsForRefusedDisplay() = std::move(words);
 }
 

@@ -14,21 +14,29 @@
 namespace kv {
 namespace {
 
-// A word ends at a blank outside quotes, so that label="Two words" is one.
+// A word ends at a blank outside quotes, so that label="Two words" is one. The characters between those that
+// mean something go into the word together: the program reads every line of the texts as it starts.
 void SplitWords(std::string_view text, ResourceNode& node) {
     for (size_t at = text.find_first_not_of(' '); at < text.size() && text[at] != '#';
          at = text.find_first_not_of(' ', at)) {
         std::string& word = node.words.emplace_back();
         bool quoted = false;
-        for (; at < text.size() && (quoted || text[at] != ' '); ++at) {
+        while (at < text.size()) {
+            const char stop = quoted ? '\\' : ' ';
+            size_t plain = at;
+            while (plain < text.size() && text[plain] != '"' && text[plain] != stop) ++plain;
+            word.append(text.substr(at, plain - at));
+            at = plain;
+            if (at == text.size() || text[at] == ' ') break;
             if (text[at] == '"') {
                 quoted = !quoted;
-            } else if (quoted && text[at] == '\\' && at + 1 < text.size()) {
+            } else if (at + 1 < text.size()) {
                 const char escaped = text[++at];
                 word += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
             } else {
                 word += text[at];
             }
+            ++at;
         }
         if (quoted) node.Reject("a quote is not closed");
     }
@@ -131,6 +139,7 @@ void ResourceNode::Reject(std::string_view reason) const {
 }
 
 std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_view file) {
+    constexpr size_t kUsualWords = 4;  // as many as most lines hold, so that few grow their list twice
     struct OpenLine {
         int indent;
         ResourceNode* node;
@@ -142,6 +151,7 @@ std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_v
         text.remove_prefix(std::min(line.size() + 1, text.size()));
 
         ResourceNode node{.file = file, .line = number};
+        node.words.reserve(kUsualWords);
         SplitWords(line, node);
         if (node.words.empty()) continue;
         const int indent = int(line.find_first_not_of(' '));
@@ -152,6 +162,20 @@ std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_v
         open.push_back({indent, &open.back().node->children.emplace_back(std::move(node))});
     }
     return std::move(root.children);
+}
+
+std::future<void> ReadResourcesAside() {
+    try {
+        return std::async(std::launch::async, [] {
+            // A library that cannot be read raises its failure again where a resource is first asked for.
+            try {
+                TheLibrary();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 const ResourceNode* FindResource(std::string_view type, int id) {

@@ -19,6 +19,7 @@
 // library drops it. An id that the code does not name needs none.
 #pragma once
 
+#include <future>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ struct ResourceNode {
 };
 
 std::vector<ResourceNode> ParseResourceText(std::string_view text, std::string_view file);
+
+// Starts reading the library beside whatever comes next, where the system allows another thread; whoever asks
+// for a resource first waits for the rest. Letting go of the answer waits until the reading and its threads
+// have ended.
+std::future<void> ReadResourcesAside();
 
 // Resources live for the whole run.
 const ResourceNode* FindResource(std::string_view type, int id);

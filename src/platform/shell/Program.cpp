@@ -57,8 +57,10 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailure;
     }
-    host::SetWordsForRefusedDisplay(LoadString(kStrRefusedDisplay));
     host::PrepareDesktop();
+    // Qt starts in some milliseconds that need none of the texts, unless it ends for want of a display.
+    std::future<void> resources = ReadResourcesAside();
+    host::SetWordsForRefusedDisplay([] { return LoadString(kStrRefusedDisplay); });
     // Without a word the program would run on such a screen with every window black, taking clicks unseen.
     if (const int depth = host::DesktopScreenDepth(); depth < kShallowestScreen) {
         std::string text = LoadString(kStrShallowScreen);
@@ -67,6 +69,8 @@ int WinMain(std::vector<std::string> arguments) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return kExitFailure;
     }
+    // The threads that read the texts are counted until they have ended.
+    resources = {};
     if (!host::CanMakeThreads()) {
         std::fprintf(stderr, "%s\n", LoadString(kStrNoThreads).c_str());
         return kExitFailure;
