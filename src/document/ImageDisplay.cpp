@@ -248,6 +248,21 @@ std::optional<PaletteRecord> ImageDisplay::WindowPalette() const {
 
 // Drawing
 
+namespace {
+
+// Reduced further than this, a band is left to the drawing thread.
+constexpr int kFarthestWeighed = 7;
+// The smallest band shared by the workers, in pixels of the window times the reduction.
+constexpr int64_t kSharedArea = 256 * 256;
+// Of the pieces converted in one round: as a row of tiles at full size in a window 2048 pixels wide.
+constexpr int64_t kBatchBytes = int64_t{256} * 2048 * 4;
+
+}  // namespace
+
+int ImageDisplay::TileRowsPerBand(int magnification) const {
+    return method == pixels && magnification < -1 && -magnification <= kFarthestWeighed ? -magnification : 1;
+}
+
 void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int magnification,
                              const Target& target) const {
     const ChannelSet needed = visible | ChannelSetOf(extra);
@@ -266,18 +281,19 @@ void ImageDisplay::DrawLayer(const TLayer& layer, const VRect& viewRect, int mag
     // reduced six times is some forty rows of the window, and takes as long to convert as one six times
     // its size. From eight times on, though, each piece of a tile is at most 32 x 32 pixels of the window,
     // and a round of the workers for a band of such pieces costs more than it saves.
-    constexpr size_t kPiecesAtOnce = 32;
-    constexpr int64_t kSharedArea = 256 * 256;
-    constexpr int kFarthestWeighed = 7;
-    static std::array<Bytes, kPiecesAtOnce> memories;  // kept from one drawing to the next
+    static std::vector<Bytes> memories;  // kept from one drawing to the next
     const int weight = -magnification <= kFarthestWeighed ? -magnification : 1;
     const bool shared = method == pixels && magnification < -1 && pieces.size() > 1 &&
                         int64_t(viewRect.Width()) * viewRect.Height() * weight >= kSharedArea;
     // The tiles of a batch stay locked until it is on the map. A command's work may be holding a batch of its
-    // own while the view is drawn, so drawing takes at most half as many.
+    // own while the view is drawn, so drawing takes at most half as many. Each round of the workers costs
+    // the wake of each, so a band takes as few as its pieces fit in.
     const int64_t room = VMBatchPages() / 2 / std::max(CountChannelsInSet(needed), 1);
+    const Point tile = ImageToViewPoint(layer.FirstLayerPlane()->TileSize(), magnification, true);
+    const int64_t fit = kBatchBytes / std::max<int64_t>(int64_t{tile.v} * tile.h * 4, 1);
     const size_t batchSize =
-        shared ? size_t(std::clamp<int64_t>(room, 1, int64_t(std::min(kPiecesAtOnce, pieces.size())))) : 1;
+        shared ? size_t(std::clamp<int64_t>(std::min(room, fit), 1, int64_t(pieces.size()))) : 1;
+    if (memories.size() < batchSize) memories.resize(batchSize);
     std::vector<PieceWork> batch(batchSize);
     for (size_t first = 0; first < pieces.size(); first += batch.size()) {
         const int count = int(std::min(batch.size(), pieces.size() - first));

@@ -49,6 +49,9 @@ public:
     // Reductions show every so-manyth pixel. An enlarged pixel is drawn whole, even where it reaches beyond
     // the rectangle.
     void DrawLayer(const TLayer& layer, const VRect& viewRect, int magnification, const Target& target) const;
+    // How many rows of tiles a band that a view draws at once may span, so that a band shared by the workers
+    // is as many rows of the window as a row of tiles is at full size.
+    int TileRowsPerBand(int magnification) const;
 
 private:
     class Piece;

@@ -182,7 +182,7 @@ void TImageView::InvalidateViewArea(const VRect& viewRect) {
     RequestEarlyIdle();
 }
 
-// A row of tiles at a time, until the time is up. Answers what is left. The view has the focus.
+// A band of rows of tiles at a time, until the time is up. Answers what is left. The view has the focus.
 Region TImageView::DrawImageRegion(Region region, uint32_t ticks) {
     const uint32_t start = GetTicks();
     // The window shows what the image holds even on a full scratch disk: the pages that drawing reads may
@@ -192,8 +192,10 @@ Region TImageView::DrawImageRegion(Region region, uint32_t ticks) {
     if (!Document().GetDocumentPlane(0)) return {};
     while (!region.IsEmpty()) {
         VRect band = region.Bounds();
-        const VRect tile = Document().TileRectAtImagePoint(MapViewPointToImage(band.TopLeft()));
-        band.bottom = std::min(band.bottom, MapImageRectToView(tile).bottom);
+        VRect tiles = Document().TileRectAtImagePoint(MapViewPointToImage(band.TopLeft()));
+        PrepareViewDisplay();
+        if (display) tiles.bottom = tiles.top + tiles.Height() * display->TileRowsPerBand(magnification);
+        band.bottom = std::min(band.bottom, MapImageRectToView(tiles).bottom);
 
         for (const VRect& rect : (region & band).Rects()) {
             const ScopedClip clip(rect);

@@ -205,6 +205,31 @@ TEST_F(DisplayTest, ABandOfAViewReducedFarIsSharedByTheWorkers) {
     EXPECT_EQ(CountWrongPixels(view), 0);
 }
 
+// Each round of the workers wakes every one of them, so a view reduced six times draws six rows of tiles in
+// one band and one round, where it woke the workers for each row.
+TEST_F(DisplayTest, AViewReducedSixTimesWakesTheWorkersOnceForSixRowsOfTiles) {
+    SetWorkerCount(4);
+    const OnExit restore([] { SetWorkerCount(0); });
+    TImageView& view = OpenImage(NewNoiseImage(kModeRGB, {1500, 1900}));
+    SetMagnificationKeepingCenter(view, -6, false);
+    Settled(view);
+    const int tileRows = view.Document().TileRectAtImagePoint({0, 0}).Height();
+    const int rowsOfTiles = (view.Document().GetImageBounds().Height() + tileRows - 1) / tileRows;
+    ASSERT_GE(rowsOfTiles, 6);
+    ASSERT_TRUE(view.GetVisibleRect().Contains(view.MapImageRectToView(view.Document().GetImageBounds())));
+    constexpr int kDrawings = 5;
+    const int64_t before = VoluntarySwitchesOfWorkers();
+    for (int i = 0; i < kDrawings; ++i) {
+        view.InvalidateImageArea(view.Document().GetImageBounds());
+        Settled(view);
+        UntilTheWorkersSleep();
+    }
+    // Three workers beside the drawing thread, each woken once a round; a round for each row of tiles was
+    // three times as many as this allows.
+    EXPECT_LE(VoluntarySwitchesOfWorkers() - before, kDrawings * 3 * 2);
+    EXPECT_EQ(CountWrongPixels(view), 0);
+}
+
 // From eight times on, a band's pieces of its tiles are at most 32 x 32 pixels of the window: sharing them
 // costs a round of the workers for each band, and drawing took several times as long.
 TEST_F(DisplayTest, ABandOfAViewReducedEightTimesOrMoreIsLeftToTheDrawingThread) {
