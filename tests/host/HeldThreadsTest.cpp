@@ -2,8 +2,7 @@
 // that on a busy machine, which runs such threads late, the first window is not held up by them. The desktop
 // starts once in a process, so each test looks in one of its own.
 #include <gtest/gtest.h>
-
-#include <thread>
+#include <QThread>
 
 #include "host/Automation.h"
 #include "host/CommonDialogs.h"
@@ -62,9 +61,10 @@ TEST(HeldThreads, TheFrameIsMadeBeforeItsDrawingThreadsRun) {
 }
 
 // Before the pool is given its threads, the system is asked for as many at once, which all end again: none of
-// those waits for another to have run.
+// those waits for another to have run. The pool wants one for each processor that the process may run on,
+// which under taskset or in a container's set of processors are fewer than the machine has.
 TEST(HeldThreads, TheThreadsThatTheSystemAllowsAreFoundSideBySide) {
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "the pool wants one thread";
+    if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "the pool wants one thread";
     kv::ExpectInNewProcess([] {
         ASSERT_GE(DesktopScreenDepth(), 15);
         RegisterClass({"frame", FrameProcedure});
