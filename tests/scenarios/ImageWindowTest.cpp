@@ -126,7 +126,9 @@ TEST(ImageWindows, PalettesLeftOpenOpenAgainOnAnotherScreen) {
 }
 
 // Two inches at 72 pixels per inch: the readout of a resting pointer follows the size of a point at once
-// (Enter leaves the pointer where it rests).
+// (Enter leaves the pointer where it rests). Choosing the size clicks in the dialog, so the pointer goes back
+// over the pixel first: left on the dialog's place, it is off the image once the dialog closes, and the
+// readout, which the next tick clears, showed the new size only where the check came before that tick.
 TEST(ImageWindows, TheInfoReadoutInPointsFollowsThePointSize) {
     EXPECT_TRUE(Scenario().Run(kNewImage + R"(
         menu "Show Info"
@@ -137,6 +139,7 @@ TEST(ImageWindows, TheInfoReadoutInPointsFollowsThePointSize) {
         expect info X:144.0 Y:144.0
         menu Units
         set ptsz 2
+        hover 144 144
         key enter
         expect info X:144.5 Y:144.5
     )"));
