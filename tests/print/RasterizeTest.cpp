@@ -443,6 +443,33 @@ TEST_F(RasterizeTest, ArtWhoseBoxIsNotInWholePointsHasThatBox) {
     }
 }
 
+// The box is the first that the header gives, as Ghostscript takes it; one after the end of the comments is
+// that of art placed inside.
+TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
+    Scenario s;
+    for (const char* comments : {"%%BoundingBox: 28 128 244 272\n%%BoundingBox: 0 0 400 400\n%%EndComments",
+                                 "%%BoundingBox: 28 128 244 272\n%%EndComments\n%%BeginDocument: placed.eps\n"
+                                 "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 "
+                                 "10 10\n%%EndDocument"}) {
+        SCOPED_TRACE(comments);
+        WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + comments +
+                                              "\n100 200 moveto 244 200 lineto 244 272 lineto 100 272 "
+                                              "lineto fill\n");
+        ASSERT_TRUE(s.Run(R"(open art.eps
+            expect item cols 3
+            expect item rows 2
+            set mode 1
+            set anti 0
+            press ok
+            dump art.pam
+            menu Close)"));
+        const PamImage ours = s.Dump("art.pam"), theirs = RenderPages(s.Path("art.eps"), kGrayDevice).at(0);
+        ASSERT_EQ(ours.width, theirs.width);
+        ASSERT_EQ(ours.height, theirs.height);
+        EXPECT_TRUE(ours.samples == theirs.samples) << "as Ghostscript renders it";
+    }
+}
+
 // A box deferred to the trailer is the art's, margins and all, and a precise one there wins as it does in the
 // header. Only the last trailer counts, as an earlier one is that of art placed inside; one that gives no box
 // leaves the header's.
