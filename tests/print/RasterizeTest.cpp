@@ -406,6 +406,68 @@ TEST_F(RasterizeTest, ArtWithAnEmptyBoxIsMeasured) {
         answer ok
         commands grayed)"));
     EXPECT_NE(s.output.find("grayed 31 "), std::string::npos) << "no image is open";
+
+    // A box whose sides pass any number gives no proportions to keep, and Ghostscript refuses it.
+    WriteWholeFile(s.Path("endless.eps"),
+                   std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: -1e308 0 1e308 1\n"));
+    ASSERT_TRUE(s.Run(R"(open endless.eps
+        expect alert "open “endless.eps” because Ghostscript could not render the PostScript"
+        answer ok)"));
+}
+
+// Other programs write a box in fractions or with exponents, which Ghostscript reads as any numbers, margins
+// and all, where the conventions ask for whole points.
+TEST_F(RasterizeTest, ArtWhoseBoxIsNotInWholePointsHasThatBox) {
+    Scenario s;
+    for (const char* box : {"%%BoundingBox: 28.0 128.0 244.0 272.0", "%%BoundingBox: 2.8e1 1.28E2 244 272.",
+                            "%%BoundingBox: 0 0 1 1\n%%HiResBoundingBox: 2.8e+01 128 2.44e2 272.0",
+                            "%%BoundingBox:\t28\t128  244 272 "}) {
+        SCOPED_TRACE(box);
+        WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + box +
+                                              "\n%%EndComments\n100 200 moveto 244 200 lineto 244 272 "
+                                              "lineto 100 272 lineto fill\n");
+        ASSERT_TRUE(s.Run(R"(open art.eps
+            expect item cols 3
+            expect item rows 2
+            set mode 1
+            set anti 0
+            press ok
+            dump art.pam
+            menu Close)"));
+        const PamImage ours = s.Dump("art.pam"), theirs = RenderPages(s.Path("art.eps"), kGrayDevice).at(0);
+        ASSERT_EQ(ours.width, theirs.width);
+        ASSERT_EQ(ours.height, theirs.height);
+        EXPECT_TRUE(ours.samples == theirs.samples) << "as Ghostscript renders it";
+        EXPECT_EQ(ours.At(72, 0, 0), 0);
+        EXPECT_EQ(ours.At(71, 0, 0), 255);
+    }
+}
+
+// The box is the first that the header gives, as Ghostscript takes it; one after the end of the comments is
+// that of art placed inside.
+TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
+    Scenario s;
+    for (const char* comments : {"%%BoundingBox: 28 128 244 272\n%%BoundingBox: 0 0 400 400\n%%EndComments",
+                                 "%%BoundingBox: 28 128 244 272\n%%EndComments\n%%BeginDocument: placed.eps\n"
+                                 "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 "
+                                 "10 10\n%%EndDocument"}) {
+        SCOPED_TRACE(comments);
+        WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + comments +
+                                              "\n100 200 moveto 244 200 lineto 244 272 lineto 100 272 "
+                                              "lineto fill\n");
+        ASSERT_TRUE(s.Run(R"(open art.eps
+            expect item cols 3
+            expect item rows 2
+            set mode 1
+            set anti 0
+            press ok
+            dump art.pam
+            menu Close)"));
+        const PamImage ours = s.Dump("art.pam"), theirs = RenderPages(s.Path("art.eps"), kGrayDevice).at(0);
+        ASSERT_EQ(ours.width, theirs.width);
+        ASSERT_EQ(ours.height, theirs.height);
+        EXPECT_TRUE(ours.samples == theirs.samples) << "as Ghostscript renders it";
+    }
 }
 
 // A box deferred to the trailer is the art's, margins and all, and a precise one there wins as it does in the

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "document/ImageDocument.h"
@@ -96,38 +97,66 @@ std::optional<ArtBox> ParseBoundingBox(DSCReader& reader, Number number) {
     return ArtBox{number(), number(), number(), number()};
 }
 
+// The numbers of a box as PostScript reads them, fractions and exponents included, which other programs write
+// in a %%BoundingBox too. Empty when the line does not begin with four of them.
+std::optional<ArtBox> ParseArtBox(std::string_view values) {
+    ArtBox box;
+    for (double& corner : box) {
+        values.remove_prefix(std::min(values.find_first_not_of(" \t"), values.size()));
+        const size_t length = std::min(values.find_first_of(" \t"), values.size());
+        const std::optional<double> number = ParseReal(values.substr(0, length));
+        if (!number || !std::isfinite(*number)) return std::nullopt;
+        corner = *number;
+        values.remove_prefix(length);
+    }
+    // Sides too large for any number give no size of the art.
+    if (!std::isfinite(box[2] - box[0]) || !std::isfinite(box[3] - box[1])) return std::nullopt;
+    return box;
+}
+
 // The box that a run of comments gives, where a %%HiResBoundingBox wins over a %%BoundingBox.
 class BoundingBoxComments {
 public:
     // False for a line that gives no box.
     bool Parse(DSCReader& reader) {
         if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
-            Take(reader, [&] { return double(reader.ParseDSCInteger()); });
+            Take(
+                reader, [&] { return double(reader.ParseDSCInteger()); }, wholeArt);
         } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
-            highResolutionSeen = Take(reader, [&] { return reader.ParseDSCReal(); });
+            highResolutionSeen = Take(
+                reader, [&] { return reader.ParseDSCReal(); }, preciseArt);
         } else {
             return false;
         }
         return true;
     }
 
-    std::optional<ArtBox> corners;
-    bool atEnd = false;  // a box is deferred to the trailer
+    // The comments after it are those of the pages, and of art placed inside, whose boxes are not the art's.
+    void EndHeader() { headerEnded = true; }
+
+    // As the rasterizer draws the art of other programs: the first box of each kind that the header gives.
+    std::optional<ArtBox> Art() const { return preciseArt ? preciseArt : wholeArt; }
+
+    std::optional<ArtBox> corners;  // as the program's own files give the resolution, in whole points
+    bool atEnd = false;             // a box is deferred to the trailer
 
 private:
     // False for the deferred form, which leaves the box as it was.
     template <class Number>
-    bool Take(DSCReader& reader, Number number) {
+    bool Take(DSCReader& reader, Number number, std::optional<ArtBox>& art) {
         reader.SkipDSCBlanks();
         if (reader.Rest().starts_with("(atend)")) {
-            atEnd = true;
+            atEnd = atEnd || !headerEnded;
             return false;
         }
+        if (!art && !headerEnded) art = ParseArtBox(reader.Rest());
         corners = ParseBoundingBox(reader, number);
         return corners.has_value();
     }
 
+    std::optional<ArtBox> wholeArt, preciseArt;
     bool highResolutionSeen = false;
+    bool headerEnded = false;
 };
 
 struct Comments {
@@ -163,6 +192,7 @@ Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
         if (!reader.Line().starts_with('%')) break;
         if (reader.MatchDSCKeyword("%%EndComments")) {
             ended = true;
+            comments.box.EndHeader();
             continue;
         }
         if (comments.box.Parse(reader)) continue;
@@ -323,7 +353,7 @@ std::optional<ArtBox> ReadTrailerBox(TReadStream& stream, const Section& text) {
         else if (trailer)
             trailer->Parse(reader);
     }
-    return trailer ? trailer->corners : std::nullopt;
+    return trailer ? trailer->Art() : std::nullopt;
 }
 
 // False for a file that does not describe its pixels; its bounding box, if it gives one, is then the art's.
@@ -350,7 +380,7 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
                          document.Mode() == kModeBitmap || document.Mode() == kModeCMYK);
         format.options.binaryEncoding = data->binary;
     } else {
-        artBox = comments.box.corners;
+        artBox = comments.box.Art();
         if (comments.box.atEnd)
             if (const std::optional<ArtBox> trailer = ReadTrailerBox(stream, text)) artBox = trailer;
         return false;
