@@ -60,7 +60,14 @@ int WinMain(std::vector<std::string> arguments) {
     host::PrepareDesktop();
     // Qt starts in some milliseconds that need none of the texts, unless it ends for want of a display.
     std::future<void> resources = ReadResourcesAside();
-    host::SetWordsForRefusedDisplay([] { return LoadString(kStrRefusedDisplay); });
+    // They are asked for inside Qt, through which no failure may pass: without them Qt's own words are shown.
+    host::SetWordsForRefusedDisplay([]() -> std::string {
+        try {
+            return LoadString(kStrRefusedDisplay);
+        } catch (...) {
+            return {};
+        }
+    });
     // Without a word the program would run on such a screen with every window black, taking clicks unseen.
     if (const int depth = host::DesktopScreenDepth(); depth < kShallowestScreen) {
         std::string text = LoadString(kStrShallowScreen);
