@@ -81,6 +81,7 @@ enum : UINT {
     WM_VSCROLL = 0x115,
     WM_INITMENU = 0x116,    // the menu about to be shown
     WM_MENUSELECT = 0x11F,  // item id; flags, menu. 0xFFFF and no menu when the menu closes
+    WM_ENTERIDLE = 0x121,   // sent to the frame as a box of the desktop comes up, with the keys let go
     WM_MOUSEMOVE = 0x200,   // MK_ flags; client point
     WM_LBUTTONDOWN = 0x201,
     WM_LBUTTONUP = 0x202,

@@ -252,6 +252,21 @@ TEST(DrawingTools, TheHintFollowsAltLetGoInAMenuWhileTheCommandsBoxIsUp) {
     )")) << scenario.errors;
 }
 
+// Control+W brings up the box for the changed image while Control is still down, and the box takes the keys
+// for let go. The hint kept the Control form, to subtract from the selection, until the box was answered.
+TEST(DrawingTools, TheHintLetsGoOfTheKeysOfTheShortcutThatBroughtUpABox) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        drag 20 20 100 100
+        key backspace
+        menu None
+        hover 10 10
+        key w ctrl
+        expect alert
+        expect hint "rectangle. Shift adds"
+    )")) << scenario.errors;
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

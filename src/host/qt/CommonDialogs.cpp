@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "host/Messages.h"
+#include "host/Windows.h"
 #include "host/qt/Desktop.h"
 #include "host/qt/Input.h"
 #include "host/qt/ModalBox.h"
@@ -70,6 +72,10 @@ int RunModalBox(QDialog& box) {
     // What was typed or clicked before the box appeared must not answer it, nor follow it.
     DiscardInput();
     AddInput({.kind = Input::kAllReleased, .silent = true});
+    // The keys held count as let go from now on, as the program hears nothing of them while the box is up;
+    // the frame puts its hint right for that before the box holds back its idle time.
+    AdmitSilentInput();
+    SendMessage(GetFrameWindow(), WM_ENTERIDLE);
     ShowCursorShape(Qt::ArrowCursor);
     QDialog* const outer = std::exchange(frontBox, &box);
     box.setWindowModality(Qt::ApplicationModal);

@@ -209,6 +209,7 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
             // the command may bring up holds back the idle time that would have put the hint right.
             if (message.lParam == MAKELPARAM(0xFFFF, 0)) KeepToolHintWithKeys();
             break;
+        case WM_ENTERIDLE: KeepToolHintWithKeys(); break;
         case WM_HELP: SetContextHelpMode(true); break;
         case WM_FONTCHANGE: RebuildFontMenu(); break;
         case WM_DESTROYCLIPBOARD: ClipboardDestroyed(); break;
