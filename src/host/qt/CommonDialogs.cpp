@@ -70,7 +70,7 @@ int RunModalBox(QDialog& box) {
     // What was typed or clicked before the box appeared must not answer it, nor follow it.
     DiscardInput();
     AddInput({.kind = Input::kAllReleased, .silent = true});
-    ShowCursorShape(Qt::ArrowCursor);
+    ShowDesktopCursor(Qt::ArrowCursor);
     QDialog* const outer = std::exchange(frontBox, &box);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
