@@ -271,5 +271,8 @@ enum StockCursor {
 HCURSOR LoadCursor(StockCursor cursor);
 HCURSOR LoadCursor(std::string_view path);
 HCURSOR SetCursor(HCURSOR cursor);  // answers the one before
+// The cursor set last, while it shows; null while the desktop shows a shape of its own, as the arrow over a
+// window that takes no input.
+HCURSOR GetCursor();
 
 }  // namespace host

@@ -267,6 +267,38 @@ TEST(DrawingTools, TheHintLetsGoOfTheKeysOfTheShortcutThatBroughtUpABox) {
     )")) << scenario.errors;
 }
 
+// Behind a dialog that edits a preview the image stays live, and the eyedropper (1017) that the dialog makes
+// current shows over it; behind any other dialog, and under a message box, the image takes no input and the
+// desktop's arrow shows. The arrow was on the screen there, but the cursor the program held for shown was
+// still the eyedropper's.
+TEST(DrawingTools, TheImageBehindADialogShowsTheEyedropperOnlyWhereItSamples) {
+    for (const auto& [dialog, cursor] : {std::pair{"menu Image Size", "0"},
+                                         {"menu Canvas Size", "0"},
+                                         {"menu New", "0"},
+                                         {"menu Levels", "1017"},
+                                         {"menu Curves", "1017"}}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + R"(
+            tool 10
+            hover 100 100
+            expect cursor 1017
+        )" + dialog + R"(
+            hover 120 110
+            expect cursor )" + cursor +
+                                 R"(
+            press cncl
+            hover 100 100
+            expect cursor 1017
+            key i ctrl
+            key w ctrl
+            expect alert
+            expect cursor 0
+            answer cancel
+        )")) << dialog
+             << ": " << scenario.errors;
+    }
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

@@ -172,4 +172,13 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return std::exchange(currentCursor, cursor);
 }
 
+HCURSOR GetCursor() {
+    return currentCursor;
+}
+
+void ShowDesktopCursor(Qt::CursorShape shape) {
+    ShowCursorShape(shape);
+    currentCursor = nullptr;
+}
+
 }  // namespace host

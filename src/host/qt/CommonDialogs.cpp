@@ -76,7 +76,7 @@ int RunModalBox(QDialog& box) {
     // the frame puts its hint right for that before the box holds back its idle time.
     AdmitSilentInput();
     SendMessage(GetFrameWindow(), WM_ENTERIDLE);
-    ShowCursorShape(Qt::ArrowCursor);
+    ShowDesktopCursor(Qt::ArrowCursor);
     QDialog* const outer = std::exchange(frontBox, &box);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();

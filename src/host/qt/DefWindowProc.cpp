@@ -28,7 +28,7 @@ Qt::CursorShape CursorForHit(int hit) {
 bool SetDefaultCursor(const Window& window, WPARAM wParam, int hit) {
     if (window.Has(WS_CHILD) && SendMessage(window.parent, WM_SETCURSOR, wParam, hit)) return true;
     if (HWND(wParam) != window.handle || (hit == HTCLIENT && !window.windowClass.arrowCursor)) return false;
-    ShowCursorShape(CursorForHit(hit));
+    ShowDesktopCursor(CursorForHit(hit));
     return true;
 }
 

@@ -183,7 +183,7 @@ bool PrepareForPress(const MSG& message, int hit) {
 
 void PrepareForMove(const MSG& message, int hit) {
     SetHotBox(message.hwnd, hit);
-    if (hit == HTERROR) return ShowCursorShape(Qt::ArrowCursor);
+    if (hit == HTERROR) return ShowDesktopCursor(Qt::ArrowCursor);
     SendMessage(message.hwnd, WM_SETCURSOR, WPARAM(message.hwnd), hit);
 }
 

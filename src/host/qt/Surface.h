@@ -82,6 +82,8 @@ void PaintBackground(HWND window);
 
 // Shows the cursor until it is set again or the pointer moves over a window that has its own.
 void ShowCursorShape(const QCursor& cursor);
+// One of the desktop's own shapes, in place of the cursor last set, which `GetCursor` then no longer answers.
+void ShowDesktopCursor(Qt::CursorShape shape);
 
 // The screen as the user sees it, with every window.
 QImage GrabScreen(const QRect& area);

@@ -17,6 +17,7 @@ constexpr std::pair<std::string_view, host::StockCursor> kDesktopCursors[] = {
     {"move", host::IDC_SIZEALL}, {"left-right", host::IDC_SIZEWE}, {"up-down", host::IDC_SIZENS}};
 
 int currentId = kArrowCursor;
+host::HCURSOR shownCursor = nullptr;  // that of currentId
 int idAfterHelp = kArrowCursor;
 bool helpMode = false;
 
@@ -32,6 +33,7 @@ void ShowCursor(int id) {
     const host::HCURSOR cursor = LoadCursorOfId(id);
     if (!cursor) RaiseNotImplemented();
     currentId = id;
+    shownCursor = cursor;
     host::SetCursor(cursor);
 }
 
@@ -45,7 +47,10 @@ void SetCursorById(int id) {
 }
 
 int CurrentCursorId() {
-    return currentId;
+    // Over a window that takes no input, as the image behind most dialogs, and over a message box the desktop
+    // shows its own arrow in place of the cursor chosen last (and at a palette's edge a shape for sizing,
+    // which has no number of ours).
+    return host::GetCursor() == shownCursor ? currentId : kArrowCursor;
 }
 
 void RestoreCursor() {
