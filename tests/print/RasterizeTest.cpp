@@ -421,7 +421,7 @@ TEST_F(RasterizeTest, ArtWhoseBoxIsNotInWholePointsHasThatBox) {
     Scenario s;
     for (const char* box : {"%%BoundingBox: 28.0 128.0 244.0 272.0", "%%BoundingBox: 2.8e1 1.28E2 244 272.",
                             "%%BoundingBox: 0 0 1 1\n%%HiResBoundingBox: 2.8e+01 128 2.44e2 272.0",
-                            "%%BoundingBox:\t28\t128  244 272 "}) {
+                            "%%BoundingBox:\t28\t128  244 272 ", "%%BoundingBox: +28 +.128e3 244 +272"}) {
         SCOPED_TRACE(box);
         WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + box +
                                               "\n%%EndComments\n100 200 moveto 244 200 lineto 244 272 "

@@ -104,7 +104,10 @@ std::optional<ArtBox> ParseArtBox(std::string_view values) {
     for (double& corner : box) {
         values.remove_prefix(std::min(values.find_first_not_of(" \t"), values.size()));
         const size_t length = std::min(values.find_first_of(" \t"), values.size());
-        const std::optional<double> number = ParseReal(values.substr(0, length));
+        std::string_view word = values.substr(0, length);
+        // PostScript takes a plus sign before a number as well as a minus.
+        if (word.starts_with('+') && !word.substr(1).starts_with('-')) word.remove_prefix(1);
+        const std::optional<double> number = ParseReal(word);
         if (!number || !std::isfinite(*number)) return std::nullopt;
         corner = *number;
         values.remove_prefix(length);
