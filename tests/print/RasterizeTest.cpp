@@ -480,6 +480,7 @@ TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
         {"%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)",
          "%%HiResBoundingBox: 100 200 388 344\n%%BoundingBox: 99 199 390 346"},
         {"%%BoundingBox: 100 200 388 344\n%%HiResBoundingBox: (atend)", "%%Pages: 1"},
+        {"%%BoundingBox: (atend)\n%%HiResBoundingBox: 100 200 388 344", "%%BoundingBox: 0 0 400 400"},
     };
     for (const auto& [header, trailer] : variants) {
         SCOPED_TRACE(header);

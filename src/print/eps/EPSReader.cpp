@@ -139,6 +139,7 @@ public:
 
     // As the rasterizer draws the art of other programs: the first box of each kind that the header gives.
     std::optional<ArtBox> Art() const { return preciseArt ? preciseArt : wholeArt; }
+    bool Precise() const { return preciseArt.has_value(); }
 
     std::optional<ArtBox> corners;  // as the program's own files give the resolution, in whole points
     bool atEnd = false;             // a box is deferred to the trailer
@@ -344,7 +345,7 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
 }
 
 // Programs that write the box once they have drawn put it after a %%Trailer line near the end.
-std::optional<ArtBox> ReadTrailerBox(TReadStream& stream, const Section& text) {
+std::optional<BoundingBoxComments> ReadTrailerBox(TReadStream& stream, const Section& text) {
     constexpr int64_t kTrailerReach = 64 << 10;
     const int64_t end = std::min(text.start + text.length, stream.GetLength());  // a header may claim more
     stream.SetPosition(std::max(text.start, end - kTrailerReach));
@@ -356,7 +357,7 @@ std::optional<ArtBox> ReadTrailerBox(TReadStream& stream, const Section& text) {
         else if (trailer)
             trailer->Parse(reader);
     }
-    return trailer ? trailer->Art() : std::nullopt;
+    return trailer;
 }
 
 // False for a file that does not describe its pixels; its bounding box, if it gives one, is then the art's.
@@ -384,8 +385,11 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
         format.options.binaryEncoding = data->binary;
     } else {
         artBox = comments.box.Art();
+        // A precise box of the header outdoes a whole one that the trailer gives for the other kind.
         if (comments.box.atEnd)
-            if (const std::optional<ArtBox> trailer = ReadTrailerBox(stream, text)) artBox = trailer;
+            if (const std::optional<BoundingBoxComments> trailer = ReadTrailerBox(stream, text);
+                trailer && trailer->Art() && (trailer->Precise() || !comments.box.Precise()))
+                artBox = trailer->Art();
         return false;
     }
     format.resources = std::move(comments.resources);
