@@ -443,14 +443,18 @@ TEST_F(RasterizeTest, ArtWhoseBoxIsNotInWholePointsHasThatBox) {
     }
 }
 
-// The box is the first that the header gives, as Ghostscript takes it; one after the end of the comments is
-// that of art placed inside.
+// The box is the first that the header gives, as Ghostscript takes it; one after the end of the comments, or
+// after the prolog or the setup begins where no line ends them, is that of art placed inside.
 TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
     Scenario s;
-    for (const char* comments : {"%%BoundingBox: 28 128 244 272\n%%BoundingBox: 0 0 400 400\n%%EndComments",
-                                 "%%BoundingBox: 28 128 244 272\n%%EndComments\n%%BeginDocument: placed.eps\n"
-                                 "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 "
-                                 "10 10\n%%EndDocument"}) {
+    for (const char* comments :
+         {"%%BoundingBox: 28 128 244 272\n%%BoundingBox: 0 0 400 400\n%%EndComments",
+          "%%BoundingBox: 28 128 244 272\n%%EndComments\n%%BeginDocument: placed.eps\n"
+          "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 "
+          "10 10\n%%EndDocument",
+          "%%BoundingBox: 28 128 244 272\n%%BeginProlog\n%%BeginDocument: placed.eps\n"
+          "%!PS-Adobe-3.0 EPSF-3.0\n%%HiResBoundingBox: 0 0 10 10\n%%EndDocument",
+          "%%BoundingBox: 28 128 244 272\n%%BeginSetup\n%%HiResBoundingBox: 0 0 10 10"}) {
         SCOPED_TRACE(comments);
         WriteWholeFile(s.Path("art.eps"), std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + comments +
                                               "\n100 200 moveto 244 200 lineto 244 272 lineto 100 272 "

@@ -199,6 +199,9 @@ Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
             comments.box.EndHeader();
             continue;
         }
+        // Where no line ends the comments, the prolog or the setup does, as Ghostscript finds the box.
+        if (reader.Line().starts_with("%%BeginProlog") || reader.Line().starts_with("%%BeginSetup"))
+            comments.box.EndHeader();
         if (comments.box.Parse(reader)) continue;
         if (reader.MatchDSCKeyword("%ImageData:")) {
             comments.data = ParseImageData(reader);
