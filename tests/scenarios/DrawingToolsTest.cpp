@@ -382,6 +382,28 @@ TEST(DrawingTools, LeavingWhatIsThisOverNoImageShowsTheArrow) {
     )")) << scenario.errors;
 }
 
+// A menu opened with the keys takes the pointer, which may go on to the gray of the frame; the menu left
+// with Escape gives it back there without a move, and it shows the arrow, where the eyedropper (1017) of the
+// image it had left stayed until the mouse moved. A pointer left at rest over the image keeps the tool's.
+TEST(DrawingTools, AMenuLeftWithEscapeShowsTheCursorOfWhatLiesUnderThePointer) {
+    for (const auto& [where, cursor] : {std::pair{"1000 600", "0"}, {"100 100", "1017"}}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + R"(
+            tool 10
+            hover 100 100
+            expect cursor 1017
+            key f alt
+            hover )" + std::string(where) +
+                                 R"(
+            key escape
+            key escape
+            expect cursor )" + cursor +
+                                 R"(
+        )")) << where
+             << ": " << scenario.errors;
+    }
+}
+
 TEST(DrawingTools, TypeKeepsTextLongerThanAFieldHolds) {
     // The only ink lies after 300 blanks, so a text cut short places nothing at all.
     const std::string text = std::string(300, ' ') + "I";

@@ -207,7 +207,11 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
             TrackQueuedButton(message.id, message.lParam);
             // A key let go in the menu reached the program only as the state of the keys, and the box that
             // the command may bring up holds back the idle time that would have put the hint right.
-            if (message.lParam == MAKELPARAM(0xFFFF, 0)) KeepToolHintWithKeys();
+            if (message.lParam != MAKELPARAM(0xFFFF, 0)) break;
+            KeepToolHintWithKeys();
+            // The pointer may have gone elsewhere under the menu, or the click that dismissed it may have
+            // come over an image, and the desktop tells of no move when the menu gives the pointer back.
+            RefreshCursorAtIdle();
             break;
         case WM_ENTERIDLE: KeepToolHintWithKeys(); break;
         case WM_HELP: SetContextHelpMode(true); break;
