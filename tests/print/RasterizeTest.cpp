@@ -444,11 +444,14 @@ TEST_F(RasterizeTest, ArtWhoseBoxIsNotInWholePointsHasThatBox) {
 }
 
 // The box is the first that the header gives, as Ghostscript takes it; one after the end of the comments, or
-// after the prolog or the setup begins where no line ends them, is that of art placed inside.
+// after the prolog or the setup begins where no line ends them, is that of art placed inside. A precise box
+// that gives no four numbers leaves the whole box that follows it.
 TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
     Scenario s;
     for (const char* comments :
          {"%%BoundingBox: 28 128 244 272\n%%BoundingBox: 0 0 400 400\n%%EndComments",
+          "%%HiResBoundingBox: none\n%%BoundingBox: 28 128 244 272\n%%EndComments",
+          "%%HiResBoundingBox: 28 128 244\n%%BoundingBox: 28 128 244 272",
           "%%BoundingBox: 28 128 244 272\n%%EndComments\n%%BeginDocument: placed.eps\n"
           "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 "
           "10 10\n%%EndDocument",

@@ -122,12 +122,13 @@ class BoundingBoxComments {
 public:
     // False for a line that gives no box.
     bool Parse(DSCReader& reader) {
-        if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
+        if (reader.MatchDSCKeyword("%%BoundingBox:")) {
+            // The art takes it even after a precise box, which may give no numbers, as Ghostscript does.
             Take(
-                reader, [&] { return double(reader.ParseDSCInteger()); }, wholeArt);
+                reader, [&] { return double(reader.ParseDSCInteger()); }, wholeArt, !highResolutionSeen);
         } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
             highResolutionSeen = Take(
-                reader, [&] { return reader.ParseDSCReal(); }, preciseArt);
+                reader, [&] { return reader.ParseDSCReal(); }, preciseArt, true);
         } else {
             return false;
         }
@@ -145,15 +146,16 @@ public:
     bool atEnd = false;             // a box is deferred to the trailer
 
 private:
-    // False for the deferred form, which leaves the box as it was.
+    // False for the deferred form, which leaves the box as it was, and where the corners are not taken.
     template <class Number>
-    bool Take(DSCReader& reader, Number number, std::optional<ArtBox>& art) {
+    bool Take(DSCReader& reader, Number number, std::optional<ArtBox>& art, bool takeCorners) {
         reader.SkipDSCBlanks();
         if (reader.Rest().starts_with("(atend)")) {
             atEnd = atEnd || !headerEnded;
             return false;
         }
         if (!art && !headerEnded) art = ParseArtBox(reader.Rest());
+        if (!takeCorners) return false;
         corners = ParseBoundingBox(reader, number);
         return corners.has_value();
     }
