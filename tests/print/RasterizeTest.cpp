@@ -478,8 +478,8 @@ TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
 }
 
 // A box deferred to the trailer is the art's, margins and all, and a precise one there wins as it does in the
-// header. Only the last trailer counts, as an earlier one is that of art placed inside; one that gives no box
-// leaves the header's.
+// header. Only the last trailer counts, as an earlier one is that of art placed inside; one that gives no
+// box, or only a kind that the header gave, leaves the header's.
 TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
     Scenario s;
     const std::pair<const char*, const char*> variants[] = {
@@ -488,6 +488,8 @@ TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
          "%%HiResBoundingBox: 100 200 388 344\n%%BoundingBox: 99 199 390 346"},
         {"%%BoundingBox: 100 200 388 344\n%%HiResBoundingBox: (atend)", "%%Pages: 1"},
         {"%%BoundingBox: (atend)\n%%HiResBoundingBox: 100 200 388 344", "%%BoundingBox: 0 0 400 400"},
+        {"%%BoundingBox: 100 200 388 344\n%%HiResBoundingBox: (atend)", "%%BoundingBox: 0 0 400 400"},
+        {"%%BoundingBox: (atend)\n%%HiResBoundingBox: 100 200 388 344", "%%HiResBoundingBox: 0 0 400 400"},
     };
     for (const auto& [header, trailer] : variants) {
         SCOPED_TRACE(header);
