@@ -444,11 +444,14 @@ TEST_F(RasterizeTest, ArtWhoseBoxIsNotInWholePointsHasThatBox) {
 }
 
 // The box is the first that the header gives, as Ghostscript takes it; one after the end of the comments, or
-// after the prolog or the setup begins where no line ends them, is that of art placed inside.
+// after the prolog or the setup begins where no line ends them, is that of art placed inside. A precise box
+// that gives no four numbers leaves the whole box that follows it.
 TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
     Scenario s;
     for (const char* comments :
          {"%%BoundingBox: 28 128 244 272\n%%BoundingBox: 0 0 400 400\n%%EndComments",
+          "%%HiResBoundingBox: none\n%%BoundingBox: 28 128 244 272\n%%EndComments",
+          "%%HiResBoundingBox: 28 128 244\n%%BoundingBox: 28 128 244 272",
           "%%BoundingBox: 28 128 244 272\n%%EndComments\n%%BeginDocument: placed.eps\n"
           "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%HiResBoundingBox: 0 0 "
           "10 10\n%%EndDocument",
@@ -475,8 +478,8 @@ TEST_F(RasterizeTest, ArtHasTheFirstBoxOfItsHeader) {
 }
 
 // A box deferred to the trailer is the art's, margins and all, and a precise one there wins as it does in the
-// header. Only the last trailer counts, as an earlier one is that of art placed inside; one that gives no box
-// leaves the header's.
+// header. Only the last trailer counts, as an earlier one is that of art placed inside; one that gives no
+// box, or only a kind that the header gave, leaves the header's.
 TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
     Scenario s;
     const std::pair<const char*, const char*> variants[] = {
@@ -485,6 +488,8 @@ TEST_F(RasterizeTest, ArtWhoseBoxComesAtTheEndHasThatBox) {
          "%%HiResBoundingBox: 100 200 388 344\n%%BoundingBox: 99 199 390 346"},
         {"%%BoundingBox: 100 200 388 344\n%%HiResBoundingBox: (atend)", "%%Pages: 1"},
         {"%%BoundingBox: (atend)\n%%HiResBoundingBox: 100 200 388 344", "%%BoundingBox: 0 0 400 400"},
+        {"%%BoundingBox: 100 200 388 344\n%%HiResBoundingBox: (atend)", "%%BoundingBox: 0 0 400 400"},
+        {"%%BoundingBox: (atend)\n%%HiResBoundingBox: 100 200 388 344", "%%HiResBoundingBox: 0 0 400 400"},
     };
     for (const auto& [header, trailer] : variants) {
         SCOPED_TRACE(header);

@@ -122,12 +122,14 @@ class BoundingBoxComments {
 public:
     // False for a line that gives no box.
     bool Parse(DSCReader& reader) {
-        if (!highResolutionSeen && reader.MatchDSCKeyword("%%BoundingBox:")) {
+        if (reader.MatchDSCKeyword("%%BoundingBox:")) {
+            // The art takes it even after a precise box, which may give no numbers, as Ghostscript does.
             Take(
-                reader, [&] { return double(reader.ParseDSCInteger()); }, wholeArt);
+                reader, [&] { return double(reader.ParseDSCInteger()); }, wholeArt, wholeAtEnd,
+                !highResolutionSeen);
         } else if (reader.MatchDSCKeyword("%%HiResBoundingBox:")) {
             highResolutionSeen = Take(
-                reader, [&] { return reader.ParseDSCReal(); }, preciseArt);
+                reader, [&] { return reader.ParseDSCReal(); }, preciseArt, preciseAtEnd, true);
         } else {
             return false;
         }
@@ -139,26 +141,36 @@ public:
 
     // As the rasterizer draws the art of other programs: the first box of each kind that the header gives.
     std::optional<ArtBox> Art() const { return preciseArt ? preciseArt : wholeArt; }
-    bool Precise() const { return preciseArt.has_value(); }
+
+    // A box is deferred to the trailer.
+    bool AtEnd() const { return wholeAtEnd || preciseAtEnd; }
+
+    // From the trailer, where the header defers a box: the boxes that the header gives stay, and the whole
+    // box of the trailer is taken only where the header defers that kind.
+    void TakeDeferred(const BoundingBoxComments& trailer) {
+        if (wholeAtEnd && !wholeArt) wholeArt = trailer.wholeArt;
+        if (!preciseArt) preciseArt = trailer.preciseArt;
+    }
 
     std::optional<ArtBox> corners;  // as the program's own files give the resolution, in whole points
-    bool atEnd = false;             // a box is deferred to the trailer
 
 private:
-    // False for the deferred form, which leaves the box as it was.
+    // False for the deferred form, which leaves the box as it was, and where the corners are not taken.
     template <class Number>
-    bool Take(DSCReader& reader, Number number, std::optional<ArtBox>& art) {
+    bool Take(DSCReader& reader, Number number, std::optional<ArtBox>& art, bool& atEnd, bool takeCorners) {
         reader.SkipDSCBlanks();
         if (reader.Rest().starts_with("(atend)")) {
             atEnd = atEnd || !headerEnded;
             return false;
         }
         if (!art && !headerEnded) art = ParseArtBox(reader.Rest());
+        if (!takeCorners) return false;
         corners = ParseBoundingBox(reader, number);
         return corners.has_value();
     }
 
     std::optional<ArtBox> wholeArt, preciseArt;
+    bool wholeAtEnd = false, preciseAtEnd = false;
     bool highResolutionSeen = false;
     bool headerEnded = false;
 };
@@ -387,12 +399,10 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
                          document.Mode() == kModeBitmap || document.Mode() == kModeCMYK);
         format.options.binaryEncoding = data->binary;
     } else {
+        if (comments.box.AtEnd())
+            if (const std::optional<BoundingBoxComments> trailer = ReadTrailerBox(stream, text))
+                comments.box.TakeDeferred(*trailer);
         artBox = comments.box.Art();
-        // A precise box of the header outdoes a whole one that the trailer gives for the other kind.
-        if (comments.box.atEnd)
-            if (const std::optional<BoundingBoxComments> trailer = ReadTrailerBox(stream, text);
-                trailer && trailer->Art() && (trailer->Precise() || !comments.box.Precise()))
-                artBox = trailer->Art();
         return false;
     }
     format.resources = std::move(comments.resources);
