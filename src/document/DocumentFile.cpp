@@ -125,6 +125,10 @@ int64_t TImageDocument::AddToSaveSize(TFile&) {
     return WriterOf(*this).writeSize.least;
 }
 
+int64_t TImageDocument::MostSaveSize(TFile&) {
+    return WriterOf(*this).writeSize.most;
+}
+
 void TImageDocument::WriteToFile(TFile& file) {
     WriteDocumentWithFormat(WriterOf(*this), *this, file);
 }

@@ -187,6 +187,7 @@ public:
     void ReadFromFile(TFile& file) override;
     void WriteToFile(TFile& file) override;
     int64_t AddToSaveSize(TFile& file) override;
+    int64_t MostSaveSize(TFile& file) override;
     void SaveForCommand(int command) override;
     SaveAnswer AskSaveChanges() override;
     void MakeViews(bool forPrinting) override;

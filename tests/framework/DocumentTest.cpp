@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "FrameworkFixture.h"
 #include "framework/core/File.h"
@@ -35,6 +36,7 @@ public:
     }
     void FreeContents() override { text.clear(); }
     int64_t AddToSaveSize(TFile&) override { return claimedSize; }
+    int64_t MostSaveSize(TFile&) override { return std::max(claimedSize, claimedMost); }
     SaveAnswer AskSaveChanges() override { return answer; }
 
     void Choose(std::string path) { static_cast<TScriptedFileHandler*>(GetFileHandler())->choice = path; }
@@ -43,6 +45,7 @@ public:
     SaveAnswer answer = SaveAnswer::save;
     ErrorCode writeError = kNoError;
     int64_t claimedSize = 0;
+    int64_t claimedMost = 0;
 
 private:
     Owned<TFileHandler> MakeFileHandler(Owned<TFile> file) override {
@@ -127,6 +130,29 @@ TEST_F(Documents, FailedSaveKeepsTheOldFileAndTheChanges) {
     EXPECT_NE(document->ChangeCount(), 0);
     EXPECT_EQ(ReadWholeFile(path), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a b.txt"});
+}
+
+// Writing in place gives the old file up before the new one is whole: it is done only where the largest that
+// the new one can be fits into the room that the old one leaves, and else the disk is full.
+TEST_F(Documents, WritesInPlaceOnlyWhereTheNewFileCannotOutgrowTheRoom) {
+    constexpr int64_t kOldSize = int64_t{1} << 30;  // with no blocks of its own on the disk
+    Type("new");
+    document->GetFileHandler()->saveMode = SaveMode::inPlace;
+    for (const bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "fits" : "may not fit");
+        std::filesystem::resize_file(path, kOldSize);
+        document->GetFileHandler()->GetFile().RecordModificationTime();  // not another program's change
+        int64_t free = 0;
+        ASSERT_EQ(NewFileObject(path)->GetFreeSpace(free), kNoError);
+        // Too much for a second copy, little enough for one over the old file.
+        document->claimedSize = free + kOldSize / 2;
+        document->claimedMost = fits ? 0 : free + 2 * kOldSize;
+        EXPECT_EQ(Choose(kCmdSave), fits ? std::nullopt : std::optional(kErrDiskFull));
+        EXPECT_EQ(std::filesystem::file_size(path), fits ? 3 : kOldSize);
+        std::string start(3, ' ');
+        std::ifstream(path).read(start.data(), std::ssize(start));
+        EXPECT_EQ(start, fits ? "new" : "old");
+    }
 }
 
 TEST_F(Documents, SaveAsTakesTheFileOverAndACopyDoesNot) {

@@ -109,8 +109,9 @@ public:
     // The file is open in both.
     virtual void ReadFromFile(TFile& /*file*/) {}
     virtual void WriteToFile(TFile& file);
-    // The bytes that a save will take.
+    // The bytes that a save will take at least, and at most.
     virtual int64_t AddToSaveSize(TFile& /*file*/) { return 0; }
+    virtual int64_t MostSaveSize(TFile& file) { return AddToSaveSize(file); }
     virtual void DocumentSaved(std::string newTitle);
     virtual Owned<TFile> MakeFile(int command);
 

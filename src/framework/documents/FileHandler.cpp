@@ -92,7 +92,10 @@ bool TFileHandler::MustWriteInPlace(TFile& target) {
 
     int64_t oldSize = 0;
     if (const ErrorCode error = target.GetDataLength(oldSize); error != kErrFileNotFound) FailOnError(error);
-    if (saveMode == SaveMode::safe || needed > free + oldSize) RaiseFailure(kErrDiskFull);
+    // Writing over the old file gives it up before the new one is whole, and a new one that outgrew the room
+    // would leave neither.
+    const int64_t most = document->MostSaveSize(target) + kDiskBlock;
+    if (saveMode == SaveMode::safe || most > free + oldSize) RaiseFailure(kErrDiskFull);
     if (saveMode != SaveMode::inPlace) {
         SetAlertParams(target.GetName());
         if (RunAlert(kAlertSaveInPlace) != kAlertOK) RaiseSilentFailure();
