@@ -160,9 +160,7 @@ void TImageDocument::ShowAgain(int command) {
 SaveAnswer TImageDocument::AskSaveChanges() {
     if (Windows().empty() || (ChangeCount() == 0 && !changedOutside)) return SaveAnswer::discard;
     // Quitting asks about each document in turn: the one asked about comes forward, as two may share a name.
-    Windows().front()->AfterActivate();
-    // Nothing is drawn while the box is up, so the palettes show this document's paths and channels now.
-    for (TWindow* window : Application().Windows()) window->UpdateNow();
+    BringForwardToAsk(*Windows().front());
     SetAlertParams(GetTitle());
     switch (RunAlert(kAlertSaveChanges)) {
         case kAlertYes:

@@ -326,6 +326,14 @@ TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {
         answer cancel
         expect title Untitled-2
     )"));
+    // The question about a work path that would be lost names no image.
+    EXPECT_TRUE(Scenario().Run(
+        NewImage(2) + "menu \"Show Paths\" \n tool 23 \n click 10 10 \n click 30 10 \n" + NewImage(2) + R"(
+        menu Quit
+        expect alert "work path"
+        expect title Untitled-1
+        answer cancel
+    )"));
 }
 
 // The palettes show the image that the question is about: the paths palette lists its path while the
