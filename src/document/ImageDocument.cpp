@@ -160,7 +160,7 @@ void TImageDocument::ShowAgain(int command) {
 SaveAnswer TImageDocument::AskSaveChanges() {
     if (Windows().empty() || (ChangeCount() == 0 && !changedOutside)) return SaveAnswer::discard;
     // Quitting asks about each document in turn: the one asked about comes forward, as two may share a name.
-    Windows().front()->AfterActivate();
+    BringForwardToAsk(*Windows().front());
     SetAlertParams(GetTitle());
     switch (RunAlert(kAlertSaveChanges)) {
         case kAlertYes:

@@ -65,6 +65,9 @@ private:
 // The window is hidden, and belongs to the view's document.
 TImageWindow& MakeImageWindow(Owned<TImageView> view);
 bool IsImageWindow(const TObject* object);
+// Brings a window that a question of closing or quitting is about to the front, with the palettes showing
+// its image: nothing is drawn while the question's box is up.
+void BringForwardToAsk(TWindow& window);
 
 // The window whose image a running dialog previews, or null. The viewing tools work in it meanwhile.
 TImageWindow* PreviewWindow();

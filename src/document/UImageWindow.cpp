@@ -106,6 +106,11 @@ bool IsImageWindow(const TObject* object) {
     return object && object->KindCode() == "kviw"_cc;
 }
 
+void BringForwardToAsk(TWindow& window) {
+    window.AfterActivate();
+    for (TWindow* each : Application().Windows()) each->UpdateNow();
+}
+
 TImageWindow* PreviewWindow() {
     return previewWindow;
 }

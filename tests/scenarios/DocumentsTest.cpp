@@ -1,4 +1,8 @@
 // New images, their channels and closing them, as a user goes about it.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "support/Locales.h"
 #include "support/Scenario.h"
 
@@ -322,6 +326,47 @@ TEST(Documents, QuittingBringsForwardEachDocumentItAsksAbout) {
         answer cancel
         expect title Untitled-2
     )"));
+    // The question about a work path that would be lost names no image.
+    EXPECT_TRUE(Scenario().Run(
+        NewImage(2) + "menu \"Show Paths\" \n tool 23 \n click 10 10 \n click 30 10 \n" + NewImage(2) + R"(
+        menu Quit
+        expect alert "work path"
+        expect title Untitled-1
+        answer cancel
+    )"));
+}
+
+// The palettes show the image that the question is about: the paths palette lists its path while the
+// question is up, as it does once the question has gone, for the program draws nothing while a box is up.
+TEST(Documents, QuittingShowsThePathsOfTheDocumentItAsksAbout) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(NewImage(2) + R"(
+        menu "Show Paths"
+        drag 5 5 30 20
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu Invert
+    )" + NewImage(2) + R"(
+        menu Invert
+        menu Quit
+        expect alert Untitled-1
+        shot asking.png
+        answer cancel
+        expect title Untitled-1
+        shot asked.png
+    )"));
+    // The list of the paths palette, clear of the box.
+    const auto list = [&](const std::string& name) {
+        const std::string crop = scenario.Path("list-" + name);
+        EXPECT_EQ(
+            std::system(
+                ("vips extract_area '" + scenario.Path(name) + "' '" + crop + "' 1400 455 170 80").c_str()),
+            0);
+        return (std::ostringstream() << std::ifstream(crop).rdbuf()).str();
+    };
+    EXPECT_TRUE(list("asking.png") == list("asked.png"));
 }
 
 // The desktop would end the session: the questions of quitting come as they do for Quit, and an image that

@@ -3,6 +3,7 @@
 #include "dialogs/Dialogs.h"
 #include "document/ImageDocument.h"
 #include "document/ImageView.h"
+#include "document/ImageWindow.h"
 #include "document/Upcalls.h"
 #include "framework/core/Module.h"
 #include "framework/core/SettingsFields.h"
@@ -481,9 +482,10 @@ void RefreshPathsPalette() {
 }
 
 void ConfirmDiscardWorkPath(TImageView& view) {
-    if (view.workPath && view.shownPath.get() == view.workPath.get() && !view.workPath->IsEmpty() &&
-        ShowAlert(kAlertDiscardWorkPath) != kAlertOK)
-        RaiseSilentFailure();
+    if (!view.workPath || view.shownPath.get() != view.workPath.get() || view.workPath->IsEmpty()) return;
+    // The question names no image: quitting asks it about an image that may lie behind another.
+    if (TWindow* window = view.GetWindow()) BringForwardToAsk(*window);
+    if (ShowAlert(kAlertDiscardWorkPath) != kAlertOK) RaiseSilentFailure();
 }
 
 }  // namespace kv
