@@ -535,6 +535,32 @@ TEST_F(DesktopAt150Test, TheEdgesOfAnOutlineInAPaletteAreShownWithoutWakingTheDr
     EXPECT_EQ(StaleDots(palette), 0);
 }
 
+// A desktop at 160 %, on which each five of the program's pixels take eight of the screen's.
+class DesktopAt160Test : public DesktopTest {
+protected:
+    void SetUp() override {
+        if (!qApp) setenv("QT_SCALE_FACTOR", "1.6", 1);
+        DesktopTest::SetUp();
+        unsetenv("QT_SCALE_FACTOR");
+    }
+};
+
+// A change taller than a band of the screen's dots is shown in every dot that it covers: where a band's
+// height in dots is not whole, as 37 pixels are 59.2 dots at 160 %, Qt rounds it to 59 and the next band's
+// start to the nearest dot, and a row of dots between two bands was left as it was.
+TEST_F(DesktopAt160Test, ATallChangeInADocumentIsShownInEveryDotBetweenItsBands) {
+    if (qApp->devicePixelRatio() != 1.6) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 300, 400},
+                                    NewDocument("A", {0, 0, 400, 500}));
+    Run();
+    for (const int top : {0, 1, 2, 3}) {
+        FillRect(GetDC(paper).get(), {0, top, 300, 400}, Brush(RGB(40 * top, 0, 0)));
+        Run();
+        EXPECT_EQ(StaleDots(paper), 0) << "from " << top;
+    }
+}
+
 // A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
 // again, tints the dots of the letters beside it: they are painted again with it.
 TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {

@@ -172,13 +172,16 @@ private:
             // a pixel wider all round, and the region's clip keeps it to what changed. A piece so widened
             // meets the region's other pieces, and under a clip of more than a rectangle Qt shares a draw of
             // more than about a hundred rows of dots out among its threads: there each piece goes in bands
-            // of fewer.
+            // of fewer. Qt rounds the start and the height of a clip each to the nearest dot, so where a band
+            // is not a whole number of dots high, as 37 pixels are 59.2 dots at 160 %, it can end a dot
+            // before the next one starts: each band reaches a pixel into the next, which draws the same dots
+            // again.
             const int bandRows = fractional ? std::max(1, int(kMostBandDots / scale)) : pixels.height();
             for (const QRect& each : changed) {
                 const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) & pixels.rect() : each;
                 for (int top = piece.top(); top <= piece.bottom(); top += bandRows) {
                     const QRect band(piece.left(), top, piece.width(),
-                                     std::min(bandRows, piece.bottom() + 1 - top));
+                                     std::min(bandRows + 1, piece.bottom() + 1 - top));
                     painter.setClipRect(band);
                     if (smoothed)
                         painter.drawImage(0, 0, pixels);
