@@ -645,8 +645,10 @@ FileError FileReplacement::Link(File& successor) {
 
 FileError FileReplacement::Rename() {
     // The file system frees a large old file only when its last reference goes, which takes a while. Holding
-    // one across the rename moves that wait off the caller.
-    const int predecessor = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // one across the rename moves that wait off the caller. The reference needs no right to read, which the
+    // owner may have taken away: without it the old file would go with the rename, before the folder is on
+    // the disk.
+    const int predecessor = open(target.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     const int renamed = Uninterrupted([&] { return rename(temporary.c_str(), target.c_str()); });
     const int number = renamed < 0 ? errno : 0;
     FileError error = FromErrno(number);
