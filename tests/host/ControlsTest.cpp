@@ -9,12 +9,14 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "host/CommonDialogs.h"
 #include "host/DesktopFixture.h"
@@ -726,6 +728,26 @@ TEST_F(Boxes, MessageBoxAnswersWithItsButtonAndDropsWhatWasTypedBefore) {
     EXPECT_EQ(MessageBox("Save?", "Test", MB_YESNOCANCEL), IDNO);
     Run();
     EXPECT_EQ(Took(WM_KEYDOWN), Ints{});
+}
+
+// Escape answers a box as its Cancel does, or as the OK of a box of OK alone. A box that asks yes or no has
+// no Cancel, and No is an answer of its own there, as that a pasted path replaces the saved one of its name,
+// so Escape leaves the question open.
+TEST_F(Boxes, EscapeAnswersABoxOnlyAsItsCancelOrItsOnlyButton) {
+    const std::pair<UINT, int> cases[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDYES}};
+    for (const auto& [style, answer] : cases) {
+        SCOPED_TRACE(style);
+        bool pressed = false;
+        automation::OnWaiting([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            if (std::exchange(pressed, true)) return void(automation::AnswerBox(IDYES));
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &escape);
+        });
+        EXPECT_EQ(MessageBox("Paste?", "Test", style), answer);
+    }
 }
 
 }  // namespace

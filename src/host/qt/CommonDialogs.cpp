@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -48,6 +49,23 @@ QMessageBox::Icon IconOf(UINT style) {
         default: return QMessageBox::NoIcon;
     }
 }
+
+// A box that asks yes or no has no Cancel, and No is an answer of its own there, as that a pasted path
+// replaces the saved one of its name: Escape and the close box leave the question open, where Qt would
+// take them for No.
+class HoldsEscape : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return true;
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -105,6 +123,8 @@ int MessageBox(std::string_view text, std::string_view caption, UINT style) {
     box.setText(WithWordBreaks(ToQt(text)));
     for (const int id : answers) box.addButton(ButtonOf(id));
     box.setDefaultButton(ButtonOf(answers[std::min<size_t>(style >> 8 & 3, answers.size() - 1)]));
+    HoldsEscape holdsEscape;
+    if ((style & 0xF) == MB_YESNO) box.installEventFilter(&holdsEscape);
     RunModalBox(box);
     for (const int id : answers)
         if (box.clickedButton() == box.button(ButtonOf(id))) return id;
