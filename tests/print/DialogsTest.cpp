@@ -102,6 +102,7 @@ TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
     ASSERT_TRUE(scenario.Run(R"(open a.eps
         menu Print
         expect alert "larger than the printable area"
+        expect alert "make its width and height smaller in Image Size, or choose a larger paper or Landscape in Page Setup"
         answer ok
         set seps 1
         press ok
@@ -174,7 +175,10 @@ TEST_F(PrintDialogsTest, AResolutionFarAboveTheScreenIsQuestioned) {
                   "\n set mode 4 \n press ok \n menu 'Page Setup' \n press scrn \n set ink 4 \n set freq " +
                   std::to_string(job.linesPerInch) + "\n set pdef " + (job.printerDefault ? "1" : "0") +
                   "\n press ok \n press ok \n menu Print \n" +
-                  (job.questioned ? "expect alert '2.5 times' \n answer cancel \n" : "press cncl \n");
+                  (job.questioned
+                       ? "expect alert '2.5 times' \n expect alert 'lower the resolution in Image Size' \n"
+                         "expect alert 'raise the frequency of the screen' \n answer cancel \n"
+                       : "press cncl \n");
     }
     Scenario scenario;
     EXPECT_TRUE(scenario.Run(script, kPostScriptFile));
