@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "framework/core/Module.h"
 #include "host/Automation.h"
 #include "host/Messages.h"
 #include "platform/base/ScopeGuard.h"
@@ -79,6 +80,24 @@ TEST_F(AbortPoll, EscapeCancelsWhereCancellingIsAllowedAndOnlyThere) {
         // The busy indication goes on while nothing may cancel; it offers to cancel only outside events.
         EXPECT_EQ(hands.shown, (std::vector{false, false, !inEvent}));
     }
+}
+
+// The frame is up while the preferences are read, and a person may already type Control+N for New, or
+// Escape: the keys wait for the program, which neither drops them nor stops starting.
+TEST_F(AbortPoll, KeysTypedWhileThePreferencesAreReadWaitForTheProgram) {
+    const OnExit restore([before = SetInEvent(false)] {
+        SetInEvent(before);
+        FlushInputMessages();
+    });
+    FinishBusyPeriod();
+    host::PostMessage(FrameWindow(), host::WM_KEYDOWN, 'N');
+    host::automation::Interrupt();
+    EXPECT_EQ(FailureOf([] { LoadPreferences(); }), kDidNotFail);
+    std::vector<host::WPARAM> keys;
+    host::MSG message;
+    while (host::PeekMessage(message, {}, host::WM_KEYDOWN, host::WM_KEYDOWN, host::PM_REMOVE))
+        keys.push_back(message.wParam);
+    EXPECT_EQ(keys, (std::vector<host::WPARAM>{'N', host::VK_ESCAPE}));
 }
 
 // Escape pressed as a person does, while a filter works on a large image: the image is as it was. Left alone,

@@ -299,6 +299,24 @@ TEST(DrawingTools, TheImageBehindADialogShowsTheEyedropperOnlyWhereItSamples) {
     }
 }
 
+// A message box or the Open dialog that goes gives the image under a pointer at rest the tool's cursor
+// again, as the desktop does. The driver left the pointer that Qt knew of at the screen's corner, which the
+// frame took for the pointer's place when the box went, and its arrow stayed.
+TEST(DrawingTools, TheToolsCursorComesBackUnderAPointerAtRestOnceABoxHasGone) {
+    for (const std::string box :
+         {"key w ctrl \n expect alert \n answer cancel", "menu Open \n answer cancel"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + R"(
+            key i ctrl
+            tool 10
+            hover 100 100
+        )" + box + R"(
+            expect cursor 1017
+        )")) << box
+             << ": " << scenario.errors;
+    }
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

@@ -272,9 +272,11 @@ void TerminateModuleSafely(CModule& module) {
 }
 
 void LoadPreferences() {
+    // The frame is up, and a poll that may cancel would take the keys typed ahead, as Control+N for New, out
+    // of the queue while it looked for Escape.
+    const CancelBlock uncancellable;
     std::string stored;
     WithFailureMessage(kStrReadingPreferencesFailed, [&] {
-        const CancelBlock uncancellable;
         const ProgressSuspension noProgress;
         const UnitTable units = GetUnitTable();
         for (CModule* module : units.modules.first(units.beforeSettings)) InitializeModuleOnce(*module);

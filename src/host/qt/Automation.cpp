@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextBrowser>
 #include <QWheelEvent>
@@ -53,6 +55,44 @@ constexpr NamedKey kNamedKeys[] = {
     {"capslock", Qt::Key_CapsLock},
 };
 
+// Without a display Qt's pointer stays where Qt began it, at the corner of the screen over the menu bar, and
+// Qt finds it there when a box goes and the frame has the pointer again. So it follows the script's; what
+// Qt makes of each such move, a move of its own and the pointer entering or leaving a window, is not passed
+// on, since the program has had the script's.
+class QtPointer : public QObject {
+public:
+    static void Place(POINT where) {
+        if (QGuiApplication::platformName() != "offscreen" || !ScreenWidget()) return;
+        static QtPointer* const pointer = [] {
+            auto* made = new QtPointer(qApp);
+            qApp->installEventFilter(made);  // after the one that takes input, so before it
+            return made;
+        }();
+        const QPoint global = ScreenWidget()->mapToGlobal(QPoint(where.x, where.y));
+        if (global == QCursor::pos()) return;
+        ++pointer->placements;
+        QCursor::setPos(global);
+    }
+
+private:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (placements == 0 || !receiver->isWindowType()) return false;
+        switch (event->type()) {
+            case QEvent::Enter:
+            case QEvent::Leave: return true;
+            case QEvent::MouseMove:
+                if (static_cast<QMouseEvent*>(event)->source() != Qt::MouseEventSynthesizedByQt) return false;
+                --placements;
+                return true;
+            default: return false;
+        }
+    }
+
+    int placements = 0;  // of Qt's pointer, whose moves are yet to come
+};
+
 // Holds modifier keys down for as long as it lives.
 class Hand {
 public:
@@ -62,6 +102,7 @@ public:
     void Add(Input input) const {
         input.modifiers |= held;
         input.scripted = true;
+        if (input.kind <= Input::kRelease) QtPointer::Place(input.where);
         AddInput(std::move(input));
     }
 
@@ -328,7 +369,13 @@ std::string MessageBoxText() {
 Obstacle AnswerBox(int id) {
     const Box box = FrontBox();
     if (box == Box::kNone) return "no message box is up";
-    if (box == Box::kMessage) return PressMessageBoxButton(id) ? "" : "the box has no such button";
+    if (box == Box::kMessage) {
+        if (!PressMessageBoxButton(id)) return "the box has no such button";
+        // The frame hears at once that the pointer is over it again, as from a desktop, before the program
+        // goes on, else it would go on with the pointer where the box had left it, outside the frame.
+        QCoreApplication::processEvents();
+        return "";
+    }
     if (id != IDCANCEL && (id != IDOK || box == Box::kFile)) return "the box has no such button";
     FrontModalBox()->done(id == IDOK ? QDialog::Accepted : QDialog::Rejected);
     return "";
