@@ -21,4 +21,8 @@ Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height,
 // Whether the document has a clipping path with something in it, for which MakeClippingPathMask gives a mask.
 bool HasClippingPath(const TImageDocument& document);
 
+// The most bytes that WriteClippingPathPostScript writes for the document's clipping path, without the fixed
+// text around it.
+int64_t MostClippingPathTextBytes(const TImageDocument& document);
+
 }  // namespace kv

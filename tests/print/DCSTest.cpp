@@ -240,6 +240,35 @@ TEST_F(DCSTest, TheRoomThatASetNeedsIsForeseen) {
     }
 }
 
+// Each plate and the composite clip to the clipping path in PostScript of their own, and the most that the
+// set can take counts it in each: a long path would otherwise outgrow the room a save in place leaves.
+TEST_F(DCSTest, TheMostThatASetWithALongClippingPathTakesIsForeseen) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeCMYK, {300, 400}, {10, 20, 30, 40});
+    Owned<TSubPath> zigzag = New<TSubPath>(true);
+    for (int knot = 0; knot < 3000; ++knot) {
+        const VPoint p{(knot % 2 == 0 ? 10 : 290) * 32 + knot % 32, (knot * 400 / 3000) * 32 + knot % 31};
+        zigzag->AppendKnot(MakeKnot(p, p, p));
+    }
+    Owned<TPath> edge = NewPath("edge");
+    edge->InsertSubPath(std::move(zigzag));
+    TPathList& list = PathListOf(*image);
+    list.Add(std::move(edge));
+    list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+    for (const int choice : {1, 3}) {
+        const TemporaryFolder folder;
+        const Owned<TEPSFormat> format = New<TEPSFormat>();
+        format->options = {.previewKind = EPSPreview::none, .binaryEncoding = true, .dcsChoice = choice};
+        format->resources = CollectImageResources(*image);
+        format->MeasureWrite(*image);
+        SaveSet(*image, folder.Path("set.eps"), choice, true);
+        int64_t written = 0;
+        for (const std::string& name : folder.Names())
+            written += std::ssize(ReadWholeFile(folder.Path(name)));
+        EXPECT_LE(written, format->writeSize.most) << choice;
+    }
+    SetClipDefaults(0, kClipEvenOdd);
+}
+
 // The old set stays whole until the new one is: a save that fails or is refused changes no file.
 TEST_F(DCSTest, AFailedOrRefusedSaveLeavesTheOldSetWhole) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeCMYK, {200, 300});

@@ -244,6 +244,24 @@ TEST_F(EPSTest, TheSizeOfHexadecimalDataIsForeseen) {
     Saved(*image, {});
 }
 
+// The clipping path is written out as PostScript as well as among the blocks, its every curve in six
+// numbers, so that one traced around a busy selection outgrows the room that the rest of the text takes.
+TEST_F(EPSTest, TheSizeOfALongClippingPathIsForeseen) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 300}, {200});
+    Owned<TSubPath> zigzag = New<TSubPath>(true);
+    for (int knot = 0; knot < 8000; ++knot) {
+        const VPoint p{(knot % 2 == 0 ? 10 : 290) * 32 + knot % 32, (knot * 300 / 8000) * 32 + knot % 31};
+        zigzag->AppendKnot(MakeKnot(p, p, p));
+    }
+    Owned<TPath> edge = NewPath("edge");
+    edge->InsertSubPath(std::move(zigzag));
+    TPathList& list = PathListOf(*image);
+    list.Add(std::move(edge));
+    list.SetClippingPath(&list.At(0), 0, kClipEvenOdd);
+    for (const bool binary : {false, true}) Saved(*image, {.binaryEncoding = binary});
+    SetClipDefaults(0, kClipEvenOdd);
+}
+
 TEST_F(EPSTest, ReopensWithoutLoss) {
     for (const ImageMode mode : {kModeBitmap, kModeGrayscale, kModeRGB, kModeCMYK, kModeLab, kModeDuotone}) {
         for (const bool binary : {false, true}) {

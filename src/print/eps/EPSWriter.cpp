@@ -277,7 +277,10 @@ void TEPSFormat::MeasureWrite(TImageDocument& document) {
     int64_t total =
         SavedDataBytes(document, options) + AsHex(std::ssize(EncodeImageResources(resources)), true);
     if (options.previewKind == EPSPreview::tiff) total += PreviewBytes(document, options.previewEightBit);
-    writeSize = {total + 1, total + kMostText};
+    // The clipping path goes into each file of a set, and into its composite, as PostScript of its own.
+    const int choice = document.Mode() == kModeCMYK ? options.dcsChoice : 0;
+    const int clippedImages = choice == 0 ? 1 : 4 + (choice >= 2 ? 1 : 0);
+    writeSize = {total + 1, total + kMostText + clippedImages * MostClippingPathTextBytes(document)};
 }
 
 // The offsets of a binary header have 32 bits; beyond them the file is all PostScript.

@@ -87,6 +87,19 @@ void WriteClippingPathPostScript(const TImageDocument& document) {
     if (document.pathList) WriteClipForRect(document.GetImageBounds(), *document.pathList);
 }
 
+int64_t MostClippingPathTextBytes(const TImageDocument& document) {
+    // A number of WritePathPoint takes at most "-2147.483648 "; a curve has six and "c", and a subpath also
+    // its first point with "m" and its end, each line with a carriage return and a line feed.
+    constexpr int64_t kNumber = 13;
+    constexpr int64_t kCurve = 6 * kNumber + 3;
+    constexpr int64_t kSubPath = 2 * kNumber + 3 + 3;
+    if (!HasClippingPath(document)) return 0;
+    int64_t most = 0;
+    for (const TSubPath* subPath : document.pathList->ClippingPath()->NonEmptySubPaths())
+        most += kSubPath + kCurve * subPath->SegmentCount();
+    return most;
+}
+
 bool HasClippingPath(const TImageDocument& document) {
     const TPath* clip = document.pathList ? document.pathList->ClippingPath() : nullptr;
     return clip && !clip->IsEmpty();
