@@ -175,15 +175,17 @@ private:
             // of fewer. Qt rounds the start and the height of a clip each to the nearest dot, so where a band
             // is not a whole number of dots high, as 37 pixels are 59.2 dots at 160 %, it can end a dot
             // before the next one starts: each band reaches a pixel into the next, which draws the same dots
-            // again.
+            // again. Qt rounds the start and the size of a drawn part of the image each on its own as well,
+            // which can end it a dot short of the image's last row or column: there the whole image is drawn
+            // under the band's clip, which reaches a pixel past the image at the window's edges.
             const int bandRows = fractional ? std::max(1, int(kMostBandDots / scale)) : pixels.height();
             for (const QRect& each : changed) {
-                const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) & pixels.rect() : each;
+                const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) : each;
                 for (int top = piece.top(); top <= piece.bottom(); top += bandRows) {
                     const QRect band(piece.left(), top, piece.width(),
                                      std::min(bandRows + 1, piece.bottom() + 1 - top));
                     painter.setClipRect(band);
-                    if (smoothed)
+                    if (fractional)
                         painter.drawImage(0, 0, pixels);
                     else
                         painter.drawImage(band.topLeft(), pixels, band);
