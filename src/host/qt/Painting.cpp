@@ -156,7 +156,11 @@ private:
         if (smoothed) painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRegion changed = event->region() & pixels.rect();
         if (ramp) {
-            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
+            // A pixel more all round, where the screen scales by a fraction, or else Qt, rounding the start
+            // and the size of the drawn copy each on its own, could end it a dot short of the window's last
+            // row or column. What lies past the image is left out by the clip of what changed.
+            const QRect source = fractional ? area.adjusted(-1, -1, 1, 1) : area;
+            painter.drawImage(source.topLeft(), ThroughRamp(pixels.copy(source), *ramp));
         } else if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
             // in one draw through the region's clip, which costs Qt about its rows.
