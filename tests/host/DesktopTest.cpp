@@ -561,6 +561,61 @@ TEST_F(DesktopAt160Test, ATallChangeInADocumentIsShownInEveryDotBetweenItsBands)
     }
 }
 
+// A desktop at 110 %, on which each ten of the program's pixels take eleven of the screen's.
+class DesktopAt110Test : public DesktopTest {
+protected:
+    void SetUp() override {
+        if (!qApp) setenv("QT_SCALE_FACTOR", "1.1", 1);
+        DesktopTest::SetUp();
+        unsetenv("QT_SCALE_FACTOR");
+    }
+};
+
+// A change that reaches the bottom or the right edge of a window is shown in the last dots there, which the
+// window's last pixels cover by more than half: the image's part that was drawn for it started between two
+// dots, and Qt, rounding its start and its size each on its own, ended it a dot short.
+TEST_F(DesktopAt110Test, AChangeAtTheEdgesOfADocumentIsShownInItsLastDots) {
+    if (qApp->devicePixelRatio() != 1.1) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    for (int side = 30; side < 40; ++side) {
+        const HWND document = NewDocument("A", {0, 0, 400, 500});
+        const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, side + 4, side}, document);
+        Run();
+        for (const int from : {0, 1, 2, 3}) {
+            FillRect(GetDC(paper).get(), {0, from, side + 4, side}, Brush(RGB(60 * from, 0, 0)));
+            Run();
+            EXPECT_EQ(StaleDots(paper), 0) << side << " pixels high, from row " << from;
+            FillRect(GetDC(paper).get(), {from, 0, side + 4, side}, Brush(RGB(0, 60 * from, 0)));
+            Run();
+            EXPECT_EQ(StaleDots(paper), 0) << side + 4 << " pixels wide, from column " << from;
+        }
+        DestroyWindow(document);
+    }
+}
+
+// So too through the tables of the screen, through which a document's pixels are shown in a copy.
+TEST_F(DesktopAt110Test, AChangeAtTheEdgesOfADocumentIsShownInItsLastDotsThroughTheScreensTables) {
+    if (qApp->devicePixelRatio() != 1.1) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const GammaRamp saved = GetDeviceGammaRamp();
+    GammaRamp inverted = saved;
+    for (int level = 0; level < 256; ++level)
+        inverted.red[level] = inverted.green[level] = inverted.blue[level] = uint8_t(255 - level);
+    SetDeviceGammaRamp(inverted);
+    for (int side = 30; side < 40; ++side) {
+        const HWND document = NewDocument("A", {0, 0, 400, 500});
+        const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, side + 7, side}, document);
+        Run();
+        for (const int from : {0, 1, 2, 3}) {
+            FillRect(GetDC(paper).get(), {from, from, side + 7, side}, Brush(RGB(60 * from, 0, 0)));
+            Run();
+            EXPECT_EQ(StaleDots(paper), 0) << side << " pixels high, from " << from;
+        }
+        DestroyWindow(document);
+    }
+    SetDeviceGammaRamp(saved);
+}
+
 // A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
 // again, tints the dots of the letters beside it: they are painted again with it.
 TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {

@@ -156,7 +156,11 @@ private:
         if (smoothed) painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRegion changed = event->region() & pixels.rect();
         if (ramp) {
-            painter.drawImage(area.topLeft(), ThroughRamp(pixels.copy(area), *ramp));
+            // A pixel more all round, where the screen scales by a fraction, or else Qt, rounding the start
+            // and the size of the drawn copy each on its own, could end it a dot short of the window's last
+            // row or column. What lies past the image is left out by the clip of what changed.
+            const QRect source = fractional ? area.adjusted(-1, -1, 1, 1) : area;
+            painter.drawImage(source.topLeft(), ThroughRamp(pixels.copy(source), *ramp));
         } else if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
             // in one draw through the region's clip, which costs Qt about its rows.
@@ -175,15 +179,17 @@ private:
             // of fewer. Qt rounds the start and the height of a clip each to the nearest dot, so where a band
             // is not a whole number of dots high, as 37 pixels are 59.2 dots at 160 %, it can end a dot
             // before the next one starts: each band reaches a pixel into the next, which draws the same dots
-            // again.
+            // again. Qt rounds the start and the size of a drawn part of the image each on its own as well,
+            // which can end it a dot short of the image's last row or column: there the whole image is drawn
+            // under the band's clip, which reaches a pixel past the image at the window's edges.
             const int bandRows = fractional ? std::max(1, int(kMostBandDots / scale)) : pixels.height();
             for (const QRect& each : changed) {
-                const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) & pixels.rect() : each;
+                const QRect piece = fractional ? each.adjusted(-1, -1, 1, 1) : each;
                 for (int top = piece.top(); top <= piece.bottom(); top += bandRows) {
                     const QRect band(piece.left(), top, piece.width(),
                                      std::min(bandRows + 1, piece.bottom() + 1 - top));
                     painter.setClipRect(band);
-                    if (smoothed)
+                    if (fractional)
                         painter.drawImage(0, 0, pixels);
                     else
                         painter.drawImage(band.topLeft(), pixels, band);
