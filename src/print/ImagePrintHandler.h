@@ -43,6 +43,8 @@ public:
 
 private:
     bool PoseJobDialog() override;
+    // The questions before a print and the print dialog come up over the palettes, as other dialogs do.
+    bool HidesPalettesForJobDialog() const override { return false; }
     void SetPrintedArea(int page) override { currentPage = page; }
     void DrawViewOnPage() override;
 

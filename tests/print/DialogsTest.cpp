@@ -1,3 +1,7 @@
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "framework/core/Streams.h"
 #include "print/Ghostscript.h"
 #include "print/Screens.h"
@@ -130,6 +134,30 @@ TEST_F(PrintDialogsTest, PrintChecksAsksAndWritesTheChosenPages) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].At(396, 612), 255 - 0x20);
     EXPECT_EQ(pages[1].At(396, 612), 255 - 0x30);
+}
+
+// The print dialog of an image comes up over the palettes, which stay where the user left them.
+TEST_F(PrintDialogsTest, ThePalettesStayShownWhileAnImageIsPrinted) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run(kNewImage + R"(mark before
+        choices
+        menu Print
+        mark during
+        choices
+        press cncl
+        mark after
+        choices)"));
+    // The items of the palettes' menus that each of the three lists offers.
+    std::map<std::string, int> paletteItems;
+    std::istringstream lines(scenario.output);
+    std::string when;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("menu ")) when = line.substr(0, line.find(' '));
+        if (line.starts_with("menu ") && !line.starts_with("menu bar ")) ++paletteItems[when];
+    }
+    EXPECT_GT(paletteItems["before"], 0);
+    EXPECT_EQ(paletteItems["during"], paletteItems["before"]);
+    EXPECT_EQ(paletteItems["after"], paletteItems["before"]);
 }
 
 // A caption of one line is centred under the image, also when Enter was pressed after it.

@@ -436,7 +436,7 @@ TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
         set blue 20
         press ok
         press ok
-        expect alert name
+        expect alert "Type one in the field beside"
         answer ok
         set nam2 "Warm Red"
         press save

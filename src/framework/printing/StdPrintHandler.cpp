@@ -61,7 +61,7 @@ bool TStdPrintHandler::PoseJobDialog() {
 
 // The palettes make way for the job dialog, and those that were shown come back after it.
 bool TStdPrintHandler::PoseJobDialogAlone() {
-    const bool hide = !ArePalettesHidden();
+    const bool hide = HidesPalettesForJobDialog() && !ArePalettesHidden();
     if (hide) TogglePalettesHidden();
     const OnExit showAgain([hide] {
         if (hide) TogglePalettesHidden();

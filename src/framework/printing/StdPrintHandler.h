@@ -36,6 +36,8 @@ public:
 protected:
     // Fills in the job's options. False when the user cancels.
     virtual bool PoseJobDialog();
+    // Whether the palettes make way for the job dialog.
+    virtual bool HidesPalettesForJobDialog() const { return true; }
     virtual void SetPrintedArea(int page);
     // The printer's port is current.
     virtual void DrawViewOnPage();
