@@ -100,7 +100,12 @@ void Player::RunNextLine() {
 void Player::RefuseUnexpectedAlert(const Words& words) const {
     if (automation::FrontBox() != automation::Box::kMessage) return;
     const std::string verb = words.empty() ? "" : words[0];
-    if (verb == "answer" || (verb == "expect" && words.size() > 1 && words[1] == "alert")) return;
+    const std::string object = words.size() > 1 ? words[1] : "";
+    if (verb == "answer" || (verb == "expect" && object == "alert")) return;
+    // Escape and the Cancel button answer the box as a person does.
+    if (((verb == "key" || verb == "quickkey") && object == "escape") ||
+        (verb == "press" && object == "cncl"))
+        return;
     if (alertExpected &&
         (verb == "expect" || verb == "shot" || verb == "dump" || verb == "mark" || verb == "disk"))
         return;

@@ -54,6 +54,14 @@ void RequireNoBox() {
     if (automation::FrontBox() != automation::Box::kNone) throw Refusal("a file dialog or chooser is up");
 }
 
+// Answers the message box, file dialog or chooser in front with the button of this id.
+void AnswerFrontBox(int id, Player& player) {
+    const std::string text = automation::MessageBoxText();
+    const automation::Obstacle obstacle = automation::AnswerBox(id);
+    Require(obstacle.empty() || text.empty() ? obstacle : "alert: \"" + text + "\": " + obstacle);
+    player.alertExpected = false;
+}
+
 void RequireEqual(const std::string& found, const std::string& expected) {
     if (found != expected) throw Refusal("expected \"" + expected + "\" but found \"" + found + "\"");
 }
@@ -125,7 +133,7 @@ void Set(Arguments arguments, Player& player) {
 template <int clicks>
 void Press(Arguments arguments, Player& player) {
     if (arguments[0] == "cncl" && automation::FrontBox() != automation::Box::kNone)
-        return Require(automation::AnswerBox(host::IDCANCEL));
+        return AnswerFrontBox(host::IDCANCEL, player);
     automation::Gesture gesture = GestureOf(arguments.subspan(1), player);
     gesture.clicks = clicks;
     DragInItem(FindItem(arguments[0]), gesture);
@@ -139,10 +147,7 @@ void Answer(Arguments arguments, Player& player) {
     static const std::map<std::string, int> kAnswers{
         {"ok", host::IDOK}, {"cancel", host::IDCANCEL}, {"yes", host::IDYES}, {"no", host::IDNO}};
     if (!kAnswers.contains(arguments[0])) throw Refusal("the answers are ok, cancel, yes and no");
-    const std::string text = automation::MessageBoxText();
-    const automation::Obstacle obstacle = automation::AnswerBox(kAnswers.at(arguments[0]));
-    Require(obstacle.empty() || text.empty() ? obstacle : "alert: \"" + text + "\": " + obstacle);
-    player.alertExpected = false;
+    AnswerFrontBox(kAnswers.at(arguments[0]), player);
 }
 
 void Tool(Arguments arguments, Player& player) {
@@ -206,9 +211,9 @@ void Hold(Arguments arguments, Player&) {
 }
 
 template <bool modifiersUpFirst>
-void Key(Arguments arguments, Player&) {
+void Key(Arguments arguments, Player& player) {
     if (arguments[0] == "escape" && automation::FrontBox() != automation::Box::kNone)
-        return Require(automation::AnswerBox(host::IDCANCEL));
+        return AnswerFrontBox(host::IDCANCEL, player);
     RequireNoBox();
     const host::UINT modifiers = TakeModifiers(arguments, 1);
     if (arguments.size() > 1 || !automation::PressKey(arguments[0], modifiers, modifiersUpFirst))

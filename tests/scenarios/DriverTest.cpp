@@ -51,6 +51,20 @@ TEST(Driver, ReportsWhatItIsAskedFor) {
     EXPECT_TRUE(scenario.output.starts_with("done "));
 }
 
+// Escape and the Cancel button answer a message box with Cancel, also once it has been expected, where the
+// line was refused for the box that it was there to answer. The image stays open and can close again.
+TEST(Driver, EscapeAndTheCancelButtonAnswerAMessageBox) {
+    for (const std::string answer : {"key escape", "press cncl", "expect alert Untitled \n key escape"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kQuestionUp + answer + R"(
+            menu Close
+            expect alert Untitled
+            answer no
+        )")) << answer
+             << ": " << scenario.errors;
+    }
+}
+
 // A point within a pixel is read with its full stop under any locale, where a decimal comma cut it to its
 // whole pixel and the click fell half a pixel away from where the script put it.
 TEST(Driver, APointWithinAPixelIsReadAlikeUnderADecimalComma) {
