@@ -55,7 +55,9 @@ public:
             });
             written.FinishWrite(image);
         }
-        image.changedOutside = request.saveCopy && (image.changedOutside || image.ChangeCount() != 0);
+        // The alpha channels that the file left out are still in the window, and only it holds them now.
+        image.changedOutside = request.saveCopy ? image.changedOutside || image.ChangeCount() != 0
+                                                : written.ChannelsToWrite(image) < image.ChannelCount();
         image.SetChangeCount(0);
     }
 

@@ -124,6 +124,39 @@ TEST_F(FailingSafely, CancellingASaveThatWouldLeaveOutChannelsKeepsUndo) {
     ExpectFilesAsSaved();
 }
 
+// The alpha channels that a save left out of the file are still in the window, so closing asks before they
+// are lost and Revert brings back the file without them; a save that kept them all leaves nothing to ask.
+TEST_F(FailingSafely, ChannelsThatASaveLeftOutAreNotLostUnasked) {
+    EXPECT_TRUE(Scenario::Run(R"(
+        open a.kvd
+        menu All
+        menu "Save Selection"
+        menu None
+        menu "Save As"
+        file b.eps
+        press ok
+        expect alert "does not hold alpha channels"
+        answer ok
+        menu Close
+        expect alert "Save the changes to “b.eps”"
+        answer cancel
+        menu Revert
+        answer ok
+        dump reverted.pam
+        menu Close
+        open a.kvd
+        menu All
+        menu "Save Selection"
+        menu "Save As"
+        file b.tif
+        press ok
+        menu Close
+        menu New
+        press cncl
+    )"));
+    EXPECT_EQ(Dump("reverted.pam").depth, 1);
+}
+
 // Escape pressed as the writing starts stops it: the file on the disk is the one saved before, and the image
 // keeps its changes, whether it was being saved over its own file or as another over one that was there.
 TEST_F(FailingSafely, StoppingASaveWithEscapeLosesNothing) {
