@@ -230,6 +230,10 @@ RECT GetTextInkBounds(HFONT font, std::string_view text);
 // The characters that a reader sees, composed where Unicode has a letter for them: a letter and the marks
 // that combine with it make one.
 std::vector<std::u32string> GetTextCharacters(std::u32string_view text);
+// Puts one line of those characters into the order in which they are seen from left to right, as a line that
+// begins left to right shows them: a run of right-to-left letters, with the blanks and digits between them,
+// turns round, and digits inside it keep their own order.
+void OrderTextForDisplay(std::vector<std::u32string>& line);
 
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color);
 

@@ -195,6 +195,30 @@ TEST_F(ImageTest, ALetterWithCombiningMarksIsSetAsOne) {
             EXPECT_TRUE(mask(font, composed) == mask(font, decomposed)) << font << " " << decomposed;
 }
 
+// Type is set a character at a time from the left, so a line is put into the order in which it is seen first:
+// Hebrew came out with its letters in the order they were typed, left to right, and so spelt backwards.
+TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
+    const auto shown = [](std::u32string text) {
+        std::vector<std::u32string> line = SplitCharacters(text);
+        OrderCharactersForDisplay(line);
+        std::u32string joined;
+        for (const std::u32string& character : line) joined += character;
+        return joined;
+    };
+    const std::pair<std::u32string, std::u32string> cases[] = {
+        {U"Kelvandor 12 \u00E9", U"Kelvandor 12 \u00E9"},
+        {U"\u05E9\u05DC\u05D5\u05DD", U"\u05DD\u05D5\u05DC\u05E9"},
+        {U"ab \u05D0\u05D1 cd", U"ab \u05D1\u05D0 cd"},
+        {U"\u05D0\u05D1 \u05D2\u05D3", U"\u05D3\u05D2 \u05D1\u05D0"},
+        {U"\u05D0 12 \u05D1", U"\u05D1 12 \u05D0"},
+        {U"\u05D0\u05D1 2024", U"2024 \u05D1\u05D0"},
+        {U"\u05D0\u05B8\u05D1", U"\u05D1\u05D0\u05B8"},  // a point stays with its letter
+        {U"\u0645\u0631\u062D\u0628\u0627!", U"\u0627\u0628\u062D\u0631\u0645!"},
+    };
+    for (size_t at = 0; at < std::size(cases); ++at)
+        EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;
+}
+
 // A font that several foundries make is offered once, by the family's own name.
 TEST_F(ImageTest, EachFontFamilyIsOfferedOnceByItsOwnName) {
     std::set<std::string> seen;

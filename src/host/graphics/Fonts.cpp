@@ -149,6 +149,59 @@ std::vector<std::u32string> GetTextCharacters(std::u32string_view text) {
     return characters;
 }
 
+void OrderTextForDisplay(std::vector<std::u32string>& line) {
+    enum Kind { kLeft, kRight, kNumber, kNeutral };
+    std::vector<Kind> kinds;
+    for (const std::u32string& character : line) {
+        switch (character.empty() ? QChar::DirON : QChar::direction(character.front())) {
+            case QChar::DirL: kinds.push_back(kLeft); break;
+            case QChar::DirR:
+            case QChar::DirAL: kinds.push_back(kRight); break;
+            case QChar::DirEN:
+            case QChar::DirAN: kinds.push_back(kNumber); break;
+            default: kinds.push_back(kNeutral); break;
+        }
+    }
+    if (std::ranges::find(kinds, kRight) == kinds.end()) return;
+    // A number after right-to-left letters is set left to right inside their run, and counts as one of them
+    // for the blanks beside it; after left-to-right letters, or first, it is one of those.
+    const size_t count = line.size();
+    std::vector<int> levels(count, 0);
+    std::vector<bool> rightward(count, false);
+    Kind strong = kLeft;
+    for (size_t at = 0; at < count; ++at) {
+        if (kinds[at] == kLeft || kinds[at] == kRight) strong = kinds[at];
+        if (kinds[at] == kRight) levels[at] = 1;
+        if (kinds[at] == kNumber && strong == kRight) levels[at] = 2;
+        rightward[at] = levels[at] > 0;
+    }
+    // Blanks and marks between two right-to-left neighbours join their run; the line's ends count as left.
+    for (size_t at = 0; at < count;) {
+        if (kinds[at] != kNeutral) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < count && kinds[end] == kNeutral) ++end;
+        const bool before = at > 0 && rightward[at - 1], after = end < count && rightward[end];
+        if (before && after) std::fill(levels.begin() + qsizetype(at), levels.begin() + qsizetype(end), 1);
+        at = end;
+    }
+    for (int level = 2; level >= 1; --level) {
+        for (size_t at = 0; at < count;) {
+            if (levels[at] < level) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < count && levels[end] >= level) ++end;
+            std::reverse(line.begin() + qsizetype(at), line.begin() + qsizetype(end));
+            std::reverse(levels.begin() + qsizetype(at), levels.begin() + qsizetype(end));
+            at = end;
+        }
+    }
+}
+
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color) {
     const FontObject& face = Resolve(font);
     const QString string = FromUtf8(text);

@@ -99,12 +99,16 @@ private:
         const int pitch = layout.leading > 0 ? layout.leading * scale : height;
         cell = {-(ascent + inner + margin), -widest, descent + inner + margin, widest};
 
-        const std::vector<std::u32string> text = SplitCharacters(DecodeText(layout.text));
+        std::vector<std::u32string> text = SplitCharacters(DecodeText(layout.text));
         const VPoint start{(layout.location.v * scale + 16) >> 5, (layout.location.h * scale + 16) >> 5};
         VRect reach;
         int line = 0;
         for (size_t first = 0; first <= text.size(); ++line) {
             const size_t end = size_t(std::find(text.begin() + first, text.end(), U"\r") - text.begin());
+            // Set a character at a time from the left, so in the order in which a reader sees the line.
+            std::vector<std::u32string> shown(text.begin() + ptrdiff_t(first), text.begin() + ptrdiff_t(end));
+            OrderCharactersForDisplay(shown);
+            std::ranges::move(shown, text.begin() + ptrdiff_t(first));
             // In 16.16 a wide character at the largest sizes, with its spacing, can pass the range of int.
             std::vector<int64_t> advances;
             int64_t width = 0;

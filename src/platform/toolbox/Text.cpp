@@ -159,6 +159,10 @@ std::vector<std::u32string> SplitCharacters(std::u32string_view text) {
     return host::GetTextCharacters(text);
 }
 
+void OrderCharactersForDisplay(std::vector<std::u32string>& line) {
+    host::OrderTextForDisplay(line);
+}
+
 int32_t GetCharAdvance(std::u32string_view character) {
     const int extra = Settings().style & kStyleOutline ? kOutlineExtraWidth : 0;
     return ToFixedPixels(host::GetTextAdvance(PortFont(), EncodeUtf8(character)) + extra);

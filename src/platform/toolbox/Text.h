@@ -82,6 +82,9 @@ int MeasureCharWidth(char32_t character);
 // one character, which is also set as one, composed where Unicode has a letter for it, so that the marks
 // sit where the font places them.
 std::vector<std::u32string> SplitCharacters(std::u32string_view text);
+// One line of those characters in the order in which they are seen from left to right: a run of letters
+// written right to left turns round.
+void OrderCharactersForDisplay(std::vector<std::u32string>& line);
 // In 16.16 pixels: how far a character advances, and what to add between two.
 int32_t GetCharAdvance(std::u32string_view character);
 int32_t GetPairKerning(std::u32string_view first, std::u32string_view second);
