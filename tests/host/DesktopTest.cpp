@@ -721,6 +721,33 @@ TEST_F(DesktopAt125Test, TheEdgesOfAnOutlineAreShownWithoutWakingTheDrawingThrea
     EXPECT_EQ(StaleDots(paper), 0);
 }
 
+// So too through the tables of the screen: the copy through them was drawn whole through the clip of all that
+// changed, the box around a marching outline, and its tall edges woke the drawing threads at every step.
+TEST_F(DesktopAt125Test, TheEdgesOfAnOutlineAreShownThroughTheScreensTablesWithoutWakingTheDrawingThreads) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const GammaRamp saved = GetDeviceGammaRamp();
+    GammaRamp inverted = saved;
+    for (int level = 0; level < 256; ++level)
+        inverted.red[level] = inverted.green[level] = inverted.blue[level] = uint8_t(255 - level);
+    SetDeviceGammaRamp(inverted);
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 600, 500},
+                                    NewDocument("A", {0, 0, 700, 600}));
+    FillRect(GetDC(paper).get(), {0, 0, 600, 500}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(paper);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 590, 11}, RECT{10, 489, 590, 490}, RECT{10, 10, 11, 490}, RECT{589, 10, 590, 490}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
+    EXPECT_EQ(StaleDots(paper), 0);
+    SetDeviceGammaRamp(saved);
+}
+
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.
 void TurnWheel(POINT onScreen, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
     const QPointF global = ScreenWidget()->mapToGlobal(QPointF(onScreen.x, onScreen.y));
