@@ -140,9 +140,9 @@ private:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         const QImage& pixels = window.surface.pixels;
-        for (const QRect& area : event->region() - pixels.rect())
-            painter.fillRect(area,
-                             ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
+        const QColor background =
+            ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE)));
+        for (const QRect& area : event->region() - pixels.rect()) painter.fillRect(area, background);
         const QRect area = event->rect() & pixels.rect();
         if (area.isEmpty()) return;
         // Where the screen scales by a fraction, an image's pixels stay sharp, while lettering is better
@@ -158,10 +158,17 @@ private:
         // Through the screen's tables a copy is drawn, a pixel more all round where the screen scales by a
         // fraction, or else Qt, rounding the start and the size of the drawn copy each on its own, could end
         // it a dot short of the window's last row or column. What lies past the image is left out by the
-        // clip of what changed.
+        // clip of what changed. Where the window has grown past its pixels, what the copy takes from beyond
+        // them is shown as the background around them is, not as the black that the copy fills it with.
         const auto drawThroughRamp = [&](const QRect& part) {
             const QRect source = fractional ? part.adjusted(-1, -1, 1, 1) : part;
-            painter.drawImage(source.topLeft(), ThroughRamp(pixels.copy(source), *ramp));
+            QImage copy = ThroughRamp(pixels.copy(source), *ramp);
+            if (!pixels.rect().contains(source)) {
+                QPainter beyond(&copy);
+                for (const QRect& each : QRegion(source) - pixels.rect())
+                    beyond.fillRect(each.translated(-source.topLeft()), background);
+            }
+            painter.drawImage(source.topLeft(), copy);
         };
         if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
