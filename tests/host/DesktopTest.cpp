@@ -616,6 +616,39 @@ TEST_F(DesktopAt110Test, AChangeAtTheEdgesOfADocumentIsShownInItsLastDotsThrough
     SetDeviceGammaRamp(saved);
 }
 
+// A window grown past its pixels, before it has drawn in them, shows the background beyond them through the
+// tables too: the copy through them took a pixel from beyond the pixels, where it held black, and showed it
+// as a dark line along their right and bottom edges.
+TEST_F(DesktopAt110Test, ADocumentGrownPastItsPixelsShowsTheBackgroundBeyondThemThroughTheScreensTables) {
+    if (qApp->devicePixelRatio() != 1.1) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const GammaRamp saved = GetDeviceGammaRamp();
+    GammaRamp halved = saved;
+    for (int level = 0; level < 256; ++level)
+        halved.red[level] = halved.green[level] = halved.blue[level] = uint8_t(level / 2 + 64);
+    SetDeviceGammaRamp(halved);
+    for (int side = 30; side < 40; ++side) {
+        const HWND document = NewDocument("A", {0, 0, 400, 500});
+        const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, side, side}, document);
+        Run();
+        FillRect(GetDC(paper).get(), {0, 0, side, side}, Brush(RGB(100, 100, 100)));
+        Run();
+        Lookup(paper)->widget->resize(side + 20, side + 20);
+        Lookup(paper)->clientWidget->resize(side + 20, side + 20);
+        const QImage shown = FrameWidget()->grab().toImage();
+        const QRect dots = DotsOf(paper);
+        // The first dot wholly beyond the pixels, and the last wholly in the grown window.
+        const int first = (side * 11 + 9) / 10, last = (side + 20) * 11 / 10 - 1;
+        int dark = 0;
+        for (int along = first; along < last; ++along)
+            for (const QPoint dot : {QPoint(along, 5), QPoint(5, along)})
+                dark += qGray(shown.pixel(dots.topLeft() + dot)) != 255;
+        EXPECT_EQ(dark, 0) << side << " pixels";
+        DestroyWindow(document);
+    }
+    SetDeviceGammaRamp(saved);
+}
+
 // A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
 // again, tints the dots of the letters beside it: they are painted again with it.
 TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {
@@ -719,6 +752,33 @@ TEST_F(DesktopAt125Test, TheEdgesOfAnOutlineAreShownWithoutWakingTheDrawingThrea
     }
     EXPECT_EQ(DrawingThreadWakes() - before, 0);
     EXPECT_EQ(StaleDots(paper), 0);
+}
+
+// So too through the tables of the screen: the copy through them was drawn whole through the clip of all that
+// changed, the box around a marching outline, and its tall edges woke the drawing threads at every step.
+TEST_F(DesktopAt125Test, TheEdgesOfAnOutlineAreShownThroughTheScreensTablesWithoutWakingTheDrawingThreads) {
+    if (qApp->devicePixelRatio() != 1.25) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const GammaRamp saved = GetDeviceGammaRamp();
+    GammaRamp inverted = saved;
+    for (int level = 0; level < 256; ++level)
+        inverted.red[level] = inverted.green[level] = inverted.blue[level] = uint8_t(255 - level);
+    SetDeviceGammaRamp(inverted);
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 600, 500},
+                                    NewDocument("A", {0, 0, 700, 600}));
+    FillRect(GetDC(paper).get(), {0, 0, 600, 500}, Brush(RGB(255, 255, 255)));
+    Run();
+    const OwnedDC dc = GetDC(paper);
+    const int64_t before = DrawingThreadWakes();
+    for (int step = 0; step < 9; ++step) {
+        for (const RECT& edge :
+             {RECT{10, 10, 590, 11}, RECT{10, 489, 590, 490}, RECT{10, 10, 11, 490}, RECT{589, 10, 590, 490}})
+            InvertRect(dc.get(), edge);
+        Run();
+    }
+    EXPECT_EQ(DrawingThreadWakes() - before, 0);
+    EXPECT_EQ(StaleDots(paper), 0);
+    SetDeviceGammaRamp(saved);
 }
 
 // A turn of the wheel as a mouse or a touchpad sends it, at a point of the screen.

@@ -140,9 +140,9 @@ private:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         const QImage& pixels = window.surface.pixels;
-        for (const QRect& area : event->region() - pixels.rect())
-            painter.fillRect(area,
-                             ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE))));
+        const QColor background =
+            ToQColor(window.windowClass.background.value_or(GetSysColor(COLOR_BTNFACE)));
+        for (const QRect& area : event->region() - pixels.rect()) painter.fillRect(area, background);
         const QRect area = event->rect() & pixels.rect();
         if (area.isEmpty()) return;
         // Where the screen scales by a fraction, an image's pixels stay sharp, while lettering is better
@@ -155,16 +155,27 @@ private:
         const bool smoothed = !document && fractional;
         if (smoothed) painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRegion changed = event->region() & pixels.rect();
-        if (ramp) {
-            // A pixel more all round, where the screen scales by a fraction, or else Qt, rounding the start
-            // and the size of the drawn copy each on its own, could end it a dot short of the window's last
-            // row or column. What lies past the image is left out by the clip of what changed.
-            const QRect source = fractional ? area.adjusted(-1, -1, 1, 1) : area;
-            painter.drawImage(source.topLeft(), ThroughRamp(pixels.copy(source), *ramp));
-        } else if (changed.rectCount() > kMostPieces) {
+        // Through the screen's tables a copy is drawn, a pixel more all round where the screen scales by a
+        // fraction, or else Qt, rounding the start and the size of the drawn copy each on its own, could end
+        // it a dot short of the window's last row or column. What lies past the image is left out by the
+        // clip of what changed. Where the window has grown past its pixels, what the copy takes from beyond
+        // them is shown as the background around them is, not as the black that the copy fills it with.
+        const auto drawThroughRamp = [&](const QRect& part) {
+            const QRect source = fractional ? part.adjusted(-1, -1, 1, 1) : part;
+            QImage copy = ThroughRamp(pixels.copy(source), *ramp);
+            if (!pixels.rect().contains(source)) {
+                QPainter beyond(&copy);
+                for (const QRect& each : QRegion(source) - pixels.rect())
+                    beyond.fillRect(each.translated(-source.topLeft()), background);
+            }
+            painter.drawImage(source.topLeft(), copy);
+        };
+        if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
             // in one draw through the region's clip, which costs Qt about its rows.
-            if (smoothed)
+            if (ramp)
+                drawThroughRamp(area);
+            else if (smoothed)
                 painter.drawImage(0, 0, pixels);
             else
                 painter.drawImage(area.topLeft(), pixels, area);
@@ -189,7 +200,9 @@ private:
                     const QRect band(piece.left(), top, piece.width(),
                                      std::min(bandRows + 1, piece.bottom() + 1 - top));
                     painter.setClipRect(band);
-                    if (fractional)
+                    if (ramp)
+                        drawThroughRamp(band);
+                    else if (fractional)
                         painter.drawImage(0, 0, pixels);
                     else
                         painter.drawImage(band.topLeft(), pixels, band);
