@@ -214,6 +214,10 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"\u05D0\u05D1 2024", U"2024 \u05D1\u05D0"},
         {U"\u05D0\u05B8\u05D1", U"\u05D1\u05D0\u05B8"},  // a point stays with its letter
         {U"\u0645\u0631\u062D\u0628\u0627!", U"\u0627\u0628\u062D\u0631\u0645!"},
+        // a number's own point, sign and per cent stay with it, in its order
+        {U"\u05D0 1.5", U"1.5 \u05D0"},
+        {U"\u05D0 12:30", U"12:30 \u05D0"},
+        {U"\u05D0 50%", U"50% \u05D0"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

@@ -163,6 +163,24 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         }
     }
     if (std::ranges::find(kinds, kRight) == kinds.end()) return;
+    // A number's own marks belong to it, so that 1.5, 12:30, 1-2 and 50% keep their order: one separator
+    // between two digits of the same kind, and per cent or currency signs next to European digits.
+    const auto direction = [&](size_t at) {
+        return line[at].empty() ? QChar::DirON : QChar::direction(line[at].front());
+    };
+    for (size_t at = 1; at + 1 < line.size(); ++at) {
+        const QChar::Direction mark = direction(at), before = direction(at - 1), after = direction(at + 1);
+        if (before != after || (before != QChar::DirEN && before != QChar::DirAN)) continue;
+        if (mark == QChar::DirCS || (mark == QChar::DirES && before == QChar::DirEN)) kinds[at] = kNumber;
+    }
+    for (size_t at = 0; at < line.size();) {
+        size_t end = at;
+        while (end < line.size() && direction(end) == QChar::DirET) ++end;
+        if (end > at && ((at > 0 && direction(at - 1) == QChar::DirEN) ||
+                         (end < line.size() && direction(end) == QChar::DirEN)))
+            std::fill(kinds.begin() + qsizetype(at), kinds.begin() + qsizetype(end), kNumber);
+        at = std::max(end, at + 1);
+    }
     // A number after right-to-left letters is set left to right inside their run, and counts as one of them
     // for the blanks beside it; after left-to-right letters, or first, it is one of those.
     const size_t count = line.size();
