@@ -218,6 +218,12 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"\u05D0 1.5", U"1.5 \u05D0"},
         {U"\u05D0 12:30", U"12:30 \u05D0"},
         {U"\u05D0 50%", U"50% \u05D0"},
+        // brackets around right-to-left text after right-to-left text go with it, seen from its side
+        {U"\u05D0 (\u05D1)", U"(\u05D1) \u05D0"},
+        {U"\u05D0 (1)", U"(1) \u05D0"},
+        {U"ab (cd) \u05D0", U"ab (cd) \u05D0"},
+        {U"ab (\u05D0)", U"ab (\u05D0)"},
+        {U"\u05D0 [\u05D1 (\u05D2)]", U"[(\u05D2) \u05D1] \u05D0"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "host/graphics/DeviceContext.h"
 #include "host/graphics/QtObjects.h"
@@ -181,9 +182,40 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
             std::fill(kinds.begin() + qsizetype(at), kinds.begin() + qsizetype(end), kNumber);
         at = std::max(end, at + 1);
     }
+    const size_t count = line.size();
+    // Brackets that pair up and hold right-to-left letters, or numbers that follow them, belong to the
+    // right-to-left text where the text before them is so too, as "(ב)" after a Hebrew word: the dialog's
+    // own box shows them so.
+    std::vector<Kind> resolved(kinds);
+    for (Kind strong = kLeft; Kind & kind : resolved) {
+        if (kind == kLeft || kind == kRight) strong = kind;
+        if (kind == kNumber) kind = strong;
+    }
+    constexpr std::u32string_view kOpening = U"([{", kClosing = U")]}";
+    std::vector<size_t> opened;
+    for (size_t at = 0; at < count; ++at) {
+        if (kinds[at] != kNeutral || line[at].size() != 1) continue;
+        if (kOpening.find(line[at].front()) != kOpening.npos) {
+            opened.push_back(at);
+            continue;
+        }
+        const size_t shape = kClosing.find(line[at].front());
+        if (shape == kClosing.npos) continue;
+        const auto opening = std::find_if(opened.rbegin(), opened.rend(),
+                                          [&](size_t each) { return line[each].front() == kOpening[shape]; });
+        if (opening == opened.rend()) continue;
+        const size_t first = *opening;
+        opened.erase(std::prev(opening.base()), opened.end());
+        const auto inside = std::span(resolved).subspan(first + 1, at - first - 1);
+        if (std::ranges::find(inside, kLeft) != inside.end() ||
+            std::ranges::find(inside, kRight) == inside.end())
+            continue;
+        const auto before = std::find_if(resolved.rend() - qsizetype(first), resolved.rend(),
+                                         [](Kind each) { return each != kNeutral; });
+        if (before != resolved.rend() && *before == kRight) kinds[first] = kinds[at] = kRight;
+    }
     // A number after right-to-left letters is set left to right inside their run, and counts as one of them
     // for the blanks beside it; after left-to-right letters, or first, it is one of those.
-    const size_t count = line.size();
     std::vector<int> levels(count, 0);
     std::vector<bool> rightward(count, false);
     Kind strong = kLeft;
@@ -205,6 +237,10 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         if (before && after) std::fill(levels.begin() + qsizetype(at), levels.begin() + qsizetype(end), 1);
         at = end;
     }
+    // What turns round is seen from the other side: an opening bracket there shows as a closing one.
+    for (size_t at = 0; at < count; ++at)
+        if (levels[at] == 1 && line[at].size() == 1 && QChar::hasMirrored(line[at].front()))
+            line[at] = std::u32string(1, QChar::mirroredChar(line[at].front()));
     for (int level = 2; level >= 1; --level) {
         for (size_t at = 0; at < count;) {
             if (levels[at] < level) {
