@@ -155,12 +155,21 @@ private:
         const bool smoothed = !document && fractional;
         if (smoothed) painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRegion changed = event->region() & pixels.rect();
-        // Through the screen's tables a copy is drawn, a pixel more all round where the screen scales by a
-        // fraction, or else Qt, rounding the start and the size of the drawn copy each on its own, could end
-        // it a dot short of the window's last row or column. What lies past the image is left out by the
-        // clip of what changed. Where the window has grown past its pixels, what the copy takes from beyond
-        // them is shown as the background around them is, not as the black that the copy fills it with.
-        const auto drawThroughRamp = [&](const QRect& part) {
+        // A part of what changed. Without the screen's tables it is the whole image under the part's clip,
+        // where that draws the last dots, or else the part alone. Through the tables a copy is drawn, a pixel
+        // more all round where the screen scales by a fraction, or else Qt, rounding the start and the size
+        // of the drawn copy each on its own, could end it a dot short of the window's last row or column.
+        // What lies past the image is left out by the clip of what changed. Where the window has grown past
+        // its pixels, what the copy takes from beyond them is shown as the background around them is, not as
+        // the black that the copy fills it with.
+        const auto drawPart = [&](const QRect& part, bool wholeImage) {
+            if (!ramp) {
+                if (wholeImage)
+                    painter.drawImage(0, 0, pixels);
+                else
+                    painter.drawImage(part.topLeft(), pixels, part);
+                return;
+            }
             const QRect source = fractional ? part.adjusted(-1, -1, 1, 1) : part;
             QImage copy = ThroughRamp(pixels.copy(source), *ramp);
             if (!pixels.rect().contains(source)) {
@@ -173,12 +182,7 @@ private:
         if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
             // in one draw through the region's clip, which costs Qt about its rows.
-            if (ramp)
-                drawThroughRamp(area);
-            else if (smoothed)
-                painter.drawImage(0, 0, pixels);
-            else
-                painter.drawImage(area.topLeft(), pixels, area);
+            drawPart(area, smoothed);
         } else {
             // Piece by piece, each under a clip of its own: through the clip of the whole region, as the
             // edges of a marching outline, Qt shares the pixels of each tall piece out among its drawing
@@ -200,12 +204,7 @@ private:
                     const QRect band(piece.left(), top, piece.width(),
                                      std::min(bandRows + 1, piece.bottom() + 1 - top));
                     painter.setClipRect(band);
-                    if (ramp)
-                        drawThroughRamp(band);
-                    else if (fractional)
-                        painter.drawImage(0, 0, pixels);
-                    else
-                        painter.drawImage(band.topLeft(), pixels, band);
+                    drawPart(band, fractional);
                 }
             }
             painter.setClipping(false);
