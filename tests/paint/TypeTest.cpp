@@ -224,6 +224,11 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"ab (cd) \u05D0", U"ab (cd) \u05D0"},
         {U"ab (\u05D0)", U"ab (\u05D0)"},
         {U"\u05D0 [\u05D1 (\u05D2)]", U"[(\u05D2) \u05D1] \u05D0"},
+        // any other pair that holds letters is set left to right, both brackets facing what they hold
+        {U"(\u05D0\u05D1) \u05D2", U"(\u05D1\u05D0) \u05D2"},
+        {U"ab (\u05D0) \u05D1", U"ab (\u05D0) \u05D1"},
+        {U"\u05D0 (\u05D1 b) \u05D2", U"\u05D0 (\u05D1 b) \u05D2"},
+        {U"ab (\u05D0) 12 \u05D1", U"ab (\u05D0) \u05D1 12"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

@@ -185,7 +185,9 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     const size_t count = line.size();
     // Brackets that pair up and hold right-to-left letters, or numbers that follow them, belong to the
     // right-to-left text where the text before them is so too, as "(ב)" after a Hebrew word: the dialog's
-    // own box shows them so.
+    // own box shows them so. Any other pair that holds letters is set left to right, both brackets alike:
+    // left to each its own neighbours, one of them could turn round with a run that the other stays out of,
+    // and both would face the same way.
     std::vector<Kind> resolved(kinds);
     for (Kind strong = kLeft; Kind & kind : resolved) {
         if (kind == kLeft || kind == kRight) strong = kind;
@@ -207,22 +209,19 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         const size_t first = *opening;
         opened.erase(std::prev(opening.base()), opened.end());
         const auto inside = std::span(resolved).subspan(first + 1, at - first - 1);
-        if (std::ranges::find(inside, kLeft) != inside.end() ||
-            std::ranges::find(inside, kRight) == inside.end())
-            continue;
+        const bool left = std::ranges::find(inside, kLeft) != inside.end();
+        if (!left && std::ranges::find(inside, kRight) == inside.end()) continue;
         const auto before = std::find_if(resolved.rend() - qsizetype(first), resolved.rend(),
                                          [](Kind each) { return each != kNeutral; });
-        if (before != resolved.rend() && *before == kRight) kinds[first] = kinds[at] = kRight;
+        kinds[first] = kinds[at] = !left && before != resolved.rend() && *before == kRight ? kRight : kLeft;
     }
     // A number after right-to-left letters is set left to right inside their run, and counts as one of them
     // for the blanks beside it; after left-to-right letters, or first, it is one of those.
     std::vector<int> levels(count, 0);
     std::vector<bool> rightward(count, false);
-    Kind strong = kLeft;
     for (size_t at = 0; at < count; ++at) {
-        if (kinds[at] == kLeft || kinds[at] == kRight) strong = kinds[at];
         if (kinds[at] == kRight) levels[at] = 1;
-        if (kinds[at] == kNumber && strong == kRight) levels[at] = 2;
+        if (kinds[at] == kNumber && resolved[at] == kRight) levels[at] = 2;
         rightward[at] = levels[at] > 0;
     }
     // Blanks and marks between two right-to-left neighbours join their run; the line's ends count as left.
