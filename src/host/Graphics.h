@@ -234,6 +234,8 @@ std::vector<std::u32string> GetTextCharacters(std::u32string_view text);
 // begins left to right shows them: a run of right-to-left letters, with the blanks and digits between them,
 // turns round, and digits inside it keep their own order.
 void OrderTextForDisplay(std::vector<std::u32string>& line);
+// Whether the character is a letter of a script written right to left, as Hebrew and Arabic are.
+bool IsRightToLeftLetter(char32_t character);
 
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color);
 

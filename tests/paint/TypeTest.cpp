@@ -195,6 +195,19 @@ TEST_F(ImageTest, ALetterWithCombiningMarksIsSetAsOne) {
             EXPECT_TRUE(mask(font, composed) == mask(font, decomposed)) << font << " " << decomposed;
 }
 
+// Arabic letters are set one at a time, not joined, so each stands whole beside the next: measured together
+// for their kerning, two came out joined or as one ligature, far narrower, and the letters ran into each
+// other.
+TEST_F(ImageTest, ArabicLettersSetSideBySideDoNotOverlap) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    // beh, teh, seen, noon, yeh and heh, each of which joins on both sides
+    for (const std::string letter : {"\u0628", "\u062A", "\u0633", "\u0646", "\u064A", "\u0647"}) {
+        const int one = InkBounds(*NewTypeMaskCalculator(*image, Layout(letter))).Width();
+        const int three = InkBounds(*NewTypeMaskCalculator(*image, Layout(letter + letter + letter))).Width();
+        EXPECT_GE(three, 5 * one / 2) << letter;
+    }
+}
+
 // Type is set a character at a time from the left, so a line is put into the order in which it is seen first:
 // Hebrew came out with its letters in the order they were typed, left to right, and so spelt backwards.
 TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {

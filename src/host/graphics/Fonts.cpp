@@ -255,6 +255,11 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     }
 }
 
+bool IsRightToLeftLetter(char32_t character) {
+    const QChar::Direction direction = QChar::direction(character);
+    return direction == QChar::DirR || direction == QChar::DirAL;
+}
+
 void TextOut(HDC dc, POINT baseline, std::string_view text, HFONT font, COLORREF color) {
     const FontObject& face = Resolve(font);
     const QString string = FromUtf8(text);

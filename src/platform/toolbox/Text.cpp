@@ -169,6 +169,13 @@ int32_t GetCharAdvance(std::u32string_view character) {
 }
 
 int32_t GetPairKerning(std::u32string_view first, std::u32string_view second) {
+    // Measured together, two Arabic letters are joined, or made one ligature, far narrower than the two drawn
+    // alone as they are set; and a pair that has turned round is measured in the other order, so that what
+    // the font kerns is another pair. Beside a right-to-left letter, each character keeps its own advance.
+    const auto rightToLeft = [](std::u32string_view character) {
+        return !character.empty() && host::IsRightToLeftLetter(character.front());
+    };
+    if (rightToLeft(first) || rightToLeft(second)) return 0;
     const auto advance = [font = PortFont()](const std::string& text) {
         return host::GetTextAdvance(font, text);
     };

@@ -85,7 +85,8 @@ std::vector<std::u32string> SplitCharacters(std::u32string_view text);
 // One line of those characters in the order in which they are seen from left to right: a run of letters
 // written right to left turns round.
 void OrderCharactersForDisplay(std::vector<std::u32string>& line);
-// In 16.16 pixels: how far a character advances, and what to add between two.
+// In 16.16 pixels: how far a character advances, and what to add between two (nothing beside a letter
+// written right to left, which is set as it stands alone).
 int32_t GetCharAdvance(std::u32string_view character);
 int32_t GetPairKerning(std::u32string_view first, std::u32string_view second);
 // Around what DrawCharAtPen marks, from the pen, which may reach past the advance and the widest character.
