@@ -230,9 +230,9 @@ RECT GetTextInkBounds(HFONT font, std::string_view text);
 // The characters that a reader sees, composed where Unicode has a letter for them: a letter and the marks
 // that combine with it make one.
 std::vector<std::u32string> GetTextCharacters(std::u32string_view text);
-// Puts one line of those characters into the order in which they are seen from left to right, as a line that
-// begins left to right shows them: a run of right-to-left letters, with the blanks and digits between them,
-// turns round, and digits inside it keep their own order.
+// Puts one line of those characters into the order in which they are seen from left to right, the line read
+// in the direction of its first letter: a run of right-to-left letters, with the blanks and digits between
+// them, turns round, and digits and left-to-right words inside it keep their own order.
 void OrderTextForDisplay(std::vector<std::u32string>& line);
 // Whether the character is a letter of a script written right to left, as Hebrew and Arabic are.
 bool IsRightToLeftLetter(char32_t character);

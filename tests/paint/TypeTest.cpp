@@ -226,7 +226,7 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"\u05D0 12 \u05D1", U"\u05D1 12 \u05D0"},
         {U"\u05D0\u05D1 2024", U"2024 \u05D1\u05D0"},
         {U"\u05D0\u05B8\u05D1", U"\u05D1\u05D0\u05B8"},  // a point stays with its letter
-        {U"\u0645\u0631\u062D\u0628\u0627!", U"\u0627\u0628\u062D\u0631\u0645!"},
+        {U"\u0645\u0631\u062D\u0628\u0627!", U"!\u0627\u0628\u062D\u0631\u0645"},
         // a number's own point, sign and per cent stay with it, in its order
         {U"\u05D0 1.5", U"1.5 \u05D0"},
         {U"\u05D0 12:30", U"12:30 \u05D0"},
@@ -237,11 +237,17 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"ab (cd) \u05D0", U"ab (cd) \u05D0"},
         {U"ab (\u05D0)", U"ab (\u05D0)"},
         {U"\u05D0 [\u05D1 (\u05D2)]", U"[(\u05D2) \u05D1] \u05D0"},
-        // any other pair that holds letters is set left to right, both brackets facing what they hold
-        {U"(\u05D0\u05D1) \u05D2", U"(\u05D1\u05D0) \u05D2"},
+        // any other pair that holds letters goes with the line, both brackets facing what they hold
         {U"ab (\u05D0) \u05D1", U"ab (\u05D0) \u05D1"},
-        {U"\u05D0 (\u05D1 b) \u05D2", U"\u05D0 (\u05D1 b) \u05D2"},
         {U"ab (\u05D0) 12 \u05D1", U"ab (\u05D0) \u05D1 12"},
+        {U"(\u05D0\u05D1) \u05D2", U"\u05D2 (\u05D1\u05D0)"},
+        {U"\u05D0 (\u05D1 b) \u05D2", U"\u05D2 (b \u05D1) \u05D0"},
+        // a line that begins in Hebrew reads from the right, its full stop at the left
+        {U"\u05D0\u05D1.", U".\u05D1\u05D0"},
+        {U"\u05D0 12.", U".12 \u05D0"},
+        {U"12 \u05D0\u05D1", U"\u05D1\u05D0 12"},
+        {U"\u05D0 ab, cd.", U".ab, cd \u05D0"},
+        {U"\u05D0 (b) \u05D2", U"\u05D2 (b) \u05D0"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

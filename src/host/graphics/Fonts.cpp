@@ -183,16 +183,23 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         at = std::max(end, at + 1);
     }
     const size_t count = line.size();
-    // Brackets that pair up and hold right-to-left letters, or numbers that follow them, belong to the
-    // right-to-left text where the text before them is so too, as "(ב)" after a Hebrew word: the dialog's
-    // own box shows them so. Any other pair that holds letters is set left to right, both brackets alike:
-    // left to each its own neighbours, one of them could turn round with a run that the other stays out of,
-    // and both would face the same way.
+    // A line reads in the direction of its first letter, as the dialog's own box shows it: one that begins
+    // in Hebrew runs from the right, so that the full stop at its end stands at its left.
+    const auto firstLetter =
+        std::ranges::find_if(kinds, [](Kind each) { return each == kLeft || each == kRight; });
+    const Kind reading = *firstLetter, other = reading == kLeft ? kRight : kLeft;
+    // A number is set left to right, and counts for the blanks beside it as one of the letters before it, or
+    // of the line's own direction where it comes first.
     std::vector<Kind> resolved(kinds);
-    for (Kind strong = kLeft; Kind & kind : resolved) {
+    for (Kind strong = reading; Kind & kind : resolved) {
         if (kind == kLeft || kind == kRight) strong = kind;
         if (kind == kNumber) kind = strong;
     }
+    // Brackets that pair up and hold only letters of the other direction, or numbers that follow them, go
+    // with those letters where the text before them is of that direction too, as "(ב)" after a Hebrew word in
+    // a line that begins in Latin; any other pair that holds letters goes with the line. Both brackets go
+    // alike: left to each its own neighbours, one of them could turn round with a run that the other stays
+    // out of, and both would face the same way.
     constexpr std::u32string_view kOpening = U"([{", kClosing = U")]}";
     std::vector<size_t> opened;
     for (size_t at = 0; at < count; ++at) {
@@ -209,22 +216,16 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         const size_t first = *opening;
         opened.erase(std::prev(opening.base()), opened.end());
         const auto inside = std::span(resolved).subspan(first + 1, at - first - 1);
-        const bool left = std::ranges::find(inside, kLeft) != inside.end();
-        if (!left && std::ranges::find(inside, kRight) == inside.end()) continue;
+        const bool own = std::ranges::find(inside, reading) != inside.end();
+        if (!own && std::ranges::find(inside, other) == inside.end()) continue;
         const auto before = std::find_if(resolved.rend() - qsizetype(first), resolved.rend(),
                                          [](Kind each) { return each != kNeutral; });
-        kinds[first] = kinds[at] = !left && before != resolved.rend() && *before == kRight ? kRight : kLeft;
+        const Kind context = before != resolved.rend() ? *before : reading;
+        kinds[first] = kinds[at] = resolved[first] = resolved[at] =
+            !own && context == other ? other : reading;
     }
-    // A number after right-to-left letters is set left to right inside their run, and counts as one of them
-    // for the blanks beside it; after left-to-right letters, or first, it is one of those.
-    std::vector<int> levels(count, 0);
-    std::vector<bool> rightward(count, false);
-    for (size_t at = 0; at < count; ++at) {
-        if (kinds[at] == kRight) levels[at] = 1;
-        if (kinds[at] == kNumber && resolved[at] == kRight) levels[at] = 2;
-        rightward[at] = levels[at] > 0;
-    }
-    // Blanks and marks between two right-to-left neighbours join their run; the line's ends count as left.
+    // Blanks and marks between two neighbours of one direction take it; any others, and those at the line's
+    // ends, take the line's.
     for (size_t at = 0; at < count;) {
         if (kinds[at] != kNeutral) {
             ++at;
@@ -232,10 +233,18 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         }
         size_t end = at;
         while (end < count && kinds[end] == kNeutral) ++end;
-        const bool before = at > 0 && rightward[at - 1], after = end < count && rightward[end];
-        if (before && after) std::fill(levels.begin() + qsizetype(at), levels.begin() + qsizetype(end), 1);
+        const Kind before = at > 0 ? resolved[at - 1] : reading,
+                   after = end < count ? resolved[end] : reading;
+        std::fill(resolved.begin() + qsizetype(at), resolved.begin() + qsizetype(end),
+                  before == after ? before : reading);
         at = end;
     }
+    // Right to left is level 1, and what is set left to right inside it level 2: each level's runs turn
+    // round.
+    const int leftLevel = reading == kRight ? 2 : 0;
+    std::vector<int> levels(count);
+    for (size_t at = 0; at < count; ++at)
+        levels[at] = resolved[at] == kLeft ? leftLevel : kinds[at] == kNumber ? 2 : 1;
     // What turns round is seen from the other side: an opening bracket there shows as a closing one.
     for (size_t at = 0; at < count; ++at)
         if (levels[at] == 1 && line[at].size() == 1 && QChar::hasMirrored(line[at].front()))

@@ -83,7 +83,7 @@ int MeasureCharWidth(char32_t character);
 // sit where the font places them.
 std::vector<std::u32string> SplitCharacters(std::u32string_view text);
 // One line of those characters in the order in which they are seen from left to right: a run of letters
-// written right to left turns round.
+// written right to left turns round, and a line that begins with one reads from the right.
 void OrderCharactersForDisplay(std::vector<std::u32string>& line);
 // In 16.16 pixels: how far a character advances, and what to add between two (nothing beside a letter
 // written right to left, which is set as it stands alone).
