@@ -14,6 +14,9 @@ namespace host {
 // up. Every picture another program offers arrives as a CF_DIB of 24 bits, laid over white.
 enum : UINT { CF_TEXT = 1, CF_DIB = 8 };
 
+// The largest side of an image. Another program's larger picture is not to be had as a CF_DIB.
+constexpr int kLargestClipboardPictureSide = 30000;
+
 UINT RegisterClipboardFormat(std::string_view name);  // travels as a MIME type made from the name
 
 void EmptyClipboard();

@@ -919,6 +919,19 @@ TEST_F(DesktopTest, ACopyReachesTheDesktopAsOneOfferOfAllItsFormats) {
     EXPECT_TRUE(offered.contains("image/png"));
 }
 
+// Another program's picture is taken up to the largest side that an image may have. A larger one could never
+// be pasted, and its copy of 24 bits, made whenever a menu is set up, would take a thousand times the bytes
+// of a small file that holds it, more than the machine has.
+TEST_F(DesktopTest, APictureLargerThanAnyImageIsNotTaken) {
+    for (const int width : {kLargestClipboardPictureSide, kLargestClipboardPictureSide + 1}) {
+        QImage picture(width, 2, QImage::Format_Mono);
+        picture.fill(0);
+        QApplication::clipboard()->setImage(picture);
+        Run();
+        EXPECT_EQ(GetClipboardData(CF_DIB).empty(), width > kLargestClipboardPictureSide) << width;
+    }
+}
+
 // Another program's picture may use indexes past its colour table; those colours are black, as where Qt
 // converts such a picture itself, not whatever lay in memory past the table.
 TEST_F(DesktopTest, IndexesPastAPicturesColorTableAreBlack) {

@@ -25,6 +25,8 @@ namespace {
 constexpr UINT kFirstRegistered = 0xC000;
 constexpr int kBitmapFileHeader = 14;  // what a BMP file has before its packed bitmap
 constexpr char kImageType[] = "application/x-qt-image";
+constexpr int kLargestPictureMegabytes =
+    int((int64_t{kLargestClipboardPictureSide} * kLargestClipboardPictureSide * 4 + (1 << 20) - 1) >> 20);
 
 struct State {
     QStringList registered;
@@ -135,8 +137,9 @@ QClipboard& Clipboard() {
     StartQt();
     static const auto watching = [] {
         // Qt's own ceiling on decoded pictures would turn a large picture from another program away without
-        // a word; what we take is held to the memory there is.
-        QImageReader::setAllocationLimit(0);
+        // a word. Ours is the largest image, which Qt counts at 4 bytes a pixel whatever the picture's depth,
+        // so that a file of a few hundred kilobytes cannot have it decode gigabytes.
+        QImageReader::setAllocationLimit(kLargestPictureMegabytes);
         WatchForLateAnswers();
         return QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
     }();
@@ -189,9 +192,17 @@ const QStringList& ForeignFormats() {
     return state.offered;
 }
 
+// The copy of 24 bits would take a thousand times the bytes of a small file that holds a picture of one
+// colour, and a picture larger than any image could never be pasted.
+QByteArray ForeignPicture() {
+    const QImage image = Clipboard().image();
+    if (std::max(image.width(), image.height()) > kLargestClipboardPictureSide) return {};
+    return DibOfImage(image);
+}
+
 QByteArray ForeignData(UINT format) {
     if (!IsClipboardFormatAvailable(format)) return {};
-    if (format == CF_DIB) return DibOfImage(Clipboard().image());
+    if (format == CF_DIB) return ForeignPicture();
     return format == CF_TEXT ? Clipboard().text().toUtf8() : Clipboard().mimeData()->data(MimeType(format));
 }
 

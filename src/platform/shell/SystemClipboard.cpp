@@ -5,10 +5,13 @@
 #include "framework/application/Application.h"
 #include "framework/application/ClipboardMgr.h"
 #include "host/Clipboard.h"
+#include "platform/base/ImageMode.h"
 #include "platform/toolbox/Menus.h"
 
 namespace kv {
 namespace {
+
+static_assert(host::kLargestClipboardPictureSide == kMaxImageSide);
 
 std::optional<uint32_t> sequenceSeen;
 
