@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -378,6 +379,18 @@ Obstacle AnswerBox(int id) {
     }
     if (id != IDCANCEL && (id != IDOK || box == Box::kFile)) return "the box has no such button";
     FrontModalBox()->done(id == IDOK ? QDialog::Accepted : QDialog::Rejected);
+    return "";
+}
+
+Obstacle EscapeBox(bool& answered) {
+    QDialog* const box = FrontModalBox();
+    answered = true;
+    if (FrontBox() != Box::kMessage) return AnswerBox(IDCANCEL);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &escape);
+    answered = !box->isVisible();
+    // As at a button of the box, the frame hears at once that the pointer is over it again.
+    if (answered) QCoreApplication::processEvents();
     return "";
 }
 
