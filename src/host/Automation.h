@@ -78,6 +78,10 @@ enum class Box { kNone, kMessage, kFile, kOther };
 Box FrontBox();
 std::string MessageBoxText();
 Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser takes IDCANCEL
+// Presses Escape in the front box, as a person does: a message box takes it as its Cancel, as the OK of a box
+// of OK alone, or not at all when it asks yes or no; a file dialog or colour chooser as Cancel. `answered`
+// says whether the box has gone.
+Obstacle EscapeBox(bool& answered);
 Obstacle AnswerFileDialog(const std::string& path);
 // The names of the filters of the front file dialog; none when no file dialog is up.
 std::vector<std::string> FileDialogFilterNames();

@@ -212,8 +212,13 @@ void Hold(Arguments arguments, Player&) {
 
 template <bool modifiersUpFirst>
 void Key(Arguments arguments, Player& player) {
-    if (arguments[0] == "escape" && automation::FrontBox() != automation::Box::kNone)
-        return AnswerFrontBox(host::IDCANCEL, player);
+    if (arguments[0] == "escape" && automation::FrontBox() != automation::Box::kNone) {
+        bool answered = false;
+        Require(automation::EscapeBox(answered));
+        // A box that asks yes or no stays up, and what was expected of it still holds.
+        if (answered) player.alertExpected = false;
+        return;
+    }
     RequireNoBox();
     const host::UINT modifiers = TakeModifiers(arguments, 1);
     if (arguments.size() > 1 || !automation::PressKey(arguments[0], modifiers, modifiersUpFirst))

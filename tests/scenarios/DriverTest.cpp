@@ -65,6 +65,22 @@ TEST(Driver, EscapeAndTheCancelButtonAnswerAMessageBox) {
     }
 }
 
+// Escape answers a box of OK alone with its OK, and leaves one that asks yes or no up, as it does for a
+// person, where the line was refused for a box without a Cancel.
+TEST(Driver, EscapeAnswersABoxAsItDoesForAPerson) {
+    const std::string kNumberAlert = "menu New \n set cols 0 \n press ok \n";
+    const std::string kNameQuestion = kNewImage + "menu \"Save As\" \n file picture.foo \n";
+    for (const std::string& script : {
+             kNumberAlert + "key escape \n expect title New \n press cncl",
+             kNumberAlert + "expect alert number \n key escape \n expect title New \n press cncl",
+             kNameQuestion + "key escape \n expect alert picture.foo \n answer no \n press cncl",
+             kNameQuestion + "expect alert \n key escape \n shot up.png \n answer no \n press cncl",
+         }) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(script)) << script << ": " << scenario.errors;
+    }
+}
+
 // A point within a pixel is read with its full stop under any locale, where a decimal comma cut it to its
 // whole pixel and the click fell half a pixel away from where the script put it.
 TEST(Driver, APointWithinAPixelIsReadAlikeUnderADecimalComma) {

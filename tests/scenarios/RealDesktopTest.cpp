@@ -190,6 +190,27 @@ TEST(RealDesktop, PrintingToAFileAsksUnderItsOwnTitle) {
     EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
 }
 
+// Another program may destroy the window of a box that asks a question: the box comes up again, and its
+// answer goes on as ever, where the program went on waiting for an answer from the box that had gone.
+TEST(RealDesktop, ABoxWhoseWindowIsDestroyedComesUpAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        boxes() { xdotool search --onlyvisible --name '^Kelvandor$' | sort -n | sed 1d | grep -vx "$1"; }
+        xdotool key ctrl+i ctrl+w
+        for wait in $(seq 200); do first=$(boxes 0) && break; sleep 0.1; done
+        xdotool windowclose $first
+        for wait in $(seq 200); do again=$(boxes $first) && break; sleep 0.1; done
+        echo $again >found.txt
+        xdotool key y
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "\n");
+    EXPECT_TRUE(scenario.Run("open picture.tif \n expect pixel 0 0 0 0 0")) << scenario.errors;
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;

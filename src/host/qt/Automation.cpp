@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBrowser>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "host/qt/ControlWidgets.h"
 #include "host/qt/Desktop.h"
@@ -126,6 +128,22 @@ private:
     UINT flags;
     Qt::KeyboardModifiers held;
 };
+
+// The menu that is open holds the keyboard, so its keys are Qt's and the program hears of them only as the
+// state of the keys. A key that closes the menu comes up in the frame, which has heard by then that the
+// pointer is over it again, as when a person lets go of it: else the frame would take the key's coming up
+// with the pointer where the menu had left it, outside the frame, and show the arrow there.
+void TypeIntoOpenMenu(int key, const QString& text, UINT flags) {
+    Qt::KeyboardModifiers modifiers;
+    for (const ModifierKey& held : kModifierKeys)
+        if (flags & held.flag) modifiers |= held.modifier;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget* const popup = QApplication::activePopupWidget();
+        QKeyEvent event(type, key, modifiers, flags & FCONTROL ? QString() : text);
+        QApplication::sendEvent((popup ? popup : FrameWidget())->windowHandle(), &event);
+        QCoreApplication::processEvents();
+    }
+}
 
 struct MenuMatch {
     std::optional<int> id;
@@ -266,6 +284,10 @@ bool PressKey(std::string_view name, UINT modifiers, bool modifiersUpFirst) {
     }
     if (!key) return false;
     if (modifiers & FSHIFT) text = text.toUpper();
+    if (QApplication::activePopupWidget()) {
+        TypeIntoOpenMenu(key, text, modifiers);
+        return true;
+    }
     if (!modifiersUpFirst) {
         Hand(modifiers).Tap(key, text);
         return true;
@@ -378,6 +400,18 @@ Obstacle AnswerBox(int id) {
     }
     if (id != IDCANCEL && (id != IDOK || box == Box::kFile)) return "the box has no such button";
     FrontModalBox()->done(id == IDOK ? QDialog::Accepted : QDialog::Rejected);
+    return "";
+}
+
+Obstacle EscapeBox(bool& answered) {
+    QDialog* const box = FrontModalBox();
+    answered = true;
+    if (FrontBox() != Box::kMessage) return AnswerBox(IDCANCEL);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &escape);
+    answered = !box->isVisible();
+    // As at a button of the box, the frame hears at once that the pointer is over it again.
+    if (answered) QCoreApplication::processEvents();
     return "";
 }
 

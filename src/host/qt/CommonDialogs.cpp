@@ -1,10 +1,14 @@
 // Message boxes and the colour chooser.
+#include <xcb/xcb.h>
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QWindow>
 #include <cstdio>
+#include <utility>
 
 #include "host/Messages.h"
 #include "host/Windows.h"
@@ -67,6 +71,33 @@ public:
     }
 };
 
+// Another program on an X desktop may destroy the window of a box, as a tool that closes windows by force
+// does. Qt goes on taking the box for shown, so the program would wait for an answer that nobody can give.
+class WindowDestroyed : public QAbstractNativeEventFilter {
+public:
+    explicit WindowDestroyed(const QWidget& box) : box(box) { qApp->installNativeEventFilter(this); }
+    ~WindowDestroyed() override { qApp->removeNativeEventFilter(this); }
+    WindowDestroyed(const WindowDestroyed&) = delete;
+    WindowDestroyed& operator=(const WindowDestroyed&) = delete;
+
+    bool Take() { return std::exchange(destroyed, false); }
+
+private:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        const QWindow* window = box.windowHandle();
+        if (window && window->handle() &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window->winId())
+            destroyed = true;
+        return false;
+    }
+
+    const QWidget& box;
+    bool destroyed = false;
+};
+
 }  // namespace
 
 QString WithWordBreaks(const QString& text) {
@@ -99,7 +130,17 @@ int RunModalBox(QDialog& box) {
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     box.activateWindow();
-    while (box.isVisible()) WaitForDesktop();
+    WindowDestroyed destroyed(box);
+    while (box.isVisible()) {
+        WaitForDesktop();
+        // The question is still open: it comes up again, in a window of its own.
+        if (!destroyed.Take()) continue;
+        box.windowHandle()->destroy();
+        // Qt takes the box for hidden by then, but not for hidden on purpose, and would not show it again.
+        box.hide();
+        box.show();
+        box.activateWindow();
+    }
     frontBox = outer;
     if (FrameWidget()) FrameWidget()->activateWindow();
     AdmitSilentInput();
