@@ -448,7 +448,8 @@ FileError File::Open(const std::string& path, bool writable) {
 FileError File::Create(const std::string& path) {
     Close();
     if (MayBePlanted(path) || PlantedOnTheWay(path)) return FileError::accessDenied;
-    descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written only: a file that its owner may write but not read is written over as a replacement is.
+    descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return CheckCreation(descriptor);
 }
 
