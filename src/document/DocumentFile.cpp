@@ -55,9 +55,11 @@ public:
             });
             written.FinishWrite(image);
         }
-        // The alpha channels that the file left out are still in the window, and only it holds them now.
+        // The alpha channels that the file left out, and the color table of an image that it keeps in another
+        // mode, are still in the window, and only it holds them now.
         image.changedOutside = request.saveCopy ? image.changedOutside || image.ChangeCount() != 0
-                                                : written.ChannelsToWrite(image) < image.ChannelCount();
+                                                : written.ChannelsToWrite(image) < image.ChannelCount() ||
+                                                      !written.KeepsMode(image);
         image.SetChangeCount(0);
     }
 

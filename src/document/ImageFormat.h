@@ -65,6 +65,8 @@ public:
     virtual void FinishRead(TImageDocument&) {}
 
     virtual int ChannelsToWrite(const TImageDocument& document) const;
+    // Whether the file, read again, gives the image back in the mode that it has now.
+    virtual bool KeepsMode(const TImageDocument&) const { return true; }
     // Fills writeSize.
     virtual void MeasureWrite(TImageDocument& document) = 0;
     virtual void WriteImage(TImageDocument& document, TWriteStream& stream) = 0;

@@ -348,11 +348,11 @@ bool ReplacementNeedsFlush(dev_t device) {
 }
 
 // Closes a descriptor whose closing may take a while, without waiting for it; first, when one is given, waits
-// until the folder's entries are on the disk.
-void CloseLater(int descriptor, int folder = -1) {
-    const auto finish = [descriptor, folder] {
+// until the folder's entries are on the disk, or, where `folder` is a file in it, all that its disk holds.
+void CloseLater(int descriptor, int folder = -1, bool wholeDisk = false) {
+    const auto finish = [descriptor, folder, wholeDisk] {
         if (folder >= 0) {
-            fsync(folder);
+            wholeDisk ? syncfs(folder) : fsync(folder);
             close(folder);
         }
         close(descriptor);
@@ -448,7 +448,8 @@ FileError File::Open(const std::string& path, bool writable) {
 FileError File::Create(const std::string& path) {
     Close();
     if (MayBePlanted(path) || PlantedOnTheWay(path)) return FileError::accessDenied;
-    descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written only: a file that its owner may write but not read is written over as a replacement is.
+    descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return CheckCreation(descriptor);
 }
 
@@ -659,11 +660,19 @@ FileError FileReplacement::Rename() {
     if (error == FileError::none) temporary.clear();
     // A file system that writes its records in no order could free the old file's blocks on the disk while
     // the name on the disk still leads to them: the new name goes to the disk first.
-    const int folder = unordered && predecessor >= 0 && error == FileError::none
-                           ? open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                           : -1;
+    int folder = -1;
+    bool wholeDisk = false;
+    if (unordered && predecessor >= 0 && error == FileError::none) {
+        folder = open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder that its owner may write in but not read cannot be opened to be flushed; the new file,
+        // still held, leads to its disk, which is flushed whole instead.
+        if (folder < 0 && lock >= 0) {
+            folder = fcntl(lock, F_DUPFD_CLOEXEC, 0);
+            wholeDisk = true;
+        }
+    }
     if (predecessor >= 0 && error == FileError::none)
-        CloseLater(predecessor, folder);
+        CloseLater(predecessor, folder, wholeDisk);
     else if (predecessor >= 0)
         close(predecessor);
     Abandon();

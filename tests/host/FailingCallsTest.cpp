@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -55,6 +56,36 @@ extern "C" {
 int fdatasync(int descriptor) {
     static const auto next = System<int(int)>("fdatasync");
     return BreakOff("fdatasync") ? (errno = answer, -1) : next(descriptor);
+}
+
+// Here breaking off is kept to folders opened as such, which a folder that its owner may write in but not
+// read refuses.
+int open(const char* path, int flags, ...) {
+    static const auto next = System<int(const char*, int, ...)>("open");
+    int mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, int);
+        va_end(arguments);
+    }
+    const bool folder = (flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE;
+    return folder && BreakOff("open") ? (errno = answer, -1) : next(path, flags, mode);
+}
+
+// How often a file or folder, and a whole disk, were flushed.
+std::atomic<int> fileFlushes = 0, diskFlushes = 0;
+
+int fsync(int descriptor) {
+    static const auto next = System<int(int)>("fsync");
+    ++fileFlushes;
+    return next(descriptor);
+}
+
+int syncfs(int descriptor) noexcept {
+    static const auto next = System<int(int)>("syncfs");
+    ++diskFlushes;
+    return next(descriptor);
 }
 
 int ftruncate(int descriptor, off_t length) noexcept {
@@ -311,6 +342,39 @@ bool ReplacementsAreFlushed(const kv::TemporaryFolder& folder) {
     interruptions = 1;
     EXPECT_EQ(replacement.Commit(successor), FileError::none);
     return interruptions == 0;
+}
+
+// Where the file system does not order a replacement by itself, the old file goes only once the new name is
+// on the disk: through the folder, or, where its owner may not read the folder, through the whole disk.
+TEST(FailingCalls, TheNewNameIsOnTheDiskBeforeTheOldFileGoesAlsoInAFolderThatCannotBeRead) {
+    const kv::TemporaryFolder folder;
+    // The flush is made beside the caller, which does not wait for it; one replacement makes one.
+    const auto flushesSince = [](int files, int disks) {
+        for (int wait = 0; wait < 10000 && fileFlushes == files && diskFlushes == disks; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::pair(fileFlushes - files, diskFlushes - disks);
+    };
+    const int filesAtFirst = fileFlushes, disksAtFirst = diskFlushes;
+    if (!ReplacementsAreFlushed(folder)) GTEST_SKIP() << "the file system orders replacements by itself";
+    flushesSince(filesAtFirst, disksAtFirst);
+    const std::string path = folder.Path("picture.tif");
+    const kv::OnExit reset([] {
+        interruptions = 0;
+        answer = EINTR;
+    });
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable folder" : "folder that cannot be read");
+        kv::WriteWholeFile(path, "old");
+        interrupted = "open";
+        interruptions = readable ? 0 : 1;
+        answer = EACCES;
+        const int filesBefore = fileFlushes, disksBefore = diskFlushes;
+        EXPECT_EQ(ReplaceFileContents(path, "newer"), FileError::none);
+        const auto [files, disks] = flushesSince(filesBefore, disksBefore);
+        EXPECT_EQ(interruptions, 0);
+        EXPECT_EQ(files + disks, 1);
+        EXPECT_EQ(disks, readable ? 0 : 1);
+    }
 }
 
 // Threads that write one flushed successor take turns in the system's writing. The pieces that come while

@@ -179,6 +179,38 @@ TEST(Files, AReplacementKeepsPermissionsFollowsLinksAndLeavesNothingBehind) {
     EXPECT_EQ(contents, "new");
 }
 
+// A file that its owner may write but not read is written over in place as the owner asks, as a replacement
+// writes it. Permissions do not hold root back, so root plays a user without its privileges; the child starts
+// no thread, which a sanitizer would not follow after the fork.
+TEST(Files, AFileThatItsOwnerMayWriteButNotReadIsWrittenOverInPlace) {
+    TestFolder folder;
+    constexpr uid_t kUser = 65534;
+    const std::string path = folder / "picture.tif";
+    kv::WriteWholeFile(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.path.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(kUser) != 0 || setuid(kUser) != 0)) _exit(2);
+        File file;
+        _exit(file.Create(path) == FileError::none && file.WriteAt(0, "new", 3) == FileError::none &&
+                      file.Close() == FileError::none
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    std::string contents;
+    EXPECT_EQ(ReadFileContents(path, contents), FileError::none);
+    EXPECT_EQ(contents, "new");
+}
+
 // In a folder that everyone may add to, as /tmp, a link that belongs neither to the user nor to the folder's
 // owner may have been planted there by someone else, to have the user's save replace a file of the user's
 // elsewhere; such a link is neither followed nor replaced, as the system itself refuses to follow it where

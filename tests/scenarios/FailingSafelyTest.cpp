@@ -157,6 +157,30 @@ TEST_F(FailingSafely, ChannelsThatASaveLeftOutAreNotLostUnasked) {
     EXPECT_EQ(Dump("reverted.pam").depth, 1);
 }
 
+// EPS keeps an indexed color image as RGB, so the color table is still in the window alone after the save:
+// closing asks before it is lost, and Revert brings back the RGB image that the file holds.
+TEST_F(FailingSafely, TheColorTableOfAnImageKeptAsRGBIsNotLostUnasked) {
+    EXPECT_TRUE(Scenario::Run(R"(
+        open a.kvd
+        menu "RGB Color"
+        menu "Indexed Color"
+        press ok
+        dump indexed.pam
+        menu "Save As"
+        file b.eps
+        press ok
+        menu Close
+        expect alert "Save the changes to “b.eps”"
+        answer cancel
+        menu Revert
+        answer ok
+        dump reverted.pam
+        menu Close
+    )"));
+    EXPECT_EQ(Dump("indexed.pam").depth, 1);
+    EXPECT_EQ(Dump("reverted.pam").depth, 3);
+}
+
 // Escape pressed as the writing starts stops it: the file on the disk is the one saved before, and the image
 // keeps its changes, whether it was being saved over its own file or as another over one that was there.
 TEST_F(FailingSafely, StoppingASaveWithEscapeLosesNothing) {

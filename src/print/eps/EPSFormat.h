@@ -83,6 +83,8 @@ public:
     void ReadImage(TImageDocument& document, TReadStream& stream) override;
 
     int ChannelsToWrite(const TImageDocument& document) const override;
+    // An indexed color image is written, and read back, as RGB.
+    bool KeepsMode(const TImageDocument& document) const override;
     void MeasureWrite(TImageDocument& document) override;
     void WriteImage(TImageDocument& document, TWriteStream& stream) override;
     // Gives the plates of a set of separations their names.

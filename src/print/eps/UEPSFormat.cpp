@@ -171,6 +171,10 @@ int TEPSFormat::ChannelsToWrite(const TImageDocument& document) const {
     return document.GetColorChannelCount();
 }
 
+bool TEPSFormat::KeepsMode(const TImageDocument& document) const {
+    return document.Mode() != kModeIndexed;
+}
+
 void TEPSFormat::AskWriteOptions(TImageDocument& document) {
     const auto [viewId, poser] = Module().DialogForMode(document.Mode());
     const ScopedDialog<> dialog(viewId);
