@@ -649,6 +649,60 @@ TEST_F(DesktopAt110Test, ADocumentGrownPastItsPixelsShowsTheBackgroundBeyondThem
     SetDeviceGammaRamp(saved);
 }
 
+// A dot whose centre lies on the border between two pixels, as every tenth pixel's does at 110 %, shows the
+// same one of them when a change beside it is drawn again as when the whole window is, also through the
+// screen's tables: which one Qt showed depended on where the part drawn began, and a column of dots along the
+// change showed the pixel beside the one that the rest of the window showed there.
+TEST_F(DesktopAt110Test, ADotOnTheBorderOfTwoPixelsShowsTheSamePixelWhenAChangeBesideItIsDrawn) {
+    if (qApp->devicePixelRatio() != 1.1) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const GammaRamp saved = GetDeviceGammaRamp();
+    GammaRamp halved = saved;
+    for (int level = 0; level < 256; ++level)
+        halved.red[level] = halved.green[level] = halved.blue[level] = uint8_t(level / 2 + 64);
+    for (const bool throughTables : {false, true}) {
+        SetDeviceGammaRamp(throughTables ? halved : saved);
+        // The dots on borders lie elsewhere for each place of the window on the screen.
+        for (int at = 0; at < 5; ++at) {
+            const HWND document = NewDocument("A", {at, at, 500, 400});
+            const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 400, 300}, document);
+            Run();
+            for (int x = 0; x < 400; ++x)
+                FillRect(GetDC(paper).get(), {x, 0, x + 1, 300}, Brush(RGB(x % 2 ? 255 : 0, 0, 0)));
+            Run();
+            // Near the window's left edge and far from it, where Qt's steps from dot to dot have drifted.
+            for (int from = 0; from < 24; ++from) {
+                const int left = from < 12 ? from : 338 + from;
+                // Drawn again as it was, as a marching outline leaves it.
+                for (int twice = 0; twice < 2; ++twice)
+                    InvertRect(GetDC(paper).get(), {left, 10, left + 30, 50});
+                Run();
+                EXPECT_EQ(StaleDots(paper), 0) << (throughTables ? "through the tables, " : "") << "at " << at
+                                               << ", from column " << left;
+            }
+            DestroyWindow(document);
+        }
+    }
+    SetDeviceGammaRamp(saved);
+}
+
+// A change of a column and a row of a document's pixels is shown in every dot that shows them, wherever they
+// lie: a dot that lay on the border between the column and the next pixel kept showing the earlier picture.
+TEST_F(DesktopAt110Test, AChangeOfAColumnAndARowIsShownInEveryDotThatShowsThem) {
+    if (qApp->devicePixelRatio() != 1.1) GTEST_SKIP() << "the scale is fixed as the application starts";
+    RegisterClass({"paper", DefWindowProc, 0, true, RGB(255, 255, 255)});
+    const HWND paper = CreateWindow("paper", "", WS_CHILD | WS_VISIBLE, {0, 0, 1200, 300},
+                                    NewDocument("A", {0, 0, 1300, 400}));
+    Run();
+    // Near the window's left and top edges and far from them, where Qt's steps from dot to dot had drifted.
+    for (int x = 0; x < 1200; x += x < 40 ? 1 : 37) {
+        FillRect(GetDC(paper).get(), {x, 0, x + 1, 300}, Brush(RGB(x % 2 ? 90 : 200, 0, 0)));
+        FillRect(GetDC(paper).get(), {0, x % 300, 1200, x % 300 + 1}, Brush(RGB(x % 2 ? 30 : 150, 0, 0)));
+        Run();
+        ASSERT_EQ(StaleDots(paper), 0) << "column and row " << x;
+    }
+}
+
 // A document's window smooths its lettering alone, so that a line drawn across the letters, and taken away
 // again, tints the dots of the letters beside it: they are painted again with it.
 TEST_F(DesktopAt150Test, AChangeBesideLetteringInADocumentIsShownInTheDotsThatItTints) {

@@ -127,6 +127,42 @@ void PaintSharpIcons(QPainter& painter, double scale, const Surface& surface, co
     }
 }
 
+// Draws a part of a picture that lies at a point of a window where the screen scales by a fraction, in the
+// screen's own dots: each dot shows the pixel whose edges, each rounded to the nearest dot as Qt rounds those
+// of what changed, hold it. Scaled by Qt, a dot whose centre lay on or next to the border between two pixels,
+// as every tenth pixel's does at 110 %, showed the one or the other as Qt's steps from dot to dot, which
+// start where the part drawn begins, fell: a dot drawn again with a change beside it could show the other
+// pixel than the rest of the window drawn afresh, or the pixel beside the one that changed under it.
+void PaintInDots(QPainter& painter, const QImage& picture, QPoint at, const QRect& part) {
+    const QRect shown = part & QRect(at, picture.size());
+    if (shown.isEmpty()) return;
+    const QTransform device = painter.deviceTransform();
+    const double scale = device.m11();
+    // Where the window begins, in pixels of the screen's window that holds it, from which Qt scales its
+    // edges.
+    const QPoint origin(qRound(device.dx() / scale), qRound(device.dy() / scale));
+    const auto dots = [&](int from, int to, int start, int offset) {
+        const auto edge = [&](int pixel) { return qRound((start + pixel) * scale); };
+        std::vector<int> pixels;  // the pixel of the picture that each dot from the first shows
+        for (int pixel = from; pixel < to; ++pixel)
+            pixels.insert(pixels.end(), size_t(std::max(0, edge(pixel + 1) - edge(pixel))), pixel - offset);
+        return std::pair(edge(from), pixels);
+    };
+    const auto [left, columns] = dots(shown.left(), shown.right() + 1, origin.x(), at.x());
+    const auto [top, rows] = dots(shown.top(), shown.bottom() + 1, origin.y(), at.y());
+    if (columns.empty() || rows.empty()) return;
+    QImage inDots(int(columns.size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < inDots.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(rows[size_t(y)]));
+        auto* to = reinterpret_cast<QRgb*>(inDots.scanLine(y));
+        for (int x = 0; x < inDots.width(); ++x) to[x] = from[columns[size_t(x)]];
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    painter.drawImage(QPointF(left - device.dx(), top - device.dy()), inDots);
+    painter.restore();
+}
+
 class ClientWidget : public QWidget {
     static constexpr int kMostPieces = 256;   // of a change that is shown piece by piece
     static constexpr int kMostBandDots = 60;  // rows of the screen's dots in a band of a piece
@@ -155,8 +191,9 @@ private:
         const bool smoothed = !document && fractional;
         if (smoothed) painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRegion changed = event->region() & pixels.rect();
-        // A part of what changed. Without the screen's tables it is the whole image under the part's clip,
-        // where that draws the last dots, or else the part alone. Through the tables a copy is drawn, a pixel
+        // A part of what changed. Where the screen scales by a fraction, a document's pixels go to it in its
+        // own dots. Without the screen's tables it is the whole image under the part's clip, where that draws
+        // the last dots, or else the part alone. Through the tables a copy is drawn, a pixel
         // more all round where the screen scales by a fraction, or else Qt, rounding the start and the size
         // of the drawn copy each on its own, could end it a dot short of the window's last row or column.
         // What lies past the image is left out by the clip of what changed. Where the window has grown past
@@ -164,7 +201,9 @@ private:
         // the black that the copy fills it with.
         const auto drawPart = [&](const QRect& part, bool wholeImage) {
             if (!ramp) {
-                if (wholeImage)
+                if (document && fractional)
+                    PaintInDots(painter, pixels, {}, part);
+                else if (wholeImage)
                     painter.drawImage(0, 0, pixels);
                 else
                     painter.drawImage(part.topLeft(), pixels, part);
@@ -177,7 +216,10 @@ private:
                 for (const QRect& each : QRegion(source) - pixels.rect())
                     beyond.fillRect(each.translated(-source.topLeft()), background);
             }
-            painter.drawImage(source.topLeft(), copy);
+            if (fractional)
+                PaintInDots(painter, copy, source.topLeft(), source);
+            else
+                painter.drawImage(source.topLeft(), copy);
         };
         if (changed.rectCount() > kMostPieces) {
             // The clip of each piece is cut out of the region's, which costs all of its pieces: so many go
