@@ -152,10 +152,18 @@ void PaintInDots(QPainter& painter, const QImage& picture, QPoint at, const QRec
     const auto [top, rows] = dots(shown.top(), shown.bottom() + 1, origin.y(), at.y());
     if (columns.empty() || rows.empty()) return;
     QImage inDots(int(columns.size()), int(rows.size()), QImage::Format_RGB32);
-    for (int y = 0; y < inDots.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(rows[size_t(y)]));
-        auto* to = reinterpret_cast<QRgb*>(inDots.scanLine(y));
-        for (int x = 0; x < inDots.width(); ++x) to[x] = from[columns[size_t(x)]];
+    // A whole window is some millions of dots, drawn at each scroll: a row that shows the same pixels as the
+    // one above it is a copy of it, and a row of dots is filled through plain pointers, which the compiler
+    // cannot otherwise be sure the image's own rows do not change under it.
+    const size_t rowBytes = columns.size() * sizeof(QRgb);
+    for (size_t y = 0; y < rows.size(); ++y) {
+        auto* to = reinterpret_cast<QRgb*>(inDots.scanLine(int(y)));
+        if (y > 0 && rows[y] == rows[y - 1]) {
+            std::memcpy(to, inDots.constScanLine(int(y) - 1), rowBytes);
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(rows[y]));
+        for (const int column : columns) *to++ = from[column];
     }
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale));
