@@ -306,6 +306,29 @@ TEST(TileStore, AResetMovesDownFewPagesThatLieBeyondTheRoomOfAll) {
     }
 }
 
+// Moving pages down is housekeeping. Where the file system cannot promise the space that it gave and refuses
+// the move, as on a full disk, the pages stay whole where they lie and the files keep their room, which a
+// later reset gives back. A fault here ends the program, so this looks in a process of its own.
+TEST(TileStore, AMoveDownThatTheScratchDiskRefusesLeavesThePagesWhereTheyLie) {
+    ExpectInNewProcess([] {
+        const Rect large{0, 0, 1024, 1280};  // 80 pages
+        const Rect later{0, 0, 512, 640};    // 20 pages
+        const TestTileStore store(kTinyBudget, 2);
+        Owned<TVMArray> first = NewNoiseArray(large, 8, 1);
+        const Owned<TVMArray> second = NewNoiseArray(later, 8, 2);
+        first.reset();
+        {
+            const FileSizeLimit limit(0);
+            EXPECT_EQ(CodeOf([] { ResetVMPool(true); }), kNoError);
+        }
+        EXPECT_EQ(BytesOfArray(*second), RandomBytes(later.Area(), 2));
+        ResetVMPool(true);
+        FinishScratchTrimming();
+        EXPECT_EQ(GetVMFigures().scratchBytes[0] / TilePageSize(), 20);
+        EXPECT_EQ(BytesOfArray(*second), RandomBytes(later.Area(), 2));
+    });
+}
+
 // Where the system allows no more threads, the space goes back to the disk while the program waits for it.
 // The thread that gives it back is kept once made, so this looks in a process begun anew, where none is.
 TEST(TileStore, ScratchIsGivenBackWhereNoThreadCanBeStarted) {

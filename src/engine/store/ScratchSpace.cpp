@@ -253,7 +253,11 @@ void ScratchSpace::TidySlots(int64_t slots) {
     for (int64_t slot = std::ssize(owners) - 1;
          slot >= slots && !freeSlots.empty() && freeSlots.front() < slot; --slot) {
         if (!owners[slot]) continue;
-        if (const ErrorCode error = MoveToFreeSlot(*owners[slot])) CoreSuite::ReportError(error, 1);
+        const ErrorCode error = MoveToFreeSlot(*owners[slot]);
+        // Some file systems cannot promise space, and a full one may refuse the move. Nobody asked for it:
+        // the page stays whole where it lies, and the files keep the room that it would have given back.
+        if (error == kErrDiskFull) return;
+        if (error != kNoError) CoreSuite::ReportError(error, 1);
     }
 }
 
@@ -266,16 +270,21 @@ bool ScratchSpace::TidyingPaysOff(int64_t slots) const {
     return 4 * moved <= used - slots;
 }
 
+// The page takes its new slot only once its bytes lie there, so that a refused write leaves it in its old
+// one.
 ErrorCode ScratchSpace::MoveToFreeSlot(Page& page) {
-    const PageTransfer from = Locate(page);
+    if (page.kind == PageKind::kStored) {
+        const PageTransfer from = Locate(page);
+        const PageTransfer to = Locate(page, freeSlots.front());
+        uint8_t stored[kLargestPageSize];
+        const int length = std::abs(page.storedLength);
+        ErrorCode error = MapFileError(from.file->ReadAt(from.offset, stored, length));
+        if (error == kNoError) error = MapFileError(to.file->WriteAt(to.offset, stored, length));
+        if (error != kNoError) return error;
+    }
     FreeSlot(page);
-    AssignSlot(page);
-    if (page.kind != PageKind::kStored) return kNoError;
-    const PageTransfer to = Locate(page);
-    uint8_t stored[kLargestPageSize];
-    const int length = std::abs(page.storedLength);
-    const ErrorCode error = MapFileError(from.file->ReadAt(from.offset, stored, length));
-    return error ? error : MapFileError(to.file->WriteAt(to.offset, stored, length));
+    AssignSlot(page);  // the lowest free slot, which the one given up lies above
+    return kNoError;
 }
 
 void ScratchSpace::AssignSlot(Page& page) {
@@ -301,8 +310,12 @@ void ScratchSpace::FreeSlot(Page& page) noexcept {
 }
 
 PageTransfer ScratchSpace::Locate(const Page& page) const {
-    const bool inSecondary = page.slot >= files[0].slots;
-    const int64_t index = inSecondary ? page.slot - files[0].slots : page.slot;
+    return Locate(page, page.slot);
+}
+
+PageTransfer ScratchSpace::Locate(const Page& page, int slot) const {
+    const bool inSecondary = slot >= files[0].slots;
+    const int64_t index = inSecondary ? slot - files[0].slots : slot;
     const host::File* stripe = files[inSecondary].stripes[index % kStripes].get();
     return {page.Bytes(), stripe, index / kStripes * slotSize, page.storedLength};
 }

@@ -59,6 +59,7 @@ private:
     void GrowAsFarAsPossible(ScratchFile& scratch, int64_t tooMany);
     void Cut(ScratchFile& scratch, int64_t slots);
     PageTransfer Locate(const Page& page) const;
+    PageTransfer Locate(const Page& page, int slot) const;  // as if the page lay there
     ErrorCode MoveToFreeSlot(Page& page);
 
     int slotSize = 0;
