@@ -248,6 +248,10 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"12 \u05D0\u05D1", U"\u05D1\u05D0 12"},
         {U"\u05D0 ab, cd.", U".ab, cd \u05D0"},
         {U"\u05D0 (b) \u05D2", U"\u05D2 (b) \u05D0"},
+        // Arabic-Indic digits are read with the right-to-left text that follows them, also after Latin
+        {U"ab \u0661\u0662 \u05D0\u05D1", U"ab \u05D1\u05D0 \u0661\u0662"},
+        {U"p \u0661\u0662 \u0635\u0641", U"p \u0641\u0635 \u0661\u0662"},
+        {U"ab \u0661\u066B\u0665 cd \u05D0", U"ab \u0661\u066B\u0665 cd \u05D0"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

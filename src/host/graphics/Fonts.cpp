@@ -189,11 +189,23 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         std::ranges::find_if(kinds, [](Kind each) { return each == kLeft || each == kRight; });
     const Kind reading = *firstLetter, other = reading == kLeft ? kRight : kLeft;
     // A number is set left to right, and counts for the blanks beside it as one of the letters before it, or
-    // of the line's own direction where it comes first.
+    // of the line's own direction where it comes first. One in Arabic-Indic digits, with the marks between
+    // them, counts as right-to-left text wherever it stands, as the dialog's own box sets it: "ab ١٢ אב"
+    // reads the number first of the Hebrew.
     std::vector<Kind> resolved(kinds);
-    for (Kind strong = reading; Kind & kind : resolved) {
+    // A mark that belongs to a number stands between two digits of one kind, or before European ones.
+    Kind strong = reading, previous = kNeutral;
+    for (size_t at = 0; at < count; ++at) {
+        Kind& kind = resolved[at];
         if (kind == kLeft || kind == kRight) strong = kind;
-        if (kind == kNumber) kind = strong;
+        if (kind == kNumber) {
+            const QChar::Direction digit = direction(at);
+            kind = digit == QChar::DirAN   ? kRight
+                   : digit == QChar::DirEN ? strong
+                   : previous != kNeutral  ? previous
+                                           : strong;
+        }
+        previous = kinds[at] == kNumber ? kind : kNeutral;
     }
     // Brackets that pair up and hold only letters of the other direction, or numbers that follow them, go
     // with those letters where the text before them is of that direction too, as "(ב)" after a Hebrew word in
