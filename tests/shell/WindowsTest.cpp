@@ -324,6 +324,34 @@ TEST_F(Windows, TheCaptionMaximisesMinimisesRestoresAndCloses) {
     Play();
 }
 
+// The screen-mode buttons of the tools palette follow a window that its caption maximises or restores, so
+// that a press on the button of the other mode takes the window there.
+TEST_F(Windows, TheScreenModeButtonsFollowTheCaption) {
+    const auto thenPress = [this](FourCC key) {
+        Then([=] {
+            TView& button = *DocWindow::FromHandle(RecordedPaletteWindow(RecordedPalette::tools))
+                                 ->FrameworkWindow()
+                                 ->FindSubview(key);
+            automation::Drag(
+                {.path = {ToHost(button.LocalToScreen(button.GetExtent().TopLeft() + Point{3, 3}))}});
+        });
+    };
+    static const auto fillsTheArea = [] {
+        return ViewBounds(Front()).BottomRight() == DocumentArea().BottomRight();
+    };
+    ThenMakeImage();
+    Then([&] { before = Front().ScreenBounds(); });
+    ThenClickPart(Front, HTMAXBUTTON);
+    thenPress("norm"_cc);
+    Then([&] { EXPECT_EQ(Front().ScreenBounds(), before); });
+    ThenClickPart(Front, HTMAXBUTTON);
+    ThenClickPart(Front, HTMAXBUTTON);
+    Then([&] { ASSERT_EQ(Front().ScreenBounds(), before); });
+    thenPress("menu"_cc);
+    Then([] { EXPECT_TRUE(fillsTheArea()); });
+    Play();
+}
+
 // The marching outline of the selection steps while it can be seen, and rests in a window out of sight, so
 // that an idle program left so draws nothing.
 TEST_F(Windows, TheOutlineMarchesOnlyWhereItIsSeen) {

@@ -434,9 +434,12 @@ LRESULT DocWindow::DocumentMessage(const WindowMessage& message) {
             break;
         case WM_SIZE:
             if (message.wParam != SIZE_MINIMIZED) thumbnail.reset();
-            if (!FillsDocumentArea())
-                screenMode =
+            if (!FillsDocumentArea()) {
+                const ScreenMode sized =
                     message.wParam == SIZE_MAXIMIZED ? ScreenMode::fullWithMenuBar : ScreenMode::standard;
+                // The tools palette shows the mode, and a press on the button that it shows does nothing.
+                if (std::exchange(screenMode, sized) != sized) ShowScreenModeButtons();
+            }
             break;
         case WM_PAINT: PaintThumbnail(); return 0;
         case WM_SYSCOMMAND:
