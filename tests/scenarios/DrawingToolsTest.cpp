@@ -302,10 +302,10 @@ TEST(DrawingTools, TheImageBehindADialogShowsTheEyedropperOnlyWhereItSamples) {
 // A message box, the Open dialog or a menu worked with the keys that goes gives the image under a pointer at
 // rest the tool's cursor again, as the desktop does. The driver left the pointer that Qt knew of at the
 // screen's corner, which the frame took for the pointer's place when the box went, and its arrow stayed; and
-// the Escape that closed the menu came up in the frame before the frame had heard that the pointer was back.
+// the key that closed the menu came up in the frame before the frame had heard that the pointer was back.
 TEST(DrawingTools, TheToolsCursorComesBackUnderAPointerAtRestOnceABoxOrAMenuHasGone) {
     for (const std::string box : {"key w ctrl \n expect alert \n answer cancel", "menu Open \n answer cancel",
-                                  "key f alt \n key escape"}) {
+                                  "key f alt \n key escape", "key e alt \n type u"}) {
         Scenario scenario;
         EXPECT_TRUE(scenario.Run(kNewImage + R"(
             key i ctrl

@@ -315,9 +315,15 @@ bool InterruptPending() {
 
 void Type(std::string_view text) {
     const Hand hand(0);
-    for (const char32_t character : ToQt(text).toUcs4())
-        hand.Tap(character == '\n' ? Qt::Key_Return : int(QChar::toUpper(character)),
-                 QString::fromUcs4(&character, 1));
+    for (const char32_t character : ToQt(text).toUcs4()) {
+        const int key = character == '\n' ? Qt::Key_Return : int(QChar::toUpper(character));
+        const QString typed = QString::fromUcs4(&character, 1);
+        // A letter typed into an open menu chooses its item as a key pressed there does.
+        if (QApplication::activePopupWidget())
+            TypeIntoOpenMenu(key, typed, 0);
+        else
+            hand.Tap(key, typed);
+    }
 }
 
 void DropFile(const std::string& path) {
