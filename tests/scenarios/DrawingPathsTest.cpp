@@ -62,6 +62,24 @@ TEST(DrawingPaths, ADragFromTheFirstKnotClosesTheSubpath) {
     EXPECT_EQ(closed.At(70, 150), 255);
 }
 
+// Once the closing drag has ended the subpath is no longer the pen's: the pointer at rest where the button
+// came up has the pen's cursor (1028) and hint, where the cursor of closing (1032) and its hint stayed until
+// the mouse moved, offering to close what was closed.
+TEST(DrawingPaths, AfterTheClosingDragThePointerAtRestNoLongerOffersToClose) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(std::string(kWithPen) + R"(
+        click 40 40
+        click 160 40
+        click 160 120
+        hover 40 40
+        expect cursor 1032
+        expect hint "Drag to close the subpath"
+        drag 40 40 40 20
+        expect cursor 1028
+        expect hint "Click to add a corner point"
+    )")) << scenario.errors;
+}
+
 TEST(DrawingPaths, ADragPullsOutACurveAndShiftKeepsAClickLevel) {
     Scenario scenario;
     // The second knot's before handle, mirrored through its anchor, bends the segment down below the line.

@@ -70,6 +70,9 @@ void ViewMouseDown(TWindow& window, Point point, int clickCount) {
         ProcessQueuedEvents();
     });
     MarkMenusDirty();
+    // What the press did, as closing the pen's subpath, changes what lies under the pointer that now rests
+    // where the button came up.
+    RefreshCursorAtIdle();
     if (ApplicationExists()) Application().idlePhase = kIdleBegin;
 }
 
