@@ -252,6 +252,10 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"ab \u0661\u0662 \u05D0\u05D1", U"ab \u05D1\u05D0 \u0661\u0662"},
         {U"p \u0661\u0662 \u0635\u0641", U"p \u0641\u0635 \u0661\u0662"},
         {U"ab \u0661\u066B\u0665 cd \u05D0", U"ab \u0661\u066B\u0665 cd \u05D0"},
+        // two such numbers side by side turn round as right-to-left text does, with no letter of it in the
+        // line
+        {U"ab \u0661\u0662 \u0663\u0664 cd", U"ab \u0663\u0664 \u0661\u0662 cd"},
+        {U"\u0661\u0662 \u0663\u0664", U"\u0663\u0664 \u0661\u0662"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

@@ -163,12 +163,16 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
             default: kinds.push_back(kNeutral); break;
         }
     }
-    if (std::ranges::find(kinds, kRight) == kinds.end()) return;
-    // A number's own marks belong to it, so that 1.5, 12:30, 1-2 and 50% keep their order: one separator
-    // between two digits of the same kind, and per cent or currency signs next to European digits.
     const auto direction = [&](size_t at) {
         return line[at].empty() ? QChar::DirON : QChar::direction(line[at].front());
     };
+    // Arabic-Indic digits read as right-to-left text, so that two such numbers turn round among Latin too.
+    bool rightToLeft = false;
+    for (size_t at = 0; at < line.size(); ++at)
+        rightToLeft = rightToLeft || kinds[at] == kRight || direction(at) == QChar::DirAN;
+    if (!rightToLeft) return;
+    // A number's own marks belong to it, so that 1.5, 12:30, 1-2 and 50% keep their order: one separator
+    // between two digits of the same kind, and per cent or currency signs next to European digits.
     for (size_t at = 1; at + 1 < line.size(); ++at) {
         const QChar::Direction mark = direction(at), before = direction(at - 1), after = direction(at + 1);
         if (before != after || (before != QChar::DirEN && before != QChar::DirAN)) continue;
@@ -184,10 +188,12 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     }
     const size_t count = line.size();
     // A line reads in the direction of its first letter, as the dialog's own box shows it: one that begins
-    // in Hebrew runs from the right, so that the full stop at its end stands at its left.
+    // in Hebrew runs from the right, so that the full stop at its end stands at its left. One without
+    // letters reads from the left.
     const auto firstLetter =
         std::ranges::find_if(kinds, [](Kind each) { return each == kLeft || each == kRight; });
-    const Kind reading = *firstLetter, other = reading == kLeft ? kRight : kLeft;
+    const Kind reading = firstLetter != kinds.end() ? *firstLetter : kLeft,
+               other = reading == kLeft ? kRight : kLeft;
     // A number is set left to right, and counts for the blanks beside it as one of the letters before it, or
     // of the line's own direction where it comes first. One in Arabic-Indic digits, with the marks between
     // them, counts as right-to-left text wherever it stands, as the dialog's own box sets it: "ab ١٢ אב"
