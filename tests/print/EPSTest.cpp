@@ -476,6 +476,16 @@ TEST_F(EPSTest, ReadsInterleavedPixelsAndTheResolutionFromTheBox) {
     EXPECT_EQ(image->pageSetup.resolution, 288 * kFixedOne);
 }
 
+// Other programs end their lines as their systems do, and the data follows the whole line end.
+TEST_F(EPSTest, ReadsBinaryDataAfterAnyLineEnd) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        const Owned<TImageDocument> image =
+            Opened("%!" + end + "%ImageData: 2 1 8 1 0 1 1 \"go\"" + end + "go" + end + "\x07\x05" + end);
+        EXPECT_EQ(PixelAt(*image, {0, 0}), std::vector{7}) << int(end.back());
+        EXPECT_EQ(PixelAt(*image, {0, 1}), std::vector{5}) << int(end.back());
+    }
+}
+
 TEST_F(EPSTest, ReadingAgainGoesTheWayThatWorked) {
     const Owned<TEPSFormat> format = New<TEPSFormat>();
     const auto read = [&](const std::string& text) {

@@ -14,7 +14,12 @@ bool DSCReader::ReadDSCLine() {
     while (stream.GetPosition() < end) {
         const char next = char(stream.ReadByte());
         if (next == '\r' || next == '\n') {
-            if (!line.empty()) break;
+            if (line.empty()) continue;
+            // PostScript takes a carriage return and a line feed as one line end, after which binary data
+            // begins, as programs on some systems end every line.
+            if (next == '\r' && stream.GetPosition() < end && char(stream.ReadByte()) != '\n')
+                stream.SetPosition(stream.GetPosition() - 1);
+            break;
         } else if (line.size() < kLongestLine) {
             line += next;
         }

@@ -15,7 +15,7 @@ public:
     DSCReader(TReadStream& stream, int64_t end) : stream(stream), end(end) {}
 
     // The next line that is not empty, cut to 1024 bytes; false at the end. It leaves the stream just after
-    // the first byte of the line end, where binary data would start.
+    // the line end, where binary data would start: one byte, or a carriage return and a line feed.
     bool ReadDSCLine();
     const std::string& Line() const { return line; }
 
