@@ -72,6 +72,14 @@ TEST_F(EPSTest, TheSmallestImagesRenderAndReopenExactly) {
     }
 }
 
+// PostScript takes a carriage return and a line feed after the call as one line end.
+TEST_F(EPSTest, BinaryDataThatBeginsWithALineFeedRendersAndReopensExactly) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {3, 5}, {'\n'});
+    const std::string text = Saved(*image, {.binaryEncoding = true});
+    EXPECT_EQ(Rendered(text, kGrayDevice), PictureOf(*image));
+    EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+}
+
 // The setting is read once, at start-up.
 TEST_F(EPSTest, RGBIsExactWithoutItsTags) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, kSize);
