@@ -494,6 +494,29 @@ TEST_F(EPSTest, ReadsBinaryDataAfterAnyLineEnd) {
     }
 }
 
+// Earlier versions of this program put a lone carriage return after the call, also before a line feed that
+// is the data's first byte; the count on the line before, of the call, what follows it and the data, tells
+// it from a pair that ends every line.
+TEST_F(EPSTest, AnEarlierFileWhoseDataBeginsWithALineFeedReopensExactly) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {3, 5}, {'\n'});
+    std::string text = Saved(*image, {.binaryEncoding = true});
+    const size_t call = text.find("beginimage\n");
+    ASSERT_NE(call, std::string::npos);
+    text[call + 10] = '\r';
+    EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+
+    const struct {
+        std::string counted;
+        int first, second;
+    } cases[] = {{"%%BeginBinary: 5\r\n", 10, 7}, {"%%BeginBinary: 6\r\n", 7, 5}, {"", 7, 5}};
+    for (const auto& [counted, first, second] : cases) {
+        const Owned<TImageDocument> opened = Opened("%!\r\n%ImageData: 2 1 8 1 0 1 1 \"go\"\r\n" + counted +
+                                                    "go\r\n\x07\x05\r\n%%EndBinary\r\n");
+        EXPECT_EQ(PixelAt(*opened, {0, 0}), std::vector{first}) << counted;
+        EXPECT_EQ(PixelAt(*opened, {0, 1}), std::vector{second}) << counted;
+    }
+}
+
 TEST_F(EPSTest, ReadingAgainGoesTheWayThatWorked) {
     const Owned<TEPSFormat> format = New<TEPSFormat>();
     const auto read = [&](const std::string& text) {
