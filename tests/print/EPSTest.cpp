@@ -72,6 +72,14 @@ TEST_F(EPSTest, TheSmallestImagesRenderAndReopenExactly) {
     }
 }
 
+// PostScript takes a carriage return and a line feed after the call as one line end.
+TEST_F(EPSTest, BinaryDataThatBeginsWithALineFeedRendersAndReopensExactly) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {3, 5}, {'\n'});
+    const std::string text = Saved(*image, {.binaryEncoding = true});
+    EXPECT_EQ(Rendered(text, kGrayDevice), PictureOf(*image));
+    EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+}
+
 // The setting is read once, at start-up.
 TEST_F(EPSTest, RGBIsExactWithoutItsTags) {
     const Owned<TImageDocument> image = NewNoiseImage(kModeRGB, kSize);
@@ -474,6 +482,39 @@ TEST_F(EPSTest, ReadsInterleavedPixelsAndTheResolutionFromTheBox) {
     EXPECT_EQ(PixelAt(*image, {0, 0}), (std::vector{1, 2, 3}));
     EXPECT_EQ(PixelAt(*image, {0, 1}), (std::vector{10, 11, 12}));
     EXPECT_EQ(image->pageSetup.resolution, 288 * kFixedOne);
+}
+
+// Other programs end their lines as their systems do, and the data follows the whole line end.
+TEST_F(EPSTest, ReadsBinaryDataAfterAnyLineEnd) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        const Owned<TImageDocument> image =
+            Opened("%!" + end + "%ImageData: 2 1 8 1 0 1 1 \"go\"" + end + "go" + end + "\x07\x05" + end);
+        EXPECT_EQ(PixelAt(*image, {0, 0}), std::vector{7}) << int(end.back());
+        EXPECT_EQ(PixelAt(*image, {0, 1}), std::vector{5}) << int(end.back());
+    }
+}
+
+// Earlier versions of this program put a lone carriage return after the call, also before a line feed that
+// is the data's first byte; the count on the line before, of the call, what follows it and the data, tells
+// it from a pair that ends every line.
+TEST_F(EPSTest, AnEarlierFileWhoseDataBeginsWithALineFeedReopensExactly) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {3, 5}, {'\n'});
+    std::string text = Saved(*image, {.binaryEncoding = true});
+    const size_t call = text.find("beginimage\n");
+    ASSERT_NE(call, std::string::npos);
+    text[call + 10] = '\r';
+    EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
+
+    const struct {
+        std::string counted;
+        int first, second;
+    } cases[] = {{"%%BeginBinary: 5\r\n", 10, 7}, {"%%BeginBinary: 6\r\n", 7, 5}, {"", 7, 5}};
+    for (const auto& [counted, first, second] : cases) {
+        const Owned<TImageDocument> opened = Opened("%!\r\n%ImageData: 2 1 8 1 0 1 1 \"go\"\r\n" + counted +
+                                                    "go\r\n\x07\x05\r\n%%EndBinary\r\n");
+        EXPECT_EQ(PixelAt(*opened, {0, 0}), std::vector{first}) << counted;
+        EXPECT_EQ(PixelAt(*opened, {0, 1}), std::vector{second}) << counted;
+    }
 }
 
 TEST_F(EPSTest, ReadingAgainGoesTheWayThatWorked) {

@@ -9,13 +9,23 @@ bool DSCReader::ReadDSCLine() {
     // Room for a plate comment that names a file of the longest name that a file system allows.
     constexpr size_t kLongestLine = 1024;
     PollAbort();
+    previous.swap(line);
     line.clear();
     position = 0;
+    endedInPair = false;
     while (stream.GetPosition() < end) {
         const char next = char(stream.ReadByte());
         if (next == '\r' || next == '\n') {
-            if (!line.empty()) break;
+            if (line.empty()) continue;
+            // PostScript takes a carriage return and a line feed as one line end, after which binary data
+            // begins, as programs on some systems end every line.
+            if (next == '\r' && stream.GetPosition() < end) {
+                endedInPair = char(stream.ReadByte()) == '\n';
+                if (!endedInPair) stream.SetPosition(stream.GetPosition() - 1);
+            }
+            break;
         } else if (line.size() < kLongestLine) {
+            if (line.empty()) lineStart = stream.GetPosition() - 1;
             line += next;
         }
     }

@@ -15,9 +15,13 @@ public:
     DSCReader(TReadStream& stream, int64_t end) : stream(stream), end(end) {}
 
     // The next line that is not empty, cut to 1024 bytes; false at the end. It leaves the stream just after
-    // the first byte of the line end, where binary data would start.
+    // the line end, where binary data would start: one byte, or a carriage return and a line feed.
     bool ReadDSCLine();
     const std::string& Line() const { return line; }
+    const std::string& PreviousLine() const { return previous; }
+    // Where the line's first byte lies, and whether a carriage return and a line feed ended it.
+    int64_t LineStart() const { return lineStart; }
+    bool EndedInPair() const { return endedInPair; }
 
     // These work along the line.
     bool MatchDSCKeyword(std::string_view keyword);
@@ -32,8 +36,10 @@ private:
 
     TReadStream& stream;
     const int64_t end;
-    std::string line;
+    std::string line, previous;
     size_t position = 0;
+    int64_t lineStart = 0;
+    bool endedInPair = false;
 };
 
 }  // namespace kv

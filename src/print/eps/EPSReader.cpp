@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "document/ImageDocument.h"
@@ -272,9 +275,23 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
 }
 
 // Up to the first byte of the pixel data.
-void FindImageData(DSCReader& reader, const ImageData& data) {
+void FindImageData(DSCReader& reader, TReadStream& stream, const ImageData& data) {
     while (reader.Line() != data.keyword)
         if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
+    // Earlier versions of this program put a lone carriage return after the call, also before data whose
+    // first byte is a line feed, where PostScript takes the two for one line end. The count, of the call,
+    // the one byte after it and the data, tells such a file from one whose lines all end in the pair.
+    if (!data.binary || !reader.EndedInPair()) return;
+    constexpr std::string_view kCount = "%%BeginBinary:";
+    const std::string_view before = reader.PreviousLine();
+    if (!before.starts_with(kCount)) return;
+    std::string_view digits = before.substr(kCount.size());
+    digits.remove_prefix(std::min(digits.find_first_not_of(' '), digits.size()));
+    int64_t counted = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), counted).ec != std::errc()) return;
+    const int64_t dataBytes = int64_t{data.image.rows} * data.RowBytes();
+    if (counted == stream.GetPosition() - 1 - reader.LineStart() + dataBytes)
+        stream.SetPosition(stream.GetPosition() - 1);
 }
 
 // A plate comment names a file beside the main file, whatever folders it mentions in the form of any system;
@@ -351,7 +368,7 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
                     RaiseFailure(kErrBadEPSFile);
                 }
                 TakeResolution(document, comments.box.corners);
-                FindImageData(reader, *data);
+                FindImageData(reader, stream, *data);
                 ReadEPSImageData(document, *data, stream, blackOnly ? 0 : plate, false);
                 options.binaryEncoding = data->binary;
             });
@@ -392,7 +409,7 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
     } else if (const std::optional<ImageData>& data = comments.data) {
         DescribeStoredImage(document, data->image);
         TakeResolution(document, comments.box.corners);
-        FindImageData(reader, *data);
+        FindImageData(reader, stream, *data);
         MakeStoredPlanes(document);
         // To PostScript a set bit is white, and an ink's level is its amount.
         ReadEPSImageData(document, *data, stream, 0,

@@ -65,12 +65,13 @@ void WriteImageData(const PostScriptImage& image) {
     const std::vector<Rect> bands =
         BandPieces(*image.document.GetDocumentPlane(0), image.area, data.MostRows());
 
-    // Binary data follows a lone carriage return, since a line feed could be its first byte.
+    // Binary data follows a lone line feed: after a carriage return PostScript would take a line feed that
+    // is the data's first byte for the rest of the line end.
     int64_t count = std::ssize(kCall) + (image.binaryData ? 1 : PostScriptLineEndSize());
     for (const Rect& band : bands)
         count += image.binaryData ? data.SizeOf(band) : PostScriptHexSize(data.SizeOf(band));
     WritePostScriptLine("%%BeginBinary: ", count);
-    image.binaryData ? WritePostScript(kCall, "\r") : WritePostScriptLine(kCall);
+    image.binaryData ? WritePostScript(kCall, "\n") : WritePostScriptLine(kCall);
 
     for (const Rect& band : TileIterator(bands)) {
         PollAbort();
