@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -234,8 +235,21 @@ std::optional<std::string> RandomUser::MakeUpLine() {
             return "menu Close";
         if (OneIn(2)) return "key escape";
     }
-    if (!images.empty() && seen.size() < kMostOpened && OneIn(view ? 60 : 2)) return "open " + OneOf(images);
+    if (!images.empty() && seen.size() < kMostOpened && OneIn(view ? 60 : 2)) return "open " + ChooseFile();
     return view ? WorkImage() : ChooseFromMenus();
+}
+
+// One of the files that were opened the fewest times yet, so that each kind of image, and what only it
+// offers, as the inks of a duotone, comes up in every session.
+std::string RandomUser::ChooseFile() {
+    int fewest = std::numeric_limits<int>::max();
+    for (const std::string& image : images) fewest = std::min(fewest, timesOpened[image]);
+    std::vector<std::string> choices;
+    for (const std::string& image : images)
+        if (timesOpened[image] == fewest) choices.push_back(image);
+    const std::string image = OneOf(choices);
+    ++timesOpened[image];
+    return image;
 }
 
 std::string RandomUser::AnswerMessage() {
