@@ -304,10 +304,11 @@ void RandomUser::CheckCancelledDialog() {
     if (start.previewShown) {
         if (command && SerialOf(command) == start.lastCommand)
             throw Finding{name + ", which showed a preview, left the last command uncommitted"};
-    } else if (command && command->Serial() != start.lastCommand &&
-               command->CommandNumber() == start.menuCommand) {
-        // What the dialog applied at once, as the monitor's set-up applies a gamma to the screen, is posted
-        // as its command so that it can be undone.
+    } else if (command && command->Serial() != start.lastCommand && start.menuCommand == kCmdMonitorSetup &&
+               command->CommandNumber() == kCmdMonitorSetup) {
+        // What the monitor's set-up applied at once to the screen, as a gamma, is posted as its command so
+        // that it can be undone. Any other dialog that posts its command as it is cancelled did what its
+        // Cancel took back.
     } else if (SerialOf(command) != start.lastCommand ||
                (command && command->done != start.lastCommandDone)) {
         throw Finding{name + ", which showed no preview, changed the last command from " +
