@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -234,8 +235,21 @@ std::optional<std::string> RandomUser::MakeUpLine() {
             return "menu Close";
         if (OneIn(2)) return "key escape";
     }
-    if (!images.empty() && seen.size() < kMostOpened && OneIn(view ? 60 : 2)) return "open " + OneOf(images);
+    if (!images.empty() && seen.size() < kMostOpened && OneIn(view ? 60 : 2)) return "open " + ChooseFile();
     return view ? WorkImage() : ChooseFromMenus();
+}
+
+// One of the files that were opened the fewest times yet, so that each kind of image, and what only it
+// offers, as the inks of a duotone, comes up in every session.
+std::string RandomUser::ChooseFile() {
+    int fewest = std::numeric_limits<int>::max();
+    for (const std::string& image : images) fewest = std::min(fewest, timesOpened[image]);
+    std::vector<std::string> choices;
+    for (const std::string& image : images)
+        if (timesOpened[image] == fewest) choices.push_back(image);
+    const std::string image = OneOf(choices);
+    ++timesOpened[image];
+    return image;
 }
 
 std::string RandomUser::AnswerMessage() {
@@ -290,10 +304,11 @@ void RandomUser::CheckCancelledDialog() {
     if (start.previewShown) {
         if (command && SerialOf(command) == start.lastCommand)
             throw Finding{name + ", which showed a preview, left the last command uncommitted"};
-    } else if (command && command->Serial() != start.lastCommand &&
-               command->CommandNumber() == start.menuCommand) {
-        // What the dialog applied at once, as the monitor's set-up applies a gamma to the screen, is posted
-        // as its command so that it can be undone.
+    } else if (command && command->Serial() != start.lastCommand && start.menuCommand == kCmdMonitorSetup &&
+               command->CommandNumber() == kCmdMonitorSetup) {
+        // What the monitor's set-up applied at once to the screen, as a gamma, is posted as its command so
+        // that it can be undone. Any other dialog that posts its command as it is cancelled did what its
+        // Cancel took back.
     } else if (SerialOf(command) != start.lastCommand ||
                (command && command->done != start.lastCommandDone)) {
         throw Finding{name + ", which showed no preview, changed the last command from " +

@@ -66,6 +66,7 @@ private:
 
     std::optional<std::string> MakeUpLine();
     std::string AnswerMessage();
+    std::string ChooseFile();
     void NoteDialog(TWindow& dialog);
     void CheckCancelledDialog();
     std::string ChooseTool();
@@ -87,6 +88,7 @@ private:
     bool interrupts;
     std::optional<int> interruptAfter;
     std::vector<std::string> images;
+    std::map<std::string, int> timesOpened;  // by the user's open lines
 
     UndoCheck check = UndoCheck::none;
     uint64_t lastCommand = 0;  // its serial

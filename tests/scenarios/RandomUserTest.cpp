@@ -1,6 +1,11 @@
 // A user who does whatever comes to mind, on small images of every mode that can be made. The user checks
 // that Undo restores the pixels and Redo the result, and the sanitizers watch the rest.
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/Scenario.h"
 
@@ -34,6 +39,8 @@ constexpr const char* kImages = R"(
     menu Quit
 )";
 
+constexpr size_t kImageFiles = 10;
+
 std::string Lines(std::string text) {
     for (size_t at; (at = text.find(" \\n ")) != std::string::npos;) text.replace(at, 4, "\n");
     return text;
@@ -52,6 +59,13 @@ TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
     for (const int seed : {1, 2, 3}) {
         EXPECT_TRUE(scenario.Run("wander " + std::to_string(seed) + " 300")) << "seed " << seed;
         EXPECT_EQ(scenario.status, 0) << scenario.errors;
+        // Each file is opened once before any is opened again, so that every kind of image comes up.
+        std::vector<std::string> opened;
+        std::istringstream lines(scenario.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("open ")) opened.push_back(line);
+        opened.resize(std::min(opened.size(), kImageFiles));
+        EXPECT_EQ(std::set(opened.begin(), opened.end()).size(), opened.size()) << "seed " << seed;
     }
     // Escape pressed while the program works leaves it whole too.
     EXPECT_TRUE(scenario.Run("wander 4 300 interrupts"));
