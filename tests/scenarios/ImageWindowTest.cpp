@@ -1,4 +1,5 @@
 // Zooming, the rulers and the info palette, as a user goes about them.
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -160,6 +161,28 @@ TEST(ImageWindows, ImagesShowOnScreensOfFewColors) {
         EXPECT_TRUE(Scenario().Run(kNewImage + "menu Zoom In \n menu 1002 \n expect screen 9 9 255 255 255",
                                    {"--depth", depth}))
             << depth;
+}
+
+// On a screen of two colours the info palette's face is plain white under its texts, as that of the other
+// palettes is, where it was the gray of the face dithered into a dot on every fourth row. The band lies
+// between the labels and the values of the palette at its first place; only a divider crosses it.
+TEST(ImageWindows, TheInfoPalettesFaceIsSolidOnAScreenOfTwoColors) {
+    Scenario s;
+    ASSERT_TRUE(s.Run("menu Show Info \n shot info.png", {"--depth", "1"})) << s.errors;
+    const std::string command = "cd '" + s.Path("") + "' && vips extract_band info.png red.v 0 && " +
+                                "vips rawsave red.v red.raw && vipsheader -f width info.png >width.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string red = ReadWholeFile(s.Path("red.raw"));
+    const int width = std::stoi(ReadWholeFile(s.Path("width.txt")));
+    ASSERT_EQ(width, 1600);
+
+    int rowsWithDots = 0;
+    for (int y = 50; y < 200; ++y) {
+        bool dotted = false;
+        for (int x = 1520; x < 1550; ++x) dotted |= red[size_t(y) * width + x] == 0;
+        rowsWithDots += dotted;
+    }
+    EXPECT_LE(rowsWithDots, 2);
 }
 
 // An indexed image shows its own colours on a screen of 256 colours again once a dialog that asked the screen

@@ -131,7 +131,7 @@ void TChannelListView::DrawRow(const TImageView& view, int code, const VRect& bo
     if (pressed || target)
         FillRectWithColor({bounds.top, pencil.right, bounds.bottom, bounds.right},
                           pressed ? kAccentColor : kChosenColor);
-    FillRectWithColor(ComputeRectUnion(eye, pencil), kFaceColor);
+    FillRectWithBackColor(ComputeRectUnion(eye, pencil));
 
     if (code == view.Channels().current)
         DrawIcon(kOverlayIcon, eye);

@@ -63,7 +63,9 @@ void TInfoView::SetDisplay(InfoDisplay newDisplay) {
 
 void TInfoView::Draw(const VRect&) {
     const ScopedPen pen;
-    FillRectWithColor(GetViewExtent(), kFaceColor);
+    // The port's own background is the face, and plain white on a screen of two colours, where the face
+    // would come out as a dither of dots under the texts.
+    FillRectWithBackColor(GetViewExtent());
     SetPortForeColor(kTextColor);
     SetPortFont(kSansFont, kTextSize);
 
