@@ -318,6 +318,23 @@ TEST(DrawingTools, TheToolsCursorComesBackUnderAPointerAtRestOnceABoxOrAMenuHasG
     }
 }
 
+// While the menu that Alt and a letter opened is up, the keys choose in it and no click reaches the image:
+// the hint is the type tool's own, where it stayed the Alt form, to pick up the foreground colour, until the
+// menu closed.
+TEST(DrawingTools, TheHintIsTheToolsOwnWhileAMenuIsOpen) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(kNewImage + R"(
+        tool 19
+        hover 50 50
+        key i alt
+        expect hint "Click where the type is to start"
+        key escape
+        key escape
+        hold alt
+        expect hint "pick up the foreground color"
+    )")) << scenario.errors;
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

@@ -50,7 +50,8 @@ public:
     std::string message;
     std::string hint;
     int percent = 0;
-    int hintKeys = 0;  // those held when the tool's hint was chosen, as an index of its hints
+    int hintKeys = 0;       // those held when the tool's hint was chosen, as an index of its hints
+    bool menuOpen = false;  // the keys held go to the menu, not to the tool
     int64_t messageTime = 0;
     bool shownForMessage = false;
 
@@ -126,6 +127,7 @@ void InfoBox::Draw(HDC dc) const {
 
 // Of the seven hints of a tool. With all three keys down it is the plain one.
 int HintIndexForModifiers() {
+    if (TheInfoBox() && TheInfoBox()->menuOpen) return 0;
     const int sum = KeyIsDown(VK_SHIFT) * 2 + KeyIsDown(VK_MENU) * 3 + KeyIsDown(VK_CONTROL) * 4;
     return sum > 0 && sum <= kHintsPerTool ? sum - 1 : 0;
 }
@@ -218,6 +220,13 @@ void ShowProgressPercent(int percent) {
 void ShowToolHint() {
     ShowInfoBoxHint(ToolHint(CurrentToolHintSource()));
     if (InfoBox* box = TheInfoBox().get()) box->hintKeys = HintIndexForModifiers();
+}
+
+void FollowMenuShowing(bool open) {
+    InfoBox* box = TheInfoBox().get();
+    if (!box || box->menuOpen == open) return;
+    box->menuOpen = open;
+    KeepToolHintWithKeys();
 }
 
 void KeepToolHintWithKeys() {

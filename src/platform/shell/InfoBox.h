@@ -42,6 +42,9 @@ struct ToolHintSource {
 void ShowToolHint();
 // At idle time: a key that was released while a dialog or a menu had the keys leaves its hint behind.
 void KeepToolHintWithKeys();
+// While a menu is open, Alt that opened it and any key held choose in the menu, and no click reaches the
+// tool: the hint is the tool's own without keys until the menu closes.
+void FollowMenuShowing(bool open);
 // The status bar's hint for a tool pointing with a cursor, for the keys held now.
 std::string ToolHint(const ToolHintSource& source);
 // What a tool is for and how it is used, without keys held: the tip of its button.

@@ -202,9 +202,13 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
             RestoreCursor();
             return 1;
         case WM_ACTIVATEAPP: FollowActivation(message.wParam != 0); break;
-        case WM_INITMENU: SetUpMenusForShowing(); break;
+        case WM_INITMENU:
+            SetUpMenusForShowing();
+            FollowMenuShowing(true);
+            break;
         case WM_MENUSELECT:
             TrackQueuedButton(message.id, message.lParam);
+            FollowMenuShowing(message.lParam != MAKELPARAM(0xFFFF, 0));
             // A key let go in the menu reached the program only as the state of the keys, and the box that
             // the command may bring up holds back the idle time that would have put the hint right.
             if (message.lParam != MAKELPARAM(0xFFFF, 0)) break;
