@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/Scenario.h"
@@ -296,6 +297,20 @@ TEST(DrawingTools, TheImageBehindADialogShowsTheEyedropperOnlyWhereItSamples) {
             answer cancel
         )")) << dialog
              << ": " << scenario.errors;
+    }
+}
+
+// The arrow comes over the blocked image as the dialog opens, also under a pointer at rest, as after the Type
+// tool's click (1027 is its I-beam) or a dialog chosen while the pointer stays over the image; the tool's
+// cursor comes back as Escape closes it. The cursor of the tool stayed until the mouse moved.
+TEST(DrawingTools, ADialogThatBlocksTheImageShowsTheArrowUnderAPointerAtRest) {
+    for (const auto& [tool, toolCursor, dialog] :
+         {std::tuple{"19", "1027", "click 100 100"}, {"10", "1017", "menu Image Size"}}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + "tool " + tool + "\n hover 100 100 \n expect cursor " +
+                                 toolCursor + "\n" + dialog + "\n expect cursor 0" +
+                                 "\n key escape \n expect cursor " + toolCursor + "\n"))
+            << dialog << ": " << scenario.errors;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "framework/core/Progress.h"
 #include "framework/views/Window.h"
 #include "host/Controls.h"
+#include "host/Graphics.h"
 #include "host/Windows.h"
 #include "platform/base/Commands.h"
 #include "platform/base/ScopeGuard.h"
@@ -207,6 +208,13 @@ FourCC TWindow::RunModal() {
     ModalRun run{this, {}};
     const ScopedValue innermost(innermostRun, &run);
     const ModalOwnership ownership(FrameHandle());
+    // The windows behind a dialog that does not sample the image take no input, and the desktop shows its
+    // arrow over them at once: under a pointer at rest the cursor of the tool that was pointing stayed there.
+    // As the dialog goes, a pointer at rest there gets the cursor of what now lies under it.
+    if (!overLiveImage) {
+        host::SetCursor(nullptr);
+        RefreshCursorAtIdle();
+    }
     Open();
     const OnExit deactivate([&] {
         if (run.window) CatchFailure([&] { Activate(false); });
