@@ -28,6 +28,9 @@
 #include "platform/base/Commands.h"
 #include "platform/base/MemoryBudget.h"
 #include "print/eps/EPSFormat.h"
+#include "resources/color.h"
+#include "resources/document.h"
+#include "resources/print.h"
 #include "select/paths/PathCommands.h"
 #include "select/paths/PathRecords.h"
 
@@ -45,6 +48,15 @@ constexpr int kLastToolNumber = 26;  // of the paths palette
 constexpr int kEffectCommands[] = {kCmdScale, kCmdSkew, kCmdPerspective, kCmdDistort, kCmdRotateMenu};
 // In these a large number would make a huge image.
 constexpr int kSizeDialogs[] = {1250, 1460, 1470};
+// Items that lead on to a dialog that comes up only through them, which a user who came to the first dialog
+// for them takes more often than the rest: with a duotone in front, Page Setup's screens and transfer
+// functions are the duotone's; a screen's custom shape is a spot function typed in; the overprints are the
+// duotone's; and after a split, Merge Channels proposes the mode that the split came from.
+constexpr std::pair<int, const char*> kLeadingOn[] = {
+    {kViewPageSetup, "press 'scrn'"},      {kViewPageSetup, "press 'tran'"},
+    {kViewGrayScreen, "set 'shap' 1"},     {kViewColorScreens, "set 'shap' 1"},
+    {kViewDuotoneScreens, "set 'shap' 1"}, {kViewDuotone, "press 'over'"},
+    {kViewDuotone, "set 'type' 2"},        {kViewMergeMode, "press ok"}};
 
 // Printing stays inside the session while every printer writes a file.
 bool PrintsOnlyToFiles() {
@@ -228,7 +240,10 @@ std::optional<std::string> RandomUser::MakeUpLine() {
     if (actionsLeft < 0) return std::nullopt;
 
     const TImageView* view = CurrentImageView();
-    if (seen.size() > kMostImages || (view && view->Document().GetImageBounds().Area() > kMostPixels)) {
+    // The images of a split stay for the merge that often follows it, also where more were open before.
+    const bool awaitingMerge = followUp == kCmdMergeChannels;
+    if ((seen.size() > kMostImages && !awaitingMerge) ||
+        (view && view->Document().GetImageBounds().Area() > kMostPixels)) {
         // A crop or an effect under way grays Close: it goes on, or is ended, first.
         const std::vector<automation::MenuEntry> items = automation::ListMenuItems();
         if (std::ranges::any_of(items, [](const auto& item) { return item.id == kCmdClose && item.enabled; }))
@@ -334,6 +349,8 @@ std::string RandomUser::AnswerFileDialog() {
 
 std::string RandomUser::WorkDialog(TWindow& dialog) {
     // A user sets several items before leaving, and may go on into the dialogs that a button brings up.
+    for (const auto& [view, line] : kLeadingOn)
+        if (dialog.viewId == view && OneIn(8)) return line;
     const int choice = Below(30);
     if (choice < 3) return choice == 0 ? "key enter" : "press ok";
     if (choice == 3) return OneIn(2) ? "key escape" : "press cncl" + Modifiers();
@@ -598,11 +615,25 @@ std::string RandomUser::ChooseFromMenus() {
             if ((entry.enabled || grayedToo) && !IsOutOfBounds(entry.id)) commands.push_back(entry.id);
     }
     // Some commands are seldom possible but after one other: split channels are often merged again, and a
-    // path just saved is often deleted.
-    static constexpr std::array<std::pair<int, int>, 2> kFollowUps{
-        {{kCmdSplitChannels, kCmdMergeChannels}, {kCmdSavePath, kCmdDeletePath}}};
+    // path just saved is often deleted. The page of a duotone just made or set up is often set up, and an
+    // image just made CMYK is often split into its inks.
+    static constexpr std::array<std::pair<int, int>, 4> kFollowUps{{{kCmdSplitChannels, kCmdMergeChannels},
+                                                                    {kCmdSavePath, kCmdDeletePath},
+                                                                    {kCmdDuotone, kCmdPageSetup},
+                                                                    {kCmdCMYKColor, kCmdSplitChannels}}};
+    // What only one kind of image offers leads on to dialogs of its own, as the screens, transfer functions
+    // and overprints of a duotone's inks, or the images of a split that CMYK merges again.
+    static constexpr std::array<std::pair<ImageMode, int>, 3> kModeCommands{
+        {{kModeDuotone, kCmdPageSetup}, {kModeDuotone, kCmdDuotone}, {kModeCMYK, kCmdSplitChannels}}};
+    std::vector<int> ofMode;
+    if (const TImageView* view = CurrentImageView())
+        for (const auto& [mode, command] : kModeCommands)
+            if (view->Document().Mode() == mode && std::ranges::count(commands, command))
+                ofMode.push_back(command);
     if (const int next = std::exchange(followUp, 0); next && std::ranges::count(commands, next) && OneIn(3))
         lastMenuCommand = next;
+    else if (!ofMode.empty() && OneIn(8))
+        lastMenuCommand = OneOf(ofMode);
     else
         lastMenuCommand = OneOf(commands);
     for (const auto& [command, next] : kFollowUps)
