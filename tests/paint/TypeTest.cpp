@@ -256,6 +256,13 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         // line
         {U"ab \u0661\u0662 \u0663\u0664 cd", U"ab \u0663\u0664 \u0661\u0662 cd"},
         {U"\u0661\u0662 \u0663\u0664", U"\u0663\u0664 \u0661\u0662"},
+        // European digits after Arabic letters are read as Arabic-Indic ones, and no sign or dash joins
+        // them; after Hebrew the per cent stays at the number's right
+        {U"\u062E\u0635\u0645 50%", U"%50 \u0645\u0635\u062E"},
+        {U"\u0635 1-2", U"2-1 \u0635"},
+        {U"ab \u0635 1+2 cd", U"ab 2+1 \u0635 cd"},
+        {U"\u0635 1.5", U"1.5 \u0635"},
+        {U"\u05D0 50%", U"50% \u05D0"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

@@ -163,9 +163,15 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
             default: kinds.push_back(kNeutral); break;
         }
     }
-    const auto direction = [&](size_t at) {
-        return line[at].empty() ? QChar::DirON : QChar::direction(line[at].front());
-    };
+    // European digits after Arabic letters are Arabic numbers, as the dialog's own box reads them: no sign or
+    // dash joins them, so that the per cent of "50%" in an Arabic sentence stands at the number's left.
+    std::vector<QChar::Direction> directions;
+    for (QChar::Direction strong = QChar::DirL; const std::u32string& character : line) {
+        const QChar::Direction own = character.empty() ? QChar::DirON : QChar::direction(character.front());
+        if (own == QChar::DirL || own == QChar::DirR || own == QChar::DirAL) strong = own;
+        directions.push_back(own == QChar::DirEN && strong == QChar::DirAL ? QChar::DirAN : own);
+    }
+    const auto direction = [&](size_t at) { return directions[at]; };
     // Arabic-Indic digits read as right-to-left text, so that two such numbers turn round among Latin too.
     bool rightToLeft = false;
     for (size_t at = 0; at < line.size(); ++at)
