@@ -263,6 +263,8 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"ab \u0635 1+2 cd", U"ab 2+1 \u0635 cd"},
         {U"\u0635 1.5", U"1.5 \u0635"},
         {U"\u05D0 50%", U"50% \u05D0"},
+        // a currency sign between Arabic-Indic and European digits goes with the European ones
+        {U"\u0661\u0662 \u0663$4", U"\u0663 \u0661\u0662$4"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

@@ -212,10 +212,12 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         if (kind == kLeft || kind == kRight) strong = kind;
         if (kind == kNumber) {
             const QChar::Direction digit = direction(at);
-            kind = digit == QChar::DirAN   ? kRight
-                   : digit == QChar::DirEN ? strong
-                   : previous != kNeutral  ? previous
-                                           : strong;
+            // A per cent or currency sign goes with the European digits that it stands beside, also after
+            // Arabic-Indic ones.
+            kind = digit == QChar::DirAN                            ? kRight
+                   : digit == QChar::DirEN || digit == QChar::DirET ? strong
+                   : previous != kNeutral                           ? previous
+                                                                    : strong;
         }
         previous = kinds[at] == kNumber ? kind : kNeutral;
     }
