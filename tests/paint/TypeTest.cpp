@@ -265,6 +265,8 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"\u05D0 50%", U"50% \u05D0"},
         // a currency sign between Arabic-Indic and European digits goes with the European ones
         {U"\u0661\u0662 \u0663$4", U"\u0663 \u0661\u0662$4"},
+        // a pair that opens just inside another goes by that one's brackets, not by the letters before both
+        {U"\u05D1 a((a) a\u05D0)", U"(\u05D0a (a))a \u05D1"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

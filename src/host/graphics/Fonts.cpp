@@ -228,6 +228,7 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     // out of, and both would face the same way.
     constexpr std::u32string_view kOpening = U"([{", kClosing = U")]}";
     std::vector<size_t> opened;
+    std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t at = 0; at < count; ++at) {
         if (kinds[at] != kNeutral || line[at].size() != 1) continue;
         if (kOpening.find(line[at].front()) != kOpening.npos) {
@@ -239,8 +240,13 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         const auto opening = std::find_if(opened.rbegin(), opened.rend(),
                                           [&](size_t each) { return line[each].front() == kOpening[shape]; });
         if (opening == opened.rend()) continue;
-        const size_t first = *opening;
+        pairs.emplace_back(*opening, at);
         opened.erase(std::prev(opening.base()), opened.end());
+    }
+    // Outer pairs first: a pair that opens just inside another takes its direction from that one's bracket,
+    // not from the letters before both, as the dialog's own box sets "ב a((a) aא)".
+    std::ranges::sort(pairs);
+    for (const auto [first, at] : pairs) {
         const auto inside = std::span(resolved).subspan(first + 1, at - first - 1);
         const bool own = std::ranges::find(inside, reading) != inside.end();
         if (!own && std::ranges::find(inside, other) == inside.end()) continue;
