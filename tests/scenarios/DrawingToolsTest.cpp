@@ -314,6 +314,18 @@ TEST(DrawingTools, ADialogThatBlocksTheImageShowsTheArrowUnderAPointerAtRest) {
     }
 }
 
+// A dialog that samples the image, opened while the pointer rests over it, shows the eyedropper (1017) there
+// at once, and the Type tool's I-beam (1027) comes back as it goes. The busy cursor of the work that brought
+// the dialog up, as reading the histogram, stayed over the image until the mouse moved.
+TEST(DrawingTools, ADialogThatSamplesTheImageShowsTheEyedropperUnderAPointerAtRest) {
+    for (const std::string dialog : {"Levels", "Curves", "Brightness/Contrast"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + "tool 19 \n hover 100 100 \n menu " + dialog +
+                                 "\n expect cursor 1017 \n key escape \n expect cursor 1027"))
+            << dialog << ": " << scenario.errors;
+    }
+}
+
 // A message box, the Open dialog or a menu worked with the keys that goes gives the image under a pointer at
 // rest the tool's cursor again, as the desktop does. The driver left the pointer that Qt knew of at the
 // screen's corner, which the frame took for the pointer's place when the box went, and its arrow stayed; and

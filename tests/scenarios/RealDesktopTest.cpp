@@ -211,6 +211,29 @@ TEST(RealDesktop, ABoxWhoseWindowIsDestroyedComesUpAgain) {
     EXPECT_TRUE(scenario.Run("open picture.tif \n expect pixel 0 0 0 0 0")) << scenario.errors;
 }
 
+// Another program may destroy the frame's window too, here while a box asks whether to save the changes: the
+// frame comes up again with the box in front, whose answer saves the image, and the program still quits at
+// its shortcut. It went on with no window that a key could reach, and had to be killed.
+TEST(RealDesktop, AFrameWhoseWindowIsDestroyedComesUpAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        shown() { xdotool search --onlyvisible --name '^Kelvandor$' | sort -n; }
+        frame=$(shown | head -1)
+        xdotool key ctrl+i ctrl+w
+        for wait in $(seq 200); do [ $(shown | wc -l) = 2 ] && break; sleep 0.1; done
+        xdotool windowclose $frame
+        for wait in $(seq 200); do shown | grep -vqx $frame && [ $(shown | wc -l) = 2 ] && break; sleep 0.1; done
+        shown | grep -vx $frame >found.txt
+        xdotool key y
+        sleep 1
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("found.txt")), '\n'), 2);
+    EXPECT_TRUE(scenario.Run("open picture.tif \n expect pixel 0 0 0 0 0")) << scenario.errors;
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;

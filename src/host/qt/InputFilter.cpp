@@ -6,11 +6,13 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 
 #include "host/qt/Desktop.h"
 #include "host/qt/Input.h"
+#include "host/qt/ModalBox.h"
 
 namespace host {
 namespace {
@@ -53,6 +55,8 @@ private:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_FOCUS_OUT)
             KeyboardTaken(*reinterpret_cast<const xcb_focus_out_event_t*>(event));
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+            FrameDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         if (const QByteArray module = qgetenv("QT_IM_MODULE"); !module.isEmpty() && module != "compose")
             return false;
@@ -72,6 +76,29 @@ private:
         if (!FrameWidget() || event.event != FrameWidget()->winId() || QApplication::activePopupWidget())
             return;
         AddInput({.kind = Input::kKeysReleased, .silent = true});
+    }
+
+    // Another program on an X desktop may destroy the frame's window, as a tool that closes windows by force
+    // does. Qt goes on taking the frame for shown, and the program would go on with no window that a click or
+    // a key could reach, not even to quit. The frame comes up again in a new window, as it was, with the box
+    // that was up in front of it. Qt destroys the windows it made itself only after letting go of them.
+    static void FrameDestroyed(const xcb_destroy_notify_event_t& event) {
+        QWidget* const frame = FrameWidget();
+        const QWindow* const window = frame ? frame->windowHandle() : nullptr;
+        if (!window || !window->handle() || event.window != window->winId()) return;
+        // Not from within Qt's own handling of the window's events.
+        QTimer::singleShot(0, frame, [frame] {
+            const Qt::WindowStates states = frame->windowState() & ~Qt::WindowMinimized;
+            frame->windowHandle()->destroy();
+            // Qt takes the frame for hidden by then, but not for hidden on purpose, and would not show it
+            // again.
+            frame->hide();
+            frame->setWindowState(states);
+            frame->show();
+            QWidget* const front = FrontModalBox() ? FrontModalBox() : frame;
+            front->raise();
+            front->activateWindow();
+        });
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {

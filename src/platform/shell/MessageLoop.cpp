@@ -89,8 +89,9 @@ void RunIdleCycles() {
         RefreshCursorUnderPointer(0);
     for (int cycle = 0; cycle < kMaxIdleCycles && !IsInputWaiting(); ++cycle) {
         const auto start = std::chrono::steady_clock::now();
-        // Work is over: the pointer need not wait for a move to lose the busy cursor.
-        const bool worked = InBusyPeriod();
+        // Work is over: the pointer need not wait for a move to lose the busy cursor. A dialog ends the
+        // period of the work that brought it up, as reading the histogram for Levels, as it opens.
+        const bool worked = InBusyPeriod() || ModalDepth() > 0;
         FinishBusyPeriod();
         if (worked && CurrentCursorId() == kBusyCursor) RefreshCursorUnderPointer(0);
         Application().RunIdleCycle(std::exchange(Application().idlePhase, kIdleContinue));
