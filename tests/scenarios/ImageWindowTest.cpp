@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/Scenario.h"
 
@@ -183,6 +184,55 @@ TEST(ImageWindows, TheInfoPalettesFaceIsSolidOnAScreenOfTwoColors) {
         rowsWithDots += dotted;
     }
     EXPECT_LE(rowsWithDots, 2);
+}
+
+// On a screen of two colours each of the info palette's two dividers shows across the palette, where one row
+// of the shadow's dither fell on a row of it without a dot and the first divider did not show at all. The
+// band is that of the test above.
+TEST(ImageWindows, TheInfoPalettesDividersShowOnAScreenOfTwoColors) {
+    Scenario s;
+    ASSERT_TRUE(s.Run("menu Show Info \n shot info.png", {"--depth", "1"})) << s.errors;
+    const std::string command = "cd '" + s.Path("") + "' && vips extract_band info.png red.v 0 && " +
+                                "vips rawsave red.v red.raw && vipsheader -f width info.png >width.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string red = ReadWholeFile(s.Path("red.raw"));
+    const int width = std::stoi(ReadWholeFile(s.Path("width.txt")));
+    ASSERT_EQ(width, 1600);
+
+    std::vector<int> dividers;
+    for (int y = 50; y < 200; ++y) {
+        int dots = 0;
+        for (int x = 1520; x < 1550; ++x) dots += red[size_t(y) * width + x] == 0;
+        if (dots >= 10) dividers.push_back(y);
+    }
+    EXPECT_EQ(dividers.size(), 2u);
+}
+
+// The channels palette's column of eyes and pencils lies on the face, as the palettes around it do: in its
+// gray on a screen of colours, and in plain white on a screen of two, where it had come out in the white of
+// the list's names on every screen.
+TEST(ImageWindows, TheChannelsPalettesEyesLieOnTheFaceAtEveryDepth) {
+    for (const std::string depth : {"1", "4", "8", "32"}) {
+        Scenario s;
+        const std::vector<std::string> options =
+            depth == "32" ? std::vector<std::string>{} : std::vector<std::string>{"--depth", depth};
+        ASSERT_TRUE(s.Run(kNewImage + "menu Show Channels \n shot channels.png", options)) << s.errors;
+        const std::string command =
+            "cd '" + s.Path("") + "' && vips extract_band channels.png red.v 0 && " +
+            "vips rawsave red.v red.raw && vipsheader -f width channels.png >width.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string red = ReadWholeFile(s.Path("red.raw"));
+        const int width = std::stoi(ReadWholeFile(s.Path("width.txt")));
+        ASSERT_EQ(width, 1600);
+        const auto level = [&](int x, int y) { return int(uint8_t(red[size_t(y) * width + x])); };
+
+        // The tools palette's face below its buttons, and a band across the first row's eye and pencil,
+        // above their icons, in the palette at its first place.
+        const int face = level(40, 420);
+        int other = 0;
+        for (int x = 1397; x < 1421; ++x) other += level(x, 256) != face;
+        EXPECT_EQ(other, 0) << "at depth " << depth << ", on a face of " << face;
+    }
 }
 
 // An indexed image shows its own colours on a screen of 256 colours again once a dialog that asked the screen

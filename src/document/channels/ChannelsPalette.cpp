@@ -131,7 +131,13 @@ void TChannelListView::DrawRow(const TImageView& view, int code, const VRect& bo
     if (pressed || target)
         FillRectWithColor({bounds.top, pencil.right, bounds.bottom, bounds.right},
                           pressed ? kAccentColor : kChosenColor);
+    // The column of eyes and pencils lies on the face, as the palettes around the list do, and in the one
+    // shade that the screen shows the face in, as they have it: the list's own background is the white of
+    // its names, and the face as a pattern of the screen's few colours came out as dots under the icons.
+    const RGBColor listBack = GetPortBackColor();
+    SetPortBackColor(kFaceColor);
     FillRectWithBackColor(ComputeRectUnion(eye, pencil));
+    SetPortBackColor(listBack);
 
     if (code == view.Channels().current)
         DrawIcon(kOverlayIcon, eye);

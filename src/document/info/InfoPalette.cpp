@@ -5,6 +5,7 @@
 #include "platform/shell/DocWindow.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Pattern.h"
 #include "platform/toolbox/Theme.h"
 #include "resources/document.h"
 
@@ -72,7 +73,13 @@ void TInfoView::Draw(const VRect&) {
     const std::vector<Rect> rects = GroupRects();
     for (size_t i = 0; i < rects.size(); ++i) {
         DrawIcon(kGroupLooks[display[i].kind].icon, IconRect(rects[i]));
-        FillRectWithColor({rects[i].bottom, 0, rects[i].bottom + 1, Size().h}, kShadowColor);
+        // On a screen of two colours a divider is a dotted line: one row of the shadow's dither can be a
+        // row of it without a dot, where the divider did not show.
+        const Rect divider{rects[i].bottom, 0, rects[i].bottom + 1, Size().h};
+        if (GetCurrentDrawPort().Depth() == 1)
+            FillRectWithPattern(divider, kGrayPattern);
+        else
+            FillRectWithColor(divider, kShadowColor);
         int baseline = rects[i].top + kGroupMargin + kLineHeight - 3;
         for (const InfoLine& line : display[i].lines) {
             MovePenTo(kLabelLeft, baseline);
