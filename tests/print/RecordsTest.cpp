@@ -114,6 +114,11 @@ TEST(Screens, ASpotFunctionFromAFileOnlyComputes) {
              {"", ""},
              {" \r\n", ""}})
         EXPECT_EQ(RefusedPartOfSpotFunction(text), refused) << text;
+    // A word as long as the field takes is named by its start, as a long string is, and leaves the alert its
+    // button on the screen.
+    const std::string word(7900, 'x'), start = std::string(40, 'x') + "...";
+    EXPECT_EQ(RefusedPartOfSpotFunction("{pop pop " + word + "}"), start);
+    EXPECT_EQ(RefusedPartOfSpotFunction("{pop} " + word), start);
 
     // One refused text gives way to the default shape, and the texts after it are still read.
     InkScreenSet set;

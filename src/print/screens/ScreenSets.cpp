@@ -111,10 +111,17 @@ std::string Printable(char c) {
     return {'<', kHex[uint8_t(c) >> 4], kHex[uint8_t(c) & 15], '>'};
 }
 
+// What an alert shows of the text, which a file or the dialog's field may make thousands of letters long:
+// a few words, so that the alert keeps its button on the screen.
+constexpr size_t kMost = 40;
+
+std::string Shortened(std::string_view part) {
+    return part.size() > kMost ? std::string(part.substr(0, kMost)) + "..." : std::string(part);
+}
+
 // A string, a name or a comment that starts the text, as far as the user needs to see to know it: up to its
 // end, or the end of its line, and at most a few words.
 std::string Quoted(std::string_view text) {
-    constexpr size_t kMost = 40;
     const char first = text.front();
     const std::string_view ends = first == '(' ? ")" : first == '<' ? ">" : first == '%' ? "\r\n" : "";
     size_t end = ends.empty() ? 1 : text.find_first_of(ends, 1);
@@ -193,10 +200,10 @@ std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text) {
                 bound = true;
                 continue;
             }
-            return std::string(word);
+            return Shortened(word);
         }
         if (!IsSpotNumber(word) && std::ranges::find(kSpotOperators, word) == std::end(kSpotOperators))
-            return std::string(word);
+            return Shortened(word);
     }
     if (depth > 0) return "{";
     if (!closed) return std::string();  // no procedure at all
