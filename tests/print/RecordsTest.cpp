@@ -110,6 +110,8 @@ TEST(Screens, ASpotFunctionFromAFileOnlyComputes) {
              {"{pop pop 16#FF}", "16#FF"},
              {"{pop pop {} loop}", "loop"},
              {"{pop pop 0 \x92}", "<92>"},  // a binary token
+             {"{1 −0.5 mul}", "−"},         // a minus sign pasted from a document
+             {"{pop pop 0 \xC3}", "<C3>"},
              {"{pop pop 0}\n%%EOF\r\n", "%%EOF"},
              {"", ""},
              {" \r\n", ""}})

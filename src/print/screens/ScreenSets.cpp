@@ -106,9 +106,20 @@ bool IsSpotNumber(std::string_view word) {
     return at == word.size();
 }
 
-std::string Printable(char c) {
+// A letter outside ASCII, as a minus sign or quotes pasted from a document, is shown as typed, so that the
+// user can find it; a byte that starts no such letter, as a binary token of a file, by its code.
+std::string Printable(std::string_view text) {
+    const uint8_t lead = text.front();
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length && length <= text.size() && std::all_of(text.begin() + 1, text.begin() + length, [](char c) {
+            return (uint8_t(c) & 0xC0) == 0x80;
+        }))
+        return std::string(text.substr(0, length));
     static constexpr char kHex[] = "0123456789ABCDEF";
-    return {'<', kHex[uint8_t(c) >> 4], kHex[uint8_t(c) & 15], '>'};
+    return {'<', kHex[lead >> 4], kHex[lead & 15], '>'};
 }
 
 // What an alert shows of the text, which a file or the dialog's field may make thousands of letters long:
@@ -180,7 +191,8 @@ std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text) {
             ++at;
             continue;
         }
-        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) return Printable(c);  // binary tokens, among others
+        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E)
+            return Printable(text.substr(at));  // binary tokens, among others
         if (c == '{' || c == '}') {
             if (closed || (c == '}' && depth == 0)) return std::string(1, c);
             depth += c == '{' ? 1 : -1;
