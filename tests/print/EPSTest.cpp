@@ -127,6 +127,7 @@ TEST_F(EPSTest, WithoutGhostscriptOnlyThePreviewOfAnotherProgramsFileOpens) {
     WriteWholeFile(scenario.Path("art.eps"), foreign);
     ASSERT_TRUE(scenario.Run(R"(open art.eps
         expect alert "not write “art.eps”, and can open only its preview"
+        expect alert "coarse picture meant for the screen. To open the art itself, install the package “ghostscript” and start Kelvandor again."
         answer ok
         dump art.pam
         menu Invert
