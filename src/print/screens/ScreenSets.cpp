@@ -5,6 +5,7 @@
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Alerts.h"
+#include "platform/base/Strings.h"
 #include "print/Screens.h"
 #include "print/SettingsFiles.h"
 #include "resources/print.h"
@@ -106,19 +107,25 @@ bool IsSpotNumber(std::string_view word) {
     return at == word.size();
 }
 
-// A letter outside ASCII, as a minus sign or quotes pasted from a document, is shown as typed, so that the
-// user can find it; a byte that starts no such letter, as a binary token of a file, by its code.
-std::string Printable(std::string_view text) {
+// The bytes of the letter outside ASCII that starts the text, or 0 where it starts none.
+size_t LetterLength(std::string_view text) {
     const uint8_t lead = text.front();
     const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                           : lead >= 0xE0 && lead <= 0xEF ? 3
                           : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                          : 0;
-    if (length && length <= text.size() && std::all_of(text.begin() + 1, text.begin() + length, [](char c) {
-            return (uint8_t(c) & 0xC0) == 0x80;
-        }))
-        return std::string(text.substr(0, length));
+    if (length == 0 || length > text.size()) return 0;
+    const bool whole = std::all_of(text.begin() + 1, text.begin() + length,
+                                   [](char c) { return (uint8_t(c) & 0xC0) == 0x80; });
+    return whole ? length : 0;
+}
+
+// A letter outside ASCII, as a minus sign or quotes pasted from a document, is shown as typed, so that the
+// user can find it; a byte that starts no such letter, as a binary token of a file, by its code.
+std::string Printable(std::string_view text) {
+    if (const size_t length = LetterLength(text)) return std::string(text.substr(0, length));
     static constexpr char kHex[] = "0123456789ABCDEF";
+    const uint8_t lead = text.front();
     return {'<', kHex[lead >> 4], kHex[lead & 15], '>'};
 }
 
@@ -143,9 +150,19 @@ std::string Quoted(std::string_view text) {
     } else if (!ends.empty()) {
         end = end == std::string_view::npos ? text.size() : end + 1;
     }
-    std::string part(text.substr(0, std::min(end, kMost)));
-    std::ranges::replace_if(
-        part, [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) > 0x7E; }, ' ');
+    // Its letters outside ASCII are kept whole; line ends, and bytes that are no letter, become blanks.
+    const std::string_view shown = CutToBytes(text.substr(0, std::min(end, text.size())), kMost);
+    std::string part;
+    for (size_t at = 0; at < shown.size();) {
+        const size_t length = uint8_t(shown[at]) > 0x7E ? LetterLength(shown.substr(at)) : 0;
+        if (length) {
+            part += shown.substr(at, length);
+            at += length;
+        } else {
+            part += uint8_t(shown[at]) < 0x20 || uint8_t(shown[at]) > 0x7E ? ' ' : shown[at];
+            ++at;
+        }
+    }
     return end > kMost ? part + "..." : part;
 }
 
