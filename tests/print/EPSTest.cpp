@@ -320,7 +320,7 @@ TEST_F(EPSTest, ASpotFunctionThatReachesBeyondItsDotIsLeftOut) {
         [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image, CollectImageResources(*image)); });
     WriteWholeFile(scenario.Path("received.tif"), std::string(tiff.begin(), tiff.end()));
     ASSERT_TRUE(scenario.Run(R"(open received.tif
-        expect alert "holds “(%pipe%touch owned)”"
+        expect alert "“(%pipe%touch owned)” cannot be used in it"
         answer ok
         menu "Save As"
         file a.eps
