@@ -348,6 +348,10 @@ TEST_F(PrintDialogsTest, ASpotFunctionMayOnlyCompute) {
     received.screens[0] = {.shape = SpotShape::custom, .customText = "{pop pop currentdevice pop 0}"};
     const Bytes file = WriteToBlock([&](TWriteStream& stream) { WriteScreensFile(stream, received); });
     WriteWholeFile(scenario.Path("received.khs"), std::string(file.begin(), file.end()));
+    // One that only breaks off is left out for that, not for reaching what a printer keeps.
+    received.screens[0].customText = "{pop pop 0";
+    const Bytes cut = WriteToBlock([&](TWriteStream& stream) { WriteScreensFile(stream, received); });
+    WriteWholeFile(scenario.Path("cut.khs"), std::string(cut.begin(), cut.end()));
     EXPECT_TRUE(scenario.Run(kNewImage + R"(menu "Page Setup"
         press scrn
         set shap 1
@@ -365,7 +369,13 @@ TEST_F(PrintDialogsTest, ASpotFunctionMayOnlyCompute) {
         expect item shap Custom...
         press load
         file received.khs
-        expect alert "holds “currentdevice”"
+        expect alert "“currentdevice” cannot be used in it"
+        answer ok
+        expect item shap Elliptical
+        press load
+        file cut.khs
+        expect alert "was left out, and the elliptical shape is used in its place"
+        expect alert "“{” cannot be used in it"
         answer ok
         expect item shap Elliptical)"));
 }

@@ -127,6 +127,7 @@ TEST_F(EPSTest, WithoutGhostscriptOnlyThePreviewOfAnotherProgramsFileOpens) {
     WriteWholeFile(scenario.Path("art.eps"), foreign);
     ASSERT_TRUE(scenario.Run(R"(open art.eps
         expect alert "not write “art.eps”, and can open only its preview"
+        expect alert "coarse picture meant for the screen. To open the art itself, install the package “ghostscript” and start Kelvandor again."
         answer ok
         dump art.pam
         menu Invert
@@ -319,7 +320,7 @@ TEST_F(EPSTest, ASpotFunctionThatReachesBeyondItsDotIsLeftOut) {
         [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image, CollectImageResources(*image)); });
     WriteWholeFile(scenario.Path("received.tif"), std::string(tiff.begin(), tiff.end()));
     ASSERT_TRUE(scenario.Run(R"(open received.tif
-        expect alert "holds “(%pipe%touch owned)”"
+        expect alert "“(%pipe%touch owned)” cannot be used in it"
         answer ok
         menu "Save As"
         file a.eps

@@ -553,6 +553,24 @@ TEST_F(RasterizeTest, BadPostScriptIsReportedAndAMissingRasterizerNamed) {
         answer ok)"));
 }
 
+// The program looks for Ghostscript only as it starts, so the alert asks for a new start after installing it:
+// art opened again in the same run is still refused.
+TEST_F(RasterizeTest, TheAlertOfAMissingRasterizerAsksForANewStartOnceItIsInstalled) {
+    Scenario s;
+    WriteWholeFile(s.Path("art.eps"), kArt);
+    std::string ghostscript = RunCommand("command -v gs");
+    while (ghostscript.ends_with('\n')) ghostscript.pop_back();
+    const TemporaryFolder folder;
+    const std::string path = SearchPath();
+    const OnExit restore([&] { setenv("PATH", path.c_str(), 1); });
+    setenv("PATH", folder.Path().c_str(), 1);
+    const std::string refused =
+        "expect alert \"Install the package “ghostscript”, then start Kelvandor again and open the file.\"\n"
+        "answer ok\n";
+    ASSERT_TRUE(s.Run("open art.eps\n" + refused + "shell /bin/ln -s '" + ghostscript + "' '" +
+                      folder.Path("gs") + "'\nopen art.eps\n" + refused));
+}
+
 // A rasterizer that was found at start-up but cannot be started, as one taken away since or a script whose
 // interpreter is not there, is told as a missing one, where the alert said that the art might be damaged.
 TEST_F(RasterizeTest, ARasterizerThatCannotBeStartedIsNamed) {

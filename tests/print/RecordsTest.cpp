@@ -110,10 +110,22 @@ TEST(Screens, ASpotFunctionFromAFileOnlyComputes) {
              {"{pop pop 16#FF}", "16#FF"},
              {"{pop pop {} loop}", "loop"},
              {"{pop pop 0 \x92}", "<92>"},  // a binary token
+             {"{1 −0.5 mul}", "−"},         // a minus sign pasted from a document
+             {"{pop pop 0 \xC3}", "<C3>"},
+             {"{pop pop (größe) 0}", "(größe)"},
+             {"{pop pop (\x92\n) 0}", "(  )"},
              {"{pop pop 0}\n%%EOF\r\n", "%%EOF"},
              {"", ""},
              {" \r\n", ""}})
         EXPECT_EQ(RefusedPartOfSpotFunction(text), refused) << text;
+    // A word as long as the field takes is named by its start, as a long string is, and leaves the alert its
+    // button on the screen.
+    const std::string word(7900, 'x'), start = std::string(40, 'x') + "...";
+    EXPECT_EQ(RefusedPartOfSpotFunction("{pop pop " + word + "}"), start);
+    EXPECT_EQ(RefusedPartOfSpotFunction("{pop} " + word), start);
+    std::string letters;
+    for (int letter = 0; letter < 30; ++letter) letters += "é";
+    EXPECT_EQ(RefusedPartOfSpotFunction("{pop pop (" + letters + ")}"), "(" + letters.substr(0, 38) + "...");
 
     // One refused text gives way to the default shape, and the texts after it are still read.
     InkScreenSet set;

@@ -18,6 +18,7 @@
 #include "host/Rasterizer.h"
 #include "platform/base/Alerts.h"
 #include "platform/base/Files.h"
+#include "platform/base/Resources.h"
 #include "platform/base/Strings.h"
 #include "print/eps/DSCReader.h"
 #include "print/eps/EPSFormat.h"
@@ -430,7 +431,10 @@ bool ReadTIFFPreview(TImageDocument& document, bool ask, TReadStream& stream, co
     const Section tiff = ReadBinaryHeaderField(stream, kEPSTIFFField).value_or(Section());
     if (tiff.start == 0 || tiff.length == 0) return false;
     if (ask) {
-        SetAlertParams(StripPathDirectory(path));
+        // Without Ghostscript the preview is all there is, and the user is told what would open the art.
+        SetAlertParams(StripPathDirectory(path), host::PostScriptRasterizerPath().empty()
+                                                     ? GetIndexedString(kStrPreviewWithoutRasterizer)
+                                                     : std::string());
         if (RunAlert(kAlertOnlyPreview) != kAlertOK) RaiseSilentFailure();
     }
     stream.SetPosition(tiff.start);

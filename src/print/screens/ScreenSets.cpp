@@ -5,6 +5,7 @@
 #include "engine/suites/PrintSuite.h"
 #include "framework/core/Streams.h"
 #include "platform/base/Alerts.h"
+#include "platform/base/Strings.h"
 #include "print/Screens.h"
 #include "print/SettingsFiles.h"
 #include "resources/print.h"
@@ -106,15 +107,39 @@ bool IsSpotNumber(std::string_view word) {
     return at == word.size();
 }
 
-std::string Printable(char c) {
+// The bytes of the letter outside ASCII that starts the text, or 0 where it starts none.
+size_t LetterLength(std::string_view text) {
+    const uint8_t lead = text.front();
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || length > text.size()) return 0;
+    const bool whole = std::all_of(text.begin() + 1, text.begin() + length,
+                                   [](char c) { return (uint8_t(c) & 0xC0) == 0x80; });
+    return whole ? length : 0;
+}
+
+// A letter outside ASCII, as a minus sign or quotes pasted from a document, is shown as typed, so that the
+// user can find it; a byte that starts no such letter, as a binary token of a file, by its code.
+std::string Printable(std::string_view text) {
+    if (const size_t length = LetterLength(text)) return std::string(text.substr(0, length));
     static constexpr char kHex[] = "0123456789ABCDEF";
-    return {'<', kHex[uint8_t(c) >> 4], kHex[uint8_t(c) & 15], '>'};
+    const uint8_t lead = text.front();
+    return {'<', kHex[lead >> 4], kHex[lead & 15], '>'};
+}
+
+// What an alert shows of the text, which a file or the dialog's field may make thousands of letters long:
+// a few words, so that the alert keeps its button on the screen.
+constexpr size_t kMost = 40;
+
+std::string Shortened(std::string_view part) {
+    return part.size() > kMost ? std::string(part.substr(0, kMost)) + "..." : std::string(part);
 }
 
 // A string, a name or a comment that starts the text, as far as the user needs to see to know it: up to its
 // end, or the end of its line, and at most a few words.
 std::string Quoted(std::string_view text) {
-    constexpr size_t kMost = 40;
     const char first = text.front();
     const std::string_view ends = first == '(' ? ")" : first == '<' ? ">" : first == '%' ? "\r\n" : "";
     size_t end = ends.empty() ? 1 : text.find_first_of(ends, 1);
@@ -125,9 +150,19 @@ std::string Quoted(std::string_view text) {
     } else if (!ends.empty()) {
         end = end == std::string_view::npos ? text.size() : end + 1;
     }
-    std::string part(text.substr(0, std::min(end, kMost)));
-    std::ranges::replace_if(
-        part, [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) > 0x7E; }, ' ');
+    // Its letters outside ASCII are kept whole; line ends, and bytes that are no letter, become blanks.
+    const std::string_view shown = CutToBytes(text.substr(0, std::min(end, text.size())), kMost);
+    std::string part;
+    for (size_t at = 0; at < shown.size();) {
+        const size_t length = uint8_t(shown[at]) > 0x7E ? LetterLength(shown.substr(at)) : 0;
+        if (length) {
+            part += shown.substr(at, length);
+            at += length;
+        } else {
+            part += uint8_t(shown[at]) < 0x20 || uint8_t(shown[at]) > 0x7E ? ' ' : shown[at];
+            ++at;
+        }
+    }
     return end > kMost ? part + "..." : part;
 }
 
@@ -173,7 +208,8 @@ std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text) {
             ++at;
             continue;
         }
-        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) return Printable(c);  // binary tokens, among others
+        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E)
+            return Printable(text.substr(at));  // binary tokens, among others
         if (c == '{' || c == '}') {
             if (closed || (c == '}' && depth == 0)) return std::string(1, c);
             depth += c == '{' ? 1 : -1;
@@ -193,10 +229,10 @@ std::optional<std::string> RefusedPartOfSpotFunction(std::string_view text) {
                 bound = true;
                 continue;
             }
-            return std::string(word);
+            return Shortened(word);
         }
         if (!IsSpotNumber(word) && std::ranges::find(kSpotOperators, word) == std::end(kSpotOperators))
-            return std::string(word);
+            return Shortened(word);
     }
     if (depth > 0) return "{";
     if (!closed) return std::string();  // no procedure at all
