@@ -497,7 +497,8 @@ TEST_F(EPSTest, ReadsBinaryDataAfterAnyLineEnd) {
 
 // Earlier versions of this program put a lone carriage return after the call, also before a line feed that
 // is the data's first byte; the count on the line before, of the call, what follows it and the data, tells
-// it from a pair that ends every line.
+// it from a pair that ends every line. Another program's file whose count is one short is read as PostScript
+// reads it.
 TEST_F(EPSTest, AnEarlierFileWhoseDataBeginsWithALineFeedReopensExactly) {
     const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {3, 5}, {'\n'});
     std::string text = Saved(*image, {.binaryEncoding = true});
@@ -507,14 +508,26 @@ TEST_F(EPSTest, AnEarlierFileWhoseDataBeginsWithALineFeedReopensExactly) {
     EXPECT_EQ(PictureOf(*Opened(text)), PictureOf(*image));
 
     const struct {
-        std::string counted;
+        std::string creator, counted;
         int first, second;
-    } cases[] = {{"%%BeginBinary: 5\r\n", 10, 7}, {"%%BeginBinary: 6\r\n", 7, 5}, {"", 7, 5}};
-    for (const auto& [counted, first, second] : cases) {
-        const Owned<TImageDocument> opened = Opened("%!\r\n%ImageData: 2 1 8 1 0 1 1 \"go\"\r\n" + counted +
-                                                    "go\r\n\x07\x05\r\n%%EndBinary\r\n");
-        EXPECT_EQ(PixelAt(*opened, {0, 0}), std::vector{first}) << counted;
-        EXPECT_EQ(PixelAt(*opened, {0, 1}), std::vector{second}) << counted;
+    } cases[] = {{"%%Creator: Kelvandor\r\n", "%%BeginBinary: 5\r\n", 10, 7},
+                 {"%%Creator: Kelvandor\r\n", "%%BeginBinary: 6\r\n", 7, 5},
+                 {"%%Creator: Kelvandor\r\n", "", 7, 5},
+                 {"%%Creator: Other\r\n", "%%BeginBinary: 5\r\n", 7, 5},
+                 {"", "%%BeginBinary: 5\r\n", 7, 5}};
+    for (const auto& [creator, counted, first, second] : cases) {
+        const std::string file =
+            "%!PS-Adobe-3.0 EPSF-3.0\r\n" + creator +
+            "%%BoundingBox: 0 0 2 1\r\n%ImageData: 2 1 8 1 0 1 1 \"go\"\r\n%%EndComments\r\n"
+            "/go { 2 1 8 [2 0 0 -1 0 1] currentfile 2 string readstring pop image } def\r\n"
+            "2 1 scale\r\n" +
+            counted + "go\r\n\x07\x05\r\n%%EndBinary\r\n";
+        const Owned<TImageDocument> opened = Opened(file);
+        EXPECT_EQ(PixelAt(*opened, {0, 0}), std::vector{first}) << creator << counted;
+        EXPECT_EQ(PixelAt(*opened, {0, 1}), std::vector{second}) << creator << counted;
+        if (creator != cases[0].creator) {
+            EXPECT_EQ(PictureOf(*opened), Rendered(file, kGrayDevice)) << creator;
+        }
     }
 }
 

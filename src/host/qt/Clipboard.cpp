@@ -25,8 +25,13 @@ namespace {
 constexpr UINT kFirstRegistered = 0xC000;
 constexpr int kBitmapFileHeader = 14;  // what a BMP file has before its packed bitmap
 constexpr char kImageType[] = "application/x-qt-image";
-constexpr int kLargestPictureMegabytes =
-    int((int64_t{kLargestClipboardPictureSide} * kLargestClipboardPictureSide * 4 + (1 << 20) - 1) >> 20);
+// What Qt may decode of the largest image at so many bytes a pixel.
+constexpr int PictureMegabytes(int bytesPerPixel) {
+    return int((int64_t{kLargestClipboardPictureSide} * kLargestClipboardPictureSide * bytesPerPixel +
+                (1 << 20) - 1) >>
+               20);
+}
+constexpr int kLargestPictureMegabytes = PictureMegabytes(4);
 
 struct State {
     QStringList registered;
@@ -137,8 +142,9 @@ QClipboard& Clipboard() {
     StartQt();
     static const auto watching = [] {
         // Qt's own ceiling on decoded pictures would turn a large picture from another program away without
-        // a word. Ours is the largest image, which Qt counts at 4 bytes a pixel whatever the picture's depth,
-        // so that a file of a few hundred kilobytes cannot have it decode gigabytes.
+        // a word. Ours is the largest image at 4 bytes a pixel, as Qt counts a picture of 8 bits a channel,
+        // so that a file of a few hundred kilobytes cannot have it decode gigabytes; ForeignImage lifts it
+        // for a deeper picture whose size it knows.
         QImageReader::setAllocationLimit(kLargestPictureMegabytes);
         WatchForLateAnswers();
         return QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, Changed);
@@ -192,11 +198,45 @@ const QStringList& ForeignFormats() {
     return state.offered;
 }
 
+bool TooLarge(QSize size) {
+    return std::max(size.width(), size.height()) > kLargestClipboardPictureSide;
+}
+
+// The type that Qt takes the clipboard's picture in: the first of those it reads that the owner offers,
+// PNG before the others.
+QString PictureType(const QMimeData& offered) {
+    QStringList types;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        types << "image/" + QString::fromLatin1(format).toLower();
+    if (const qsizetype png = types.indexOf("image/png"); png > 0) types.move(png, 0);
+    for (const QString& type : types)
+        if (offered.hasFormat(type)) return type;
+    return {};
+}
+
+// Where the file tells the picture's size, one larger than any image is refused before it is decoded; Qt's
+// ceiling then stands only in the way of a picture of up to 8 bytes a pixel, 16 bits to each of four
+// channels, that would fit, and which Qt counts at all its bytes.
+QImage ForeignImage() {
+    const QMimeData* offered = Clipboard().mimeData();
+    const QString type = offered ? PictureType(*offered) : QString();
+    if (type.isEmpty()) return Clipboard().image();
+    QByteArray bytes = offered->data(type);
+    QBuffer file(&bytes);
+    QImageReader reader(&file);
+    const QSize size = reader.size();
+    if (size.isValid() && TooLarge(size)) return {};
+    if (size.isValid()) QImageReader::setAllocationLimit(PictureMegabytes(8));
+    const QImage image = reader.read();
+    QImageReader::setAllocationLimit(kLargestPictureMegabytes);
+    return image;
+}
+
 // The copy of 24 bits would take a thousand times the bytes of a small file that holds a picture of one
 // colour, and a picture larger than any image could never be pasted.
 QByteArray ForeignPicture() {
-    const QImage image = Clipboard().image();
-    if (std::max(image.width(), image.height()) > kLargestClipboardPictureSide) return {};
+    const QImage image = ForeignImage();
+    if (TooLarge(image.size())) return {};
     return DibOfImage(image);
 }
 

@@ -50,6 +50,9 @@ constexpr std::array<uint8_t, 4> kEPSBinaryMagic{0xC5, 0xD0, 0xD3, 0xC6};
 constexpr int kEPSPostScriptField = 4;
 constexpr int kEPSTIFFField = 20;
 
+// The Q4IM resource whose name the program writes on the %%Creator line of its files.
+constexpr int kEPSCreatorResource = 128;
+
 // The modes of the %ImageData comment.
 enum EPSDataMode { kEPSGray = 1, kEPSLab, kEPSRGB, kEPSCMYK };
 enum EPSEncoding { kEPSBinary = 1, kEPSHexadecimal };

@@ -184,6 +184,7 @@ struct Comments {
     std::optional<ImageData> data;
     std::array<std::string, 4> plates;
     ImageResources resources;
+    bool ours = false;      // by its %%Creator line
     bool cutShort = false;  // the PostScript ran out among the comments, before a %%EndComments line
 };
 
@@ -221,6 +222,10 @@ Comments ParseDSCComments(DSCReader& reader, TReadStream& stream) {
         if (comments.box.Parse(reader)) continue;
         if (reader.MatchDSCKeyword("%ImageData:")) {
             comments.data = ParseImageData(reader);
+        } else if (reader.MatchDSCKeyword("%%Creator:")) {
+            reader.SkipDSCBlanks();
+            const ResourceNode* creator = FindResource("Q4IM", kEPSCreatorResource);
+            comments.ours = creator && reader.Rest() == creator->Name();
         } else if (reader.MatchDSCKeyword("%BeginKelvandor:")) {
             stream.SetHexMode(true);
             comments.resources = ReadImageResources(stream, std::max<int64_t>(reader.ParseDSCInteger(), 0));
@@ -276,13 +281,15 @@ void ReadEPSImageData(TImageDocument& document, const ImageData& data, TReadStre
 }
 
 // Up to the first byte of the pixel data.
-void FindImageData(DSCReader& reader, TReadStream& stream, const ImageData& data) {
+void FindImageData(DSCReader& reader, TReadStream& stream, const Comments& comments) {
+    const ImageData& data = *comments.data;
     while (reader.Line() != data.keyword)
         if (!reader.ReadDSCLine()) RaiseFailure(kErrEndOfFile);
     // Earlier versions of this program put a lone carriage return after the call, also before data whose
     // first byte is a line feed, where PostScript takes the two for one line end. The count, of the call,
-    // the one byte after it and the data, tells such a file from one whose lines all end in the pair.
-    if (!data.binary || !reader.EndedInPair()) return;
+    // the one byte after it and the data, tells such a file from one whose lines all end in the pair. Another
+    // program's file is read as PostScript reads it, also where its count is one short.
+    if (!comments.ours || !data.binary || !reader.EndedInPair()) return;
     constexpr std::string_view kCount = "%%BeginBinary:";
     const std::string_view before = reader.PreviousLine();
     if (!before.starts_with(kCount)) return;
@@ -369,7 +376,7 @@ void ReadDCSPlates(TImageDocument& document, const std::string& mainPath,
                     RaiseFailure(kErrBadEPSFile);
                 }
                 TakeResolution(document, comments.box.corners);
-                FindImageData(reader, stream, *data);
+                FindImageData(reader, stream, comments);
                 ReadEPSImageData(document, *data, stream, blackOnly ? 0 : plate, false);
                 options.binaryEncoding = data->binary;
             });
@@ -410,7 +417,7 @@ bool ParseEPSFile(TEPSFormat& format, TImageDocument& document, TReadStream& str
     } else if (const std::optional<ImageData>& data = comments.data) {
         DescribeStoredImage(document, data->image);
         TakeResolution(document, comments.box.corners);
-        FindImageData(reader, stream, *data);
+        FindImageData(reader, stream, comments);
         MakeStoredPlanes(document);
         // To PostScript a set bit is white, and an ink's level is its amount.
         ReadEPSImageData(document, *data, stream, 0,

@@ -23,7 +23,6 @@
 namespace kv {
 namespace {
 
-constexpr int kCreatorResource = 128;
 constexpr char kPlateExtension[] = ".eps";
 constexpr int kBinaryHeaderSize = 30;
 
@@ -85,7 +84,7 @@ void WriteEPSHeader(const TImageDocument& document, const std::string& path, boo
                     const std::array<std::string, 4>* plates = nullptr) {
     const EPSBoundingBox box = ComputeEPSBoundingBox(document);
     WritePostScriptLine("%!PS-Adobe-3.0 EPSF-3.0");
-    if (const ResourceNode* creator = FindResource("Q4IM", kCreatorResource))
+    if (const ResourceNode* creator = FindResource("Q4IM", kEPSCreatorResource))
         WritePostScriptLine("%%Creator: ", creator->Name());
     if (!path.empty()) WritePostScriptLine("%%Title: ", CommentText(StripPathDirectory(path)));
     WriteCreationDate();
