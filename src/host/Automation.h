@@ -15,6 +15,9 @@ namespace host::automation {
 // message loops, in an open menu, and in a message box or file dialog. While there is a handler,
 // timers reach GetMessage only through FireTimers.
 void OnWaiting(std::function<void()> handler);
+// The handler is called each time the program looks at its input, busy or not, as a long operation does
+// while a box that shows only meanwhile, as the Printing box, is up; it may look at what is on the screen.
+void OnLooking(std::function<void()> handler);
 void FireTimers();
 uint32_t DrawingCount();  // changes when a window has been drawn in
 
@@ -41,9 +44,8 @@ void LetGoOfKeysElsewhere();
 bool PressKey(std::string_view name, UINT modifiers = 0, bool modifiersUpFirst = false);
 // Taps Escape as a person does during long work: it does not wait for the program to be ready.
 void Interrupt();
-// Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not;
-// `atPress` runs just before, and may look at what is on the screen then.
-void InterruptAfter(int milliseconds, std::function<void()> atPress = {});
+// Taps it once that many milliseconds have passed, when the program next looks at its input, busy or not.
+void InterruptAfter(int milliseconds);
 // True until then; asking taps it when it is due.
 bool InterruptPending();
 void Type(std::string_view text);

@@ -19,7 +19,13 @@ constexpr std::chrono::milliseconds kInterruptPause{1};
 }  // namespace
 
 Player::Player(std::vector<Line> lines, std::function<void(int)> finish)
-    : lines(std::move(lines)), finish(std::move(finish)) {}
+    : lines(std::move(lines)), finish(std::move(finish)) {
+    // A box that shows only while the program works on a line, as the Printing box, is gone by the time
+    // the user makes up the next one.
+    automation::OnLooking([this] {
+        if (randomUser) randomUser->NoteBusyDialogs();
+    });
+}
 
 void Player::Step() {
     try {
@@ -79,10 +85,7 @@ void Player::RunNextLine() {
         std::puts(line->c_str());
         std::fflush(stdout);  // the next thing may be a crash
         Perform(SplitWords(*line), *this);
-        if (interrupt)
-            automation::InterruptAfter(*interrupt, [this] {
-                if (randomUser) randomUser->NoteBusyDialogs();
-            });
+        if (interrupt) automation::InterruptAfter(*interrupt);
         return;
     }
     randomUser.reset();

@@ -31,7 +31,8 @@ public:
     std::optional<std::string> NextLine();
     // How long after the line that NextLine gave to press Escape, if the user means to.
     std::optional<int> TakeInterrupt() { return std::exchange(interruptAfter, std::nullopt); }
-    // As Escape is pressed: a box that shows only while work goes on, as the Printing box, counts as reached.
+    // As the program looks at its input: a box that shows only while work goes on, as the Printing box,
+    // counts as reached.
     void NoteBusyDialogs();
     // A line that could not be carried out does not count as an action.
     void LineWasRefused() { ++actionsLeft; }

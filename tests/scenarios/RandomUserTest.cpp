@@ -56,17 +56,22 @@ TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
                         .c_str()),
         0);
     ASSERT_TRUE(scenario.Run(Lines(kImages)));
+    std::set<std::string> reached;
     for (const int seed : {1, 2, 3}) {
         EXPECT_TRUE(scenario.Run("wander " + std::to_string(seed) + " 300")) << "seed " << seed;
         EXPECT_EQ(scenario.status, 0) << scenario.errors;
         // Each file is opened once before any is opened again, so that every kind of image comes up.
         std::vector<std::string> opened;
         std::istringstream lines(scenario.output);
-        for (std::string line; std::getline(lines, line);)
+        for (std::string line; std::getline(lines, line);) {
             if (line.starts_with("open ")) opened.push_back(line);
+            if (line.starts_with("# dialog ")) reached.insert(line.substr(9));
+        }
         opened.resize(std::min(opened.size(), kImageFiles));
         EXPECT_EQ(std::set(opened.begin(), opened.end()).size(), opened.size()) << "seed " << seed;
     }
+    // The Printing box shows only while a job prints, and is gone by the time the user looks again.
+    EXPECT_TRUE(reached.contains("10")) << "no print job was seen";
     // Escape pressed while the program works leaves it whole too.
     EXPECT_TRUE(scenario.Run("wander 4 300 interrupts"));
     EXPECT_EQ(scenario.status, 0) << scenario.errors;

@@ -206,6 +206,10 @@ void OnWaiting(std::function<void()> handler) {
     WaitingHandler() = std::move(handler);
 }
 
+void OnLooking(std::function<void()> handler) {
+    SetLookingHandler(std::move(handler));
+}
+
 void FireTimers() {
     MakeTimersDue();
 }
@@ -302,11 +306,8 @@ void Interrupt() {
         AddInput({.kind = kind, .qtKey = Qt::Key_Escape});
 }
 
-void InterruptAfter(int milliseconds, std::function<void()> atPress) {
-    ScheduleInput(MessageClock() + uint32_t(std::max(milliseconds, 0)), [atPress = std::move(atPress)] {
-        if (atPress) atPress();
-        Interrupt();
-    });
+void InterruptAfter(int milliseconds) {
+    ScheduleInput(MessageClock() + uint32_t(std::max(milliseconds, 0)), Interrupt);
 }
 
 bool InterruptPending() {

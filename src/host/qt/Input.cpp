@@ -35,6 +35,7 @@ struct State {
     std::function<void(const PointerSample&)> hook;
     std::function<void()> scheduled;  // by a script, for this time
     uint32_t scheduledTime = 0;
+    std::function<void()> looking;  // a script's, at each poll
 
     int buttonLooks = 0;  // since the state last changed
     int polls = 0;
@@ -183,6 +184,7 @@ void PumpNowAndThen() {
 
 void Poll(bool forPointer) {
     State& state = TheState();
+    if (state.looking) state.looking();
     AddScheduledInput();
     PumpWhenDue(state, forPointer);
     ++state.polls;
@@ -224,6 +226,10 @@ void ForgetEscape() {
 void ScheduleInput(uint32_t time, std::function<void()> add) {
     TheState().scheduled = std::move(add);
     TheState().scheduledTime = time;
+}
+
+void SetLookingHandler(std::function<void()> handler) {
+    TheState().looking = std::move(handler);
 }
 
 bool AddScheduledInput() {

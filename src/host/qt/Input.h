@@ -72,7 +72,8 @@ POINT PointerPosition();
 void ForgetEscape();
 // Input that a script gives at a time of its choosing: `add` runs at the first poll from `time` on.
 void ScheduleInput(uint32_t time, std::function<void()> add);
-bool AddScheduledInput();  // true when nothing is left to add
+bool AddScheduledInput();                               // true when nothing is left to add
+void SetLookingHandler(std::function<void()> handler);  // called at each poll
 
 // Messages.cpp
 const Input& LastTaken();  // what the latest key or mouse message was made from
