@@ -253,6 +253,8 @@ TEST(Documents, OKWithNothingChangedLeavesNothingToSave) {
         // Its preview makes the last change final, so the float is one that the file holds.
         {"composite controls", "menu All \n menu Copy \n menu Paste \n", "",
          "menu \"Composite Controls\" \n"},
+        // The mask's options are not undone, so a change to them would make the stroke before it final.
+        {"mask options", "press mask \n", "tool 12 \n drag 5 5 30 5 \n", "doublepress mask \n"},
     };
     for (const Case& tried : cases) {
         Scenario scenario;

@@ -162,6 +162,29 @@ TEST(Paths, APathSavedOverItselfChangesNothing) {
     )")) << scenario.errors;
 }
 
+// Saved over itself by its name in other letters, as "path 1" for "Path 1", the path takes that name, as it
+// would over any other path of it, and Undo gives the old one back; where it kept its old name as though
+// saved by that.
+TEST(Paths, APathSavedOverItselfByItsNameInOtherLettersIsRenamed) {
+    const auto shownName = [](const char* name) {
+        return std::string("menu \"Clipping Path\" \n set path 2 \n expect item path '") + name +
+               "' \n press cncl \n";
+    };
+    EXPECT_TRUE(Scenario().Run(std::string(kNewImage) + R"(
+        drag 10 10 50 50
+        menu "Make Work Path"
+        press ok
+        menu "Save Path"
+        press ok
+        menu "Save Path"
+        set name "path 1"
+        press ok
+        expect alert Replace
+        answer ok
+    )" + shownName("path 1") + "menu 101 \n" +
+                               shownName("Path 1")));
+}
+
 // A file keeps 255 bytes of a name, which 200 letters of two bytes each pass: the name is cut where the file
 // cuts it, so that a second name that differs only beyond that point replaces the first path, rather than
 // coming back from the file as a second path of the same name.

@@ -279,6 +279,8 @@ void EditSelectionChannelOptions(TImageView* view) {
     const ChannelRecord* const edited = SelectionChannelOf(view);
     ChannelRecord record = edited ? *edited : SelectionChannelOptionsRecord();
     SelectionChannelOptionsDialog(record);
+    // OK that changes nothing is a Cancel, and leaves the last change to be undone, as in Channel Options.
+    if (edited && record == *edited) return;
     if (edited)
         SetSelectionChannelOptions(view->Document(), record);
     else

@@ -170,9 +170,10 @@ void SavePathDialog(TImageView& view) {
             if (ShowAlert(kAlertReplacePath) == kAlertOK) break;
         }
     }
-    // Saved over itself, the path would only move to the end of the list: a change of nothing, which would
-    // still take the change before it from Undo.
-    if (replaced == source) return;
+    // Saved over itself by its own name, the path would only be replaced by a copy of itself: a change of
+    // nothing, which would still take the change before it from Undo. By its name in other letters it is
+    // renamed.
+    if (replaced == source && replaced->Name() == name) return;
     Owned<TPath> copy = source->Copy(name);
     copy->SetFillRule(source->GetFillRule());
     PostImageCommand(NewSaveDeletePathCommand(kCmdSavePath, view, std::move(copy), replaced));
