@@ -27,13 +27,7 @@ bool LoadPrintSettings(std::span<const FourCC> types, FailureMessage message,
 
 void SavePrintSettings(FourCC type, IndexedString defaultName, FailureMessage message,
                        const std::function<void(TWriteStream&)>& write) {
-    RunAndReport(message, [&] {
-        const Owned<TFile> file = ChooseFileToSave(type, GetIndexedString(defaultName));
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-        write(*stream);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
-    });
+    RunAndReport(message, [&] { SaveToChosenFile(type, write, GetIndexedString(defaultName)); });
 }
 
 }  // namespace kv

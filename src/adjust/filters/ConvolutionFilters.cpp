@@ -214,11 +214,8 @@ public:
         } else if (notice == kNoticeButton && source && source->identifier == kSaveKey && ValidateEntries()) {
             const CustomKernelValues values = ReadCustomKernel();
             ReportFailureOf(kStrSaveCustomKernel, [&] {
-                const Owned<TFile> file = ChooseFileToSave(kCustomKernelFileType);
-                const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-                WriteCustomKernelFile(*stream, values);
-                stream->Flush();
-                FailOnError(file->CommitReplacement());
+                SaveToChosenFile(kCustomKernelFileType,
+                                 [&](TWriteStream& stream) { WriteCustomKernelFile(stream, values); });
             });
         }
         TKVDialog::RespondToNotice(notice, source, event);

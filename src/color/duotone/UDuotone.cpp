@@ -154,11 +154,8 @@ bool LoadDuotoneFile(DuotoneRecord& record) {
 
 void SaveDuotoneFile(const DuotoneRecord& record) {
     ReportFailures(kStrSaveDuotone, [&] {
-        const Owned<TFile> file = ChooseFileToSave(kDuotoneFileType);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-        WriteDuotoneRecord(*stream, true, record);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
+        SaveToChosenFile(kDuotoneFileType,
+                         [&](TWriteStream& stream) { WriteDuotoneRecord(stream, true, record); });
     });
 }
 

@@ -142,15 +142,11 @@ bool LoadColorTableFile(DisplayColorTable& table, std::string& name) {
 
 bool SaveColorTableFile(const DisplayColorTable& table, std::string& name) {
     return ReportFailures(kStrSaveTable, [&] {
-        const Owned<TFile> file = ChooseFileToSave(kColorTableFileType, name);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
         Bytes bytes;
         for (int index = 0; index < 256; ++index)
             for (const uint8_t level : EntryOf(table, index)) bytes.push_back(level);
-        stream->WriteBlock(bytes);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
-        name = file->GetName();
+        name = SaveToChosenFile(
+            kColorTableFileType, [&](TWriteStream& stream) { stream.WriteBlock(bytes); }, name);
     });
 }
 
