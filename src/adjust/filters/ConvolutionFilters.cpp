@@ -10,7 +10,6 @@
 #include "dialogs/ViewClasses.h"
 #include "engine/ArrayOperations.h"
 #include "engine/suites/FilterSuite.h"
-#include "framework/application/Application.h"
 #include "framework/core/File.h"
 #include "framework/core/Streams.h"
 #include "framework/utilities/FileChoosing.h"
@@ -161,12 +160,6 @@ struct ConvolutionParameters {
 ConvolutionParameters& Parameters() {
     static ConvolutionParameters parameters;
     return parameters;
-}
-
-bool ReportFailureOf(FailureMessage message, const std::function<void()>& work) {
-    const std::optional<Failure> failure = CatchFailure([&] { WithFailureMessage(message, work); });
-    if (failure) Application().ReportFailure(*failure);
-    return !failure;
 }
 
 void ReadCustomKernelFile(TReadStream& stream, CustomKernelValues& values) {

@@ -1,5 +1,6 @@
 #include "framework/utilities/FileChoosing.h"
 
+#include "framework/application/Application.h"
 #include "framework/core/File.h"
 #include "framework/core/Streams.h"
 #include "platform/shell/FileDialogs.h"
@@ -37,6 +38,12 @@ std::string SaveToChosenFile(FourCC type, const std::function<void(TWriteStream&
     const Owned<TFile> file = ChooseFileToSave(type, defaultName);
     WriteReplacement(*file, write);
     return file->GetName();
+}
+
+bool ReportFailureOf(FailureMessage message, const std::function<void()>& work) {
+    const std::optional<Failure> failure = CatchFailure([&] { WithFailureMessage(message, work); });
+    if (failure) Application().ReportFailure(*failure);
+    return !failure;
 }
 
 std::string ChooseFolder(const std::string& start, const std::string& prompt) {

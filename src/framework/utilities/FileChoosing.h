@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/core/Object.h"
+#include "platform/base/Failure.h"
 
 namespace kv {
 
@@ -22,6 +23,10 @@ Owned<TFile> ChooseFileToSave(FourCC type, const std::string& defaultName = {});
 // Answers its name.
 std::string SaveToChosenFile(FourCC type, const std::function<void(TWriteStream&)>& write,
                              const std::string& defaultName = {});
+
+// Runs what a button does under the message, and tells the user of a failure that ends it, unless it is
+// Cancel. True when it ran to its end.
+bool ReportFailureOf(FailureMessage message, const std::function<void()>& work);
 
 std::string ChooseFolder(const std::string& start, const std::string& prompt);
 
