@@ -9,10 +9,6 @@
 namespace kv {
 namespace {
 
-Fixed RoundToFixed(double value) {
-    return Fixed(std::lround(value * kFixedOne));
-}
-
 // A lightening curve starts infinitely steep, which would blow up the noise in the shadows. A cubic with a
 // finite slope takes the place of that start, and joins the curve smoothly.
 void SoftenShadows(LookUpTable& table, int gamma) {

@@ -157,13 +157,7 @@ void TToneDialog::LoadFile(std::span<const FourCC> types, FailureMessage message
 
 void TToneDialog::SaveFile(FourCC type, FailureMessage message,
                            const std::function<void(TWriteStream&)>& write) {
-    const auto save = [&] {
-        const Owned<TFile> file = ChooseFileToSave(type, lastFileName);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-        write(*stream);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
-    };
+    const auto save = [&] { SaveToChosenFile(type, write, lastFileName); };
     RunEntryGuarded([&] { WithFailureMessage(message, save); });
 }
 

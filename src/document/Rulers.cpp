@@ -29,8 +29,7 @@ constexpr int kLongestLabel = 7 * kDigitHeight;
 void InvertDottedLine(VPoint from, VPoint to) {
     const PerScreenDrawing inverting;
     SetPenPattern(kGrayPattern);
-    MovePenTo(from);
-    DrawLineTo(to);
+    DrawLine(from, to);
 }
 
 class TRulerOriginCommand : public TImageCommand {

@@ -90,11 +90,6 @@ Owned<TOffscreen> PictureOfFacts(const std::vector<Fact>& facts) {
 
 // The page in miniature
 
-void DrawLine(Point from, Point to) {
-    MovePenTo(from);
-    DrawLineTo(to);
-}
-
 std::array<Point, 4> CornersOf(const Rect& r) {
     return {{{r.top, r.left}, {r.top, r.right - 1}, {r.bottom - 1, r.left}, {r.bottom - 1, r.right - 1}}};
 }

@@ -27,7 +27,7 @@ void SetStoredResolution(TImageDocument& document, double pixelsPerInch, Resolut
     constexpr double kLowest = 1.0 / 16;
     constexpr double kHighest = 30000;
     if (!(pixelsPerInch >= kLowest && pixelsPerInch <= kHighest)) return;
-    document.pageSetup.resolution = Fixed(std::lround(pixelsPerInch * kFixedOne));
+    document.pageSetup.resolution = RoundToFixed(pixelsPerInch);
     document.pageSetup.resolutionUnit = unit;
 }
 

@@ -242,11 +242,6 @@ void FillRasterBackground(const PrintedPage& page) {
     PaintRectWithPen(page.printer.page);
 }
 
-void DrawLine(Point from, Point to) {
-    MovePenTo(from);
-    DrawLineTo(to);
-}
-
 void DrawRegistrationMark(const PrintRecord& printer, Point centre) {
     const Point radius = PointsToDevice(printer, 10);
     const Rect square = Rect::At(centre, {1, 1}).Inset(-radius);

@@ -459,9 +459,7 @@ void TCropTool::Begin(TImageView& imageView, const VRect& rect) {
     guard->InitModalViewBehavior(imageView);
     Owned<TCropIdleBehavior> crawl = New<TCropIdleBehavior>();
 
-    TBehavior* printing = imageView.FindBehavior("prnt"_cc);
-    printingWasEnabled = !printing || printing->IsEnabled();
-    if (printing) printing->SetEnabled(false);
+    printingWasEnabled = WithholdPrinting(imageView);
 
     view = &imageView;
     imageBounds = imageView.Document().GetImageBounds();
@@ -512,8 +510,7 @@ void TCropTool::End() {
     if (state == CropState::none) return;
     state = CropState::none;
     if (TImageView* imageView = view.get()) {
-        if (TBehavior* printing = imageView->FindBehavior("prnt"_cc))
-            printing->SetEnabled(printingWasEnabled);
+        RestorePrinting(*imageView, printingWasEnabled);
         imageView->overlay->SetShape(nullptr);
         imageView->RemoveBehavior(std::exchange(viewBehavior, nullptr));
     }

@@ -217,10 +217,7 @@ public:
         Owned<TEffectViewBehavior> guard = New<TEffectViewBehavior>();
         guard->InitModalViewBehavior(imageView);
 
-        // Printing is not offered over the preview of an effect that no command holds yet.
-        TBehavior* printing = imageView.FindBehavior("prnt"_cc);
-        printingWasEnabled = !printing || printing->IsEnabled();
-        if (printing) printing->SetEnabled(false);
+        printingWasEnabled = WithholdPrinting(imageView);
 
         view = &imageView;
         outline = std::move(corners);
@@ -324,8 +321,7 @@ private:
         active = false;
         RemovePreview();
         if (TImageView* imageView = view.get()) {
-            if (TBehavior* printing = imageView->FindBehavior("prnt"_cc))
-                printing->SetEnabled(printingWasEnabled);
+            RestorePrinting(*imageView, printingWasEnabled);
             imageView->overlay->SetShape(nullptr);
             imageView->RemoveBehavior(std::exchange(viewBehavior, nullptr));
         }

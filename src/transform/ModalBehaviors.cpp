@@ -4,6 +4,7 @@
 #include "document/ImageView.h"
 #include "document/ImageWindow.h"
 #include "framework/application/Application.h"
+#include "framework/documents/PrintHandler.h"
 #include "host/Windows.h"
 #include "paint/ToolsPalette.h"
 #include "platform/base/Commands.h"
@@ -70,6 +71,17 @@ bool TFilterClicksBehavior::FilterEvent(TToolboxEvent& event) {
     if (!refused) return TBehavior::FilterEvent(event);
     Application().SignalRefusal();
     return true;
+}
+
+bool WithholdPrinting(TImageView& view) {
+    TBehavior* printing = view.FindBehavior(kPrintHandlerCode);
+    const bool wasEnabled = !printing || printing->IsEnabled();
+    if (printing) printing->SetEnabled(false);
+    return wasEnabled;
+}
+
+void RestorePrinting(TImageView& view, bool wasEnabled) {
+    if (TBehavior* printing = view.FindBehavior(kPrintHandlerCode)) printing->SetEnabled(wasEnabled);
 }
 
 }  // namespace kv

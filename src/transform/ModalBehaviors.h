@@ -44,4 +44,9 @@ private:
     Ref<TWindow> window;
 };
 
+// Printing is not offered over an operation that no command holds yet. Answers whether the view offered it,
+// for giving it back when the operation ends.
+bool WithholdPrinting(TImageView& view);
+void RestorePrinting(TImageView& view, bool wasEnabled);
+
 }  // namespace kv

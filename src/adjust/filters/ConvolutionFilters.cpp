@@ -10,7 +10,6 @@
 #include "dialogs/ViewClasses.h"
 #include "engine/ArrayOperations.h"
 #include "engine/suites/FilterSuite.h"
-#include "framework/application/Application.h"
 #include "framework/core/File.h"
 #include "framework/core/Streams.h"
 #include "framework/utilities/FileChoosing.h"
@@ -163,12 +162,6 @@ ConvolutionParameters& Parameters() {
     return parameters;
 }
 
-bool ReportFailureOf(FailureMessage message, const std::function<void()>& work) {
-    const std::optional<Failure> failure = CatchFailure([&] { WithFailureMessage(message, work); });
-    if (failure) Application().ReportFailure(*failure);
-    return !failure;
-}
-
 void ReadCustomKernelFile(TReadStream& stream, CustomKernelValues& values) {
     CustomKernelValues read;
     read.ForEachValue([&](int& value) { value = stream.ReadShort(); });
@@ -214,11 +207,8 @@ public:
         } else if (notice == kNoticeButton && source && source->identifier == kSaveKey && ValidateEntries()) {
             const CustomKernelValues values = ReadCustomKernel();
             ReportFailureOf(kStrSaveCustomKernel, [&] {
-                const Owned<TFile> file = ChooseFileToSave(kCustomKernelFileType);
-                const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-                WriteCustomKernelFile(*stream, values);
-                stream->Flush();
-                FailOnError(file->CommitReplacement());
+                SaveToChosenFile(kCustomKernelFileType,
+                                 [&](TWriteStream& stream) { WriteCustomKernelFile(stream, values); });
             });
         }
         TKVDialog::RespondToNotice(notice, source, event);

@@ -73,10 +73,6 @@ private:
     int source = 0;
 };
 
-void Confirm(AlertId alert) {
-    if (RunAlert(alert) != kAlertOK) RaiseSilentFailure();
-}
-
 BitmapRequest AskBitmapOptions(const TImageDocument& document) {
     ConversionSettings& settings = RememberedConversions();
     ConversionOptions& options = settings.options;
@@ -120,7 +116,8 @@ BitmapRequest AskBitmapOptions(const TImageDocument& document) {
 Owned<TImageCommand> MakeConvertBitmapCommand(TImageView& view) {
     const TImageDocument& document = view.Document();
     if (document.ChannelCount() > 1)
-        Confirm(document.ChannelCount() == 2 ? kAlertDiscardOtherChannel : kAlertDiscardOtherChannels);
+        ConfirmConversion(document.ChannelCount() == 2 ? kAlertDiscardOtherChannel
+                                                       : kAlertDiscardOtherChannels);
     BitmapRequest request = AskBitmapOptions(document);
     // Each side clamped on its own would distort the picture, so a bitmap that cannot be made whole is
     // refused.

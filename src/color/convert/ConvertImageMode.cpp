@@ -6,6 +6,7 @@
 #include "document/FloatCommands.h"
 #include "document/Upcalls.h"
 #include "framework/core/Progress.h"
+#include "platform/base/Alerts.h"
 #include "select/PathCommands.h"
 
 namespace kv {
@@ -154,6 +155,10 @@ void TConvertImageMode::UpdateViews(bool redo) {
     SyncBrushesPalette();
     RefreshChannelsPalette();
     RefreshColorControls();
+}
+
+void ConfirmConversion(AlertId alert) {
+    if (RunAlert(alert) != kAlertOK) RaiseSilentFailure();
 }
 
 }  // namespace kv

@@ -99,4 +99,7 @@ Owned<TImageCommand> NewConversion(ImageMode newMode, TImageView& view, Argument
     return command;
 }
 
+// For what a conversion loses: Cancel raises the silent failure.
+void ConfirmConversion(AlertId alert);
+
 }  // namespace kv

@@ -5,7 +5,6 @@
 #include "dialogs/Dialogs.h"
 #include "engine/ForkJoin.h"
 #include "engine/suites/ConversionSuite.h"
-#include "platform/base/Alerts.h"
 #include "resources/color.h"
 
 namespace kv {
@@ -70,10 +69,6 @@ int AskSizeRatio(const VRect& bounds) {
     return settings.options.sizeRatio = ratio.GetValue();
 }
 
-void Confirm(AlertId alert) {
-    if (RunAlert(alert) != kAlertOK) RaiseSilentFailure();
-}
-
 }  // namespace
 
 Owned<TImageCommand> MakeConvertGrayCommand(TImageView& view) {
@@ -83,11 +78,12 @@ Owned<TImageCommand> MakeConvertGrayCommand(TImageView& view) {
 
     if (document.ChannelCount() > 1 && view.IsSingleTarget() &&
         view.TargetChannels() != CompositeChannelSet(document.Mode())) {
-        Confirm(document.ChannelCount() == 2 ? kAlertDiscardOtherChannel : kAlertDiscardOtherChannels);
+        ConfirmConversion(document.ChannelCount() == 2 ? kAlertDiscardOtherChannel
+                                                       : kAlertDiscardOtherChannels);
         return NewConversion<TChannelToGray>(kModeGrayscale, view);
     }
     if (document.Mode() != kModeMultichannel)
-        Confirm(document.Mode() == kModeDuotone ? kAlertDiscardInks : kAlertDiscardColor);
+        ConfirmConversion(document.Mode() == kModeDuotone ? kAlertDiscardInks : kAlertDiscardColor);
     return NewConversion<TColorToGray>(kModeGrayscale, view);
 }
 

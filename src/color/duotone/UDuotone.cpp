@@ -3,7 +3,6 @@
 #include "color/model/Duotone.h"
 #include "color/model/TransferFunction.h"
 #include "dialogs/Dialogs.h"
-#include "framework/application/Application.h"
 #include "framework/core/File.h"
 #include "framework/core/SettingsFields.h"
 #include "framework/core/Streams.h"
@@ -27,12 +26,6 @@ constexpr FourCC kDuotoneFileType = "Q4DT"_cc;
 FourCC KeyOf(const char (&stem)[4], int index) {
     return FourCC(uint32_t(stem[0]) << 24 | uint32_t(stem[1]) << 16 | uint32_t(stem[2]) << 8 |
                   uint32_t(index));
-}
-
-bool ReportFailures(FailureMessage message, const std::function<void()>& work) {
-    const std::optional<Failure> failure = CatchFailure([&] { WithFailureMessage(message, work); });
-    if (failure) Application().ReportFailure(*failure);
-    return !failure;
 }
 
 // A small plot of an ink's curve; a click, or the space bar while it has the focus, edits it.
@@ -142,7 +135,7 @@ CDuotoneModule& Module();
 void RunOverprintDialog(DuotoneRecord& record);
 
 bool LoadDuotoneFile(DuotoneRecord& record) {
-    return ReportFailures(kStrLoadDuotone, [&] {
+    return ReportFailureOf(kStrLoadDuotone, [&] {
         const Owned<TFile> file = ChooseFileToOpenOfType(kDuotoneFileType);
         const Owned<TReadStream> stream = MakeFileReadStream(*file);
         const DuotoneRecord read = ReadDuotoneRecord(*stream, true);
@@ -153,12 +146,9 @@ bool LoadDuotoneFile(DuotoneRecord& record) {
 }
 
 void SaveDuotoneFile(const DuotoneRecord& record) {
-    ReportFailures(kStrSaveDuotone, [&] {
-        const Owned<TFile> file = ChooseFileToSave(kDuotoneFileType);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-        WriteDuotoneRecord(*stream, true, record);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
+    ReportFailureOf(kStrSaveDuotone, [&] {
+        SaveToChosenFile(kDuotoneFileType,
+                         [&](TWriteStream& stream) { WriteDuotoneRecord(stream, true, record); });
     });
 }
 

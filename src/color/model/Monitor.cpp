@@ -68,18 +68,17 @@ ColorMatrix RoundMatrix(const Matrix3& real, int one) {
 
 MonitorMatrices ComputeMonitorMatrices(const MonitorValues& values, Chromaticity white) {
     constexpr double kLargestInverseEntry = 7.99;  // of 4.12
-    const auto toFixed = [](double value) { return Fixed(std::lround(value * kFixedOne)); };
 
     const Matrix3 colorants = ColorantMatrix(values, white);
     MonitorMatrices matrices;
     for (int row = 0; row < 3; ++row) {
         const double sum = colorants[row][0] + colorants[row][1] + colorants[row][2];
         Require(sum > kTiny);
-        matrices.colorantTable[row] = toFixed(sum);
+        matrices.colorantTable[row] = RoundToFixed(sum);
         for (int gun = 0; gun < 3; ++gun) {
             Require(colorants[row][gun] > -kTiny);
             matrices.forwardReal[row][gun] = colorants[row][gun] / sum;
-            matrices.colorantTable[3 + 3 * gun + row] = toFixed(colorants[row][gun]);
+            matrices.colorantTable[3 + 3 * gun + row] = RoundToFixed(colorants[row][gun]);
         }
     }
     matrices.inverseReal = InvertMatrix3(matrices.forwardReal);

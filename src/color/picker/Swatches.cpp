@@ -90,11 +90,8 @@ void LoadSwatches(SwatchList& list, bool append) {
 
 void SaveSwatches(const SwatchList& list) {
     WithFailureMessage(kStrSavingSwatchesFailed, [&] {
-        const Owned<TFile> file = ChooseFileToSave(kSwatchesFileType);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-        WriteSwatchList(*stream, list, true);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
+        SaveToChosenFile(kSwatchesFileType,
+                         [&](TWriteStream& stream) { WriteSwatchList(stream, list, true); });
     });
 }
 

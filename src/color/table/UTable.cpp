@@ -126,14 +126,8 @@ private:
     int keyCell = 0;
 };
 
-bool ReportFailures(FailureMessage message, const std::function<void()>& work) {
-    const std::optional<Failure> failure = CatchFailure([&] { WithFailureMessage(message, work); });
-    if (failure) Application().ReportFailure(*failure);
-    return !failure;
-}
-
 bool LoadColorTableFile(DisplayColorTable& table, std::string& name) {
-    return ReportFailures(kStrLoadTable, [&] {
+    return ReportFailureOf(kStrLoadTable, [&] {
         const Owned<TFile> file = ChooseFileToOpenOfType(kColorTableFileType);
         ReadColorTableFile(*MakeFileReadStream(*file), table);
         name = file->GetName();
@@ -141,16 +135,12 @@ bool LoadColorTableFile(DisplayColorTable& table, std::string& name) {
 }
 
 bool SaveColorTableFile(const DisplayColorTable& table, std::string& name) {
-    return ReportFailures(kStrSaveTable, [&] {
-        const Owned<TFile> file = ChooseFileToSave(kColorTableFileType, name);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
+    return ReportFailureOf(kStrSaveTable, [&] {
         Bytes bytes;
         for (int index = 0; index < 256; ++index)
             for (const uint8_t level : EntryOf(table, index)) bytes.push_back(level);
-        stream->WriteBlock(bytes);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
-        name = file->GetName();
+        name = SaveToChosenFile(
+            kColorTableFileType, [&](TWriteStream& stream) { stream.WriteBlock(bytes); }, name);
     });
 }
 

@@ -332,10 +332,14 @@ void ReadStreamFile(const std::string& path, const std::function<void(TReadStrea
 void WriteStreamFile(const std::string& path, const std::function<void(TWriteStream&)>& write) {
     const Owned<TFile> file = NewFileObject(path);
     FailOnError(file->BeginReplacement());
-    const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
+    WriteReplacement(*file, write);
+}
+
+void WriteReplacement(TFile& file, const std::function<void(TWriteStream&)>& write) {
+    const Owned<TWriteStream> stream = MakeFileWriteStream(file);
     write(*stream);
     stream->Flush();
-    FailOnError(file->CommitReplacement());
+    FailOnError(file.CommitReplacement());
 }
 
 }  // namespace kv

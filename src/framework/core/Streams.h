@@ -143,4 +143,7 @@ Bytes WriteToBlock(const std::function<void(TWriteStream&)>& write);
 void ReadStreamFile(const std::string& path, const std::function<void(TReadStream&)>& read);
 void WriteStreamFile(const std::string& path, const std::function<void(TWriteStream&)>& write);
 
+// Writes the successor of a file whose replacement has begun, and gives it the file's place once it is whole.
+void WriteReplacement(TFile& file, const std::function<void(TWriteStream&)>& write);
+
 }  // namespace kv

@@ -55,9 +55,7 @@ void TFrameAdorner::InvalidateView(TView& view) {
 
 void TCompatibilityAdorner::DrawAdornment(TView& view, const VRect&) {
     const auto drawEdge = [&](ViewEdge edge, Point from, Point to) {
-        if (!(edges & edge)) return;
-        MovePenTo(from);
-        DrawLineTo(to);
+        if (edges & edge) DrawLine(from, to);
     };
     const auto [top, left, bottom, right] = view.GetViewExtent();
     drawEdge(kTopEdge, {top, left}, {top, right});

@@ -99,6 +99,22 @@ void SetBounds(Window& window, const QRect& bounds) {
     AnnouncePlace(window, before.topLeft() != bounds.topLeft(), before.size() != bounds.size());
 }
 
+// Moves the window under the first of its siblings, back to front, that lies above it, or to the front.
+template <class LiesAbove>
+void RestackUnderFirst(Window& window, LiesAbove liesAbove) {
+    const WindowRef parent = Lookup(window.parent);
+    if (!parent) return;
+    std::vector<HWND>& stack = parent->stack;
+    std::erase(stack, window.handle);
+    const auto above = std::ranges::find_if(stack, liesAbove);
+    if (above == stack.end()) {
+        window.widget->raise();
+    } else {
+        window.widget->stackUnder(Lookup(*above)->widget);
+    }
+    stack.insert(above, window.handle);
+}
+
 }  // namespace
 
 QMargins Window::Borders() const {
@@ -116,32 +132,11 @@ void PlaceWidgets(Window& window) {
 }
 
 void Restack(Window& window) {
-    const WindowRef parent = Lookup(window.parent);
-    if (!parent) return;
-    std::vector<HWND>& stack = parent->stack;
-    std::erase(stack, window.handle);
-    auto above = std::ranges::find_if(stack, [&](HWND other) { return Layer(other) > Layer(window.handle); });
-    if (above == stack.end()) {
-        window.widget->raise();
-    } else {
-        window.widget->stackUnder(Lookup(*above)->widget);
-    }
-    stack.insert(above, window.handle);
+    RestackUnderFirst(window, [&](HWND other) { return Layer(other) > Layer(window.handle); });
 }
 
 void RestackAtBack(Window& window) {
-    const WindowRef parent = Lookup(window.parent);
-    if (!parent) return;
-    std::vector<HWND>& stack = parent->stack;
-    std::erase(stack, window.handle);
-    const auto below =
-        std::ranges::find_if(stack, [&](HWND other) { return Layer(other) >= Layer(window.handle); });
-    if (below == stack.end()) {
-        window.widget->raise();
-    } else {
-        window.widget->stackUnder(Lookup(*below)->widget);
-    }
-    stack.insert(below, window.handle);
+    RestackUnderFirst(window, [&](HWND other) { return Layer(other) >= Layer(window.handle); });
 }
 
 void AnnouncePlace(const Window& window, bool moved, bool sized) {

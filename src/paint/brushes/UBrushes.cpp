@@ -242,11 +242,7 @@ CBrushesModule& Module() {
 
 void SaveBrushes() {
     WithFailureMessage(kStrSaveBrushes, [] {
-        const Owned<TFile> file = ChooseFileToSave(kBrushFileType);
-        const Owned<TWriteStream> stream = MakeFileWriteStream(*file);
-        WriteBrushFile(Brushes(), *stream);
-        stream->Flush();
-        FailOnError(file->CommitReplacement());
+        SaveToChosenFile(kBrushFileType, [](TWriteStream& stream) { WriteBrushFile(Brushes(), stream); });
     });
 }
 

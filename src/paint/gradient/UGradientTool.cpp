@@ -100,9 +100,7 @@ public:
         DrawLineTo(from.h + kCrossArm, from.v);
         MovePenTo(from.h, from.v - kCrossArm);
         DrawLineTo(from.h, from.v + kCrossArm);
-        if (to == from) return;
-        MovePenTo(from);
-        DrawLineTo(to);
+        if (to != from) DrawLine(from, to);
     }
 
     TImageTracker* TrackRelease(const TrackingPoint& anchor, const TrackingPoint& last) override {

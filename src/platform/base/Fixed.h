@@ -2,6 +2,7 @@
 // as the program does. None of them fails: overflow saturates or wraps as noted.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -67,6 +68,11 @@ inline Fixed FixedMultiply(Fixed a, Fixed b) {
 }
 inline int32_t FractMultiply(int32_t a, int32_t b) {
     return FRACMUL(a, b);
+}
+
+// To the nearest 16.16, halves away from zero.
+inline Fixed RoundToFixed(double value) {
+    return Fixed(std::lround(value * kFixedOne));
 }
 
 // Integer division that rounds down, or up, whatever the signs.

@@ -159,6 +159,11 @@ void DrawLineBy(int dh, int dv) {
     DrawLineTo(Pen().location + Point{dv, dh});
 }
 
+void DrawLine(Point from, Point to) {
+    MovePenTo(from);
+    DrawLineTo(to);
+}
+
 void FillRectWithBackColor(const Rect& rect) {
     const DrawPort& port = GetCurrentDrawPort();
     host::FillRect(port.Device(), ToHost(rect),

@@ -58,6 +58,8 @@ private:
 void DrawLineTo(int h, int v);
 void DrawLineTo(Point point);
 void DrawLineBy(int dh, int dv);
+// From the one point to the other, where the pen then stays.
+void DrawLine(Point from, Point to);
 
 void FillRectWithBackColor(const Rect& rect);
 void FillRectWithPattern(const Rect& rect, const Pattern& pattern);

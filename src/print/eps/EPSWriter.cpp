@@ -135,7 +135,7 @@ void WriteDCSComposite(const TImageDocument& document, bool inColor, bool binary
     const EPSBoundingBox box = ComputeEPSBoundingBox(document);
     const Owned<TImageDocument> composite = MakeEPSPreview(document, box.Rounded(), inColor, true);
     const VRect bounds = composite->GetImageBounds();
-    composite->pageSetup.resolution = Fixed(std::lround(bounds.Width() * 72 / box.width * kFixedOne));
+    composite->pageSetup.resolution = RoundToFixed(bounds.Width() * 72 / box.width);
     WritePostScriptImage(*composite, composite->GetCompositeChannelCode(), bounds,
                          {.binaryData = binary,
                           .transferFunctions = false,

@@ -81,7 +81,7 @@ public:
         for (const Axis axis : kBothAxes) ReadSide(axis);
         Choice choice;
         choice.settings = {kModes[mode->GetCurrentItem() - 1], antiAliased->IsChecked(),
-                           Fixed(std::lround(resolution * kFixedOne)), resolutionUnits->GetUnit()};
+                           RoundToFixed(resolution), resolutionUnits->GetUnit()};
         choice.pixels = {RoundedSide(inches[kVertical] * resolution),
                          RoundedSide(inches[kHorizontal] * resolution)};
         return choice;

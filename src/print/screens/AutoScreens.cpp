@@ -18,24 +18,20 @@ constexpr RationalScreens kRationalScreens[] = {
     {62, 10, 15, 5, 15}, {52, 12, 18, 6, 18},  {45, 14, 21, 7, 21},  {39, 16, 24, 8, 24},
     {35, 18, 27, 9, 27}, {31, 20, 30, 10, 30}, {29, 22, 33, 11, 33}, {0, 24, 36, 12, 36}};
 
-Fixed ToFixed(double value) {
-    return Fixed(std::lround(value * kFixedOne));
-}
-
 Fixed ScreenFrequencyForVector(const ScreenRequest& request, int x, int y) {
     const double lines = std::min(FIX2X(request.resolution) / std::sqrt(x * x + y * y), 30000.0);
-    return ToFixed(request.metric ? std::round(lines / 2.54 * 100) / 100 * 2.54
-                                  : std::round(lines * 10) / 10);
+    return RoundToFixed(request.metric ? std::round(lines / 2.54 * 100) / 100 * 2.54
+                                       : std::round(lines * 10) / 10);
 }
 
 Fixed ScreenAngleForVector(int x, int y) {
     const double degrees = std::atan2(y, x) * 180 / 3.14159265359 + 90;
-    return ToFixed(std::round(degrees * 10) / 10);
+    return RoundToFixed(std::round(degrees * 10) / 10);
 }
 
 ProcessScreens AccurateScreens(Fixed frequency) {
     return {{frequency, frequency, frequency, frequency},
-            {ToFixed(105), ToFixed(165), ToFixed(90), ToFixed(45)}};
+            {RoundToFixed(105), RoundToFixed(165), RoundToFixed(90), RoundToFixed(45)}};
 }
 
 ProcessScreens NearestRationalScreens(const ScreenRequest& request) {
@@ -45,8 +41,8 @@ ProcessScreens NearestRationalScreens(const ScreenRequest& request) {
     const auto frequency = [&](int x, int y) { return ScreenFrequencyForVector(request, x, y); };
     return {{frequency(row->a, row->b), frequency(row->b, row->a), frequency(row->yellow, 0),
              frequency(row->black, row->black)},
-            {ScreenAngleForVector(row->a, row->b), ScreenAngleForVector(row->b, row->a), ToFixed(90),
-             ToFixed(45)}};
+            {ScreenAngleForVector(row->a, row->b), ScreenAngleForVector(row->b, row->a), RoundToFixed(90),
+             RoundToFixed(45)}};
 }
 
 }  // namespace

@@ -17,14 +17,6 @@ constexpr MarkPattern kKnotMark{0x00, 0x7C, 0x44, 0x44, 0x44, 0x7C, 0x00};
 constexpr MarkPattern kSelectedKnotMark{0x00, 0x7C, 0x7C, 0x7C, 0x7C, 0x7C, 0x00};
 constexpr MarkPattern kHandleMark{0x00, 0x10, 0x38, 0x7C, 0x38, 0x10, 0x00};
 
-bool Meet(const VRect& a, const VRect& b) {
-    return a.top <= b.bottom && b.top <= a.bottom && a.left <= b.right && b.left <= a.right;
-}
-
-bool InsideInclusive(VPoint p, const VRect& r) {
-    return r.top <= p.v && p.v <= r.bottom && r.left <= p.h && p.h <= r.right;
-}
-
 bool SegmentVisible(const TSubPath& subPath, int index) {
     return subPath.At(index).Has(kAfterSegmentVisible) &&
            subPath.At(subPath.NextIndex(index)).Has(kBeforeSegmentVisible);

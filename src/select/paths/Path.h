@@ -52,6 +52,15 @@ bool KnotsEqual(const Knot& a, const Knot& b);
 uint16_t SwapKnotSideFlags(uint16_t flags);  // drops the marks
 void ReverseKnot(Knot& knot);
 
+// The bounds of knots and segments are inclusive: rectangles whose edges touch meet, and a point on an edge
+// lies inside.
+inline bool Meet(const VRect& a, const VRect& b) {
+    return a.top <= b.bottom && b.top <= a.bottom && a.left <= b.right && b.left <= a.right;
+}
+inline bool InsideInclusive(VPoint p, const VRect& r) {
+    return r.top <= p.v && p.v <= r.bottom && r.left <= p.h && p.h <= r.right;
+}
+
 // No knot may lie outside 16 image sizes around the origin. Tools and transforms set it first.
 void SetKnotBox(const VRect& imageBounds);
 void SetKnotBoxFromDocument(const TImageDocument& document);

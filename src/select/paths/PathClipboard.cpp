@@ -16,10 +16,6 @@
 namespace kv {
 namespace {
 
-RealRect ToRealRect(const VRect& rect) {
-    return {double(rect.top), double(rect.left), double(rect.bottom), double(rect.right)};
-}
-
 const TPathClipboard* CurrentPathClipboard() {
     ClipboardMgr().ImportSystemClipboard();
     return dynamic_cast<const TPathClipboard*>(ClipboardMgr().ClipboardView());
@@ -53,7 +49,7 @@ Bytes TPathClipboard::PrivateForm() const {
 }
 
 std::string TPathClipboard::VectorText() const {
-    RealRect source = ToRealRect(frame.frame);
+    RealRect source = RectToRealRect(frame.frame);
     if (!wholePath) {
         const VRect bounds = heldPath->GetBounds();
         source = {bounds.top / 32.0, bounds.left / 32.0, bounds.bottom / 32.0, bounds.right / 32.0};
@@ -137,7 +133,7 @@ bool ClipboardPathName(std::string& name) {
 AffineTransform PasteTransform(const TImageView& view, const TPathClipboard& clipboard) {
     const VRect imageBounds = view.Document().GetImageBounds();
     if (clipboard.wholePath)
-        return MakeRectMapping(ToRealRect(clipboard.frame.frame), ToRealRect(imageBounds));
+        return MakeRectMapping(RectToRealRect(clipboard.frame.frame), RectToRealRect(imageBounds));
     const VRect bounds = clipboard.heldPath->GetBounds();
     const RealPoint from{(bounds.top + bounds.bottom) / 64.0, (bounds.left + bounds.right) / 64.0};
     VRect target = imageBounds;

@@ -34,10 +34,6 @@ void WriteSubPathText(const TSubPath& subPath, const AffineTransform& transform,
     WritePostScriptLine(subPath.closed ? "n" : "N");
 }
 
-RealRect ToRealRect(const VRect& rect) {
-    return {double(rect.top), double(rect.left), double(rect.bottom), double(rect.right)};
-}
-
 }  // namespace
 
 void WritePathText(const TPath& path, int decimals, const AffineTransform& transform) {
@@ -60,7 +56,7 @@ void WriteClipForRect(const VRect& imageRect, const TPathList& list) {
         WritePostScriptLine(" setflat");
     }
     WritePostScriptLine("newpath");
-    WritePathText(*clip, 6, MakeRectMapping(ToRealRect(imageRect), {1, 0, 0, 1}));
+    WritePathText(*clip, 6, MakeRectMapping(RectToRealRect(imageRect), {1, 0, 0, 1}));
     WritePostScriptLines(R"(
 currentflat dup
 {
@@ -113,7 +109,8 @@ Owned<TVMArray> MakeClippingPathMask(const TImageDocument& document, int height,
     // The copy's subpaths are transformed where they are: swapping chains would also let go of the subpath
     // that the pen is drawing in the image.
     Owned<TPath> copy = clip->Copy({});
-    const AffineTransform mapping = MakeRectMapping(ToRealRect(document.GetImageBounds()), ToRealRect(area));
+    const AffineTransform mapping =
+        MakeRectMapping(RectToRealRect(document.GetImageBounds()), RectToRealRect(area));
     for (TSubPath* subPath : copy->NonEmptySubPaths()) subPath->Transform(area, mapping);
     copy->Deselect();
     copy->SetFillRule(list.ClipFillRule() == kClipWinding ? FillRule::winding : FillRule::evenOdd);

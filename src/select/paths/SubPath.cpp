@@ -16,15 +16,6 @@ VRect SpannedBy(VPoint a, VPoint b) {
     return VRect::FromCorners(a, b).Inset(-1);
 }
 
-// Rectangles whose edges touch meet: bounds here are inclusive.
-bool Meet(const VRect& a, const VRect& b) {
-    return a.top <= b.bottom && b.top <= a.bottom && a.left <= b.right && b.left <= a.right;
-}
-
-bool InsideInclusive(VPoint p, const VRect& r) {
-    return r.top <= p.v && p.v <= r.bottom && r.left <= p.h && p.h <= r.right;
-}
-
 VRect CubicBox(const Cubic& c) {
     VRect box = VRect::At(c[0], {});
     for (const VPoint p : c) box = ComputeRectUnion(box, VRect::At(p, {}));

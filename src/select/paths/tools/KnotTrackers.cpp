@@ -41,6 +41,15 @@ bool TPathTracker::Cancelled() {
     return cancelled;
 }
 
+bool TPathTracker::Steps(const TrackingPoint& previous, const TrackingPoint& current, bool moved) {
+    return moved || ModifierStatesDiffer(previous.modifiers, current.modifiers);
+}
+
+VPoint TPathTracker::DragOffset(const TrackingPoint& first, const TrackingPoint& current) {
+    const VPoint offset = current.imagePoint - first.imagePoint;
+    return current.modifiers.shift ? ConstrainTo45Degrees(offset) : offset;
+}
+
 TImageTracker* TPathTracker::TrackFirstMove(const TrackingPoint& press, const TrackingPoint& current) {
     SetCursorById(kCursorDragKnots);
     return TImageTracker::TrackFirstMove(press, current);
@@ -114,7 +123,7 @@ TImageTracker* TKnotTracker::TrackPress(const TrackingPoint& anchor) {
 TImageTracker* TKnotTracker::TrackMove(const TrackingPoint& first, const TrackingPoint& previous,
                                        const TrackingPoint& current, bool moved) {
     if (Cancelled()) return nullptr;
-    if (!moved && !ModifierStatesDiffer(previous.modifiers, current.modifiers)) return this;
+    if (!Steps(previous, current, moved)) return this;
     ComputeKnot(first, current);
     changes.front().newPoints = currentKnot;
     UpdateKnotCommand();

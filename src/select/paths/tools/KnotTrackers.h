@@ -39,6 +39,10 @@ protected:
 
     // True once Escape has been pressed; the step that sees it answers null, and nothing is posted.
     bool Cancelled();
+    // A step that neither moves the pointer nor changes the modifiers leaves the edit as it is.
+    static bool Steps(const TrackingPoint& previous, const TrackingPoint& current, bool moved);
+    // The pointer's offset from the press, with Shift at multiples of 45 degrees.
+    static VPoint DragOffset(const TrackingPoint& first, const TrackingPoint& current);
 
     void TakeCommand(Owned<TKnotChangeListCommand> made);
     TKnotChangeListCommand* Command() const { return command; }

@@ -27,11 +27,6 @@ KnotPoints Pulled(VPoint anchor, VPoint offset) {
     return ClampedKnot({anchor - offset, anchor, anchor + offset});
 }
 
-VPoint DragOffset(const TrackingPoint& first, const TrackingPoint& current) {
-    const VPoint offset = current.imagePoint - first.imagePoint;
-    return current.modifiers.shift ? ConstrainTo45Degrees(offset) : offset;
-}
-
 // A press off the path: a knot whose handles a drag pulls out, the after handle under the mouse.
 class TNewSubPathTracker : public TPathTracker {
 public:
@@ -59,7 +54,7 @@ public:
     TImageTracker* TrackMove(const TrackingPoint& first, const TrackingPoint& previous,
                              const TrackingPoint& current, bool moved) override {
         if (Cancelled()) return nullptr;
-        if (!moved && !ModifierStatesDiffer(previous.modifiers, current.modifiers)) return this;
+        if (!Steps(previous, current, moved)) return this;
         const VPoint offset = DragOffset(first, current);
         const KnotPoints points = Pulled(first.imagePoint, offset);
         command->SetNewSubPathKnot(points);
@@ -115,7 +110,7 @@ public:
     TImageTracker* TrackMove(const TrackingPoint& first, const TrackingPoint& previous,
                              const TrackingPoint& current, bool moved) override {
         if (Cancelled()) return nullptr;
-        if (!moved && !ModifierStatesDiffer(previous.modifiers, current.modifiers)) return this;
+        if (!Steps(previous, current, moved)) return this;
         const VPoint offset = DragOffset(first, current);
         SetAppendedKnot(Pulled(first.imagePoint, offset));
         ShowDragInfo(View(), current.imagePoint, offset, InfoSpace::imageFine);

@@ -18,15 +18,6 @@ Cubic CurveOf(const KnotPoints& first, const KnotPoints& second) {
     return {first.anchor, first.after, second.before, second.anchor};
 }
 
-VPoint DragOffset(const TrackingPoint& first, const TrackingPoint& current) {
-    const VPoint offset = current.imagePoint - first.imagePoint;
-    return current.modifiers.shift ? ConstrainTo45Degrees(offset) : offset;
-}
-
-bool Steps(const TrackingPoint& previous, const TrackingPoint& current, bool moved) {
-    return moved || ModifierStatesDiffer(previous.modifiers, current.modifiers);
-}
-
 // The handle plus the drag, turned back onto the handle's line: its length changes, its line stays.
 VPoint BendHandle(VPoint handle, VPoint drag) {
     const VPoint sum = handle + drag;
