@@ -38,6 +38,10 @@ TEST_F(ImageTest, TypeStartsEndsOrIsCentredAtItsPoint) {
     EXPECT_NEAR(left.Height(), right.Height(), 1);
     EXPECT_GT(left.Height(), 15);
 
+    // A line that reads from the right is placed by its left and right ends all the same.
+    EXPECT_NEAR(InkBounds(*NewTypeMaskCalculator(*image, Layout("שלום"))).left, 200, 4);
+    EXPECT_NEAR(InkBounds(*NewTypeMaskCalculator(*image, Layout("שלום", kAlignRight))).right, 200, 4);
+
     // A second line lies lower; lines that hold nothing lay out nothing.
     EXPECT_GT(InkBounds(*NewTypeMaskCalculator(*image, Layout("H\nH"))).Height(), left.Height() + 15);
     EXPECT_THROW(NewTypeMaskCalculator(*image, Layout("\n\r\n")), Failure);
