@@ -1,17 +1,38 @@
 // Another program on the desktop, for the clipboard tests. With PPM files:
 //   clipboard-peer put FILE         offers the picture until it is stopped
 //   clipboard-peer fill WIDTH HEIGHT RRGGBB   offers a picture of one colour until it is stopped
+//   clipboard-peer nopng FILE       offers the picture as PNG, of which it gives nothing, and as BMP
 //   clipboard-peer get FILE WIDTH   waits for a picture of that width on the clipboard, and saves it
 //   clipboard-peer hang TEXT        takes the clipboard for the text, and answers no request for two minutes
 //   clipboard-peer late FILE SECONDS   offers the picture, answers nothing for that long, then answers all;
 //                                   it writes the file "answering" as it begins to
 // Those that offer write the file "offered" in the current folder once the clipboard is theirs.
+#include <QBuffer>
 #include <QClipboard>
 #include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QThread>
+
+// As an owner whose conversion to one of the types it offers fails.
+class WithoutPNG : public QMimeData {
+public:
+    explicit WithoutPNG(const QImage& image) {
+        QBuffer file(&bmp);
+        image.save(&file, "BMP");
+    }
+    QStringList formats() const override { return {"image/png", "image/bmp"}; }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+private:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        return type == "image/bmp" ? bmp : QByteArray();
+    }
+
+    QByteArray bmp;
+};
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
@@ -24,6 +45,11 @@ int main(int argc, char** argv) {
         return application.exec();
     };
     if (command == "put") return offer(QImage(file));
+    if (command == "nopng") {
+        clipboard.setMimeData(new WithoutPNG(QImage(file)));
+        QFile("offered").open(QIODevice::WriteOnly);
+        return application.exec();
+    }
     if (command == "hang") {
         clipboard.setText(file);
         QFile("offered").open(QIODevice::WriteOnly);

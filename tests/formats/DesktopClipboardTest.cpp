@@ -74,6 +74,42 @@ TEST_F(DesktopClipboard, PicturesPassBothWays) {
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(5, 4, expected));
 }
 
+// An owner that offers its picture in several types and gives nothing of the first, PNG, has it pasted from
+// the next, BMP, as Qt takes it. Only the PNG was asked for, and Paste did nothing.
+TEST_F(DesktopClipboard, APictureIsPastedFromTheNextTypeWhenTheOwnerGivesNothingOfTheFirst) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {3, 3}, {40, 20, 30});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+    const Bytes theirs = {255, 0, 0, 1, 2, 3, 250, 251, 252};
+    WriteWholeFile(folder.Path("theirs.ppm"), PPM(3, 1, theirs));
+
+    WriteWholeFile(folder.Path("session.sh"), kCopyAll + R"(
+        set -e
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 90 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
+        xdotool mousemove 640 700
+        copy_all 3
+        QT_QPA_PLATFORM=xcb "$2" nopng theirs.ppm &
+        peer=$!
+        until [ -e offered ]; do sleep 0.1; done
+        xdotool key ctrl+v ctrl+d ctrl+a ctrl+c
+        QT_QPA_PLATFORM=xcb timeout 30 "$2" get copied.ppm 3
+        kill $peer $program
+    )");
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+
+    const Bytes ours = {40, 20, 30, 40, 20, 30, 40, 20, 30};
+    Bytes expected = ours;
+    expected.insert(expected.end(), theirs.begin(), theirs.end());
+    expected.insert(expected.end(), ours.begin(), ours.end());
+    EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(3, 3, expected));
+}
+
 // A picture of more pixels than Qt decodes by default is pasted all the same: it covers the whole of ours.
 TEST_F(DesktopClipboard, LargePictureFromAnotherProgramIsPasted) {
     const TemporaryFolder folder;

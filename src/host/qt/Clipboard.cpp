@@ -202,16 +202,15 @@ bool TooLarge(QSize size) {
     return std::max(size.width(), size.height()) > kLargestClipboardPictureSide;
 }
 
-// The type that Qt takes the clipboard's picture in: the first of those it reads that the owner offers,
-// PNG before the others.
-QString PictureType(const QMimeData& offered) {
+// The types that Qt takes the clipboard's picture in, of those it reads that the owner offers, PNG before the
+// others. An owner may offer a type and then give nothing of it, and Qt then takes the next.
+QStringList PictureTypes(const QMimeData& offered) {
     QStringList types;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
-        types << "image/" + QString::fromLatin1(format).toLower();
+        if (const QString type = "image/" + QString::fromLatin1(format).toLower(); offered.hasFormat(type))
+            types << type;
     if (const qsizetype png = types.indexOf("image/png"); png > 0) types.move(png, 0);
-    for (const QString& type : types)
-        if (offered.hasFormat(type)) return type;
-    return {};
+    return types;
 }
 
 // Where the file tells the picture's size, one larger than any image is refused before it is decoded; Qt's
@@ -219,9 +218,11 @@ QString PictureType(const QMimeData& offered) {
 // channels, that would fit, and which Qt counts at all its bytes.
 QImage ForeignImage() {
     const QMimeData* offered = Clipboard().mimeData();
-    const QString type = offered ? PictureType(*offered) : QString();
-    if (type.isEmpty()) return Clipboard().image();
-    QByteArray bytes = offered->data(type);
+    const QStringList types = offered ? PictureTypes(*offered) : QStringList();
+    if (types.isEmpty()) return Clipboard().image();
+    QByteArray bytes;
+    for (const QString& type : types)
+        if (!(bytes = offered->data(type)).isEmpty()) break;
     QBuffer file(&bytes);
     QImageReader reader(&file);
     const QSize size = reader.size();
