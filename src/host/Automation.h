@@ -79,7 +79,8 @@ Obstacle ChooseEntry(HWND comboOrList, int index);
 enum class Box { kNone, kMessage, kFile, kOther };
 Box FrontBox();
 std::string MessageBoxText();
-Obstacle AnswerBox(int id);  // IDOK and so on; a file dialog or colour chooser takes IDCANCEL
+std::vector<int> MessageBoxAnswers();  // of the front message box's buttons: IDOK and so on
+Obstacle AnswerBox(int id);            // IDOK and so on; a file dialog or colour chooser takes IDCANCEL
 // Presses Escape in the front box, as a person does: a message box takes it as its Cancel, as the OK of a box
 // of OK alone, or not at all when it asks yes or no; a file dialog or colour chooser as Cancel. `answered`
 // says whether the box has gone.

@@ -21,6 +21,7 @@
 #include "framework/events/Command.h"
 #include "framework/views/Modal.h"
 #include "host/Automation.h"
+#include "host/Controls.h"
 #include "host/Messages.h"
 #include "host/Printers.h"
 #include "host/Windows.h"
@@ -281,7 +282,15 @@ std::string RandomUser::AnswerMessage() {
             throw Finding{"alert: " + text};
     if (text.find('^') != text.npos || text.find("“”") != text.npos)
         throw Finding{"an alert with a gap in it: " + text};
-    return std::string("answer ") + OneOf(std::array{"ok", "ok", "no", "no", "yes", "cancel"});
+    // Only the box's own buttons are there to press: a box of OK alone takes only OK.
+    const std::vector<int> buttons = automation::MessageBoxAnswers();
+    std::vector<std::string> answers;
+    constexpr std::pair<const char*, int> kAnswers[] = {{"ok", host::IDOK},   {"ok", host::IDOK},
+                                                        {"no", host::IDNO},   {"no", host::IDNO},
+                                                        {"yes", host::IDYES}, {"cancel", host::IDCANCEL}};
+    for (const auto& [word, id] : kAnswers)
+        if (std::ranges::find(buttons, id) != buttons.end()) answers.push_back(word);
+    return answers.empty() ? "key escape" : "answer " + OneOf(answers);
 }
 
 // The images and the last command as the dialog comes up, since the line that brought it up may have done

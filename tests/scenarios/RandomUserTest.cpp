@@ -57,15 +57,20 @@ TEST(RandomUser, UndoAndRedoHoldOnEveryMode) {
         0);
     ASSERT_TRUE(scenario.Run(Lines(kImages)));
     std::set<std::string> reached;
-    for (const int seed : {1, 2, 3}) {
+    for (const int seed : {1, 2, 7}) {
         EXPECT_TRUE(scenario.Run("wander " + std::to_string(seed) + " 300")) << "seed " << seed;
         EXPECT_EQ(scenario.status, 0) << scenario.errors;
         // Each file is opened once before any is opened again, so that every kind of image comes up.
         std::vector<std::string> opened;
         std::istringstream lines(scenario.output);
-        for (std::string line; std::getline(lines, line);) {
+        std::string before;
+        for (std::string line; std::getline(lines, line); before = line) {
             if (line.starts_with("open ")) opened.push_back(line);
             if (line.starts_with("# dialog ")) reached.insert(line.substr(9));
+            // A box is answered with one of its own buttons, so no answer is refused.
+            if (line.starts_with("# refused")) {
+                EXPECT_FALSE(before.starts_with("answer ")) << before << "\n" << line;
+            }
         }
         opened.resize(std::min(opened.size(), kImageFiles));
         EXPECT_EQ(std::set(opened.begin(), opened.end()).size(), opened.size()) << "seed " << seed;

@@ -395,6 +395,10 @@ std::string MessageBoxText() {
     return box ? QString(box->text()).remove(kWordBreak).toStdString() : "";
 }
 
+std::vector<int> MessageBoxAnswers() {
+    return host::MessageBoxAnswers();
+}
+
 Obstacle AnswerBox(int id) {
     const Box box = FrontBox();
     if (box == Box::kNone) return "no message box is up";

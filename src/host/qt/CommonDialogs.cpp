@@ -179,6 +179,14 @@ bool PressMessageBoxButton(int id) {
     return button;
 }
 
+std::vector<int> MessageBoxAnswers() {
+    const auto* box = dynamic_cast<QMessageBox*>(frontBox);
+    std::vector<int> answers;
+    for (const auto& [id, button] : kButtons)
+        if (box && box->button(button)) answers.push_back(id);
+    return answers;
+}
+
 void MessageBeep() {
     StartQt();
     QApplication::beep();

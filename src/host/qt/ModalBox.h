@@ -33,5 +33,7 @@ std::string PendingToolTip();
 
 // Presses a button of the front message box: IDOK and so on. False when it has no such button.
 bool PressMessageBoxButton(int id);
+// The answers of the front message box's buttons, IDOK and so on; none when no message box is up.
+std::vector<int> MessageBoxAnswers();
 
 }  // namespace host
