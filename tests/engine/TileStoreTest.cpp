@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -239,6 +240,46 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
         ResetVMPool(true);
         EXPECT_EQ(GetVMFigures().scratchBytes[1], 0);
         EXPECT_EQ(BytesOfArray(*second), RandomBytes(bounds.Area(), 2));
+    }
+}
+
+// A disk on which no file can be made for want of a free inode, though it has room for data. Only a process
+// that may mount one gets it.
+class DiskWithoutInodes {
+public:
+    DiskWithoutInodes() {
+        mounted = mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=4m,nr_inodes=1") == 0;
+    }
+    ~DiskWithoutInodes() {
+        if (mounted) umount2(folder.Path().c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted; }
+    const std::string& Path() const { return folder.Path(); }
+
+private:
+    TemporaryFolder folder;
+    bool mounted = false;
+};
+
+// A primary disk too full to make the scratch file on leaves the pages to the secondary, as one that fills up
+// does; without a secondary it is the full scratch disk.
+TEST(TileStore, APrimaryDiskTooFullForTheFileLeavesThePagesToTheSecondary) {
+    const DiskWithoutInodes full;
+    if (!full.Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+    const Rect bounds{0, 0, 512, 640};  // 20 pages
+    for (const bool hasSecond : {false, true}) {
+        TemporaryFolder second;
+        StartVM(kTinyBudget, {full.Path(), hasSecond ? second.Path() : ""});
+        const OnExit stop(StopVM);
+        if (!hasSecond) {
+            EXPECT_EQ(CodeOf([&] { NewNoiseArray(bounds, 8, 1); }), kErrScratchFull);
+            continue;
+        }
+        Owned<TVMArray> array;
+        ASSERT_EQ(CodeOf([&] { array = NewNoiseArray(bounds, 8, 1); }), kNoError);
+        EXPECT_EQ(GetVMFigures().scratchBytes[0], 0);
+        EXPECT_GT(GetVMFigures().scratchBytes[1], 0);
+        EXPECT_EQ(BytesOfArray(*array), RandomBytes(bounds.Area(), 1));
     }
 }
 

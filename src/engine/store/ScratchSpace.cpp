@@ -169,17 +169,18 @@ void ScratchSpace::GrowScratch(int64_t slots) {
     auto& [primary, secondary] = files;
     // The secondary's slots are numbered after the primary's, which therefore stops growing.
     if (secondary.slots == 0) {
-        Open(primary, kStrOpenPrimaryScratch);
-        if (TryToGrow(primary, slots)) return;
+        // A primary disk too full to make the file on, as one without a free inode, has room for none.
+        const bool opened = Open(primary, kStrOpenPrimaryScratch);
+        if (opened && TryToGrow(primary, slots)) return;
         if (secondary.folder.empty()) RaiseFailure(kErrScratchFull);
-        GrowAsFarAsPossible(primary, slots);
+        if (opened) GrowAsFarAsPossible(primary, slots);
     }
-    Open(secondary, kStrOpenSecondaryScratch);
-    if (!TryToGrow(secondary, slots - primary.slots)) RaiseFailure(kErrSecondScratchFull);
+    if (!Open(secondary, kStrOpenSecondaryScratch) || !TryToGrow(secondary, slots - primary.slots))
+        RaiseFailure(kErrSecondScratchFull);
 }
 
-void ScratchSpace::Open(ScratchFile& scratch, IndexedString operation) {
-    if (scratch.stripes[0]) return;
+bool ScratchSpace::Open(ScratchFile& scratch, IndexedString operation) {
+    if (scratch.stripes[0]) return true;
     // The default folder lies among the user's caches, which may be emptied while the program runs.
     if (&scratch == &files[0] && primaryIsDefault) scratch.folder = host::DefaultScratchFolder();
     for (std::shared_ptr<host::File>& stripe : scratch.stripes) {
@@ -187,10 +188,10 @@ void ScratchSpace::Open(ScratchFile& scratch, IndexedString operation) {
         const ErrorCode error = MapFileError(stripe->CreateScratch(scratch.folder));
         if (error == kNoError) continue;
         for (std::shared_ptr<host::File>& made : scratch.stripes) made.reset();
-        if (error == kErrDiskFull)
-            RaiseFailure(&scratch == &files[0] ? kErrScratchFull : kErrSecondScratchFull);
+        if (error == kErrDiskFull) return false;
         RaiseFailure(error, operation);
     }
+    return true;
 }
 
 int64_t ScratchSpace::StripeLength(int64_t slots, int stripe) const {

@@ -54,7 +54,7 @@ private:
     // The bytes of a stripe of a file of that many slots.
     int64_t StripeLength(int64_t slots, int stripe) const;
 
-    void Open(ScratchFile& scratch, IndexedString operation);
+    bool Open(ScratchFile& scratch, IndexedString operation);  // false when the disk is too full
     bool TryToGrow(ScratchFile& scratch, int64_t slots);
     void GrowAsFarAsPossible(ScratchFile& scratch, int64_t tooMany);
     void Cut(ScratchFile& scratch, int64_t slots);
