@@ -516,7 +516,8 @@ TEST(LimitedMemory, LeavesTheBudgetOutOfTheRoomThatTheWorkersTake) {
     };
     ASSERT_TRUE(run("", 1, "shell grep -e VmSize -e VmData /proc/$PPID/status > figures"));
     std::map<std::string, int64_t> kilobytes;
-    std::istringstream figures(ReadWholeFile(folder.Path("figures")));
+    const std::string idle = ReadWholeFile(folder.Path("figures"));
+    std::istringstream figures(idle);
     for (std::string name, unit; figures >> name >> kilobytes[name] >> unit;) continue;
     // The room, in kilobytes, is less than the image, and as far from what the program needs as from what it
     // needed when the workers' stacks were not counted.
@@ -533,7 +534,8 @@ TEST(LimitedMemory, LeavesTheBudgetOutOfTheRoomThatTheWorkersTake) {
         EXPECT_TRUE(run(limit, 17,
                         "menu New \n set colU 1 \n set rowU 1 \n set cols 16000 \n set rows 16000 \n"
                         "set mode 2 \n press ok \n menu Add Noise \n set amt 100 \n press ok \n menu Invert"))
-            << option << ": " << ReadWholeFile(folder.Path("errors"));
+            << "ulimit " << option << " " << kilobytes[figure] + room << ", where the idle program had\n"
+            << idle << ReadWholeFile(folder.Path("errors"));
     }
 }
 
