@@ -255,9 +255,14 @@ QImage ForeignImage() {
     const QSize size = reader.size();
     if (size.isValid() && TooLarge(size)) return {};
     if (size.isValid()) QImageReader::setAllocationLimit(PictureMegabytes(8));
-    const QImage image = reader.read();
+    // Qt decodes a BMP file into the image it is given where that has the file's size and format, and leaves
+    // the rows that run-length codes never reach as they are: blank, not what memory held before.
+    QImage image;
+    if (size.isValid()) image = QImage(size, reader.imageFormat());
+    image.fill(0);
+    const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
-    return image;
+    return read ? image : QImage();
 }
 
 // The copy of 24 bits would take a thousand times the bytes of a small file that holds a picture of one
