@@ -246,9 +246,12 @@ QImage ForeignImage() {
     const QMimeData* offered = Clipboard().mimeData();
     const QStringList types = offered ? PictureTypes(*offered) : QStringList();
     if (types.isEmpty()) return Clipboard().image();
+    // An owner that has kept Qt waiting for its answer to one type would keep it waiting as long for each.
     QByteArray bytes;
+    QElapsedTimer asking;
+    asking.start();
     for (const QString& type : types)
-        if (!(bytes = offered->data(type)).isEmpty()) break;
+        if (!(bytes = offered->data(type)).isEmpty() || asking.elapsed() >= kQtClipboardPatience / 2) break;
     if (RowsCutShort(bytes)) return {};
     QBuffer file(&bytes);
     QImageReader reader(&file);
