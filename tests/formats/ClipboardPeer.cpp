@@ -2,6 +2,8 @@
 //   clipboard-peer put FILE         offers the picture until it is stopped
 //   clipboard-peer fill WIDTH HEIGHT RRGGBB   offers a picture of one colour until it is stopped
 //   clipboard-peer nopng FILE       offers the picture as PNG, of which it gives nothing, and as BMP
+//   clipboard-peer slow FILE        offers the picture as PNG and as BMP, and answers each request for it
+//                                   six seconds late with nothing, having added its type to the file "asked"
 //   clipboard-peer get FILE WIDTH   waits for a picture of that width on the clipboard, and saves it
 //   clipboard-peer hang TEXT        takes the clipboard for the text, and answers no request for two minutes
 //   clipboard-peer late FILE SECONDS   offers the picture, answers nothing for that long, then answers all;
@@ -34,6 +36,23 @@ private:
     QByteArray bmp;
 };
 
+// As an owner that lists its types at once and then keeps the reader waiting for each.
+class Slow : public QMimeData {
+public:
+    QStringList formats() const override { return {"image/png", "image/bmp"}; }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+private:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        QFile asked("asked");
+        asked.open(QIODevice::Append);
+        asked.write(type.toLatin1() + "\n");
+        asked.close();
+        QThread::sleep(6);
+        return QByteArray();
+    }
+};
+
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc < 3) return 2;
@@ -47,6 +66,11 @@ int main(int argc, char** argv) {
     if (command == "put") return offer(QImage(file));
     if (command == "nopng") {
         clipboard.setMimeData(new WithoutPNG(QImage(file)));
+        QFile("offered").open(QIODevice::WriteOnly);
+        return application.exec();
+    }
+    if (command == "slow") {
+        clipboard.setMimeData(new Slow);
         QFile("offered").open(QIODevice::WriteOnly);
         return application.exec();
     }

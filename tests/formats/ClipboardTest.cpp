@@ -163,6 +163,55 @@ TEST_F(Clipboard, PicturesPassToAndFromOtherPrograms) {
     EXPECT_EQ(GetClipboardImageInfo()->mode, kModeBitmap);
 }
 
+// A BMP file of three pixels a row, 24 bits each, whose header claims so many rows, with the rows given.
+Bytes MakeBitmapFile(int rows, const Bytes& given) {
+    return WriteToBlock([&](TWriteStream& stream) {
+        stream.SetByteOrder(ByteOrder::littleEndian);
+        stream.WriteBlock(Bytes{'B', 'M'});
+        for (const int value :
+             {54 + int(given.size()), 0, 54, 40, 3, rows, 24 << 16 | 1, 0, 0, 2835, 2835, 0, 0})
+            stream.WriteLong(value);
+        stream.WriteBlock(given);
+    });
+}
+
+// Qt reads a file that ends before the rows its header claims as a whole picture, whose rows it never read
+// hold whatever memory held before. Such a picture is not pasted; one with all its rows is.
+TEST_F(Clipboard, APictureFromAnotherProgramCutShortIsNotPasted) {
+    const Bytes row = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0};
+    Bytes rows = row;
+    rows.insert(rows.end(), row.begin(), row.end());
+    OfferFileInOtherProgram("image/bmp", MakeBitmapFile(2, rows));
+    ASSERT_TRUE(GetClipboardImageInfo());
+    EXPECT_EQ(GetClipboardImageInfo()->size, (Point{2, 3}));
+
+    for (const int claimed : {3, 200, -200}) {
+        OfferFileInOtherProgram("image/bmp", MakeBitmapFile(claimed, rows));
+        EXPECT_FALSE(GetClipboardImageInfo()) << claimed;
+    }
+}
+
+// Nor do the rows that run-length codes never reach: they are blank.
+TEST_F(Clipboard, RowsOfAPictureFromAnotherProgramThatItsCodesNeverReachAreBlank) {
+    constexpr int kRows = 200;
+    const Bytes bitmap = WriteToBlock([](TWriteStream& stream) {
+        stream.SetByteOrder(ByteOrder::littleEndian);
+        stream.WriteBlock(Bytes{'B', 'M'});
+        for (const int value : {0, 0, 54 + 1024, 40, 3, kRows, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
+            stream.WriteLong(value);
+        for (int level = 0; level < 256; ++level) stream.WriteLong(level * 0x010101);
+        stream.WriteBlock(Bytes{3, 0x50, 0, 0});  // the bottom row, and then the file ends
+    });
+    // What a picture of the size held before, freed, that an image of it may be given.
+    std::vector<Bytes> freed(20, Bytes(4 * kRows, 0x77));
+    freed.clear();
+    OfferFileInOtherProgram("image/bmp", bitmap);
+    const ClipboardImage image = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
+    Bytes expected(3 * kRows, 0);
+    std::fill(expected.end() - 3, expected.end(), 0x50);
+    EXPECT_EQ(BytesOfArray(*image.planes.at(0)), expected);
+}
+
 // Two rows of three pixels, at 2835 pixels a metre.
 Bytes MakeBitmap(int bits, const std::vector<uint32_t>& colors, const Bytes& rowsFromTheBottom) {
     return WriteToBlock([&](TWriteStream& stream) {

@@ -110,6 +110,37 @@ TEST_F(DesktopClipboard, APictureIsPastedFromTheNextTypeWhenTheOwnerGivesNothing
     EXPECT_EQ(ReadWholeFile(folder.Path("copied.ppm")), PPM(3, 3, expected));
 }
 
+// An owner that keeps Paste waiting for the first of its types, as long as Qt waits for an answer, is not
+// asked for the next: it would keep the program waiting as long again for each.
+TEST_F(DesktopClipboard, AnOwnerThatDoesNotAnswerForItsFirstTypeIsNotAskedForTheNext) {
+    const TemporaryFolder folder;
+    const Owned<TImageDocument> image = NewFlatImage(kModeRGB, {3, 3}, {40, 20, 30});
+    WriteStreamFile(folder.Path("ours.tif"),
+                    [&](TWriteStream& stream) { WriteTIFFCore({}, stream, *image); });
+
+    WriteWholeFile(folder.Path("session.sh"), kCopyAll + R"(
+        set -e
+        QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$PWD/settings" timeout 120 "$1" ours.tif &
+        program=$!
+        timeout 60 xdotool search --sync --onlyvisible --name Kelvandor
+        xdotool mousemove 640 700
+        QT_QPA_PLATFORM=xcb "$2" slow ours.tif &
+        peer=$!
+        until [ -e offered ]; do sleep 0.1; done
+        xdotool key ctrl+v
+        copy_all 3
+        sleep 7  # for the owner to read what else was asked of it
+        kill $peer $program
+    )");
+    const std::string command = "cd '" + folder.Path() + "' && " + OnXServerOfItsOwn("1280x800x24") +
+                                "sh session.sh '" + BuiltProgram("kelvandor") + "' '" +
+                                BuiltProgram("clipboard-peer") + "' >session.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder.Path("session.log"));
+    const std::string asked = ReadWholeFile(folder.Path("asked"));
+    EXPECT_NE(asked.find("image/png"), std::string::npos);
+    EXPECT_EQ(asked.find("image/bmp"), std::string::npos) << asked;
+}
+
 // A picture of more pixels than Qt decodes by default is pasted all the same: it covers the whole of ours.
 TEST_F(DesktopClipboard, LargePictureFromAnotherProgramIsPasted) {
     const TemporaryFolder folder;

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 namespace kv {
 
@@ -11,6 +12,15 @@ void CopyInOtherProgram(const DesktopPicture& picture) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, 0xFF000000 | picture[y][x]);
     QGuiApplication::clipboard()->setImage(image);
+}
+
+void OfferFileInOtherProgram(const std::string& type, const std::vector<uint8_t>& file) {
+    auto* offer = new QMimeData;
+    offer->setData(QString::fromStdString(type),
+                   QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
+    // Qt lists a picture that another program offers also as an image of its own.
+    offer->setData("application/x-qt-image", {});
+    QGuiApplication::clipboard()->setMimeData(offer);
 }
 
 DesktopPicture PasteInOtherProgram() {

@@ -213,6 +213,32 @@ QStringList PictureTypes(const QMimeData& offered) {
     return types;
 }
 
+uint32_t LittleEndianAt(const QByteArray& bytes, qsizetype at, int size) {
+    uint32_t value = 0;
+    for (int i = size; i-- > 0;) value = value << 8 | uint8_t(bytes[at + i]);
+    return value;
+}
+
+// Qt reads a BMP file whose rows end before its header's height without a word, and leaves the rows it
+// never read as they were in memory, bytes of whatever the program held there before. A file of rows as
+// they are, neither run-length nor JPEG nor PNG, is refused unless it holds all of its rows.
+bool RowsCutShort(const QByteArray& file) {
+    constexpr int kCoreHeader = 12;
+    if (file.size() < kBitmapFileHeader + 4 || !file.startsWith("BM")) return false;
+    const uint32_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
+    const bool core = header == kCoreHeader;
+    if (file.size() < kBitmapFileHeader + (core ? kCoreHeader : 20)) return false;
+    const int64_t width = core ? LittleEndianAt(file, 18, 2) : int32_t(LittleEndianAt(file, 18, 4));
+    const int64_t height = core ? LittleEndianAt(file, 20, 2) : int32_t(LittleEndianAt(file, 22, 4));
+    const int64_t bits = LittleEndianAt(file, core ? 24 : 28, 2);
+    const uint32_t compression = core ? 0 : LittleEndianAt(file, 30, 4);
+    constexpr uint32_t kRows = 0, kMasks = 3, kMasksWithAlpha = 6;
+    if (compression != kRows && compression != kMasks && compression != kMasksWithAlpha) return false;
+    const int64_t rows = (width * bits + 31) / 32 * 4 * std::abs(height);
+    const int64_t start = std::max<int64_t>(LittleEndianAt(file, 10, 4), kBitmapFileHeader + header);
+    return file.size() < start + rows;
+}
+
 // Where the file tells the picture's size, one larger than any image is refused before it is decoded; Qt's
 // ceiling then stands only in the way of a picture of up to 8 bytes a pixel, 16 bits to each of four
 // channels, that would fit, and which Qt counts at all its bytes.
@@ -220,17 +246,26 @@ QImage ForeignImage() {
     const QMimeData* offered = Clipboard().mimeData();
     const QStringList types = offered ? PictureTypes(*offered) : QStringList();
     if (types.isEmpty()) return Clipboard().image();
+    // An owner that has kept Qt waiting for its answer to one type would keep it waiting as long for each.
     QByteArray bytes;
+    QElapsedTimer asking;
+    asking.start();
     for (const QString& type : types)
-        if (!(bytes = offered->data(type)).isEmpty()) break;
+        if (!(bytes = offered->data(type)).isEmpty() || asking.elapsed() >= kQtClipboardPatience / 2) break;
+    if (RowsCutShort(bytes)) return {};
     QBuffer file(&bytes);
     QImageReader reader(&file);
     const QSize size = reader.size();
     if (size.isValid() && TooLarge(size)) return {};
     if (size.isValid()) QImageReader::setAllocationLimit(PictureMegabytes(8));
-    const QImage image = reader.read();
+    // Qt decodes a BMP file into the image it is given where that has the file's size and format, and leaves
+    // the rows that run-length codes never reach as they are: blank, not what memory held before.
+    QImage image;
+    if (size.isValid()) image = QImage(size, reader.imageFormat());
+    image.fill(0);
+    const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
-    return image;
+    return read ? image : QImage();
 }
 
 // The copy of 24 bits would take a thousand times the bytes of a small file that holds a picture of one
