@@ -4,10 +4,26 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 namespace host {
+namespace {
+
+// A thread that finds the heap busy makes a heap of its own, which takes 64 MB of address space at once.
+// Under a limit on the address space or the data that room is what the memory budget counts on, so the
+// threads share the one heap. The C library fixes its ceiling on heaps as a thread first needs one, and a
+// thread that made its heap before the ceiling was set keeps it: set before any thread runs, the ceiling
+// leaves none to chance.
+[[gnu::constructor]] void ShareOneHeapUnderALimit() {
+    if (std::getenv("MALLOC_ARENA_MAX")) return;  // the user's own choice
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
+        if (rlimit limit{}; getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            mallopt(M_ARENA_MAX, 1);
+}
+
+}  // namespace
 
 uint8_t* MapMemory(int64_t size) {
     // Huge pages need their alignment, so map one more and cut the ends off.
@@ -44,12 +60,6 @@ void KeepHeapLean() {
     constexpr int kTrimmedTop = 32 << 20;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     mallopt(M_TRIM_THRESHOLD, kTrimmedTop);
-    // A thread that finds the heap busy makes a heap of its own, which takes 64 MB of address space at once.
-    // Under a limit on the address space or the data that room is what the memory budget counts on, and how
-    // many such heaps come depends on how the threads happened to meet; so the threads share one.
-    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
-        if (rlimit limit{}; getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            mallopt(M_ARENA_MAX, 1);
 }
 
 void ReturnFreedHeap() {

@@ -21,11 +21,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -340,16 +338,6 @@ std::thread& FontConfigurationReader() {
     return reader.thread;
 }
 
-// Under a limit on the address space, the heap that the C library reserves for each thread that allocates, 64
-// MB apiece, soon takes all of it, and then no thread, library or large block can be had. The threads share a
-// few heaps instead, unless the user has chosen how many.
-void ShareHeapsUnderAddressLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        !std::getenv("MALLOC_ARENA_MAX"))
-        mallopt(M_ARENA_MAX, 2);
-}
-
 bool ThreadCanBeMade() {
     try {
         std::thread([] {}).join();
@@ -615,7 +603,6 @@ bool CanMakeThreads() {
 }
 
 void PrepareDesktop() {
-    ShareHeapsUnderAddressLimit();
     std::thread& reader = FontConfigurationReader();
     if (qApp || reader.joinable()) return;
     try {
