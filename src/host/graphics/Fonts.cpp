@@ -246,7 +246,7 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     // Outer pairs first: a pair that opens just inside another takes its direction from that one's bracket,
     // not from the letters before both, as the dialog's own box sets "ב a((a) aא)".
     std::ranges::sort(pairs);
-    for (const auto [first, at] : pairs) {
+    for (const auto& [first, at] : pairs) {
         const auto inside = std::span(resolved).subspan(first + 1, at - first - 1);
         const bool own = std::ranges::find(inside, reading) != inside.end();
         if (!own && std::ranges::find(inside, other) == inside.end()) continue;
