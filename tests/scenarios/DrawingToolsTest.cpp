@@ -362,6 +362,24 @@ TEST(DrawingTools, TheHintIsTheToolsOwnWhileAMenuIsOpen) {
     )")) << scenario.errors;
 }
 
+// A shortcut sets the menus up as a menu that opens does, but shows none, so the hint goes on following the
+// keys held: Shift's form for the pencil after Control+N, where the hint kept the form without keys until a
+// menu had been opened and closed.
+TEST(DrawingTools, TheHintFollowsTheKeysHeldAfterAShortcut) {
+    for (const char* shortcut : {"key n ctrl \n press ok", "key i ctrl", "key = ctrl"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + "tool 12 \n" + shortcut + R"(
+            hover 50 50
+            hold shift
+            expect hint "straight line from the last stroke"
+            elsewhere
+            hold alt
+            expect hint "pick up the foreground color"
+        )")) << shortcut
+             << ": " << scenario.errors;
+    }
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

@@ -202,10 +202,8 @@ LRESULT MainWindow::WindowProc(const WindowMessage& message) {
             RestoreCursor();
             return 1;
         case WM_ACTIVATEAPP: FollowActivation(message.wParam != 0); break;
-        case WM_INITMENU:
-            SetUpMenusForShowing();
-            FollowMenuShowing(true);
-            break;
+        // A shortcut sets the menus up too, but shows none: the menu is open only once it tells of an item.
+        case WM_INITMENU: SetUpMenusForShowing(); break;
         case WM_MENUSELECT:
             TrackQueuedButton(message.id, message.lParam);
             FollowMenuShowing(message.lParam != MAKELPARAM(0xFFFF, 0));
