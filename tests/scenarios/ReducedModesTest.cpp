@@ -275,6 +275,25 @@ TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
     EXPECT_EQ(s.Dump("gray.pam"), ramp);
 }
 
+// An image of colours that the system palette holds, black and white among them, keeps them through the
+// conversion to that palette, without dither and with diffusion: each colour finds its own entry.
+TEST(ReducedModes, TheSystemPaletteKeepsItsOwnColoursWithAndWithoutDither) {
+    Scenario s;
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 16 * 4; ++i) {
+        const std::array<uint8_t, 3> colors[] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {51, 102, 153}};
+        samples.insert(samples.end(), colors[i % 4].begin(), colors[i % 4].end());
+    }
+    WriteTIFF(s.Path("own.tif"), 16, 3, samples);
+    for (const char* dither : {"1", "3"}) {
+        ASSERT_TRUE(
+            s.Run("open own.tif \n dump before.pam \n menu 'Indexed Color' \n set res 6 \n set pltt 2"
+                  "\n set dith " +
+                  std::string(dither) + "\n press ok \n menu 'RGB Color' \n dump after.pam"));
+        EXPECT_EQ(s.Dump("after.pam"), s.Dump("before.pam")) << "dither " << dither;
+    }
+}
+
 // The second palette is the system palette at 256 colours and the uniform one at fewer; its button has room
 // for either name.
 TEST(ReducedModes, TheSecondPaletteIsNamedForTheColourCountWithinItsButton) {
