@@ -1,5 +1,6 @@
 // Bitmap, indexed colour and duotone images, as a user makes them.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -435,6 +436,44 @@ TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
     EXPECT_TRUE(
         s.Run("open gray.tif \n menu 'Indexed Color' \n menu 'Color Table' \n press load \n file short.kct"
               "\n expect alert 'color table' \n answer ok \n press cncl"));
+}
+
+// The red levels of a shot, a row after another.
+std::string RedOfShot(const Scenario& s, const std::string& name) {
+    const std::string command =
+        "cd '" + s.Path("") + "' && vips extract_band '" + name + "' red.v 0 && vips rawsave red.v red.raw";
+    if (std::system(command.c_str()) != 0) return {};
+    return ReadWholeFile(s.Path("red.raw"));
+}
+
+// The frame of a chosen cell of Color Table is drawn inverted in the gap around the cell, on the face alone,
+// and leaves the frame of the table whole.
+TEST(ReducedModes, TheFrameOfAChosenCellLeavesTheFrameOfTheTable) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        menu "Indexed Color"
+        menu "Color Table"
+        shot plain.png
+        key tab
+        expect focus plot
+        shot framed.png
+        press cncl
+    )"));
+    const std::string plain = RedOfShot(s, "plain.png"), framed = RedOfShot(s, "framed.png");
+    ASSERT_EQ(plain.size(), framed.size());
+    int inverted = 0;
+    std::set<int> under;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const int before = uint8_t(plain[i]), after = uint8_t(framed[i]);
+        if (before + after != 255) continue;
+        ++inverted;
+        under.insert(before);
+    }
+    EXPECT_EQ(inverted, 4 * 14)
+        << "the outline of one cell, which an inverting pen draws without its corners";
+    EXPECT_EQ(under.size(), 1U) << "all of it on the face";
 }
 
 TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {
