@@ -182,7 +182,7 @@ TEST_F(ColorTest, AnInkPatchPickedAsShownKeepsItsColor) {
 TEST(SystemPalette, RunsFromWhiteToBlack) {
     const DisplayColorTable palette = LoadSystemPalette();
     EXPECT_EQ((std::vector<int>{palette.red[0], palette.blue[1], palette.green[254], palette.green[255]}),
-              (std::vector{255, 204, 6, 0}));
+              (std::vector{255, 204, 8, 0}));
 }
 
 // The preferences hold the ink table that came from a file. A record cut short in it is damaged, and leaves

@@ -1,5 +1,6 @@
 // Bitmap, indexed colour and duotone images, as a user makes them.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -275,6 +276,25 @@ TEST(ReducedModes, PalettesAndDithersGiveTheColoursTheySay) {
     EXPECT_EQ(s.Dump("gray.pam"), ramp);
 }
 
+// An image of colours that the system palette holds, black and white among them, keeps them through the
+// conversion to that palette, without dither and with diffusion: each colour finds its own entry.
+TEST(ReducedModes, TheSystemPaletteKeepsItsOwnColoursWithAndWithoutDither) {
+    Scenario s;
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 16 * 4; ++i) {
+        const std::array<uint8_t, 3> colors[] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {51, 102, 153}};
+        samples.insert(samples.end(), colors[i % 4].begin(), colors[i % 4].end());
+    }
+    WriteTIFF(s.Path("own.tif"), 16, 3, samples);
+    for (const char* dither : {"1", "3"}) {
+        ASSERT_TRUE(
+            s.Run("open own.tif \n dump before.pam \n menu 'Indexed Color' \n set res 6 \n set pltt 2"
+                  "\n set dith " +
+                  std::string(dither) + "\n press ok \n menu 'RGB Color' \n dump after.pam"));
+        EXPECT_EQ(s.Dump("after.pam"), s.Dump("before.pam")) << "dither " << dither;
+    }
+}
+
 // The second palette is the system palette at 256 colours and the uniform one at fewer; its button has room
 // for either name.
 TEST(ReducedModes, TheSecondPaletteIsNamedForTheColourCountWithinItsButton) {
@@ -416,6 +436,44 @@ TEST(ReducedModes, ColourTablesArePickedSavedLoadedAndUndone) {
     EXPECT_TRUE(
         s.Run("open gray.tif \n menu 'Indexed Color' \n menu 'Color Table' \n press load \n file short.kct"
               "\n expect alert 'color table' \n answer ok \n press cncl"));
+}
+
+// The red levels of a shot, a row after another.
+std::string RedOfShot(const Scenario& s, const std::string& name) {
+    const std::string command =
+        "cd '" + s.Path("") + "' && vips extract_band '" + name + "' red.v 0 && vips rawsave red.v red.raw";
+    if (std::system(command.c_str()) != 0) return {};
+    return ReadWholeFile(s.Path("red.raw"));
+}
+
+// The frame of a chosen cell of Color Table is drawn inverted in the gap around the cell, on the face alone,
+// and leaves the frame of the table whole.
+TEST(ReducedModes, TheFrameOfAChosenCellLeavesTheFrameOfTheTable) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        menu "Indexed Color"
+        menu "Color Table"
+        shot plain.png
+        key tab
+        expect focus plot
+        shot framed.png
+        press cncl
+    )"));
+    const std::string plain = RedOfShot(s, "plain.png"), framed = RedOfShot(s, "framed.png");
+    ASSERT_EQ(plain.size(), framed.size());
+    int inverted = 0;
+    std::set<int> under;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const int before = uint8_t(plain[i]), after = uint8_t(framed[i]);
+        if (before + after != 255) continue;
+        ++inverted;
+        under.insert(before);
+    }
+    EXPECT_EQ(inverted, 4 * 14)
+        << "the outline of one cell, which an inverting pen draws without its corners";
+    EXPECT_EQ(under.size(), 1U) << "all of it on the face";
 }
 
 TEST(ReducedModes, DuotoneInksAreChosenCheckedSavedLoadedAndUndone) {

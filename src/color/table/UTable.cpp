@@ -107,15 +107,19 @@ public:
     DisplayColorTable table{};
 
 private:
+    // The cells lie inside the frame with a pixel to spare all round, so that the frame of a chosen cell,
+    // drawn inverted, never falls on the frame of the table.
+    VPoint GridTopLeft() const { return GetViewExtent().Inset(1).TopLeft(); }
+
     VRect CellRect(int index) const {
-        const VPoint topLeft = GetViewExtent().TopLeft();
+        const VPoint topLeft = GridTopLeft();
         return VRect::At(
             {topLeft.v + kCellPitch * (index / 16) + 1, topLeft.h + kCellPitch * (index % 16) + 1},
             {kCellSide, kCellSide});
     }
 
     int CellAt(VPoint point) const {
-        const VPoint inside = point - GetViewExtent().TopLeft();
+        const VPoint inside = point - GridTopLeft();
         return std::clamp((inside.v - 1) / kCellPitch, 0, 15) * 16 +
                std::clamp((inside.h - 1) / kCellPitch, 0, 15);
     }
