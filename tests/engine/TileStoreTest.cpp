@@ -243,12 +243,14 @@ TEST(TileStore, AFullScratchDiskShowsWhenAnArrayIsMade) {
     }
 }
 
-// A disk on which no file can be made for want of a free inode, though it has room for data. Only a process
-// that may mount one gets it.
+// A disk on which no file can be made for want of a free inode, though it has room for data, once it holds
+// that many files. Only a process that may mount one gets it.
 class DiskWithoutInodes {
 public:
-    DiskWithoutInodes() {
-        mounted = mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=4m,nr_inodes=1") == 0;
+    explicit DiskWithoutInodes(int files = 0) {
+        // The folder itself takes one.
+        const std::string options = "size=4m,nr_inodes=" + std::to_string(files + 1);
+        mounted = mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~DiskWithoutInodes() {
         if (mounted) umount2(folder.Path().c_str(), MNT_DETACH);
@@ -281,6 +283,22 @@ TEST(TileStore, APrimaryDiskTooFullForTheFileLeavesThePagesToTheSecondary) {
         EXPECT_GT(GetVMFigures().scratchBytes[1], 0);
         EXPECT_EQ(BytesOfArray(*array), RandomBytes(bounds.Area(), 1));
     }
+}
+
+// The inodes of scratch files given up but still going back to the disk are what a file made meanwhile lacks.
+TEST(TileStore, AScratchFileMadeWhileTheLastGoesBackWaitsForItsInodes) {
+    const DiskWithoutInodes disk(kScratchStripes);
+    if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+    const Rect bounds{0, 0, 512, 640};  // 20 pages
+    StartVM(kTinyBudget, {disk.Path(), ""});
+    const OnExit stop(StopVM);
+    const ScratchTrimmingHold hold;
+    NewNoiseArray(bounds, 8, 1).reset();
+    ResetVMPool(true);
+    EXPECT_EQ(GetVMFigures().scratchBytes[0], 0);
+    Owned<TVMArray> array;
+    ASSERT_EQ(CodeOf([&] { array = NewNoiseArray(bounds, 8, 2); }), kNoError);
+    EXPECT_EQ(BytesOfArray(*array), RandomBytes(bounds.Area(), 2));
 }
 
 // Writing pages ahead at idle time is housekeeping that nobody asked for: on a full scratch disk it stops

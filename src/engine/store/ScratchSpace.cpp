@@ -183,14 +183,24 @@ bool ScratchSpace::Open(ScratchFile& scratch, IndexedString operation) {
     if (scratch.stripes[0]) return true;
     // The default folder lies among the user's caches, which may be emptied while the program runs.
     if (&scratch == &files[0] && primaryIsDefault) scratch.folder = host::DefaultScratchFolder();
-    for (std::shared_ptr<host::File>& stripe : scratch.stripes) {
-        stripe = std::make_shared<host::File>();
-        const ErrorCode error = MapFileError(stripe->CreateScratch(scratch.folder));
-        if (error == kNoError) continue;
-        for (std::shared_ptr<host::File>& made : scratch.stripes) made.reset();
-        if (error == kErrDiskFull) return false;
-        RaiseFailure(error, operation);
+    const auto make = [&] {
+        for (std::shared_ptr<host::File>& stripe : scratch.stripes) {
+            stripe = std::make_shared<host::File>();
+            const ErrorCode error = MapFileError(stripe->CreateScratch(scratch.folder));
+            if (error == kNoError) continue;
+            for (std::shared_ptr<host::File>& made : scratch.stripes) made.reset();
+            return error;
+        }
+        return kNoError;
+    };
+    ErrorCode error = make();
+    // The files given up that are still going back to the disk may hold the inodes that are missing.
+    if (error == kErrDiskFull) {
+        FinishTrimming();
+        error = make();
     }
+    if (error == kErrDiskFull) return false;
+    if (error != kNoError) RaiseFailure(error, operation);
     return true;
 }
 
