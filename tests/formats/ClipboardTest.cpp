@@ -189,6 +189,13 @@ TEST_F(Clipboard, APictureFromAnotherProgramCutShortIsNotPasted) {
         OfferFileInOtherProgram("image/bmp", MakeBitmapFile(claimed, rows));
         EXPECT_FALSE(GetClipboardImageInfo()) << claimed;
     }
+
+    // A file whose rows run from the top, as its negative height tells, is as whole.
+    rows[0] = 0x40;
+    OfferFileInOtherProgram("image/bmp", MakeBitmapFile(-2, rows));
+    const Bytes topDown = ReadClipboardData(ClipboardKind::picture);
+    ASSERT_FALSE(topDown.empty());
+    EXPECT_EQ(BytesOfArray(*ConvertClipboardBitmap(topDown).planes.at(2)), (Bytes{0x40, 6, 9, 3, 6, 9}));
 }
 
 // Nor do the rows that run-length codes never reach: they are blank.

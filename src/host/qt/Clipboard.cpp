@@ -228,8 +228,9 @@ bool RowsCutShort(const QByteArray& file) {
     const uint32_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
     const bool core = header == kCoreHeader;
     if (file.size() < kBitmapFileHeader + (core ? kCoreHeader : 20)) return false;
-    const int64_t width = core ? LittleEndianAt(file, 18, 2) : int32_t(LittleEndianAt(file, 18, 4));
-    const int64_t height = core ? LittleEndianAt(file, 20, 2) : int32_t(LittleEndianAt(file, 22, 4));
+    // Signed in the longer header, where a negative height has the rows run from the top.
+    const int64_t width = core ? int64_t{LittleEndianAt(file, 18, 2)} : int32_t(LittleEndianAt(file, 18, 4));
+    const int64_t height = core ? int64_t{LittleEndianAt(file, 20, 2)} : int32_t(LittleEndianAt(file, 22, 4));
     const int64_t bits = LittleEndianAt(file, core ? 24 : 28, 2);
     const uint32_t compression = core ? 0 : LittleEndianAt(file, 30, 4);
     constexpr uint32_t kRows = 0, kMasks = 3, kMasksWithAlpha = 6;
