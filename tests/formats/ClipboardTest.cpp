@@ -198,25 +198,27 @@ TEST_F(Clipboard, APictureFromAnotherProgramCutShortIsNotPasted) {
     EXPECT_EQ(BytesOfArray(*ConvertClipboardBitmap(topDown).planes.at(2)), (Bytes{0x40, 6, 9, 3, 6, 9}));
 }
 
-// Nor do the rows that run-length codes never reach: they are blank.
+// Nor do the rows that run-length codes never reach: they are blank, also where the rows run from the top.
 TEST_F(Clipboard, RowsOfAPictureFromAnotherProgramThatItsCodesNeverReachAreBlank) {
     constexpr int kRows = 200;
-    const Bytes bitmap = WriteToBlock([](TWriteStream& stream) {
-        stream.SetByteOrder(ByteOrder::littleEndian);
-        stream.WriteBlock(Bytes{'B', 'M'});
-        for (const int value : {0, 0, 54 + 1024, 40, 3, kRows, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
-            stream.WriteLong(value);
-        for (int level = 0; level < 256; ++level) stream.WriteLong(level * 0x010101);
-        stream.WriteBlock(Bytes{3, 0x50, 0, 0});  // the bottom row, and then the file ends
-    });
-    // What a picture of the size held before, freed, that an image of it may be given.
-    std::vector<Bytes> freed(20, Bytes(4 * kRows, 0x77));
-    freed.clear();
-    OfferFileInOtherProgram("image/bmp", bitmap);
-    const ClipboardImage image = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
-    Bytes expected(3 * kRows, 0);
-    std::fill(expected.end() - 3, expected.end(), 0x50);
-    EXPECT_EQ(BytesOfArray(*image.planes.at(0)), expected);
+    for (const int height : {kRows, -kRows}) {
+        const Bytes bitmap = WriteToBlock([&](TWriteStream& stream) {
+            stream.SetByteOrder(ByteOrder::littleEndian);
+            stream.WriteBlock(Bytes{'B', 'M'});
+            for (const int value : {0, 0, 54 + 1024, 40, 3, height, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
+                stream.WriteLong(value);
+            for (int level = 0; level < 256; ++level) stream.WriteLong(level * 0x010101);
+            stream.WriteBlock(Bytes{3, 0x50, 0, 0});  // the first row, and then the file ends
+        });
+        // What a picture of the size held before, freed, that an image of it may be given.
+        std::vector<Bytes> freed(20, Bytes(4 * kRows, 0x77));
+        freed.clear();
+        OfferFileInOtherProgram("image/bmp", bitmap);
+        const ClipboardImage image = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
+        Bytes expected(3 * kRows, 0);
+        std::fill_n(height < 0 ? expected.begin() : expected.end() - 3, 3, 0x50);
+        EXPECT_EQ(BytesOfArray(*image.planes.at(0)), expected) << height;
+    }
 }
 
 // Two rows of three pixels, at 2835 pixels a metre.

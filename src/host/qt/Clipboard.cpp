@@ -256,7 +256,9 @@ QImage ForeignImage() {
     if (RowsCutShort(bytes)) return {};
     QBuffer file(&bytes);
     QImageReader reader(&file);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // Qt tells the height of a BMP file whose rows run from the top as the file has it, negative.
+    size.setHeight(std::abs(size.height()));
     if (size.isValid() && TooLarge(size)) return {};
     if (size.isValid()) QImageReader::setAllocationLimit(PictureMegabytes(8));
     // Qt decodes a BMP file into the image it is given where that has the file's size and format, and leaves
