@@ -163,14 +163,19 @@ TEST_F(Clipboard, PicturesPassToAndFromOtherPrograms) {
     EXPECT_EQ(GetClipboardImageInfo()->mode, kModeBitmap);
 }
 
-// A BMP file of three pixels a row, 24 bits each, whose header claims so many rows, with the rows given.
-Bytes MakeBitmapFile(int rows, const Bytes& given) {
+// A BMP file of three pixels a row whose header claims so many rows, with the colour table or the masks and
+// the rows given, and the offset of the rows in the file where that is not the place where they begin.
+Bytes MakeBitmapFile(int rows, const Bytes& given, int bits = 24, int compression = 0,
+                     const std::vector<uint32_t>& table = {}, std::optional<int> offset = {}) {
+    const int start = 54 + 4 * int(table.size());
+    const int colors = compression == 0 ? int(table.size()) : 0;
     return WriteToBlock([&](TWriteStream& stream) {
         stream.SetByteOrder(ByteOrder::littleEndian);
         stream.WriteBlock(Bytes{'B', 'M'});
-        for (const int value :
-             {54 + int(given.size()), 0, 54, 40, 3, rows, 24 << 16 | 1, 0, 0, 2835, 2835, 0, 0})
+        for (const int value : {start + int(given.size()), 0, offset.value_or(start), 40, 3, rows,
+                                bits << 16 | 1, compression, 0, 2835, 2835, colors, 0})
             stream.WriteLong(value);
+        for (const uint32_t entry : table) stream.WriteLong(int32_t(entry));
         stream.WriteBlock(given);
     });
 }
@@ -188,6 +193,20 @@ TEST_F(Clipboard, APictureFromAnotherProgramCutShortIsNotPasted) {
     for (const int claimed : {3, 200, -200}) {
         OfferFileInOtherProgram("image/bmp", MakeBitmapFile(claimed, rows));
         EXPECT_FALSE(GetClipboardImageInfo()) << claimed;
+    }
+
+    // Qt reads the rows after the colour table or the masks where the file's offset of them is smaller.
+    const std::vector<uint32_t> colors = {0x102030, 0x405060}, masks = {0xF800, 0x07E0, 0x001F};
+    for (const auto& [bits, compression, table] : {std::tuple(8, 0, colors), std::tuple(16, 3, masks)}) {
+        const Bytes twoRows(bits == 8 ? 8 : 16, 1);
+        for (const int offset : {0, 54}) {
+            OfferFileInOtherProgram("image/bmp",
+                                    MakeBitmapFile(2, twoRows, bits, compression, table, offset));
+            EXPECT_TRUE(GetClipboardImageInfo()) << bits << " " << offset;
+            OfferFileInOtherProgram("image/bmp",
+                                    MakeBitmapFile(3, twoRows, bits, compression, table, offset));
+            EXPECT_FALSE(GetClipboardImageInfo()) << bits << " " << offset;
+        }
     }
 
     // A file whose rows run from the top, as its negative height tells, is as whole.

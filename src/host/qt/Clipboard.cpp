@@ -223,11 +223,11 @@ uint32_t LittleEndianAt(const QByteArray& bytes, qsizetype at, int size) {
 // never read as they were in memory, bytes of whatever the program held there before. A file of rows as
 // they are, neither run-length nor JPEG nor PNG, is refused unless it holds all of its rows.
 bool RowsCutShort(const QByteArray& file) {
-    constexpr int kCoreHeader = 12;
+    constexpr int kCoreHeader = 12, kInfoHeader = 40;
     if (file.size() < kBitmapFileHeader + 4 || !file.startsWith("BM")) return false;
-    const uint32_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
+    const int64_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
     const bool core = header == kCoreHeader;
-    if (file.size() < kBitmapFileHeader + (core ? kCoreHeader : 20)) return false;
+    if (file.size() < kBitmapFileHeader + (core ? kCoreHeader : kInfoHeader)) return false;
     // Signed in the longer header, where a negative height has the rows run from the top.
     const int64_t width = core ? int64_t{LittleEndianAt(file, 18, 2)} : int32_t(LittleEndianAt(file, 18, 4));
     const int64_t height = core ? int64_t{LittleEndianAt(file, 20, 2)} : int32_t(LittleEndianAt(file, 22, 4));
@@ -236,7 +236,13 @@ bool RowsCutShort(const QByteArray& file) {
     constexpr uint32_t kRows = 0, kMasks = 3, kMasksWithAlpha = 6;
     if (compression != kRows && compression != kMasks && compression != kMasksWithAlpha) return false;
     const int64_t rows = (width * bits + 31) / 32 * 4 * std::abs(height);
-    const int64_t start = std::max<int64_t>(LittleEndianAt(file, 10, 4), kBitmapFileHeader + header);
+    // Qt reads the rows after the colour table, and after the masks where the header has no room for them,
+    // also where the file gives an offset of the rows that lies before these.
+    const int64_t used = core ? 0 : LittleEndianAt(file, 46, 4);
+    const int64_t colors = bits > 8 ? 0 : used != 0 ? used : int64_t{1} << bits;
+    const int64_t masks = compression == kMasks && header == kInfoHeader ? 12 : 0;
+    const int64_t start = std::max(int64_t{LittleEndianAt(file, 10, 4)},
+                                   kBitmapFileHeader + header + colors * (core ? 3 : 4) + masks);
     return file.size() < start + rows;
 }
 
