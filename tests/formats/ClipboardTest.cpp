@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include "engine/ArrayOperations.h"
 #include "formats/FormatFixture.h"
 #include "formats/OtherProgram.h"
@@ -238,6 +240,30 @@ TEST_F(Clipboard, RowsOfAPictureFromAnotherProgramThatItsCodesNeverReachAreBlank
         std::fill_n(height < 0 ? expected.begin() : expected.end() - 3, 3, 0x50);
         EXPECT_EQ(BytesOfArray(*image.planes.at(0)), expected) << height;
     }
+}
+
+int64_t PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t{usage.ru_maxrss} * 1024;
+}
+
+// The image that such rows are read into takes memory only as rows are written, so that a file of a few bytes
+// that claims a large picture costs no more than reading it does.
+TEST_F(Clipboard, APictureFromAnotherProgramTakesTheMemoryOfTheRowsThatItsFileHolds) {
+    constexpr int kSide = 16000;  // Qt reads a BMP file of at most 16384 pixels on a side
+    const Bytes bitmap = WriteToBlock([](TWriteStream& stream) {
+        stream.SetByteOrder(ByteOrder::littleEndian);
+        stream.WriteBlock(Bytes{'B', 'M'});
+        for (const int value : {0, 0, 54 + 1024, 40, kSide, kSide, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
+            stream.WriteLong(value);
+        for (int level = 0; level < 256; ++level) stream.WriteLong(level * 0x010101);
+        stream.WriteBlock(Bytes{0, 255});  // a row of 255 pixels as they are, and then the file ends
+    });
+    const int64_t before = PeakResidentBytes();
+    OfferFileInOtherProgram("image/bmp", bitmap);
+    EXPECT_FALSE(GetClipboardImageInfo());
+    EXPECT_LT(PeakResidentBytes() - before, int64_t{kSide} * kSide / 4);
 }
 
 // Two rows of three pixels, at 2835 pixels a metre.

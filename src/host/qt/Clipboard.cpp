@@ -246,6 +246,19 @@ bool RowsCutShort(const QByteArray& file) {
     return file.size() < start + rows;
 }
 
+// Zeros, as calloc gives them, which take memory only as they are written: a file of a few bytes that claims
+// a large picture costs no more memory than reading it does.
+QImage BlankImage(QSize size, QImage::Format format) {
+    const int64_t rowBytes =
+        (int64_t{size.width()} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    void* const bits =
+        rowBytes > 0 && size.height() > 0 ? std::calloc(size_t(size.height()), size_t(rowBytes)) : nullptr;
+    if (!bits) return {};
+    return QImage(
+        static_cast<uchar*>(bits), size.width(), size.height(), qsizetype(rowBytes), format,
+        [](void* bits) { std::free(bits); }, bits);
+}
+
 // Where the file tells the picture's size, one larger than any image is refused before it is decoded; Qt's
 // ceiling then stands only in the way of a picture of up to 8 bytes a pixel, 16 bits to each of four
 // channels, that would fit, and which Qt counts at all its bytes.
@@ -270,8 +283,7 @@ QImage ForeignImage() {
     // Qt decodes a BMP file into the image it is given where that has the file's size and format, and leaves
     // the rows that run-length codes never reach as they are: blank, not what memory held before.
     QImage image;
-    if (size.isValid()) image = QImage(size, reader.imageFormat());
-    image.fill(0);
+    if (size.isValid()) image = BlankImage(size, reader.imageFormat());
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
     return read ? image : QImage();
