@@ -211,6 +211,13 @@ TEST_F(Clipboard, APictureFromAnotherProgramCutShortIsNotPasted) {
         }
     }
 
+    // Nor one that claims more columns and rows than any count of bytes could hold.
+    Bytes huge = MakeBitmapFile(std::numeric_limits<int>::max(), rows, 32);
+    std::fill_n(huge.begin() + 18, 3, 0xFF);
+    huge[21] = 0x7F;
+    OfferFileInOtherProgram("image/bmp", huge);
+    EXPECT_FALSE(GetClipboardImageInfo());
+
     // A file whose rows run from the top, as its negative height tells, is as whole.
     rows[0] = 0x40;
     OfferFileInOtherProgram("image/bmp", MakeBitmapFile(-2, rows));

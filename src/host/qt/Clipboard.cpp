@@ -231,6 +231,8 @@ bool RowsCutShort(const QByteArray& file) {
     // Signed in the longer header, where a negative height has the rows run from the top.
     const int64_t width = core ? int64_t{LittleEndianAt(file, 18, 2)} : int32_t(LittleEndianAt(file, 18, 4));
     const int64_t height = core ? int64_t{LittleEndianAt(file, 20, 2)} : int32_t(LittleEndianAt(file, 22, 4));
+    // A picture larger than any image is refused by its size, and its count of bytes could pass any number.
+    if (std::max(width, std::abs(height)) > kLargestClipboardPictureSide) return false;
     const int64_t bits = LittleEndianAt(file, core ? 24 : 28, 2);
     const uint32_t compression = core ? 0 : LittleEndianAt(file, 30, 4);
     constexpr uint32_t kRows = 0, kMasks = 3, kMasksWithAlpha = 6;
