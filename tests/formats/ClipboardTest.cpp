@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include "engine/ArrayOperations.h"
 #include "formats/FormatFixture.h"
 #include "formats/OtherProgram.h"
@@ -163,14 +165,19 @@ TEST_F(Clipboard, PicturesPassToAndFromOtherPrograms) {
     EXPECT_EQ(GetClipboardImageInfo()->mode, kModeBitmap);
 }
 
-// A BMP file of three pixels a row, 24 bits each, whose header claims so many rows, with the rows given.
-Bytes MakeBitmapFile(int rows, const Bytes& given) {
+// A BMP file of three pixels a row whose header claims so many rows, with the colour table or the masks and
+// the rows given, and the offset of the rows in the file where that is not the place where they begin.
+Bytes MakeBitmapFile(int rows, const Bytes& given, int bits = 24, int compression = 0,
+                     const std::vector<uint32_t>& table = {}, std::optional<int> offset = {}) {
+    const int start = 54 + 4 * int(table.size());
+    const int colors = compression == 0 ? int(table.size()) : 0;
     return WriteToBlock([&](TWriteStream& stream) {
         stream.SetByteOrder(ByteOrder::littleEndian);
         stream.WriteBlock(Bytes{'B', 'M'});
-        for (const int value :
-             {54 + int(given.size()), 0, 54, 40, 3, rows, 24 << 16 | 1, 0, 0, 2835, 2835, 0, 0})
+        for (const int value : {start + int(given.size()), 0, offset.value_or(start), 40, 3, rows,
+                                bits << 16 | 1, compression, 0, 2835, 2835, colors, 0})
             stream.WriteLong(value);
+        for (const uint32_t entry : table) stream.WriteLong(int32_t(entry));
         stream.WriteBlock(given);
     });
 }
@@ -189,27 +196,81 @@ TEST_F(Clipboard, APictureFromAnotherProgramCutShortIsNotPasted) {
         OfferFileInOtherProgram("image/bmp", MakeBitmapFile(claimed, rows));
         EXPECT_FALSE(GetClipboardImageInfo()) << claimed;
     }
+
+    // Qt reads the rows after the colour table or the masks where the file's offset of them is smaller.
+    const std::vector<uint32_t> colors = {0x102030, 0x405060}, masks = {0xF800, 0x07E0, 0x001F};
+    for (const auto& [bits, compression, table] : {std::tuple(8, 0, colors), std::tuple(16, 3, masks)}) {
+        const Bytes twoRows(bits == 8 ? 8 : 16, 1);
+        for (const int offset : {0, 54}) {
+            OfferFileInOtherProgram("image/bmp",
+                                    MakeBitmapFile(2, twoRows, bits, compression, table, offset));
+            EXPECT_TRUE(GetClipboardImageInfo()) << bits << " " << offset;
+            OfferFileInOtherProgram("image/bmp",
+                                    MakeBitmapFile(3, twoRows, bits, compression, table, offset));
+            EXPECT_FALSE(GetClipboardImageInfo()) << bits << " " << offset;
+        }
+    }
+
+    // Nor one that claims more columns and rows than any count of bytes could hold.
+    Bytes huge = MakeBitmapFile(std::numeric_limits<int>::max(), rows, 32);
+    std::fill_n(huge.begin() + 18, 3, 0xFF);
+    huge[21] = 0x7F;
+    OfferFileInOtherProgram("image/bmp", huge);
+    EXPECT_FALSE(GetClipboardImageInfo());
+
+    // A file whose rows run from the top, as its negative height tells, is as whole.
+    rows[0] = 0x40;
+    OfferFileInOtherProgram("image/bmp", MakeBitmapFile(-2, rows));
+    const Bytes topDown = ReadClipboardData(ClipboardKind::picture);
+    ASSERT_FALSE(topDown.empty());
+    EXPECT_EQ(BytesOfArray(*ConvertClipboardBitmap(topDown).planes.at(2)), (Bytes{0x40, 6, 9, 3, 6, 9}));
 }
 
-// Nor do the rows that run-length codes never reach: they are blank.
+// Nor do the rows that run-length codes never reach: they are blank, also where the rows run from the top.
 TEST_F(Clipboard, RowsOfAPictureFromAnotherProgramThatItsCodesNeverReachAreBlank) {
     constexpr int kRows = 200;
+    for (const int height : {kRows, -kRows}) {
+        const Bytes bitmap = WriteToBlock([&](TWriteStream& stream) {
+            stream.SetByteOrder(ByteOrder::littleEndian);
+            stream.WriteBlock(Bytes{'B', 'M'});
+            for (const int value : {0, 0, 54 + 1024, 40, 3, height, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
+                stream.WriteLong(value);
+            for (int level = 0; level < 256; ++level) stream.WriteLong(level * 0x010101);
+            stream.WriteBlock(Bytes{3, 0x50, 0, 0});  // the first row, and then the file ends
+        });
+        // What a picture of the size held before, freed, that an image of it may be given.
+        std::vector<Bytes> freed(20, Bytes(4 * kRows, 0x77));
+        freed.clear();
+        OfferFileInOtherProgram("image/bmp", bitmap);
+        const ClipboardImage image = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
+        Bytes expected(3 * kRows, 0);
+        std::fill_n(height < 0 ? expected.begin() : expected.end() - 3, 3, 0x50);
+        EXPECT_EQ(BytesOfArray(*image.planes.at(0)), expected) << height;
+    }
+}
+
+int64_t PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t{usage.ru_maxrss} * 1024;
+}
+
+// The image that such rows are read into takes memory only as rows are written, so that a file of a few bytes
+// that claims a large picture costs no more than reading it does.
+TEST_F(Clipboard, APictureFromAnotherProgramTakesTheMemoryOfTheRowsThatItsFileHolds) {
+    constexpr int kSide = 16000;  // Qt reads a BMP file of at most 16384 pixels on a side
     const Bytes bitmap = WriteToBlock([](TWriteStream& stream) {
         stream.SetByteOrder(ByteOrder::littleEndian);
         stream.WriteBlock(Bytes{'B', 'M'});
-        for (const int value : {0, 0, 54 + 1024, 40, 3, kRows, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
+        for (const int value : {0, 0, 54 + 1024, 40, kSide, kSide, 8 << 16 | 1, 1, 0, 2835, 2835, 256, 0})
             stream.WriteLong(value);
         for (int level = 0; level < 256; ++level) stream.WriteLong(level * 0x010101);
-        stream.WriteBlock(Bytes{3, 0x50, 0, 0});  // the bottom row, and then the file ends
+        stream.WriteBlock(Bytes{0, 255});  // a row of 255 pixels as they are, and then the file ends
     });
-    // What a picture of the size held before, freed, that an image of it may be given.
-    std::vector<Bytes> freed(20, Bytes(4 * kRows, 0x77));
-    freed.clear();
+    const int64_t before = PeakResidentBytes();
     OfferFileInOtherProgram("image/bmp", bitmap);
-    const ClipboardImage image = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
-    Bytes expected(3 * kRows, 0);
-    std::fill(expected.end() - 3, expected.end(), 0x50);
-    EXPECT_EQ(BytesOfArray(*image.planes.at(0)), expected);
+    EXPECT_FALSE(GetClipboardImageInfo());
+    EXPECT_LT(PeakResidentBytes() - before, int64_t{kSide} * kSide / 4);
 }
 
 // Two rows of three pixels, at 2835 pixels a metre.

@@ -223,20 +223,42 @@ uint32_t LittleEndianAt(const QByteArray& bytes, qsizetype at, int size) {
 // never read as they were in memory, bytes of whatever the program held there before. A file of rows as
 // they are, neither run-length nor JPEG nor PNG, is refused unless it holds all of its rows.
 bool RowsCutShort(const QByteArray& file) {
-    constexpr int kCoreHeader = 12;
+    constexpr int kCoreHeader = 12, kInfoHeader = 40;
     if (file.size() < kBitmapFileHeader + 4 || !file.startsWith("BM")) return false;
-    const uint32_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
+    const int64_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
     const bool core = header == kCoreHeader;
-    if (file.size() < kBitmapFileHeader + (core ? kCoreHeader : 20)) return false;
-    const int64_t width = core ? LittleEndianAt(file, 18, 2) : int32_t(LittleEndianAt(file, 18, 4));
-    const int64_t height = core ? LittleEndianAt(file, 20, 2) : int32_t(LittleEndianAt(file, 22, 4));
+    if (file.size() < kBitmapFileHeader + (core ? kCoreHeader : kInfoHeader)) return false;
+    // Signed in the longer header, where a negative height has the rows run from the top.
+    const int64_t width = core ? int64_t{LittleEndianAt(file, 18, 2)} : int32_t(LittleEndianAt(file, 18, 4));
+    const int64_t height = core ? int64_t{LittleEndianAt(file, 20, 2)} : int32_t(LittleEndianAt(file, 22, 4));
+    // A picture larger than any image is refused by its size, and its count of bytes could pass any number.
+    if (std::max(width, std::abs(height)) > kLargestClipboardPictureSide) return false;
     const int64_t bits = LittleEndianAt(file, core ? 24 : 28, 2);
     const uint32_t compression = core ? 0 : LittleEndianAt(file, 30, 4);
     constexpr uint32_t kRows = 0, kMasks = 3, kMasksWithAlpha = 6;
     if (compression != kRows && compression != kMasks && compression != kMasksWithAlpha) return false;
     const int64_t rows = (width * bits + 31) / 32 * 4 * std::abs(height);
-    const int64_t start = std::max<int64_t>(LittleEndianAt(file, 10, 4), kBitmapFileHeader + header);
+    // Qt reads the rows after the colour table, and after the masks where the header has no room for them,
+    // also where the file gives an offset of the rows that lies before these.
+    const int64_t used = core ? 0 : LittleEndianAt(file, 46, 4);
+    const int64_t colors = bits > 8 ? 0 : used != 0 ? used : int64_t{1} << bits;
+    const int64_t masks = compression == kMasks && header == kInfoHeader ? 12 : 0;
+    const int64_t start = std::max(int64_t{LittleEndianAt(file, 10, 4)},
+                                   kBitmapFileHeader + header + colors * (core ? 3 : 4) + masks);
     return file.size() < start + rows;
+}
+
+// Zeros, as calloc gives them, which take memory only as they are written: a file of a few bytes that claims
+// a large picture costs no more memory than reading it does.
+QImage BlankImage(QSize size, QImage::Format format) {
+    const int64_t rowBytes =
+        (int64_t{size.width()} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    void* const bits =
+        rowBytes > 0 && size.height() > 0 ? std::calloc(size_t(size.height()), size_t(rowBytes)) : nullptr;
+    if (!bits) return {};
+    return QImage(
+        static_cast<uchar*>(bits), size.width(), size.height(), qsizetype(rowBytes), format,
+        [](void* bits) { std::free(bits); }, bits);
 }
 
 // Where the file tells the picture's size, one larger than any image is refused before it is decoded; Qt's
@@ -255,14 +277,15 @@ QImage ForeignImage() {
     if (RowsCutShort(bytes)) return {};
     QBuffer file(&bytes);
     QImageReader reader(&file);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // Qt tells the height of a BMP file whose rows run from the top as the file has it, negative.
+    size.setHeight(std::abs(size.height()));
     if (size.isValid() && TooLarge(size)) return {};
     if (size.isValid()) QImageReader::setAllocationLimit(PictureMegabytes(8));
     // Qt decodes a BMP file into the image it is given where that has the file's size and format, and leaves
     // the rows that run-length codes never reach as they are: blank, not what memory held before.
     QImage image;
-    if (size.isValid()) image = QImage(size, reader.imageFormat());
-    image.fill(0);
+    if (size.isValid()) image = BlankImage(size, reader.imageFormat());
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
     return read ? image : QImage();
