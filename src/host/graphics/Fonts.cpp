@@ -237,7 +237,8 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     std::vector<size_t> opened;
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t at = 0; at < count; ++at) {
-        if (kinds[at] != kNeutral || line[at].size() != 1) continue;
+        // An accent on a bracket leaves it a bracket.
+        if (kinds[at] != kNeutral || line[at].empty()) continue;
         if (bracket(at, QChar::Punctuation_Open)) {
             opened.push_back(at);
             continue;
@@ -286,8 +287,8 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         levels[at] = resolved[at] == kLeft ? leftLevel : kinds[at] == kNumber ? 2 : 1;
     // What turns round is seen from the other side: an opening bracket there shows as a closing one.
     for (size_t at = 0; at < count; ++at)
-        if (levels[at] == 1 && line[at].size() == 1 && QChar::hasMirrored(line[at].front()))
-            line[at] = std::u32string(1, QChar::mirroredChar(line[at].front()));
+        if (levels[at] == 1 && !line[at].empty() && QChar::hasMirrored(line[at].front()))
+            line[at].front() = QChar::mirroredChar(line[at].front());
     for (int level = 2; level >= 1; --level) {
         for (size_t at = 0; at < count;) {
             if (levels[at] < level) {
