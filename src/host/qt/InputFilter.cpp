@@ -88,7 +88,11 @@ private:
         if (!window || !window->handle() || event.window != window->winId()) return;
         // Not from within Qt's own handling of the window's events.
         QTimer::singleShot(0, frame, [frame] {
-            const Qt::WindowStates states = frame->windowState() & ~Qt::WindowMinimized;
+            Qt::WindowStates states = frame->windowState() & ~Qt::WindowMinimized;
+            // The new window is maximised under full screen too, or it would go back to one as large as the
+            // screen with its title bar above it.
+            if (states & Qt::WindowFullScreen)
+                states.setFlag(Qt::WindowMaximized, FrameMaximizedUnderFullScreen());
             frame->windowHandle()->destroy();
             // Qt takes the frame for hidden by then, but not for hidden on purpose, and would not show it
             // again.
