@@ -266,6 +266,29 @@ TEST(RealDesktop, AFrameWhoseWindowIsDestroyedInFullScreenGoesBackToMaximised) {
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
 }
 
+// A menu whose window another program destroys closes, and opens again at the next click on its title. Qt
+// went on taking it for shown, and the menu never opened again.
+TEST(RealDesktop, AMenuWhoseWindowIsDestroyedOpensAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -1)
+        menus() { xdotool search --onlyvisible --class kelvandor | grep -vx $frame; }
+        # the title of the Filter menu
+        xdotool mousemove 196 29 click 1
+        for wait in $(seq 100); do menus | grep -q . && break; sleep 0.1; done
+        xdotool windowclose $(menus | head -1)
+        sleep 1
+        xdotool mousemove 196 29 click 1
+        for wait in $(seq 50); do menus | grep -q . && break; sleep 0.1; done
+        menus >shown.txt || true
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;
