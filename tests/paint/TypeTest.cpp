@@ -271,6 +271,12 @@ TEST(TypeOrder, RightToLeftRunsTurnRoundAndTheRestKeepsItsOrder) {
         {U"\u0661\u0662 \u0663$4", U"\u0663 \u0661\u0662$4"},
         // a pair that opens just inside another goes by that one's brackets, not by the letters before both
         {U"\u05D1 a((a) a\u05D0)", U"(\u05D0a (a))a \u05D1"},
+        // other brackets pair up as these do, as full-width ones and angle brackets
+        {U"ab \uFF08\u05D0\uFF09 \u05D1", U"ab \uFF08\u05D0\uFF09 \u05D1"},
+        {U"\u05D0 \u27E8b\u27E9 c", U"c \u27E8b\u27E9 \u05D0"},
+        // a bracket with an accent is a bracket still, and turns round with its accent
+        {U")\u0301 \u05D1", U"\u05D1 (\u0301"},
+        {U"\u05D0 (\u0301b) c", U"c (b)\u0301 \u05D0"},
     };
     for (size_t at = 0; at < std::size(cases); ++at)
         EXPECT_TRUE(shown(cases[at].first) == cases[at].second) << at;

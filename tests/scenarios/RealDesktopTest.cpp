@@ -234,6 +234,61 @@ TEST(RealDesktop, AFrameWhoseWindowIsDestroyedComesUpAgain) {
     EXPECT_TRUE(scenario.Run("open picture.tif \n expect pixel 0 0 0 0 0")) << scenario.errors;
 }
 
+// A frame whose window is destroyed while it fills the screen comes up again full screen, and goes back from
+// there to the maximised state it left, its title bar on the screen. Only the window manager had kept that
+// state, and only for the window that was gone: the frame went back to a window as large as the screen, with
+// its title bar above it.
+TEST(RealDesktop, AFrameWhoseWindowIsDestroyedInFullScreenGoesBackToMaximised) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        shown() { xdotool search --onlyvisible --name '^Kelvandor$'; }
+        full() { xprop -id $1 _NET_WM_STATE | grep -q FULLSCREEN; }
+        first=$(shown | head -1)
+        # the tools palette's button for full screen
+        xdotool mousemove 60 452 click 1
+        for wait in $(seq 100); do full $first && break; sleep 0.1; done
+        xdotool windowclose $first
+        for wait in $(seq 200); do shown | grep -vqx $first && break; sleep 0.1; done
+        frame=$(shown | grep -vx $first | head -1)
+        for wait in $(seq 100); do full $frame && break; sleep 0.1; done
+        xprop -id $frame _NET_WM_STATE >full.txt
+        xdotool key ctrl+w
+        for wait in $(seq 100); do full $frame || break; sleep 0.1; done
+        sleep 1
+        xprop -id $frame _NET_WM_STATE >state.txt
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    const std::string full = ReadWholeFile(scenario.Path("full.txt"));
+    EXPECT_NE(full.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << full;
+    const std::string state = ReadWholeFile(scenario.Path("state.txt"));
+    EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
+}
+
+// A menu whose window another program destroys closes, and opens again at the next click on its title. Qt
+// went on taking it for shown, and the menu never opened again.
+TEST(RealDesktop, AMenuWhoseWindowIsDestroyedOpensAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -1)
+        menus() { xdotool search --onlyvisible --class kelvandor | grep -vx $frame; }
+        # the title of the Filter menu
+        xdotool mousemove 196 29 click 1
+        for wait in $(seq 100); do menus | grep -q . && break; sleep 0.1; done
+        xdotool windowclose $(menus | head -1)
+        sleep 1
+        xdotool mousemove 196 29 click 1
+        for wait in $(seq 50); do menus | grep -q . && break; sleep 0.1; done
+        menus >shown.txt || true
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;

@@ -226,19 +226,27 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
     // a line that begins in Latin; any other pair that holds letters goes with the line. Both brackets go
     // alike: left to each its own neighbours, one of them could turn round with a run that the other stays
     // out of, and both would face the same way.
-    constexpr std::u32string_view kOpening = U"([{", kClosing = U")]}";
+    // A bracket is an opening or closing mark whose mirror image is the other of its pair, as with the
+    // full-width brackets and the angle brackets of mathematics, which the dialog's box pairs up too.
+    const auto bracket = [&](size_t at, QChar::Category category) {
+        const char32_t mark = line[at].front();
+        return QChar::category(mark) == category && QChar::hasMirrored(mark) &&
+               QChar::category(QChar::mirroredChar(mark)) ==
+                   (category == QChar::Punctuation_Open ? QChar::Punctuation_Close : QChar::Punctuation_Open);
+    };
     std::vector<size_t> opened;
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t at = 0; at < count; ++at) {
-        if (kinds[at] != kNeutral || line[at].size() != 1) continue;
-        if (kOpening.find(line[at].front()) != kOpening.npos) {
+        // An accent on a bracket leaves it a bracket.
+        if (kinds[at] != kNeutral || line[at].empty()) continue;
+        if (bracket(at, QChar::Punctuation_Open)) {
             opened.push_back(at);
             continue;
         }
-        const size_t shape = kClosing.find(line[at].front());
-        if (shape == kClosing.npos) continue;
+        if (!bracket(at, QChar::Punctuation_Close)) continue;
+        const char32_t shape = QChar::mirroredChar(line[at].front());
         const auto opening = std::find_if(opened.rbegin(), opened.rend(),
-                                          [&](size_t each) { return line[each].front() == kOpening[shape]; });
+                                          [&](size_t each) { return line[each].front() == shape; });
         if (opening == opened.rend()) continue;
         pairs.emplace_back(*opening, at);
         opened.erase(std::prev(opening.base()), opened.end());
@@ -279,8 +287,8 @@ void OrderTextForDisplay(std::vector<std::u32string>& line) {
         levels[at] = resolved[at] == kLeft ? leftLevel : kinds[at] == kNumber ? 2 : 1;
     // What turns round is seen from the other side: an opening bracket there shows as a closing one.
     for (size_t at = 0; at < count; ++at)
-        if (levels[at] == 1 && line[at].size() == 1 && QChar::hasMirrored(line[at].front()))
-            line[at] = std::u32string(1, QChar::mirroredChar(line[at].front()));
+        if (levels[at] == 1 && !line[at].empty() && QChar::hasMirrored(line[at].front()))
+            line[at].front() = QChar::mirroredChar(line[at].front());
     for (int level = 2; level >= 1; --level) {
         for (size_t at = 0; at < count;) {
             if (levels[at] < level) {

@@ -87,6 +87,7 @@ public:
     Window& window;
     QMenuBar* bar;
     bool placeOnRestore = false;  // the frame has never been restored from the maximised state it opens in
+    bool maximizedUnderFullScreen = false;  // as it went full screen, which Qt forgets there
 
 private:
     void resizeEvent(QResizeEvent*) override { LayOut(); }
@@ -711,6 +712,10 @@ QWidget* FrameWidget() {
     return TheFrame();
 }
 
+bool FrameMaximizedUnderFullScreen() {
+    return TheFrame() && TheFrame()->maximizedUnderFullScreen;
+}
+
 QWidget* ScreenWidget() {
     return TheFrame() ? TheFrame()->window.clientWidget : nullptr;
 }
@@ -723,8 +728,12 @@ void SetFrameMode(FrameMode mode) {
     Frame* frame = TheFrame();
     if (!frame) return;
     frame->bar->setHidden(mode == FrameMode::kFullScreenWithoutMenu);
-    if (!HasNoDisplay())
-        frame->setWindowState(frame->windowState().setFlag(Qt::WindowFullScreen, mode != FrameMode::kNormal));
+    if (!HasNoDisplay()) {
+        Qt::WindowStates states = frame->windowState();
+        if (mode != FrameMode::kNormal && !(states & Qt::WindowFullScreen))
+            frame->maximizedUnderFullScreen = states.testFlag(Qt::WindowMaximized);
+        frame->setWindowState(states.setFlag(Qt::WindowFullScreen, mode != FrameMode::kNormal));
+    }
     frame->LayOut();
 }
 

@@ -30,6 +30,9 @@ void AwaitFontConfiguration();
 void ShowFrame(Window& frame, bool show);
 QWidget* FrameWidget();   // null while there is no frame
 QWidget* ScreenWidget();  // its client area
+// Whether the frame was maximised as it went full screen. Only the window manager keeps that, and only for
+// the window that the frame is in.
+bool FrameMaximizedUnderFullScreen();
 QMenuBar* MenuBarWidget();
 
 // Shows what was drawn and takes in the desktop's events, without waiting.

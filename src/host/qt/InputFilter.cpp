@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTabletEvent>
 #include <QTimer>
 #include <QWindow>
@@ -55,8 +56,10 @@ private:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_FOCUS_OUT)
             KeyboardTaken(*reinterpret_cast<const xcb_focus_out_event_t*>(event));
-        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY)
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
             FrameDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
+            MenuDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
+        }
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         if (const QByteArray module = qgetenv("QT_IM_MODULE"); !module.isEmpty() && module != "compose")
             return false;
@@ -88,7 +91,11 @@ private:
         if (!window || !window->handle() || event.window != window->winId()) return;
         // Not from within Qt's own handling of the window's events.
         QTimer::singleShot(0, frame, [frame] {
-            const Qt::WindowStates states = frame->windowState() & ~Qt::WindowMinimized;
+            Qt::WindowStates states = frame->windowState() & ~Qt::WindowMinimized;
+            // The new window is maximised under full screen too, or it would go back to one as large as the
+            // screen with its title bar above it.
+            if (states & Qt::WindowFullScreen)
+                states.setFlag(Qt::WindowMaximized, FrameMaximizedUnderFullScreen());
             frame->windowHandle()->destroy();
             // Qt takes the frame for hidden by then, but not for hidden on purpose, and would not show it
             // again.
@@ -99,6 +106,20 @@ private:
             front->raise();
             front->activateWindow();
         });
+    }
+
+    // A menu whose window another program destroys closes, as at Escape. Qt would go on taking it for shown,
+    // and it would never open again.
+    static void MenuDestroyed(const xcb_destroy_notify_event_t& event) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* const menu = qobject_cast<QMenu*>(widget);
+            const QWindow* const window = menu ? menu->windowHandle() : nullptr;
+            if (!window || !window->handle() || event.window != window->winId()) continue;
+            QTimer::singleShot(0, menu, [menu] {
+                menu->windowHandle()->destroy();
+                menu->hide();
+            });
+        }
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
