@@ -101,6 +101,19 @@ TEST(Painting, BrushesAreMadeSavedAndLoadedUnderAToolThatUsesThem) {
     EXPECT_TRUE(scenario.Run("menu Append Brushes \n file bad.kbr \n expect alert 'load the brushes'"));
 }
 
+// Whatever is done in the Brushes palette, a cancelled New Brush and a click on the tip chosen already too,
+// the next Shift-click paints a dab of its own and draws no line from the stroke before.
+TEST(Painting, ThePalettesCommandsEndTheStrokeThatShiftClickJoins) {
+    for (const char* action : {"menu 'Brush Options' \n press cncl", "menu 'New Brush' \n press cncl",
+                               "press list 50 16", "press list 16 16"}) {
+        EXPECT_TRUE(Scenario().Run(kNewImage + "tool 12 \n press list 16 16 \n click 10 50 \n" + action + R"(
+            click 90 50 shift
+            expect pixel 90 50 0
+            expect pixel 50 50 255)"))
+            << action;
+    }
+}
+
 // The bucket takes no tip, so one chosen for it waits for the next tool that does; a change of the bucket's
 // mode lets the palette follow the tool, and the tip is no longer selected. The menu must follow too: a
 // Delete Brush still offered would delete the tip before the first.

@@ -69,11 +69,14 @@ public:
         const int index = point.v / kCellPitch * Columns() + column;
         if (column >= Columns() || !BrushAt(index)) {
             if (BrushCount() < kMaxBrushes) NewBrush();
-        } else if (index != selection) {
-            Choose(index);
-        } else if (event.clickCount > 1) {
-            EditSelectedBrush();
+            return;
         }
+        // Also a click on the tip chosen already: the next Shift-click starts a stroke of its own.
+        EndPaintContinuation();
+        if (index != selection)
+            Choose(index);
+        else if (event.clickCount > 1)
+            EditSelectedBrush();
     }
 
     TBrush* Selected() const { return BrushAt(selection); }
@@ -95,7 +98,9 @@ public:
         InvalidateView();
     }
 
+    // Cancelled or not, the dialog ends the stroke that a Shift-click would have joined.
     void NewBrush() {
+        EndPaintContinuation();
         Owned<TBrush> brush = Selected() ? Selected()->Clone() : nullptr;
         if (!brush) brush = NewDefaultBrush(BrushShape{}.diameter, 0);
         brush->EditOptions(kCmdNewBrush);
