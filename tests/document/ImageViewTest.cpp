@@ -188,6 +188,31 @@ TEST_F(ImageViewTest, ReadoutsMeasureFromTheRulersOrigin) {
     EXPECT_EQ(ShownText(), "R:10 G:20 B:30 X:-0.139 Y:0.146 X:0.028 Y:0.028 W:0.500 H:1.000 ");
 }
 
+// The actual colour of one channel of an RGB image is the level of that channel in red, green and blue
+// alike; of one ink of a CMYK image, the gray of that ink.
+TEST_F(ImageViewTest, TheActualColorOfOneChannelIsThatChannelsLevel) {
+    TImageView& rgb = OpenImage(NewFlatImage(kModeRGB, {10, 10}, {10, 200, 30}));
+    const InfoOptions before = GetInfoOptions();
+    PerformMenuCommand(rgb, kCmdInfoPalette);
+    const OnExit restore([&] {
+        SetInfoOptions(before);
+        PerformMenuCommand(rgb, kCmdInfoPalette);
+    });
+    PerformMenuCommand(rgb, kCmdInfoPixels);
+    for (const auto& [target, shown] :
+         {std::pair{ChannelSetOf(1), "R:200 G:200 B:200 C:0% M:0% Y:0% K:"},
+          {ChannelSetOf(1) | ChannelSetOf(3), "R:200 G:200 B:200 C:0% M:0% Y:0% K:"},
+          {ChannelSetOf(0) | ChannelSetOf(2), "R:10 G:0 B:30 C:"}}) {
+        rgb.SetTargetChannels(target, false);
+        ShowCursorInfo(rgb, {5, 5});
+        EXPECT_TRUE(ShownText().starts_with(shown)) << ShownText();
+    }
+    TImageView& cmyk = OpenImage(NewFlatImage(kModeCMYK, {10, 10}, {255, 255, 255, 51}));
+    cmyk.SetTargetChannels(ChannelSetOf(3), false);
+    ShowCursorInfo(cmyk, {5, 5});
+    EXPECT_TRUE(ShownText().starts_with("K:80% C:0% M:0% Y:0% K:80% ")) << ShownText();
+}
+
 // A drag that reports the middle of the screen pixel under the pointer, as the line tool does, reads the
 // colour of the image pixel that holds that middle, up to the last column and row of the image.
 TEST_F(ImageViewTest, AReadoutAtTheMiddleOfAScreenPixelReadsThePixelThatHoldsIt) {

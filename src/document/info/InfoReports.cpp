@@ -25,10 +25,13 @@ ReadoutMode ModeOfColor(const ColorValue& color) {
     return IsColorValueUndefined(color) ? kReadoutRGB : ReadoutMode(color.space);
 }
 
-// The mode in which the view's samples come.
+// The mode in which the view's samples come: one channel of an RGB image comes as the equal red, green and
+// blue of its level.
 ReadoutMode ModeOfView(const TImageView& view) {
+    const ImageMode mode = view.Document().Mode();
+    if (mode == kModeRGB && (view.TargetChannels() & CompositeChannelSet(mode))) return kReadoutRGB;
     if (!view.TargetHasColor()) return kReadoutGray;
-    switch (view.Document().Mode()) {
+    switch (mode) {
         case kModeCMYK: return kReadoutCMYK;
         case kModeLab: return kReadoutLab;
         case kModeDuotone: return kReadoutInks;
