@@ -380,6 +380,23 @@ TEST(DrawingTools, TheHintFollowsTheKeysHeldAfterAShortcut) {
     }
 }
 
+// A menu that a click opens, on the menu bar or on a palette's menu button, marks no item until the pointer
+// reaches one, but is open from the start: the hint is the tool's own while Shift is held, where it kept
+// Shift's form for as long as the pointer stayed off the menu's items.
+TEST(DrawingTools, TheHintIsTheToolsOwnWhileAMenuThatAClickOpenedIsUp) {
+    for (const char* opening : {"screen 12 -12", "screen 248 749"}) {
+        Scenario scenario;
+        EXPECT_TRUE(scenario.Run(kNewImage + "tool 12 \n hover 50 50 \n hold shift \n" + opening + R"(
+            expect hint "Drag to draw a hard-edged line"
+            key escape
+            elsewhere
+            hold shift
+            expect hint "straight line from the last stroke"
+        )")) << opening
+             << ": " << scenario.errors;
+    }
+}
+
 // A command that changes the selection under a pointer at rest, from the menu or by its key, gives the
 // pointer the cursor and the hint of what now lies there (1004 moves the selection, 1000 selects), where
 // they stayed those of before until the mouse moved, so that after Select None the hint still offered to

@@ -129,6 +129,11 @@ void Track(HWND owner, HMENU menu, const std::function<void()>& open) {
     ReleaseCapture();
     tracking = {.open = true, .popup = menu == GetMenu(GetFrameWindow()) ? HMENU{} : menu};
     open();
+    // A menu that shows is told of before the pointer or a key marks an item in it: the owner takes it
+    // for open from then on, where a menu that a click opened went untold until an item was marked.
+    if (const auto* shown = dynamic_cast<const Menu*>(QApplication::activePopupWidget());
+        shown && !tracking.highlight)
+        tracking.highlight = Highlight{menu, int(shown->handle), MF_POPUP};
     while (QApplication::activePopupWidget()) {
         PassOnTypedKeys();
         if (const auto highlight = std::exchange(tracking.highlight, {}))
