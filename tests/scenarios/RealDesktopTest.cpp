@@ -289,6 +289,32 @@ TEST(RealDesktop, AMenuWhoseWindowIsDestroyedOpensAgain) {
     EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
 }
 
+// So does a dialog's popup list, where Qt also kept it for the popup open and no other popup opened either.
+TEST(RealDesktop, APopupListWhoseWindowIsDestroyedOpensAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -1)
+        popups() { xdotool search --onlyvisible --class kelvandor | grep -vx $frame; }
+        xdotool key ctrl+n
+        sleep 2
+        # the New dialog's list of modes
+        xdotool mousemove 745 405 click 1
+        for wait in $(seq 100); do popups | grep -q . && break; sleep 0.1; done
+        xdotool windowclose $(popups | head -1)
+        sleep 1
+        xdotool mousemove 745 405 click 1
+        for wait in $(seq 50); do popups | grep -q . && break; sleep 0.1; done
+        popups >shown.txt || true
+        xdotool key Escape
+        sleep 0.5
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true, "1600x1000x24"));
+    EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;
