@@ -99,6 +99,15 @@ private:
             // Qt takes the frame for hidden by then, but not for hidden on purpose, and would not show it
             // again.
             frame->hide();
+            // A frame that was not maximised is shown first where it stood as it went full screen, which the
+            // window manager then keeps for it to go back to; else it would go back to one as large as the
+            // screen with its title bar above it.
+            if (states.testFlag(Qt::WindowFullScreen) && !states.testFlag(Qt::WindowMaximized) &&
+                FrameGeometryUnderFullScreen().isValid()) {
+                frame->setWindowState(Qt::WindowNoState);
+                frame->setGeometry(FrameGeometryUnderFullScreen());
+                frame->show();
+            }
             frame->setWindowState(states);
             frame->show();
             QWidget* const front = FrontModalBox() ? FrontModalBox() : frame;
