@@ -266,6 +266,42 @@ TEST(RealDesktop, AFrameWhoseWindowIsDestroyedInFullScreenGoesBackToMaximised) {
     EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
 }
 
+// One that was not maximised goes back to where it stood, where it went back to one as large as the screen
+// with its title bar above it.
+TEST(RealDesktop, AFrameWhoseWindowIsDestroyedInFullScreenGoesBackToWhereItStood) {
+    Scenario scenario;
+    ASSERT_TRUE(scenario.Run("menu New \n press ok \n menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        shown() { xdotool search --onlyvisible --name '^Kelvandor$'; }
+        full() { xprop -id $1 _NET_WM_STATE | grep -q FULLSCREEN; }
+        first=$(shown | head -1)
+        # the title bar's button that restores the frame
+        xdotool mousemove 1574 9 click 1
+        for wait in $(seq 100); do xprop -id $first _NET_WM_STATE | grep -q MAXIMIZED || break; sleep 0.1; done
+        sleep 1
+        xwininfo -id $first | grep Absolute >before.txt
+        # the tools palette's button for full screen
+        xdotool mousemove 139 516 click 1
+        for wait in $(seq 100); do full $first && break; sleep 0.1; done
+        xdotool windowclose $first
+        for wait in $(seq 200); do shown | grep -vqx $first && break; sleep 0.1; done
+        frame=$(shown | grep -vx $first | head -1)
+        for wait in $(seq 100); do full $frame && break; sleep 0.1; done
+        xprop -id $frame _NET_WM_STATE >full.txt
+        xdotool key ctrl+w
+        for wait in $(seq 100); do full $frame || break; sleep 0.1; done
+        sleep 1
+        xwininfo -id $frame | grep Absolute >after.txt
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true, "1600x1000x24"));
+    const std::string full = ReadWholeFile(scenario.Path("full.txt"));
+    EXPECT_NE(full.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << full;
+    const std::string before = ReadWholeFile(scenario.Path("before.txt"));
+    EXPECT_NE(before.find("Y:  81"), std::string::npos) << before;
+    EXPECT_EQ(ReadWholeFile(scenario.Path("after.txt")), before);
+}
+
 // A menu whose window another program destroys closes, and opens again at the next click on its title. Qt
 // went on taking it for shown, and the menu never opened again.
 TEST(RealDesktop, AMenuWhoseWindowIsDestroyedOpensAgain) {
@@ -286,6 +322,32 @@ TEST(RealDesktop, AMenuWhoseWindowIsDestroyedOpensAgain) {
         xdotool key ctrl+q
     )",
                              "", true));
+    EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
+}
+
+// So does a dialog's popup list, where Qt also kept it for the popup open and no other popup opened either.
+TEST(RealDesktop, APopupListWhoseWindowIsDestroyedOpensAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -1)
+        popups() { xdotool search --onlyvisible --class kelvandor | grep -vx $frame; }
+        xdotool key ctrl+n
+        sleep 2
+        # the New dialog's list of modes
+        xdotool mousemove 745 405 click 1
+        for wait in $(seq 100); do popups | grep -q . && break; sleep 0.1; done
+        xdotool windowclose $(popups | head -1)
+        sleep 1
+        xdotool mousemove 745 405 click 1
+        for wait in $(seq 50); do popups | grep -q . && break; sleep 0.1; done
+        popups >shown.txt || true
+        xdotool key Escape
+        sleep 0.5
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true, "1600x1000x24"));
     EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
 }
 

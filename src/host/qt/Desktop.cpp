@@ -88,6 +88,7 @@ public:
     QMenuBar* bar;
     bool placeOnRestore = false;  // the frame has never been restored from the maximised state it opens in
     bool maximizedUnderFullScreen = false;  // as it went full screen, which Qt forgets there
+    QRect geometryUnderFullScreen;          // and where it stood then
 
 private:
     void resizeEvent(QResizeEvent*) override { LayOut(); }
@@ -716,6 +717,10 @@ bool FrameMaximizedUnderFullScreen() {
     return TheFrame() && TheFrame()->maximizedUnderFullScreen;
 }
 
+QRect FrameGeometryUnderFullScreen() {
+    return TheFrame() ? TheFrame()->geometryUnderFullScreen : QRect();
+}
+
 QWidget* ScreenWidget() {
     return TheFrame() ? TheFrame()->window.clientWidget : nullptr;
 }
@@ -730,8 +735,10 @@ void SetFrameMode(FrameMode mode) {
     frame->bar->setHidden(mode == FrameMode::kFullScreenWithoutMenu);
     if (!HasNoDisplay()) {
         Qt::WindowStates states = frame->windowState();
-        if (mode != FrameMode::kNormal && !(states & Qt::WindowFullScreen))
+        if (mode != FrameMode::kNormal && !(states & Qt::WindowFullScreen)) {
             frame->maximizedUnderFullScreen = states.testFlag(Qt::WindowMaximized);
+            frame->geometryUnderFullScreen = frame->geometry();
+        }
         frame->setWindowState(states.setFlag(Qt::WindowFullScreen, mode != FrameMode::kNormal));
     }
     frame->LayOut();

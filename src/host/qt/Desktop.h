@@ -1,6 +1,7 @@
 // The frame's widget and Qt's event loop.
 #pragma once
 
+#include <QRect>
 #include <functional>
 
 #include "host/qt/Window.h"
@@ -33,6 +34,7 @@ QWidget* ScreenWidget();  // its client area
 // Whether the frame was maximised as it went full screen. Only the window manager keeps that, and only for
 // the window that the frame is in.
 bool FrameMaximizedUnderFullScreen();
+QRect FrameGeometryUnderFullScreen();  // where the frame stood as it went full screen
 QMenuBar* MenuBarWidget();
 
 // Shows what was drawn and takes in the desktop's events, without waiting.

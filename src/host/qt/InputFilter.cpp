@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QTabletEvent>
 #include <QTimer>
 #include <QWindow>
@@ -100,6 +99,15 @@ private:
             // Qt takes the frame for hidden by then, but not for hidden on purpose, and would not show it
             // again.
             frame->hide();
+            // A frame that was not maximised is shown first where it stood as it went full screen, which the
+            // window manager then keeps for it to go back to; else it would go back to one as large as the
+            // screen with its title bar above it.
+            if (states.testFlag(Qt::WindowFullScreen) && !states.testFlag(Qt::WindowMaximized) &&
+                FrameGeometryUnderFullScreen().isValid()) {
+                frame->setWindowState(Qt::WindowNoState);
+                frame->setGeometry(FrameGeometryUnderFullScreen());
+                frame->show();
+            }
             frame->setWindowState(states);
             frame->show();
             QWidget* const front = FrontModalBox() ? FrontModalBox() : frame;
@@ -108,16 +116,15 @@ private:
         });
     }
 
-    // A menu whose window another program destroys closes, as at Escape. Qt would go on taking it for shown,
-    // and it would never open again.
+    // A menu or a popup list whose window another program destroys closes, as at Escape. Qt would go on
+    // taking it for shown, it would never open again, and no other popup would open either.
     static void MenuDestroyed(const xcb_destroy_notify_event_t& event) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* const menu = qobject_cast<QMenu*>(widget);
-            const QWindow* const window = menu ? menu->windowHandle() : nullptr;
+        for (QWidget* popup : QApplication::topLevelWidgets()) {
+            const QWindow* const window = popup->windowType() == Qt::Popup ? popup->windowHandle() : nullptr;
             if (!window || !window->handle() || event.window != window->winId()) continue;
-            QTimer::singleShot(0, menu, [menu] {
-                menu->windowHandle()->destroy();
-                menu->hide();
+            QTimer::singleShot(0, popup, [popup] {
+                popup->windowHandle()->destroy();
+                popup->hide();
             });
         }
     }
