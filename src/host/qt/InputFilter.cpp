@@ -3,9 +3,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QTabletEvent>
 #include <QTimer>
 #include <QWindow>
@@ -58,7 +58,7 @@ private:
             KeyboardTaken(*reinterpret_cast<const xcb_focus_out_event_t*>(event));
         if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
             FrameDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
-            MenuDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
+            WindowOfItsOwnDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
         }
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         if (const QByteArray module = qgetenv("QT_IM_MODULE"); !module.isEmpty() && module != "compose")
@@ -108,16 +108,17 @@ private:
         });
     }
 
-    // A menu whose window another program destroys closes, as at Escape. Qt would go on taking it for shown,
-    // and it would never open again.
-    static void MenuDestroyed(const xcb_destroy_notify_event_t& event) {
+    // A menu or the help window whose window another program destroys closes, a menu as at Escape. Qt would
+    // go on taking it for shown, and it would never open again. A box is left alone: hiding it would answer
+    // it.
+    static void WindowOfItsOwnDestroyed(const xcb_destroy_notify_event_t& event) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* const menu = qobject_cast<QMenu*>(widget);
-            const QWindow* const window = menu ? menu->windowHandle() : nullptr;
+            if (widget == FrameWidget() || qobject_cast<QDialog*>(widget)) continue;
+            const QWindow* const window = widget->windowHandle();
             if (!window || !window->handle() || event.window != window->winId()) continue;
-            QTimer::singleShot(0, menu, [menu] {
-                menu->windowHandle()->destroy();
-                menu->hide();
+            QTimer::singleShot(0, widget, [widget] {
+                widget->windowHandle()->destroy();
+                widget->hide();
             });
         }
     }
