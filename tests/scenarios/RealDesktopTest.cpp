@@ -351,6 +351,24 @@ TEST(RealDesktop, APopupListWhoseWindowIsDestroyedOpensAgain) {
     EXPECT_EQ(std::ranges::count(ReadWholeFile(scenario.Path("shown.txt")), '\n'), 1);
 }
 
+// The help window that another program destroys opens again at the next F1. Qt went on taking it for shown,
+// and the help never came up again until the program was started anew.
+TEST(RealDesktop, AHelpWindowThatIsDestroyedOpensAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        xdotool key F1
+        xdotool windowclose $(timeout 20 xdotool search --sync --onlyvisible --name "Kelvandor Help" | head -1)
+        sleep 1
+        xdotool key F1
+        timeout 10 xdotool search --sync --onlyvisible --name "Kelvandor Help" >found.txt || true
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;

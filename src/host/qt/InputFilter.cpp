@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QTabletEvent>
@@ -57,7 +58,7 @@ private:
             KeyboardTaken(*reinterpret_cast<const xcb_focus_out_event_t*>(event));
         if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
             FrameDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
-            MenuDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
+            WindowOfItsOwnDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
         }
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
         if (const QByteArray module = qgetenv("QT_IM_MODULE"); !module.isEmpty() && module != "compose")
@@ -116,15 +117,17 @@ private:
         });
     }
 
-    // A menu or a popup list whose window another program destroys closes, as at Escape. Qt would go on
-    // taking it for shown, it would never open again, and no other popup would open either.
-    static void MenuDestroyed(const xcb_destroy_notify_event_t& event) {
-        for (QWidget* popup : QApplication::topLevelWidgets()) {
-            const QWindow* const window = popup->windowType() == Qt::Popup ? popup->windowHandle() : nullptr;
+    // A menu, a popup list or the help window whose window another program destroys closes, a menu as at
+    // Escape. Qt would go on taking it for shown, it would never open again, and after a popup no other popup
+    // would open either. A box is left alone: hiding it would answer it.
+    static void WindowOfItsOwnDestroyed(const xcb_destroy_notify_event_t& event) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget == FrameWidget() || qobject_cast<QDialog*>(widget)) continue;
+            const QWindow* const window = widget->windowHandle();
             if (!window || !window->handle() || event.window != window->winId()) continue;
-            QTimer::singleShot(0, popup, [popup] {
-                popup->windowHandle()->destroy();
-                popup->hide();
+            QTimer::singleShot(0, widget, [widget] {
+                widget->windowHandle()->destroy();
+                widget->hide();
             });
         }
     }
