@@ -1,5 +1,6 @@
 // A libFuzzer target that hands its input to the reader of one kind of loaded data, named by FUZZ_EXTENSION,
 // and then uses what it read as the program would. See scripts/fuzz.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "formats/clipboard/Bitmaps.h"
 #include "framework/core/Object.h"
 #include "framework/core/Streams.h"
+#include "host/Clipboard.h"
 #include "host/Files.h"
 #include "paint/brushes/BrushList.h"
 #include "platform/base/Failure.h"
@@ -122,6 +124,34 @@ void ReadBitmap(ByteSpan data) {
     const ClipboardImage image = ConvertClipboardBitmap(data);
     for (const ImageMode mode : {kModeGrayscale, kModeRGB, kModeCMYK})
         (void)ConvertClipboardColors(image, ImageColors{.mode = mode});
+}
+
+// A BMP or PNG file that another program offers on the clipboard, taken as a paste takes it; a file of
+// another kind is left to its reader's own tests. One that claims more than a few million pixels is left out
+// too: its blank rows would only take the fuzzer's memory.
+void ReadPictureFile(ByteSpan data) {
+    const auto at = [&](size_t offset, int size, bool bigEndian) {
+        uint32_t value = 0;
+        for (int i = 0; i < size && offset + i < data.size(); ++i)
+            value |= uint32_t{data[offset + i]} << 8 * (bigEndian ? size - 1 - i : i);
+        return value;
+    };
+    int64_t columns = 0, rows = 0;
+    if (data.size() >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') {
+        columns = at(16, 4, true), rows = at(20, 4, true);
+    } else if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') {
+        const bool core = at(14, 4, false) == 12;
+        columns = core ? at(18, 2, false) : int32_t(at(18, 4, false));
+        rows = core ? at(20, 2, false) : int32_t(at(22, 4, false));
+    } else {
+        return;
+    }
+    const auto side = [](int64_t count) { return std::min<int64_t>(std::abs(count), 1 << 24); };
+    const int64_t pixels = side(columns) * side(rows);
+    constexpr int64_t kMostPixels = 4 << 20;
+    if (pixels > kMostPixels) return;
+    const std::vector<uint8_t> dib = host::DibOfPictureFile({data.begin(), data.end()});
+    if (!dib.empty()) ReadBitmap(dib);
 }
 
 // Filters the middle of a small ramp as the Custom filter would, with the kernel's reach of two pixels
@@ -244,6 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kExtension == "sep") ReadSeparationFile(bytes);
         if (kExtension == "tbl") ReadSwatches(bytes);
         if (kExtension == "dib") ReadBitmap(bytes);
+        if (kExtension == "pic") ReadPictureFile(bytes);
         if (kExtension == "dlg") ReadDialogFile(bytes);
         if (kExtension == "prn") ReadPrintFile(bytes);
         if (kExtension == "brs") ReadBrushes(bytes);

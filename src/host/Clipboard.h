@@ -25,6 +25,10 @@ void SetClipboardData(UINT format, std::vector<uint8_t> data);
 bool IsClipboardFormatAvailable(UINT format);
 std::vector<uint8_t> GetClipboardData(UINT format);  // empty when it is not to be had
 
+// A picture file of a kind that other programs offer, as a PNG or a BMP, as the CF_DIB that a paste of it
+// takes; empty where it cannot be read.
+std::vector<uint8_t> DibOfPictureFile(const std::vector<uint8_t>& file);
+
 HWND GetClipboardOwner();               // the frame while the contents are ours
 uint32_t GetClipboardSequenceNumber();  // changes whenever the contents do
 

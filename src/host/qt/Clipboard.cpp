@@ -264,16 +264,7 @@ QImage BlankImage(QSize size, QImage::Format format) {
 // Where the file tells the picture's size, one larger than any image is refused before it is decoded; Qt's
 // ceiling then stands only in the way of a picture of up to 8 bytes a pixel, 16 bits to each of four
 // channels, that would fit, and which Qt counts at all its bytes.
-QImage ForeignImage() {
-    const QMimeData* offered = Clipboard().mimeData();
-    const QStringList types = offered ? PictureTypes(*offered) : QStringList();
-    if (types.isEmpty()) return Clipboard().image();
-    // An owner that has kept Qt waiting for its answer to one type would keep it waiting as long for each.
-    QByteArray bytes;
-    QElapsedTimer asking;
-    asking.start();
-    for (const QString& type : types)
-        if (!(bytes = offered->data(type)).isEmpty() || asking.elapsed() >= kQtClipboardPatience / 2) break;
+QImage ImageOfFile(QByteArray bytes) {
     if (RowsCutShort(bytes)) return {};
     QBuffer file(&bytes);
     QImageReader reader(&file);
@@ -291,12 +282,27 @@ QImage ForeignImage() {
     return read ? image : QImage();
 }
 
+QImage ForeignImage() {
+    const QMimeData* offered = Clipboard().mimeData();
+    const QStringList types = offered ? PictureTypes(*offered) : QStringList();
+    if (types.isEmpty()) return Clipboard().image();
+    // An owner that has kept Qt waiting for its answer to one type would keep it waiting as long for each.
+    QByteArray bytes;
+    QElapsedTimer asking;
+    asking.start();
+    for (const QString& type : types)
+        if (!(bytes = offered->data(type)).isEmpty() || asking.elapsed() >= kQtClipboardPatience / 2) break;
+    return ImageOfFile(std::move(bytes));
+}
+
 // The copy of 24 bits would take a thousand times the bytes of a small file that holds a picture of one
 // colour, and a picture larger than any image could never be pasted.
+QByteArray PastedDib(const QImage& image) {
+    return TooLarge(image.size()) ? QByteArray() : DibOfImage(image);
+}
+
 QByteArray ForeignPicture() {
-    const QImage image = ForeignImage();
-    if (TooLarge(image.size())) return {};
-    return DibOfImage(image);
+    return PastedDib(ForeignImage());
 }
 
 QByteArray ForeignData(UINT format) {
@@ -462,6 +468,13 @@ bool IsClipboardFormatAvailable(UINT format) {
 std::vector<uint8_t> GetClipboardData(UINT format) {
     const auto found = TheState().ours.find(format);
     const QByteArray bytes = found != TheState().ours.end() ? found->second : ForeignData(format);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<uint8_t> DibOfPictureFile(const std::vector<uint8_t>& file) {
+    QImageReader::setAllocationLimit(kLargestPictureMegabytes);  // as the clipboard has it
+    const QByteArray bytes = PastedDib(
+        ImageOfFile(QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()))));
     return {bytes.begin(), bytes.end()};
 }
 
