@@ -35,57 +35,42 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sets the disk writing pieces of files as they are written. Starting the disk allocates the blocks, which
-// the writers would otherwise wait for in turn; here one thread does it beside them. A file that is to be
-// flushed is also flushed now and then while it is being written, by a second thread: the disk's own cache
-// takes in the pieces as the rest is made, and the last flush has only the end left to wait for.
+// the writers would otherwise wait for in turn; here one thread does it beside them.
 class DiskStarter {
 public:
     static DiskStarter& The() {
-        static DiskStarter* const starter = new DiskStarter;  // its threads live as long as the process
+        static DiskStarter* const starter = new DiskStarter;  // its thread lives as long as the process
         return *starter;
     }
 
-    // A piece that is written, whether the disk is to be set writing it, and whether the file will be
-    // flushed. A page that the piece shares with a neighbour not yet written is left to that one, which comes
-    // later: started at once, it would be written again when the neighbour fills the rest of it.
-    void Written(int descriptor, int64_t offset, int64_t count, bool start, bool flush) {
+    // A piece that is written, and whether the disk is to be set writing it. A page that the piece shares
+    // with a neighbour not yet written is left to that one, which comes later: started at once, it would be
+    // written again when the neighbour fills the rest of it.
+    void Written(int descriptor, int64_t offset, int64_t count, bool start) {
         if (!running) return;
-        bool flushDue = false;
         {
             const std::lock_guard lock(guard);
-            if (flush && flushing) {
-                Flushed& file = flushed[descriptor];
-                file.unflushed += count;
-                flushDue = file.unflushed >= kFlushEvery && file.error == 0;
-            }
             const auto [first, last] = Join(written[descriptor], offset, offset + count);
+            if (!start) return;
             const int64_t page = sysconf(_SC_PAGESIZE), end = offset + count;
             const int64_t below = offset / page * page, above = (end + page - 1) / page * page;
             const int64_t from = below >= first ? below : below + page;
             const int64_t to = above <= last ? above : end / page * page;
-            if (start && to > from)
-                waiting.push_back({descriptor, from, to - from});
-            else if (!flushDue)
-                return;
+            if (to <= from) return;
+            waiting.push_back({descriptor, from, to - from});
         }
-        wake.notify_all();
+        wake.notify_one();
     }
 
     // Before the descriptor is closed, and may be reused for another file.
     void Finish(int descriptor) {
         std::unique_lock lock(guard);
-        finished.wait(lock, [&] { return Idle(descriptor); });
+        finished.wait(lock, [&] {
+            return starting != descriptor && std::ranges::none_of(waiting, [&](const Piece& piece) {
+                       return piece.descriptor == descriptor;
+                   });
+        });
         written.erase(descriptor);
-        flushed.erase(descriptor);
-    }
-
-    // The error number of the first early flush of the descriptor that failed, or 0. The system tells each
-    // failure once only, to the first flush after it, so the last flush alone could miss one.
-    int EarlyFlushError(int descriptor) {
-        std::unique_lock lock(guard);
-        finished.wait(lock, [&] { return flushingNow != descriptor; });
-        const auto at = flushed.find(descriptor);
-        return at != flushed.end() ? at->second.error : 0;
     }
 
 private:
@@ -94,32 +79,16 @@ private:
         int64_t offset, count;
     };
 
-    struct Flushed {
-        int64_t unflushed = 0;  // bytes written since the last early flush began
-        int error = 0;
-    };
-
-    // Flushing much more often only adds to the disk's work; much less often leaves more for the last flush.
-    static constexpr int64_t kFlushEvery = 8 << 20;
-
     DiskStarter() {
         try {
-            std::thread([this] { Start(); }).detach();
+            std::thread([this] { Run(); }).detach();
             running = true;
-            std::thread([this] { Flush(); }).detach();
-            flushing = true;
         } catch (const std::system_error&) {
             // The writers go on without: the flush, or the rename, waits for the disk instead.
         }
     }
 
-    bool Idle(int descriptor) const {
-        return starting != descriptor && flushingNow != descriptor &&
-               std::ranges::none_of(waiting,
-                                    [&](const Piece& piece) { return piece.descriptor == descriptor; });
-    }
-
-    [[noreturn]] void Start() {
+    [[noreturn]] void Run() {
         std::unique_lock lock(guard);
         for (;;) {
             wake.wait(lock, [&] { return !waiting.empty(); });
@@ -130,28 +99,6 @@ private:
             sync_file_range(piece.descriptor, piece.offset, piece.count, SYNC_FILE_RANGE_WRITE);
             lock.lock();
             starting = -1;
-            finished.notify_all();
-        }
-    }
-
-    [[noreturn]] void Flush() {
-        std::unique_lock lock(guard);
-        for (;;) {
-            auto due = flushed.end();
-            wake.wait(lock, [&] {
-                due = std::ranges::find_if(flushed, [&](const auto& file) {
-                    return file.second.unflushed >= kFlushEvery && file.second.error == 0;
-                });
-                return due != flushed.end();
-            });
-            const int descriptor = due->first;
-            due->second.unflushed = 0;
-            flushingNow = descriptor;
-            lock.unlock();
-            const int error = fdatasync(descriptor) < 0 && errno != EINVAL && errno != EINTR ? errno : 0;
-            lock.lock();
-            if (error != 0) flushed[descriptor].error = error;
-            flushingNow = -1;
             finished.notify_all();
         }
     }
@@ -173,9 +120,8 @@ private:
     std::condition_variable wake, finished;
     std::deque<Piece> waiting;
     std::map<int, std::map<int64_t, int64_t>> written;  // of each descriptor that is written early
-    std::map<int, Flushed> flushed;                     // of each that is also flushed early
-    int starting = -1, flushingNow = -1;
-    bool running = false, flushing = false;
+    int starting = -1;
+    bool running = false;
 };
 
 FileError FromErrno(int number = errno) {
@@ -541,8 +487,7 @@ FileError File::WriteAt(int64_t offset, const void* buffer, int64_t count) const
     // Starting the disk needs no turn. Letting it start now leaves little for the flush, or the rename, to
     // wait for.
     constexpr int64_t kWorthStarting = 256 * 1024;
-    if (writtenEarly)
-        DiskStarter::The().Written(descriptor, offset, count, count >= kWorthStarting, willBeFlushed);
+    if (writtenEarly) DiskStarter::The().Written(descriptor, offset, count, count >= kWorthStarting);
     return FileError::none;
 }
 
@@ -574,8 +519,7 @@ FileError File::Prepare(int64_t offset, int64_t count) const {
 FileError File::Flush() const {
     // Some file systems cannot flush, and say so with EINVAL.
     const int result = Uninterrupted([&] { return fdatasync(descriptor); });
-    if (result < 0 && errno != EINVAL) return FromErrno();
-    return writtenEarly ? FromErrno(DiskStarter::The().EarlyFlushError(descriptor)) : FileError::none;
+    return result < 0 && errno != EINVAL ? FromErrno() : FileError::none;
 }
 
 std::string File::SharedPath() const {
