@@ -700,5 +700,41 @@ TEST(ColorModes, UndoOfMonitorSetupTakesBackTheCalibration) {
     EXPECT_TRUE(s.Run("open rgb.tif \n expect screen 0 0 128 128 128", kept));
 }
 
+// A calibration that is kept for a new monitor takes the monitor's chromaticities, and with a white balanced
+// by the calibration the colours of the model follow them at once, as they do at the next start; Undo and
+// Redo show what each side showed.
+TEST(ColorModes, AKeptCalibrationShowsTheNewMonitorAsTheNextStartDoes) {
+    ColorScenario s;
+    const std::vector<std::string> kept = {"--config", "settings"};
+    ASSERT_TRUE(s.Run(R"(
+        open rgb.tif
+        menu 'Lab Color'
+        menu 'Save As'
+        file lab.kvd
+        menu Monitor Setup
+        press cali
+        set what 3
+        set red 200
+        press ok
+        expect alert
+        answer ok
+        press ok
+        expect screen 1 0 181 173 141
+        menu Monitor Setup
+        set phos 4
+        press ok
+        expect alert
+        answer ok
+        expect screen 1 0 174 174 145
+        menu 101
+        expect screen 1 0 181 173 141
+        menu 101
+        expect screen 1 0 174 174 145
+        menu 36
+    )",
+                      kept));
+    EXPECT_TRUE(s.Run("open lab.kvd \n expect screen 1 0 174 174 145", kept));
+}
+
 }  // namespace
 }  // namespace kv

@@ -198,10 +198,16 @@ void UseMonitorSettings(const MonitorSettings& settings) {
     InkOrMonitorChanged(true);
 }
 
+// A calibration that the user keeps for the new monitor takes its chromaticities as the screen's tables are
+// rebuilt, and the monitor's white is reckoned through the calibration's primaries: the model's tables are
+// then built again, as the next start builds them from the same settings.
 void ChangeMonitor(const MonitorSettings& settings) {
-    UseMonitorSettings(settings);
+    ApplyMonitorSettings(settings);
     ConfirmCalibrationUpdate();
-    RebuildScreenTablesAndRedraw();
+    const CalibrationSnapshot calibration = TakeCalibrationSnapshot();
+    RebuildScreenTables();
+    if (TakeCalibrationSnapshot() != calibration) ApplyMonitorSettings(settings);
+    InkOrMonitorChanged(true);
 }
 
 // Empty when the user cancels.
