@@ -1,5 +1,6 @@
 // The filters with dialogs of their own, as a user works them.
 #include <cmath>
+#include <functional>
 
 #include "support/Scenario.h"
 #include "support/TileStore.h"
@@ -175,6 +176,60 @@ TEST_F(FilterDialogs, OffsetFillsEveryRowThatItUncoversOfATallImage) {
         }
     }
     EXPECT_EQ(wrongRows, std::vector<int>{});
+}
+
+// The filters without options weigh the 3 x 3 pixels around each one, the image's edge pixels repeated.
+// Despeckle keeps the pixel where the edge is strong and blurs where it is weak; Sharpen Edges the other way
+// round. Both fade between edge strengths of 64 and 255.
+TEST_F(FilterDialogs, TheFixedBlursAndSharpensWeighTheirNeighboursAndTheEdgeStrength) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    struct Window {
+        int center, sides, corners, strength;
+    };
+    const auto window = [&](int x, int y) {
+        const auto p = [&](int dx, int dy) {
+            return before.At(std::clamp(x + dx, 0, before.width - 1),
+                             std::clamp(y + dy, 0, before.height - 1));
+        };
+        const int across = std::abs(2 * (p(1, 0) - p(-1, 0)) + p(1, -1) - p(-1, -1) + p(1, 1) - p(-1, 1));
+        const int down = std::abs(2 * (p(0, -1) - p(0, 1)) + p(-1, -1) - p(-1, 1) + p(1, -1) - p(1, 1));
+        const int high = std::max(across, down), low = std::min(across, down);
+        const int strength =
+            high == 0
+                ? 0
+                : int(std::min<long>(
+                      high * std::lround(16384 * std::hypot(1.0, low * 256 / high / 256.0)) >> 14, 255));
+        return Window{p(0, 0), p(0, -1) + p(0, 1) + p(-1, 0) + p(1, 0),
+                      p(-1, -1) + p(1, -1) + p(-1, 1) + p(1, 1), strength};
+    };
+    // From d toward v by m / 255, the step rounded to the nearest level.
+    const auto mix = [](int d, int v, int m) {
+        return v >= d ? d + (m * (v - d) + 127) / 255 : d - (m * (d - v) + 127) / 255;
+    };
+    const auto kept = [](int strength) { return strength <= 64 ? 0 : 255 * (strength - 64) / 191; };
+    const auto blurMore = [](Window p) { return (2 * (p.center + p.sides) + p.corners + 7) * 4681 >> 16; };
+    const auto sharpen = [](Window p) { return std::clamp((8 * p.center - p.sides + 2) >> 2, 0, 255); };
+    const std::vector<std::pair<std::string, std::function<int(Window)>>> cases{
+        {"Blur", [](Window p) { return (4 * p.center + p.sides + 7) >> 3; }},
+        {"'Blur More'", blurMore},
+        {"Sharpen", sharpen},
+        {"'Sharpen More'",
+         [](Window p) { return std::clamp((12 * p.center - p.sides - p.corners + 2) >> 2, 0, 255); }},
+        {"Despeckle", [&](Window p) { return mix(blurMore(p), p.center, kept(p.strength)); }},
+        {"'Sharpen Edges'", [&](Window p) { return mix(sharpen(p), p.center, 255 - kept(p.strength)); }},
+    };
+    std::string script = "open gray.tif";
+    for (size_t i = 0; i < cases.size(); ++i)
+        script += "\n menu " + cases[i].first + "\n dump after" + std::to_string(i) + "\n menu 101";
+    ASSERT_TRUE(scenario.Run(script));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const PamImage after = scenario.Dump("after" + std::to_string(i));
+        int wrong = 0;
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x) wrong += after.At(x, y) != cases[i].second(window(x, y));
+        EXPECT_EQ(wrong, 0) << cases[i].first;
+    }
 }
 
 TEST_F(FilterDialogs, MosaicCellsStartAtTheAreaAndNoiseStaysWithinItsAmount) {
