@@ -249,6 +249,32 @@ TEST_F(Clipboard, RowsOfAPictureFromAnotherProgramThatItsCodesNeverReachAreBlank
     }
 }
 
+// A BMP file of 16 bits a pixel gives each colour a few bits, whose largest value is the full level: white is
+// white, as the same picture at 24 bits gives it, with the levels between spread evenly.
+TEST_F(Clipboard, TheFewBitsOfAColourInAPictureFromAnotherProgramReachTheFullLevel) {
+    // White, then red of 30 in 31, then black; each row padded to 8 bytes.
+    const auto rows = [](int white, int other) {
+        Bytes row;
+        for (const int pixel : {white, other, 0})
+            row.insert(row.end(), {uint8_t(pixel), uint8_t(pixel >> 8)});
+        row.insert(row.end(), {0, 0});
+        return row;
+    };
+    for (const auto& [compression, masks, white, other] :
+         {std::tuple(0, std::vector<uint32_t>{}, 0x7FFF, 30 << 10),
+          std::tuple(3, std::vector<uint32_t>{0xF800, 0x07E0, 0x001F}, 0xFFFF, 30 << 11)}) {
+        Bytes given = rows(white, other);
+        const Bytes second = given;
+        given.insert(given.end(), second.begin(), second.end());
+        OfferFileInOtherProgram("image/bmp", MakeBitmapFile(2, given, 16, compression, masks));
+        const ClipboardImage image = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
+        ASSERT_EQ(image.planes.size(), 3U) << compression;
+        EXPECT_EQ(BytesOfArray(*image.planes[0]), (Bytes{255, 247, 0, 255, 247, 0})) << compression;
+        EXPECT_EQ(BytesOfArray(*image.planes[1]), (Bytes{255, 0, 0, 255, 0, 0})) << compression;
+        EXPECT_EQ(BytesOfArray(*image.planes[2]), (Bytes{255, 0, 0, 255, 0, 0})) << compression;
+    }
+}
+
 int64_t PeakResidentBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -248,6 +250,47 @@ bool RowsCutShort(const QByteArray& file) {
     return file.size() < start + rows;
 }
 
+// Qt reads a colour that a BMP file's masks give fewer than 8 bits as its value times the step between two
+// values, so that the largest falls short of the full level: white at 16 bits a pixel came in as 248, 252,
+// 248, and no such picture was ever white. Each value is spread again over the whole range of levels.
+void SpreadLevelsOfFewBits(const QByteArray& file, QImage& image) {
+    constexpr int kInfoHeader = 40, kMasksAt = kBitmapFileHeader + kInfoHeader;
+    constexpr uint32_t kRows = 0, kMasks = 3;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return;
+    if (!file.startsWith("BM") || file.size() < kMasksAt + 12 ||
+        LittleEndianAt(file, kBitmapFileHeader, 4) < kInfoHeader)
+        return;
+    const uint32_t compression = LittleEndianAt(file, 30, 4);
+    std::array<uint32_t, 4> masks = {0x7C00, 0x03E0, 0x001F, 0};  // of 16 bits a pixel without masks
+    if (compression == kMasks) {
+        for (int i = 0; i < 3; ++i) masks[size_t(i)] = LittleEndianAt(file, kMasksAt + 4 * i, 4);
+        if (image.hasAlphaChannel() && file.size() >= kMasksAt + 16)
+            masks[3] = LittleEndianAt(file, kMasksAt + 12, 4);
+    } else if (compression != kRows || LittleEndianAt(file, 28, 2) != 16) {
+        return;
+    }
+    std::array<std::array<uint8_t, 256>, 4> levels;
+    bool spread = false;
+    for (size_t channel = 0; channel < 4; ++channel) {
+        for (int level = 0; level < 256; ++level) levels[channel][size_t(level)] = uint8_t(level);
+        const uint32_t largest = masks[channel] ? masks[channel] >> std::countr_zero(masks[channel]) : 0;
+        if (largest == 0 || largest >= 255 || (largest & (largest + 1)) != 0) continue;
+        const int step = 256 / int(largest + 1);
+        for (int level = 0; level < 256; ++level)
+            levels[channel][size_t(level)] = uint8_t((level / step * 255 + int(largest) / 2) / int(largest));
+        spread = true;
+    }
+    if (!spread) return;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* const pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = pixels[x];
+            pixels[x] = qRgba(levels[0][size_t(qRed(pixel))], levels[1][size_t(qGreen(pixel))],
+                              levels[2][size_t(qBlue(pixel))], levels[3][size_t(qAlpha(pixel))]);
+        }
+    }
+}
+
 // Zeros, as calloc gives them, which take memory only as they are written: a file of a few bytes that claims
 // a large picture costs no more memory than reading it does.
 QImage BlankImage(QSize size, QImage::Format format) {
@@ -279,7 +322,9 @@ QImage ImageOfFile(QByteArray bytes) {
     if (size.isValid()) image = BlankImage(size, reader.imageFormat());
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
-    return read ? image : QImage();
+    if (!read) return {};
+    SpreadLevelsOfFewBits(bytes, image);
+    return image;
 }
 
 QImage ForeignImage() {
