@@ -50,6 +50,31 @@ TEST_F(FilterDialogs, ACustomKernelScalesItsSumWithoutWrappingAndAnEmptyOneFills
     EXPECT_EQ(std::ranges::count(filled.samples, 255), filled.width * filled.height);
 }
 
+// The grid is read row by row from the top left, so a weight off the diagonals tells rows from columns; a
+// scale that is no power of two divides through its 16.16 reciprocal, which rounds down.
+TEST_F(FilterDialogs, EachWeightOfTheCustomGridTakesThePixelAtItsOwnPlace) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const auto source = [&](int x, int y) {
+        return before.At(std::clamp(x, 0, before.width - 1), std::clamp(y, 0, before.height - 1));
+    };
+    const struct {
+        const char* key;
+        Point place;
+    } cases[] = {{"w12", {-2, -1}}, {"w45", {1, 2}}, {"w51", {2, -2}}};
+    for (const auto& [key, place] : cases) {
+        const PamImage filtered = Filtered(CustomKernel(0, 3, 10) + "\n set " + key + " 7 \n press ok");
+        int wrong = 0;
+        for (int y = 0; y < filtered.height; ++y) {
+            for (int x = 0; x < filtered.width; ++x) {
+                const int sum = 7 * source(x + place.h, y + place.v);
+                wrong += filtered.At(x, y) != std::min(255, (sum * (65536 / 3) >> 16) + 10);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << key;
+    }
+}
+
 TEST_F(FilterDialogs, AKernelFileKeepsTheValuesAndADamagedOneIsRefusedWithTheDialogKept) {
     ASSERT_TRUE(scenario.Run("open gray.tif \n" + CustomKernel(7, 3, -9) +
                              "\n set w11 -999 \n press save \n file k.kcf \n press cncl"));
@@ -148,6 +173,41 @@ TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLe
         for (int x = 0; x < twice.width; ++x) wrong += twice.At(x, y) != before.At((x + 34) % 60, y);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(scenario.Dump("undone"), scenario.Dump("once"));
+}
+
+// Within a selection the picture moves in from around it, and wraps round the whole image, not the selection.
+TEST_F(FilterDialogs, OffsetInASelectionBringsInThePictureAroundIt) {
+    EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
+    const PamImage before = scenario.Dump("before");
+    const Rect selected{9, 17, 34, 50};
+    const auto inside = [&](int x, int y) {
+        return x >= 0 && x < before.width && y >= 0 && y < before.height;
+    };
+    const auto clamped = [&](int x, int y) {
+        return before.At(std::clamp(x, 0, before.width - 1), std::clamp(y, 0, before.height - 1));
+    };
+    const struct {
+        int mode;
+        std::function<int(int, int)> moved;  // the level at a pixel of the selection, from where it came
+    } cases[] = {
+        {1, [&](int x, int y) { return inside(x, y) ? before.At(x, y) : 255; }},
+        {2, clamped},
+        {3, [&](int x, int y) { return before.At((x + 60) % 60, (y + 40) % 40); }},
+    };
+    for (const auto& [mode, moved] : cases) {
+        const PamImage result = Filtered(
+            "drag 17 9 49 33 \n menu Offset \n set horz 21 \n set vert -11 \n"
+            " set mode " +
+            std::to_string(mode) + "\n press ok");
+        int wrong = 0;
+        for (int y = 0; y < result.height; ++y) {
+            for (int x = 0; x < result.width; ++x) {
+                const int expected = selected.Contains(Point{y, x}) ? moved(x - 21, y + 11) : before.At(x, y);
+                wrong += result.At(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "mode " << mode;
+    }
 }
 
 // An image tall enough to be worked in several pieces: those that the moved picture misses are background
