@@ -45,6 +45,20 @@ TEST_F(ImageTest, TypeStartsEndsOrIsCentredAtItsPoint) {
     // A second line lies lower; lines that hold nothing lay out nothing.
     EXPECT_GT(InkBounds(*NewTypeMaskCalculator(*image, Layout("H\nH"))).Height(), left.Height() + 15);
     EXPECT_THROW(NewTypeMaskCalculator(*image, Layout("\n\r\n")), Failure);
+
+    // Type that ends at the image's left edge marks nothing of it, nor does type that starts at its right
+    // edge or stands on its top one; type that reaches in from any of them is laid out.
+    const auto at = [](VPoint point, int alignment, std::string text = "HAMMEL") {
+        TypeLayout layout = Layout(std::move(text), alignment);
+        layout.location = {point.v * 32, point.h * 32};
+        return layout;
+    };
+    for (const TypeLayout& outside :
+         {at({100, 0}, kAlignRight), at({100, 400}, kAlignLeft), at({0, 200}, kAlignLeft)})
+        EXPECT_THROW(NewTypeMaskCalculator(*image, outside), Failure);
+    for (const TypeLayout& inside :
+         {at({100, 0}, kAlignCenter), at({100, 400}, kAlignCenter), at({0, 200}, kAlignLeft, "Hamburg")})
+        EXPECT_FALSE(InkBounds(*NewTypeMaskCalculator(*image, inside)).IsEmpty());
 }
 
 TEST_F(ImageTest, TypeWithoutAntiAliasingHasHardEdges) {
@@ -144,9 +158,11 @@ TEST_F(ImageTest, TypeAcrossATileSeamIsWhole) {
 // At the largest enlarged sizes a character's advance in 16.16, with the spacing after it, passed the range
 // of int, and the next character started where it did.
 TEST_F(ImageTest, AWideCharacterAtTheLargestSizeStillMovesThePen) {
-    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {10, 10}, {255});
+    // Narrow enough for the largest enlargement, and wide enough to hold some of either line.
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {10, 10900}, {255});
     TypeLayout layout = Layout("x");
     layout.size = 9999;
+    layout.location.h = -2000 * 32;
     layout.spacing = 999 << 16;
     const VRect alone = NewTypeMaskCalculator(*image, layout)->GetBounds();
     layout.text = "\u2014x";
@@ -157,15 +173,21 @@ TEST_F(ImageTest, AWideCharacterAtTheLargestSizeStillMovesThePen) {
 // right edge of the type when it ended the line: blanks after it showed it whole.
 TEST_F(ImageTest, TheLastCharacterOfALineIsWhole) {
     const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    // A font without the character marks nothing, and lays nothing out.
+    const auto ink = [&](const TypeLayout& layout) {
+        VRect bounds;
+        CatchFailure([&] { bounds = InkBounds(*NewTypeMaskCalculator(*image, layout)); });
+        return bounds;
+    };
     for (const std::string& font : InstalledFontNames())
         for (const int style : {int(kTypeItalic), int(kTypeShadow)})
             for (const std::string text : {"W", "\u2014"}) {
                 TypeLayout layout = Layout(text);
                 layout.fontName = font;
                 layout.style = style;
-                const VRect alone = InkBounds(*NewTypeMaskCalculator(*image, layout));
+                const VRect alone = ink(layout);
                 layout.text += "    ";
-                EXPECT_EQ(alone, InkBounds(*NewTypeMaskCalculator(*image, layout))) << font << " " << style;
+                EXPECT_EQ(alone, ink(layout)) << font << " " << style;
             }
 
     // A character that marks nothing leaves the type as large as its letters, where a font that lacks a
@@ -184,13 +206,18 @@ TEST_F(ImageTest, TheLastCharacterOfALineIsWhole) {
 // set alone, after the letter and at the height of a small letter, so that a ring sank into an A.
 TEST_F(ImageTest, ALetterWithCombiningMarksIsSetAsOne) {
     const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    // A font without the letter marks nothing, and lays nothing out.
     const auto mask = [&](const std::string& font, const char* text) {
         TypeLayout layout = Layout(text);
         layout.fontName = font;
-        const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
-        const Owned<TVMArray> levels = NewVMArray(calculator->GetBounds(), 8);
-        calculator->ComputeMask(*levels);
-        return std::pair{levels->Bounds(), BytesOfArray(*levels)};
+        std::pair<VRect, Bytes> levels;
+        CatchFailure([&] {
+            const Owned<TMaskCalculator> calculator = NewTypeMaskCalculator(*image, layout);
+            const Owned<TVMArray> array = NewVMArray(calculator->GetBounds(), 8);
+            calculator->ComputeMask(*array);
+            levels = {array->Bounds(), BytesOfArray(*array)};
+        });
+        return levels;
     };
     for (const std::string& font : InstalledFontNames())
         for (const auto& [composed, decomposed] : {std::pair{"\u00C5x", "A\u030Ax"},

@@ -547,6 +547,35 @@ TEST(DrawingTools, TypeOfBlanksLeavesTheChangeBeforeItToUndo) {
     EXPECT_GT(CountDark(scenario.Dump("underlined.pam")), 10);
 }
 
+// Type that falls wholly outside the image, as a line that ends at the left edge or stands on the top one,
+// places nothing, and the change before it is still the one to undo, where a float of nothing inside the
+// image took that change from Undo. The same type that reaches into the image is placed.
+TEST(DrawingTools, TypeOutsideTheImageLeavesTheChangeBeforeItToUndo) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"click 0 80", "set algn 3", "set algn 1"},
+        {"click 150 0", "set text HAMMEL", "set text Hamburg"},
+        {"click 299 80", "set text \" HAMMEL\"", "set algn 3"},
+    };
+    for (const auto& [where, outside, inside] : cases) {
+        const std::string type = std::string("tool 19 \n ") + where + R"(
+            set text HAMMEL
+            set size 40
+            set sizU 2
+            set algn 1
+            )";
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Run(kNewImage + "menu Invert \n" + type + outside + R"(
+            press ok
+            menu 101
+            expect pixel 20 80 255
+        )")) << outside
+             << ": " << scenario.errors;
+        ASSERT_TRUE(scenario.Run(kNewImage + type + inside + " \n press ok \n dump type.pam"))
+            << inside << ": " << scenario.errors;
+        EXPECT_GT(CountDark(scenario.Dump("type.pam")), 0) << inside;
+    }
+}
+
 TEST(DrawingTools, TypeSpacingAtAHighResolutionStopsAtItsLargest) {
     // 999.9 points at 9999 pixels per inch are far more than the 3200 pixels that the spacing may reach.
     Scenario scenario;

@@ -34,7 +34,7 @@ struct TypeLayout {
     bool antiAlias = true;
 };
 
-// Raises the silent failure when nothing can be laid out.
+// Raises the silent failure when nothing can be laid out, or when nothing of it marks the image.
 Owned<TMaskCalculator> NewTypeMaskCalculator(const TImageDocument& document, const TypeLayout& layout);
 
 }  // namespace kv

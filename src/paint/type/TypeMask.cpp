@@ -1,10 +1,11 @@
 // Lays text out once, and draws it into each tile of its mask, enlarged so that reducing it smooths the
 // edges.
 #include <algorithm>
-#include <set>
+#include <map>
 
 #include "document/ImageDocument.h"
 #include "document/Offscreen.h"
+#include "engine/ArrayOperations.h"
 #include "paint/type/Type.h"
 #include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Shapes.h"
@@ -70,6 +71,22 @@ public:
 
     VRect GetBounds() override { return bounds; }
     bool IsEmpty() const { return glyphs.empty() || bounds.IsEmpty(); }
+
+    // Whether the type marks any pixel of the rectangle, in image pixels. A mark that lies wholly inside it
+    // does; one that crosses its edge is drawn there to see, since its measure reaches a little past its ink.
+    bool MarksArea(const VRect& area) {
+        VRect crossing;
+        for (const VRect& mark : marks) {
+            const VRect drawn = Overlap(Reduced(mark), bounds);
+            if (drawn.IsEmpty()) continue;
+            if (area.Contains(drawn)) return true;
+            crossing = CombineAreas(crossing, Overlap(drawn, area));
+        }
+        if (crossing.IsEmpty()) return false;
+        const Owned<TVMArray> mask = NewVMArray(crossing, 8);
+        ComputeMask(*mask);
+        return !ArrayBoundsOfNonBackground(*mask).IsEmpty();
+    }
 
 private:
     static int TypeScale(int size) {
@@ -138,13 +155,11 @@ private:
         }
         if (glyphs.empty()) return;
         GrowCellToInk();
-        const VRect scaled{reach.top + cell.top, reach.left + cell.left, reach.bottom + cell.bottom,
-                           reach.right + cell.right};
-        const auto down = [&](int value) {
-            return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
-        };
-        const auto up = [&](int value) { return -down(-value); };
-        bounds = {down(scaled.top), down(scaled.left), up(scaled.bottom), up(scaled.right)};
+        for (const Underline& underline : underlines)
+            marks.push_back({underline.start.v + cell.top, underline.start.h, underline.start.v + cell.bottom,
+                             underline.start.h + underline.width});
+        bounds = Reduced({reach.top + cell.top, reach.left + cell.left, reach.bottom + cell.bottom,
+                          reach.right + cell.right});
         for (const Axis axis : kBothAxes) {
             const int extent = bounds.Extent(axis);
             if (extent <= kLargestBounds) continue;
@@ -155,18 +170,32 @@ private:
         }
     }
 
+    // From enlarged pixels to the image pixels that they touch.
+    VRect Reduced(const VRect& scaled) const {
+        const auto down = [&](int value) {
+            return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
+        };
+        const auto up = [&](int value) { return -down(-value); };
+        return {down(scaled.top), down(scaled.left), up(scaled.bottom), up(scaled.right)};
+    }
+
     // The cell holds the widest character, but a character may lean or reach past it, and a shadow falls
-    // beyond it: the cell grows to hold every character of the text as DrawStyled marks it.
+    // beyond it: the cell grows to hold every character of the text as DrawStyled marks it, and each
+    // character's mark is kept where it lies.
     void GrowCellToInk() {
         SetPortTextStyle(HostStyle(style & ~(kTypeOutline | kTypeShadow)));
-        std::set<std::u32string_view> measured;
+        std::map<std::u32string_view, VRect> measured;
         for (const Glyph& glyph : glyphs) {
-            if (!measured.insert(glyph.character).second) continue;
-            const VRect ink = MeasureCharInk(glyph.character);
-            if (ink.IsEmpty()) continue;
-            cell = ComputeRectUnion(cell, Outlined() ? ink.Inset(-scale) : ink);
-            if (style & kTypeShadow)
-                cell = ComputeRectUnion(cell, ink + Point{ShadowOffset(), ShadowOffset()});
+            auto [at, first] = measured.try_emplace(glyph.character);
+            if (first) {
+                const VRect drawn = MeasureCharInk(glyph.character);
+                if (drawn.IsEmpty()) continue;
+                at->second = Outlined() ? drawn.Inset(-scale) : drawn;
+                if (style & kTypeShadow)
+                    at->second = ComputeRectUnion(at->second, drawn + Point{ShadowOffset(), ShadowOffset()});
+                cell = ComputeRectUnion(cell, at->second);
+            }
+            if (!at->second.IsEmpty()) marks.push_back(at->second + glyph.position);
         }
         SetFont();
     }
@@ -233,6 +262,7 @@ private:
     int scale = 1;
     VRect cell;  // around a glyph's position, in enlarged pixels
     VRect bounds;
+    std::vector<VRect> marks;  // around each character and underline, in enlarged pixels
     std::vector<Glyph> glyphs;
     std::vector<Underline> underlines;
 };
@@ -241,7 +271,9 @@ private:
 
 Owned<TMaskCalculator> NewTypeMaskCalculator(const TImageDocument& document, const TypeLayout& layout) {
     Owned<TTypeMaskCalculator> calculator = New<TTypeMaskCalculator>(document, layout);
-    if (calculator->IsEmpty()) RaiseSilentFailure();
+    // Type that marks nothing of the image would make a float of nothing, which still took the change before
+    // it from Undo.
+    if (calculator->IsEmpty() || !calculator->MarksArea(document.GetImageBounds())) RaiseSilentFailure();
     return calculator;
 }
 
