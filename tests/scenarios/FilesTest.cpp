@@ -1,4 +1,5 @@
 // Opening, saving and reverting, as a user goes about it.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,6 +143,28 @@ TEST_F(Files, AnAlertNamesTheFileThatDoesNotOpenAndTheReason) {
              {"--file", Path("pictures") + "//"}))
         << errors;
     EXPECT_TRUE(Play("expect alert \"“a.kvd” because\" \n answer ok", {"--file", Path("a.kvd") + "/"}))
+        << errors;
+}
+
+// The system cannot look at a file of a path this long, nor at one in a folder that the user may not enter,
+// and the alert says so, rather than that the file has gone.
+TEST_F(Files, AFileThatCannotBeLookedAtIsReportedForWhatStandsInTheWay) {
+    std::string path = Path();
+    const std::string name(200, 'd');
+    int folder = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int depth = 0; depth < 22; ++depth, path += "/" + name) {
+        ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+        const int inner = openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = inner;
+    }
+    const std::string image = ReadWholeFile(Path("a.tif"));
+    const int file = openat(folder, "deep.tif", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    close(folder);
+    ASSERT_EQ(write(file, image.data(), image.size()), ssize_t(image.size()));
+    close(file);
+    EXPECT_TRUE(Play("open " + path +
+                     "/deep.tif \n expect alert \"“deep.tif” because the name is too long\" \n answer ok"))
         << errors;
 }
 

@@ -123,7 +123,13 @@ std::string ShortenPathForMenu(std::string_view path) {
 
 int CheckFileOpenable(const std::string& path) {
     const std::optional<host::FileStatus> status = host::GetFileStatus(path);
-    if (!status) RaiseFailure(kErrFileNotFound);
+    if (!status) {
+        // The status says only that the file could not be looked at. Opening it says why, as a folder on its
+        // way that the user may not enter or a path too long for the system; a path that leads nowhere is a
+        // file that is not there.
+        const ErrorCode reason = MapFileError(host::File().Open(path, false));
+        RaiseFailure(reason == kNoError || reason == kErrPathNotFound ? kErrFileNotFound : reason);
+    }
     // Without this a folder would be refused for the end of its name, as if it were a file of another kind.
     if (status->isFolder) RaiseFailure(kErrBadRequest);
     const int format = FindFormatForFile(kBlankCode, kBlankCode, path);
