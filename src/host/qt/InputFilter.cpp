@@ -167,9 +167,7 @@ private:
         // A desktop that does not tell where the pointer is now has it just outside the frame.
         if (FrameWidget()->rect().contains(FrameWidget()->mapFromGlobal(global)))
             place = ScreenWidget()->mapFrom(FrameWidget(), QPoint(-1, -1));
-        AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
-                  .where = {place.x(), place.y()},
-                  .silent = true});
+        AddInput({.modifiers = ModifiersLastTold(), .where = {place.x(), place.y()}, .silent = true});
     }
 
     // A menu of Qt's takes the pointer from the frame as it opens and gives it back as it closes, when the
@@ -177,9 +175,7 @@ private:
     // and no longer just outside the frame, where the cursor of what lay under it gave way to the arrow.
     static void Entered(const QObject* receiver, const QEnterEvent& event) {
         if (IsButtonDown() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-        AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
-                  .where = OnScreen(receiver, event),
-                  .silent = true});
+        AddInput({.modifiers = ModifiersLastTold(), .where = OnScreen(receiver, event), .silent = true});
     }
 
     static bool QtHasTheInput() {
