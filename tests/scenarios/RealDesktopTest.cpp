@@ -404,6 +404,32 @@ TEST(RealDesktop, AHelpWindowThatIsDestroyedOpensAgain) {
     EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
 }
 
+// A box that Qt puts up itself within a file dialog, here to say that the file typed does not exist, comes up
+// again too, unanswered, where it went on shutting out the dialog and the frame with no window of its own,
+// and the program had to be killed.
+TEST(RealDesktop, ABoxOfAFileDialogWhoseWindowIsDestroyedComesUpAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        boxes() { xdotool search --onlyvisible --name '^Open$' | sort -n; }
+        xdotool key ctrl+o
+        dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open$' | head -1)
+        sleep 1
+        xdotool type nosuchfile.tif
+        xdotool key Return
+        for wait in $(seq 100); do first=$(boxes | grep -vx $dialog) && break; sleep 0.1; done
+        xdotool windowclose $first
+        for wait in $(seq 100); do again=$(boxes | grep -vx $dialog | grep -vx $first) && break; sleep 0.1; done
+        echo $again >found.txt
+        xdotool key Return
+        sleep 0.5
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "\n");
+}
+
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.
 TEST(RealDesktop, F1InAFileDialogOpensItsHelpPage) {
     Scenario scenario;

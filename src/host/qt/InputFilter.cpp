@@ -119,17 +119,30 @@ private:
 
     // A menu, a popup list or the help window whose window another program destroys closes, a menu as at
     // Escape. Qt would go on taking it for shown, it would never open again, and after a popup no other popup
-    // would open either. A box is left alone: hiding it would answer it.
+    // would open either. A box is not hidden: that would answer it. One of ours comes up again as it waits;
+    // one that Qt puts up itself within one of ours, as a file dialog's warning, comes up again here, or it
+    // would go on shutting out every window with none of its own.
     static void WindowOfItsOwnDestroyed(const xcb_destroy_notify_event_t& event) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget == FrameWidget() || qobject_cast<QDialog*>(widget)) continue;
+            const bool box = qobject_cast<QDialog*>(widget);
+            if (widget == FrameWidget() || (box && !IsQtsOwnBox(*widget))) continue;
             const QWindow* const window = widget->windowHandle();
             if (!window || !window->handle() || event.window != window->winId()) continue;
-            QTimer::singleShot(0, widget, [widget] {
+            QTimer::singleShot(0, widget, [widget, box] {
                 widget->windowHandle()->destroy();
-                widget->hide();
+                if (!box) return widget->hide();
+                // Qt takes it for hidden by then, but not for hidden on purpose, and would not show it again.
+                widget->setAttribute(Qt::WA_WState_Hidden);
+                widget->show();
+                widget->activateWindow();
             });
         }
+    }
+
+    static bool IsQtsOwnBox(const QWidget& box) {
+        for (const QWidget* owner = box.parentWidget(); owner; owner = owner->parentWidget())
+            if (owner == FrontModalBox()) return true;
+        return false;
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
