@@ -104,6 +104,41 @@ TEST(RealDesktop, TheSpaceBarLetGoOfWhileAltTabGoesRoundLeavesNoHandTool) {
     EXPECT_EQ(std::ranges::count(pixels, 0), 151);
 }
 
+// Shift pressed while a menu is open and still held as a click closes it gives the pencil's hint Shift's
+// form again, as before the menu, where the pointer that the menu gave back took Qt's modifiers, which miss
+// the press of a modifier on an X server, and the hint was the one without keys until the pointer moved.
+TEST(RealDesktop, ShiftHeldAsAMenuClosesKeepsItsHint) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -n 1)
+        x=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+        h=$(xwininfo -id $frame | sed -n 's/.*Height: *//p')
+        hint() { sleep 1; xwd -id $frame -silent | xwdtopnm 2>/dev/null | pnmcut 0 $((h - 18)) 700 18 >$1; }
+        xdotool mousemove $((x + 55)) $((y + 248)) click 1 mousemove $((x + 200)) $((y + 200))
+        hint plain.pnm
+        xdotool keydown shift
+        hint held.pnm
+        xdotool keyup shift
+        sleep 0.5
+        xdotool key F10
+        sleep 0.5
+        xdotool keydown shift
+        # the title of the File menu, which the click closes
+        xdotool mousemove $((x + 20)) $((y + 12)) click 1
+        hint closed.pnm
+        xdotool keyup shift
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    const std::string held = ReadWholeFile(scenario.Path("held.pnm"));
+    EXPECT_NE(held, ReadWholeFile(scenario.Path("plain.pnm")));
+    EXPECT_TRUE(ReadWholeFile(scenario.Path("closed.pnm")) == held);
+}
+
 // An X server without the RENDER extension, as one reached through an untrusted ssh -X appears, takes no
 // picture for a cursor, and the pointer kept the arrow over every tool.
 TEST(RealDesktop, ToolsShowTheirCursorsOnAServerWithoutPicturesForThem) {
@@ -367,6 +402,32 @@ TEST(RealDesktop, AHelpWindowThatIsDestroyedOpensAgain) {
     )",
                              "", true));
     EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "");
+}
+
+// A box that Qt puts up itself within a file dialog, here to say that the file typed does not exist, comes up
+// again too, unanswered, where it went on shutting out the dialog and the frame with no window of its own,
+// and the program had to be killed.
+TEST(RealDesktop, ABoxOfAFileDialogWhoseWindowIsDestroyedComesUpAgain) {
+    Scenario scenario;
+    ASSERT_TRUE(RunOnDesktop(scenario, R"(
+        boxes() { xdotool search --onlyvisible --name '^Open$' | sort -n; }
+        xdotool key ctrl+o
+        dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open$' | head -1)
+        sleep 1
+        xdotool type nosuchfile.tif
+        xdotool key Return
+        for wait in $(seq 100); do first=$(boxes | grep -vx $dialog) && break; sleep 0.1; done
+        xdotool windowclose $first
+        for wait in $(seq 100); do again=$(boxes | grep -vx $dialog | grep -vx $first) && break; sleep 0.1; done
+        echo $again >found.txt
+        xdotool key Return
+        sleep 0.5
+        xdotool key Escape
+        sleep 0.5
+        xdotool key ctrl+q
+    )",
+                             "", true));
+    EXPECT_NE(ReadWholeFile(scenario.Path("found.txt")), "\n");
 }
 
 // F1 in a file dialog, where the focus is in Qt's own name field, opens the dialog's page as in our dialogs.

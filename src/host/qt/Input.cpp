@@ -30,6 +30,7 @@ struct State {
     std::bitset<256> wentDown;
     bool capsLock = false;
     bool escapeLatched = false;
+    Qt::KeyboardModifiers told;  // by the latest input to arrive
     POINT pointer;
     int pressure = -1;
     std::function<void(const PointerSample&)> hook;
@@ -134,6 +135,7 @@ void AddInput(Input input) {
     if (input.time == 0) input.time = MessageClock();
     if (input.kind == Input::kMove) ToolTipPointerMoved(input.where);
     if (input.kind == Input::kPress) ToolTipButtonPressed();
+    if (input.kind != Input::kComposed) state.told = input.modifiers;
     if (input.kind == Input::kKeyDown && input.qtKey == Qt::Key_Escape && !input.silent && !input.scripted)
         state.escapeLatched = true;
     state.arrivals.push_back(std::move(input));
@@ -213,6 +215,10 @@ bool KeysOnTheirWay() {
 
 bool IsButtonDown() {
     return TheState().down[VK_LBUTTON];
+}
+
+Qt::KeyboardModifiers ModifiersLastTold() {
+    return TheState().told;
 }
 
 POINT PointerPosition() {

@@ -69,6 +69,9 @@ UINT KindOf(const Input& input);  // QS_
 UINT ArrivedKinds();
 bool IsButtonDown();
 POINT PointerPosition();
+// Held as the latest input to arrive told, the keys let go of with the focus too. Qt's own modifiers miss
+// the press of a modifier on an X server, which tells of those held before it.
+Qt::KeyboardModifiers ModifiersLastTold();
 void ForgetEscape();
 // Input that a script gives at a time of its choosing: `add` runs at the first poll from `time` on.
 void ScheduleInput(uint32_t time, std::function<void()> add);

@@ -119,17 +119,30 @@ private:
 
     // A menu, a popup list or the help window whose window another program destroys closes, a menu as at
     // Escape. Qt would go on taking it for shown, it would never open again, and after a popup no other popup
-    // would open either. A box is left alone: hiding it would answer it.
+    // would open either. A box is not hidden: that would answer it. One of ours comes up again as it waits;
+    // one that Qt puts up itself within one of ours, as a file dialog's warning, comes up again here, or it
+    // would go on shutting out every window with none of its own.
     static void WindowOfItsOwnDestroyed(const xcb_destroy_notify_event_t& event) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget == FrameWidget() || qobject_cast<QDialog*>(widget)) continue;
+            const bool box = qobject_cast<QDialog*>(widget);
+            if (widget == FrameWidget() || (box && !IsQtsOwnBox(*widget))) continue;
             const QWindow* const window = widget->windowHandle();
             if (!window || !window->handle() || event.window != window->winId()) continue;
-            QTimer::singleShot(0, widget, [widget] {
+            QTimer::singleShot(0, widget, [widget, box] {
                 widget->windowHandle()->destroy();
-                widget->hide();
+                if (!box) return widget->hide();
+                // Qt takes it for hidden by then, but not for hidden on purpose, and would not show it again.
+                widget->setAttribute(Qt::WA_WState_Hidden);
+                widget->show();
+                widget->activateWindow();
             });
         }
+    }
+
+    static bool IsQtsOwnBox(const QWidget& box) {
+        for (const QWidget* owner = box.parentWidget(); owner; owner = owner->parentWidget())
+            if (owner == FrontModalBox()) return true;
+        return false;
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -167,9 +180,7 @@ private:
         // A desktop that does not tell where the pointer is now has it just outside the frame.
         if (FrameWidget()->rect().contains(FrameWidget()->mapFromGlobal(global)))
             place = ScreenWidget()->mapFrom(FrameWidget(), QPoint(-1, -1));
-        AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
-                  .where = {place.x(), place.y()},
-                  .silent = true});
+        AddInput({.modifiers = ModifiersLastTold(), .where = {place.x(), place.y()}, .silent = true});
     }
 
     // A menu of Qt's takes the pointer from the frame as it opens and gives it back as it closes, when the
@@ -177,9 +188,7 @@ private:
     // and no longer just outside the frame, where the cursor of what lay under it gave way to the arrow.
     static void Entered(const QObject* receiver, const QEnterEvent& event) {
         if (IsButtonDown() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-        AddInput({.modifiers = WithSecondAlt(QGuiApplication::keyboardModifiers()),
-                  .where = OnScreen(receiver, event),
-                  .silent = true});
+        AddInput({.modifiers = ModifiersLastTold(), .where = OnScreen(receiver, event), .silent = true});
     }
 
     static bool QtHasTheInput() {
