@@ -557,6 +557,36 @@ TEST(ReducedModes, AnOverprintColourOutlivesChoosingTheSameType) {
     )"));
 }
 
+// The printer finds a custom ink's plate by its name, case and all, so a name typed again in other capitals
+// is a change to the inks, which Undo takes back.
+TEST(ReducedModes, AnInkNameTypedInOtherCapitalsIsKept) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 64, 1, Ramp(64, 48));
+    EXPECT_TRUE(s.Run(R"(
+        open gray.tif
+        menu Duotone
+        set type 2
+        press pat2
+        press pckr
+        set red 230
+        set gren 40
+        set blue 20
+        press ok
+        set nam2 "pms rust"
+        press ok
+        menu Duotone
+        set nam2 "PMS Rust"
+        press ok
+        menu Duotone
+        expect item nam2 "PMS Rust"
+        press cncl
+        menu 101
+        menu Duotone
+        expect item nam2 "pms rust"
+        press cncl
+    )"));
+}
+
 // A copy of a duotone keeps its inks, which show through the printing inks of the paste, as the image's own
 // conversion shows them, and not through those of the copy.
 TEST(ReducedModes, ADuotonePastedIntoRGBShowsItsInksThroughThePrintingInksOfThePaste) {

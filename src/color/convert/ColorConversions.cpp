@@ -1,4 +1,6 @@
 // To RGB, Lab, CMYK and duotone.
+#include <algorithm>
+
 #include "color/convert/Conversions.h"
 #include "color/convert/ConvertImageMode.h"
 #include "document/Channels.h"
@@ -106,6 +108,13 @@ private:
     DuotoneRecord otherInks;
 };
 
+// The printer finds a custom ink's plate by its name, case and all, which the comparison of the inks passes
+// over.
+bool SameInkNames(const DuotoneRecord& a, const DuotoneRecord& b) {
+    return std::equal(a.inks.begin(), a.inks.begin() + a.inkCount, b.inks.begin(),
+                      [](const DuotoneInk& p, const DuotoneInk& q) { return p.name == q.name; });
+}
+
 }  // namespace
 
 Owned<TImageCommand> MakeConvertRGBCommand(TImageView& view) {
@@ -129,7 +138,8 @@ Owned<TImageCommand> MakeConvertDuotoneCommand(TImageView& view) {
 Owned<TImageCommand> MakeDuotoneOptionsCommand(TImageView& view) {
     DuotoneRecord inks = view.Document().duotone;
     RunDuotoneDialog(inks);
-    if (SameDuotone(inks, view.Document().duotone)) return nullptr;
+    const DuotoneRecord& before = view.Document().duotone;
+    if (SameDuotone(inks, before) && SameInkNames(inks, before)) return nullptr;
     Owned<TDuotoneOptions> command = New<TDuotoneOptions>(inks);
     command->InitImageCommand(kCmdDuotoneOptions, view);
     return command;
