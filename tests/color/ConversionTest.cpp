@@ -1,8 +1,10 @@
 #include "ColorFixture.h"
 #include "color/convert/Conversions.h"
 #include "color/model/ConversionKernels.h"
+#include "color/model/TransferRecord.h"
 #include "document/FloatCommands.h"
 #include "document/Upcalls.h"
+#include "support/TileStore.h"
 
 namespace kv {
 namespace {
@@ -136,6 +138,33 @@ TEST_F(ColorTest, ImagesReadAsHuesBecomeRGB) {
         EXPECT_EQ(image->Mode(), kModeRGB);
         EXPECT_EQ(PixelAt(*image, {269, 299}), rgb);
     }
+}
+
+TEST_F(ColorTest, ADuotoneBecomesAPlateForEachInkThroughItsCurveBeforeItsAlphaChannels) {
+    Owned<TImageDocument> image = NewFlatImage(kModeDuotone, {2, 256}, {0, 7});
+    Bytes ramp;
+    for (int i = 0; i < 2 * 256; ++i) ramp.push_back(uint8_t(i));
+    image->layer->planes[0] = NewArrayOfBytes({0, 0, 2, 256}, 8, ramp);
+    image->channelRecords[1].name = "Sky";
+    image->duotone.inkCount = 3;
+    image->duotone.inks[1].curve.points[6] = 250;  // half the dots print as a quarter
+    image->duotone.inks[2].curve.points[3] = 500;
+    image->UpdateDuotoneColorTable();
+    TImageView& view = OpenImage(std::move(image));
+    const TImageDocument& document = view.Document();
+    const DuotoneRecord inks = document.duotone;
+
+    ExpectUndoable(document, MakeConvertMultichannelCommand(view));
+    ASSERT_EQ(std::tuple(document.Mode(), document.ChannelCount()), std::tuple(kModeMultichannel, 4));
+    EXPECT_EQ(document.GetChannelName(3), "Sky");
+    const LookUpTable curves[] = {BuildTransferTable(inks.inks[0].curve),
+                                  BuildTransferTable(inks.inks[1].curve),
+                                  BuildTransferTable(inks.inks[2].curve)};
+    EXPECT_NE(curves[1], curves[2]);
+    for (int level = 0; level < 256; ++level)
+        EXPECT_EQ(PixelAt(document, {1, level}),
+                  (std::vector<int>{curves[0][level], curves[1][level], curves[2][level], 7}))
+            << level;
 }
 
 }  // namespace
