@@ -66,8 +66,11 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         // and each says its own box after the first's.
         arguments.insert(arguments.end(), {"-sDEVICE=bbox", "-dFirstPage=1", "-dLastPage=1"});
     } else {
-        constexpr const char* kDevices[] = {"-sDEVICE=pgmraw", "-sDEVICE=ppmraw", "-sDEVICE=pamcmyk32"};
+        // Ghostscript's gray netpbm device puts a quarter of the levels of a gray picture a level low, 163 at
+        // 162, where its device of bare gray bytes keeps them, as its colour devices do.
+        constexpr const char* kDevices[] = {"-sDEVICE=bit", "-sDEVICE=ppmraw", "-sDEVICE=pamcmyk32"};
         arguments.push_back(kDevices[int(request.kind)]);
+        if (request.kind == RasterKind::gray) arguments.push_back("-dGrayValues=256");
         arguments.push_back("-dFIXEDMEDIA");
         arguments.push_back("-g" + std::to_string(request.columns) + "x" + std::to_string(request.rows));
         // Far below a few pixels an inch, or far above many thousands, Ghostscript cannot set up its default
@@ -228,7 +231,8 @@ bool RasterizeJob::Start(const RasterizeRequest& request, std::string& reason) {
     Stop();
     kind = request.kind;
     header.clear();
-    headerEnd = delivered = 0;
+    headerEnd = request.kind == RasterKind::gray ? kNoHeader : 0;
+    delivered = 0;
     ended = succeeded = notStarted = false;
     startError = FileError::none;
     messages.clear();

@@ -58,8 +58,9 @@ private:
     RasterKind kind = RasterKind::gray;
     int columns = 0;
     int rows = 0;
-    std::string header;     // and the samples that came with it
-    int64_t headerEnd = 0;  // 0 while the header is incomplete
+    std::string header;                       // and the samples that came with it
+    static constexpr int64_t kNoHeader = -1;  // for the gray raster, which comes as bare rows
+    int64_t headerEnd = 0;                    // 0 while the header is incomplete
     int64_t pixelBytes = 0;
     int64_t delivered = 0;
     bool ended = false;

@@ -24,14 +24,19 @@ TEST(Rasterizer, ARasterOfTheSizeAskedForIsReadWholeAndOneOfAnotherFails) {
         std::string raster;   // as read, when the job succeeds
         bool succeeds;
         const char* said = "another size";  // when it fails
+        RasterKind kind = RasterKind::rgb;
     };
     const Case cases[] = {
-        {"printf 'P5\\n2 2\\n255\\nabcd'", "abcd", true},
-        {"printf 'P5\\n3 2\\n255\\nabcdef'", "", false},
+        {"printf 'P6\\n2 2\\n255\\nabcdefghijkl'", "abcdefghijkl", true},
+        {"printf 'P6\\n3 2\\n255\\nabcdefghijklmnopqr'", "", false},
         // It says so in a header of its own, and goes on writing until it is stopped.
-        {"printf 'P5\\n2 3\\n255\\nabcdef'; exec sleep 60", "", false},
+        {"printf 'P6\\n2 3\\n255\\nabcdefghijklmnopqr'; exec sleep 60", "", false},
         // Bytes without end and without a blank are no header, however long they are read.
         {"exec /bin/cat /dev/zero", "", false, "no header"},
+        // The gray raster is its rows alone, whatever they look like, and one cut short fails.
+        {"printf 'P5\\n'", "", false, "", RasterKind::gray},
+        {"printf 'P5 \\n'", "P5 \n", true, "", RasterKind::gray},
+        {"printf 'P5 \\nmore'; exec sleep 60", "P5 \n", true, "", RasterKind::gray},
     };
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     const kv::OnExit restore([&] {
@@ -49,7 +54,11 @@ TEST(Rasterizer, ARasterOfTheSizeAskedForIsReadWholeAndOneOfAnotherFails) {
 
         RasterizeJob job;
         std::string reason;
-        ASSERT_TRUE(job.Start({.path = folder.Path("art.ps"), .box = {0, 0, 72, 72}, .columns = 2, .rows = 2},
+        ASSERT_TRUE(job.Start({.path = folder.Path("art.ps"),
+                               .box = {0, 0, 72, 72},
+                               .columns = 2,
+                               .rows = 2,
+                               .kind = each.kind},
                               reason))
             << reason;
         std::string raster;

@@ -66,6 +66,27 @@ TEST_F(RasterizeTest, ArtIsRenderedAsGhostscriptRendersIt) {
     EXPECT_GT(greens.size(), 3u) << "red, white and the blends of the edge";
 }
 
+// A gray picture placed in the art comes in with each of its levels, in gray as in colour.
+TEST_F(RasterizeTest, TheLevelsOfAGrayPictureInTheArtAreKept) {
+    Scenario s;
+    std::string samples;
+    for (int level = 0; level < 256; ++level)
+        samples += {"0123456789abcdef"[level / 16], "0123456789abcdef"[level % 16]};
+    WriteWholeFile(s.Path("ramp.eps"),
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 256 1\n"
+                   "256 1 scale 256 1 8 [256 0 0 -1 0 1] <" +
+                       samples + "> image\n");
+    for (const int item : {1, 2}) {
+        ASSERT_TRUE(s.Run("open ramp.eps \n set anti 0 \n set mode " + std::to_string(item) +
+                          "\n press ok \n dump ramp.pam"));
+        const PamImage ramp = s.Dump("ramp.pam");
+        ASSERT_EQ(ramp.width, 256);
+        for (int level = 0; level < 256; ++level)
+            for (int channel = 0; channel < ramp.depth; ++channel)
+                EXPECT_EQ(ramp.At(level, 0, channel), level) << "mode " << item << ", channel " << channel;
+    }
+}
+
 // Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies, nor
 // at hundreds of thousands, where a large picture of tiny art does.
 TEST_F(RasterizeTest, ArtIsRenderedAtFewPixelsAnInchAndAtVeryMany) {
