@@ -273,6 +273,15 @@ TEST_F(Clipboard, TheFewBitsOfAColourInAPictureFromAnotherProgramReachTheFullLev
         EXPECT_EQ(BytesOfArray(*image.planes[1]), (Bytes{255, 0, 0, 255, 0, 0})) << compression;
         EXPECT_EQ(BytesOfArray(*image.planes[2]), (Bytes{255, 0, 0, 255, 0, 0})) << compression;
     }
+
+    // A picture whose rows take fewer bytes than masks would, as a row of white, red and black, is spread
+    // all the same.
+    OfferFileInOtherProgram("image/bmp", MakeBitmapFile(1, Bytes{0xFF, 0x7F, 0x00, 0x7C, 0, 0, 0, 0}, 16));
+    const ClipboardImage small = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
+    ASSERT_EQ(small.planes.size(), 3U);
+    EXPECT_EQ(BytesOfArray(*small.planes[0]), (Bytes{255, 255, 0}));
+    EXPECT_EQ(BytesOfArray(*small.planes[1]), (Bytes{255, 0, 0}));
+    EXPECT_EQ(BytesOfArray(*small.planes[2]), (Bytes{255, 0, 0}));
 }
 
 int64_t PeakResidentBytes() {

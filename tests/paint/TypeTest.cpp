@@ -61,6 +61,27 @@ TEST_F(ImageTest, TypeStartsEndsOrIsCentredAtItsPoint) {
         EXPECT_FALSE(InkBounds(*NewTypeMaskCalculator(*image, inside)).IsEmpty());
 }
 
+// An underline's outline reaches a pixel past either end of the line, and its shadow a few past its right
+// end, beyond the letters' own: type of which only that reaches into the image was taken for type wholly
+// outside it, and placed nothing.
+TEST_F(ImageTest, TypeOfWhichOnlyTheUnderlinesOutlineOrShadowReachesInIsLaidOut) {
+    const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
+    for (const int style : {kTypeUnderline | kTypeOutline, kTypeUnderline | kTypeShadow})
+        for (const int alignment : {kAlignLeft, kAlignRight}) {
+            TypeLayout layout = Layout("HAMMEL", alignment);
+            layout.size = 48;
+            layout.style = style;
+            const VRect inside = InkBounds(*NewTypeMaskCalculator(*image, layout));
+            // Moved so that the ink's first column is the image's last, or its last column the image's first.
+            const int shift = alignment == kAlignLeft ? 399 - inside.left : -(inside.right - 1);
+            layout.location.h += shift * 32;
+            VRect edge;
+            EXPECT_NO_THROW(edge = InkBounds(*NewTypeMaskCalculator(*image, layout)))
+                << style << " " << alignment;
+            EXPECT_EQ(edge, (inside + Point{0, shift})) << style << " " << alignment;
+        }
+}
+
 TEST_F(ImageTest, TypeWithoutAntiAliasingHasHardEdges) {
     const Owned<TImageDocument> image = NewFlatImage(kModeGrayscale, {300, 400}, {255});
     const Owned<TMaskCalculator> calculator =

@@ -257,12 +257,13 @@ void SpreadLevelsOfFewBits(const QByteArray& file, QImage& image) {
     constexpr int kInfoHeader = 40, kMasksAt = kBitmapFileHeader + kInfoHeader;
     constexpr uint32_t kRows = 0, kMasks = 3;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return;
-    if (!file.startsWith("BM") || file.size() < kMasksAt + 12 ||
+    if (!file.startsWith("BM") || file.size() < kMasksAt ||
         LittleEndianAt(file, kBitmapFileHeader, 4) < kInfoHeader)
         return;
     const uint32_t compression = LittleEndianAt(file, 30, 4);
     std::array<uint32_t, 4> masks = {0x7C00, 0x03E0, 0x001F, 0};  // of 16 bits a pixel without masks
     if (compression == kMasks) {
+        if (file.size() < kMasksAt + 12) return;
         for (int i = 0; i < 3; ++i) masks[size_t(i)] = LittleEndianAt(file, kMasksAt + 4 * i, 4);
         if (image.hasAlphaChannel() && file.size() >= kMasksAt + 16)
             masks[3] = LittleEndianAt(file, kMasksAt + 12, 4);

@@ -156,8 +156,9 @@ private:
         if (glyphs.empty()) return;
         GrowCellToInk();
         for (const Underline& underline : underlines)
-            marks.push_back({underline.start.v + cell.top, underline.start.h, underline.start.v + cell.bottom,
-                             underline.start.h + underline.width});
+            marks.push_back(
+                StyledMark({underline.start.v + cell.top, underline.start.h, underline.start.v + cell.bottom,
+                            underline.start.h + underline.width}));
         bounds = Reduced({reach.top + cell.top, reach.left + cell.left, reach.bottom + cell.bottom,
                           reach.right + cell.right});
         for (const Axis axis : kBothAxes) {
@@ -190,9 +191,7 @@ private:
             if (first) {
                 const VRect drawn = MeasureCharInk(glyph.character);
                 if (drawn.IsEmpty()) continue;
-                at->second = Outlined() ? drawn.Inset(-scale) : drawn;
-                if (style & kTypeShadow)
-                    at->second = ComputeRectUnion(at->second, drawn + Point{ShadowOffset(), ShadowOffset()});
+                at->second = StyledMark(drawn);
                 cell = ComputeRectUnion(cell, at->second);
             }
             if (!at->second.IsEmpty()) marks.push_back(at->second + glyph.position);
@@ -219,6 +218,15 @@ private:
     }
 
     int ShadowOffset() const { return std::max(1, size * scale / 16); }
+
+    // Around what DrawStyled marks of a character or an underline whose own ink lies in the rectangle: the
+    // outline reaches a pixel of the image past it on every side, and the shadow falls below and to its
+    // right.
+    VRect StyledMark(const VRect& drawn) const {
+        VRect mark = Outlined() ? drawn.Inset(-scale) : drawn;
+        if (style & kTypeShadow) mark = ComputeRectUnion(mark, drawn + Point{ShadowOffset(), ShadowOffset()});
+        return mark;
+    }
 
     bool Outlined() const { return (style & (kTypeOutline | kTypeShadow)) != 0; }
 
