@@ -59,6 +59,32 @@ TEST(Trap, CarriesTheLighterInkUnderTheDarkerByTheWholeWidthAndUndoes) {
     EXPECT_EQ(scenario.Dump("undone"), before);
 }
 
+// Strips of cyan, magenta, yellow and black, six pixels each. Of cyan and magenta each goes under the other,
+// by half the width, magenta rounded up; yellow goes under magenta and under black by the whole width.
+TEST(Trap, GivesEachPairOfInksItsOwnWidth) {
+    Scenario scenario;
+    WriteWholeFile(scenario.Path("strips.tif"), CMYKTIFF(24, 3, [](int x, int) {
+                       std::array<uint8_t, 4> inks{255, 255, 255, 255};
+                       inks[size_t(x / 6)] = 0;
+                       return inks;
+                   }));
+    for (const int width : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        ASSERT_TRUE(scenario.Run("open strips.tif \n menu Trap \n set widT " + std::to_string(width) +
+                                 " \n press ok \n dump trapped"));
+        const PamImage trapped = scenario.Dump("trapped");
+        // The pixels that each ink covers, from its own strip and from the traps.
+        const std::pair<int, int> covered[] = {
+            {0, 6 + width / 2}, {6 - (width + 1) / 2, 12}, {12 - width, 18 + width}, {18, 24}};
+        for (int ink = 0; ink < 4; ++ink) {
+            for (int x = 0; x < 24; ++x) {
+                const bool inked = x >= covered[ink].first && x < covered[ink].second;
+                EXPECT_EQ(trapped.At(x, 1, ink), inked ? 0 : 255) << "ink " << ink << " at " << x;
+            }
+        }
+    }
+}
+
 // Most pixels of a narrow selection across the edge are trapped, so the usual amount there is the whole ink;
 // giving that back must not take the cyan off the pixels that had it.
 TEST(Trap, TakesNoInkFromPixelsThatGetLessThanTheUsualAmount) {

@@ -143,6 +143,31 @@ TEST_F(Clipboard, PasteIntoAndBehindShowOnOneSideOfTheSelection) {
     }
 }
 
+// A soft selection of every level: Paste Into shows the float by the selection's level, Paste Behind by the
+// rest.
+TEST_F(Clipboard, PasteIntoAndBehindFadeWithASoftSelection) {
+    CopyAll(OpenImage(NewFlatImage(kModeGrayscale, {40, 40}, {10})));
+    for (const bool into : {true, false}) {
+        TImageView& view = OpenImage(NewFlatImage(kModeGrayscale, {50, 50}, {200}));
+        Owned<TVMArray> mask = NewVMArray({10, 10, 26, 26}, 8);
+        for (int level = 0; level < 256; ++level)
+            FillArrayRect(*mask, VRect::At({10 + level / 16, 10 + level % 16}, {1, 1}), uint8_t(level));
+        view.Document().SetSelectionMask(std::move(mask), false, true);
+        PerformUndoably(view, into ? kCmdPasteInto : kCmdPasteBehind);
+        const VRect pasted = view.Document().GetFloat()->bounds;
+        ASSERT_EQ(pasted, (VRect{-2, -2, 38, 38}));
+        for (int v = 0; v < 50; ++v) {
+            for (int h = 0; h < 50; ++h) {
+                const bool selected = v >= 10 && v < 26 && h >= 10 && h < 26;
+                const int level = selected ? 16 * (v - 10) + h - 10 : 0;
+                const int weight = !pasted.Contains(Point{v, h}) ? 0 : into ? level : 255 - level;
+                ASSERT_EQ(PixelAt(view.Document(), {v, h}), Levels{200 - (weight * 190 + 127) / 255})
+                    << v << ", " << h;
+            }
+        }
+    }
+}
+
 TEST_F(Clipboard, PicturesPassToAndFromOtherPrograms) {
     TImageView& view = OpenImage(NewFlatImage(kModeRGB, {2, 3}, {0x10, 0x20, 0x30}));
     view.Document().SetSelectionMask(NewArrayOfBytes({0, 0, 2, 3}, 8, Bytes{255, 0, 255, 255, 255, 0}), false,
