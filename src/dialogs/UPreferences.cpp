@@ -1,6 +1,7 @@
 #include "dialogs/UPreferences.h"
 
 #include "dialogs/Dialogs.h"
+#include "dialogs/Fields.h"
 #include "dialogs/Upcalls.h"
 #include "framework/core/Streams.h"
 #include "framework/utilities/FileChoosing.h"
@@ -87,6 +88,22 @@ public:
         if (notice == kNoticeSliderSet)
             Item<TSizeText>(*this, "used"_cc).SetSize(available * Usage().GetValue() / 100 * 1024);
         TKVDialog::RespondToNotice(notice, source, event);
+    }
+
+    // A share beyond the range becomes the limit that it passed once told, so that OK again takes that
+    // limit; what is not a number stays for the user to mend.
+    TView* FindInvalidEntry() override {
+        if (TView* const invalid = TKVDialog::FindInvalidEntry()) return invalid;
+        return Usage().Field().FindInvalidEntry();
+    }
+
+    void ReportInvalidEntry(TView& entry) override {
+        if (&entry != &Usage().Field()) return TKVDialog::ReportInvalidEntry(entry);
+        entry.ReportInvalidEntry(entry);
+        if (const std::optional<int64_t> typed = TextToDecimal(Usage().Field().GetText(), 0)) {
+            Usage().SetValue(int(std::clamp<int64_t>(*typed, 0, 100)));  // the slider raises it to its least
+            Usage().Field().SelectAll();
+        }
     }
 
     TEditSlider& Usage() { return Item<TEditSlider>(*this, "perc"_cc); }

@@ -238,5 +238,34 @@ TEST(PreferencesDialogs, InterpolationAndAntiAliasingTakeEffectAtOnce) {
     }
 }
 
+// A share of memory beyond the range is told and replaced by the limit that it passed, so that a second OK
+// takes that limit; a share that is not a number stays as typed, for the user to mend.
+TEST(PreferencesDialogs, AMemoryShareOutOfRangeBecomesTheLimitItPassed) {
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(R"(
+        menu Memory and Scratch Disks
+        set perc 1000
+        press ok
+        expect alert "Enter a whole number from 1 to 100."
+        answer ok
+        expect item perc 100
+        expect focus perc
+        set perc 0
+        press ok
+        expect alert
+        answer ok
+        expect item perc 1
+        set perc 5x
+        press ok
+        expect alert
+        answer ok
+        expect item perc 5x
+        set perc 40
+        press ok
+        menu Memory and Scratch Disks
+        expect item perc 40
+    )"));
+}
+
 }  // namespace
 }  // namespace kv
