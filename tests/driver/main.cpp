@@ -11,6 +11,15 @@
 #include "platform/base/Settings.h"
 #include "platform/shell/Program.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+
+// Scripts read what the driver writes on standard error, which only a leak should add to.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,6 +104,11 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         fs::remove_all(temporary, ignored);
         std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+        // Ending at once skips the leak checker that runs at a normal exit, so it looks here, while what the
+        // program still holds is reachable and only memory that nothing reaches any more is reported.
+        if (__lsan_do_recoverable_leak_check() != 0 && status == 0) status = 23;
+#endif
         std::_Exit(status);
     });
     host::automation::OnWaiting([&] { player.Step(); });
