@@ -92,7 +92,15 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         const bool scaled = resolution != across || resolution != down;
         const std::string scale =
             scaled ? Factor(across / resolution) + " " + Factor(down / resolution) + " scale " : "";
-        arguments.push_back("<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
+        // The gray raster has no header to say its depth, and art that asks the page for other levels of gray
+        // would have the device pack its pixels in other widths, so that its rows run across each other. Such
+        // a request is passed over; the rest of what the art asks of the page still goes.
+        const std::string keepGray =
+            request.kind == RasterKind::gray
+                ? "/setpagedevice { dup /GrayValues known { dup length dict copy dup /GrayValues undef } if "
+                  "setpagedevice } bind def "
+                : "";
+        arguments.push_back(keepGray + "<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } >> setpagedevice");
     }
     arguments.push_back("-f");

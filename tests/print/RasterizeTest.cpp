@@ -87,6 +87,28 @@ TEST_F(RasterizeTest, TheLevelsOfAGrayPictureInTheArtAreKept) {
     }
 }
 
+// Art made for a printer of its own may ask for more levels of gray, or fewer; each row of the raster is
+// still its own pixels, one byte each.
+TEST_F(RasterizeTest, ArtThatAsksForOtherLevelsOfGrayComesInWithItsRows) {
+    Scenario s;
+    for (const char* levels : {"65536", "16"}) {
+        WriteWholeFile(s.Path("half.eps"),
+                       std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< /GrayValues ") +
+                           levels +
+                           " >> setpagedevice\n0 setgray 0 0 4 2 rectfill\n"
+                           "showpage showpage showpage showpage showpage\n");
+        ASSERT_TRUE(s.Run("open half.eps \n set anti 0 \n set mode 1 \n press ok \n dump half.pam"))
+            << levels;
+        const PamImage half = s.Dump("half.pam");
+        ASSERT_EQ(half.width, 8);
+        ASSERT_EQ(half.height, 2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 8; ++column)
+                EXPECT_EQ(half.At(column, row, 0), column < 4 ? 0 : 255)
+                    << levels << " at " << column << ", " << row;
+    }
+}
+
 // Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies, nor
 // at hundreds of thousands, where a large picture of tiny art does.
 TEST_F(RasterizeTest, ArtIsRenderedAtFewPixelsAnInchAndAtVeryMany) {
