@@ -106,7 +106,16 @@ void TImageDocument::PutKeptChannel(int channel, KeptChannel planes) {
 }
 
 void TImageDocument::RestoreFileChannels(bool moved, int fileChannels) {
-    if ((channelsMoved && !moved) || fileChannels > fileChannelCount) FreeRevertImage();
+    // A saved version read while the file's masks were away, or fewer, lacks some of them, and is read again
+    // to serve them. One read before kept its planes in step with the channels through the move and back.
+    const auto lacksAMask = [&] {
+        if (!revertPlanes[0]) return false;
+        for (int channel = GetColorChannelCount(); channel < std::min(fileChannels, ChannelCount());
+             ++channel)
+            if (!revertPlanes[size_t(channel)]) return true;
+        return false;
+    };
+    if (((channelsMoved && !moved) || fileChannels > fileChannelCount) && lacksAMask()) FreeRevertImage();
     channelsMoved = moved;
     fileChannelCount = fileChannels;
 }

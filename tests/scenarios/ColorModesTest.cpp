@@ -457,6 +457,40 @@ TEST(ColorModes, TheSavedImageReadWhileAMaskWasDeletedServesItOnceThatIsUndone) 
     )"));
 }
 
+// A new channel made while the selection is edited as one of the file's masks goes in before it, moving it,
+// and its undo puts the mask back: the saved version read before, whose planes moved with the channels, is
+// still the one the image has, and not let go as one read while the mask was away would be.
+TEST(ColorModes, UndoingANewChannelBeforeTheEditedMaskKeepsTheSavedVersion) {
+    Scenario s;
+    WriteTIFF(s.Path("gray.tif"), 8, 1, std::vector<uint8_t>(16 * 16, 90));
+    ASSERT_TRUE(s.Run(R"(
+        open gray.tif
+        press mask
+        menu "Save As"
+        file mask.kvd
+        menu All
+        menu Invert
+        menu Fill
+        set src 3
+        press ok
+        state before
+        menu "Show Channels"
+        menu "New Channel"
+        press ok
+        menu 101
+        state undone
+    )"));
+    const auto savedVersion = [&](const std::string& name) {
+        const size_t line = s.output.find(name + " ");
+        const size_t part = s.output.find("saved version=", line);
+        return line == std::string::npos || part == std::string::npos
+                   ? std::string()
+                   : s.output.substr(part, s.output.find_first_of(" \n", part + 14) - part);
+    };
+    EXPECT_NE(savedVersion("before"), "saved version=0");
+    EXPECT_EQ(savedVersion("undone"), savedVersion("before"));
+}
+
 // A new channel that takes the number of a deleted last mask has nothing in the saved image either, while one
 // that never was in the file goes without taking anything from the masks that were.
 TEST(ColorModes, TheSavedImageHasNoPixelsForANewChannelInTheLastMasksPlace) {
