@@ -1,6 +1,7 @@
 // Zooming, the rulers and the info palette, as a user goes about them.
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,34 @@ TEST(ImageWindows, PalettesLeftOpenOpenAgainOnAnotherScreen) {
                              {"--config", "settings", "--screen", "1024x768"}));
     EXPECT_TRUE(scenario.Run("menu 'Hide Paths' \n menu 'Hide Info'",
                              {"--config", "settings", "--screen", "800x600"}));
+}
+
+// Shift with Page Down or Page Up scrolls by ten pixels of the image as the screen shows them, rounded to its
+// pixels, so that a reduced view moves at least one of them: 12 rows of the image at 1:4 and 16 at 1:16. The
+// readout of the pointer resting on the image tells the row that has come under it.
+TEST(ImageWindows, ShiftPageKeysScrollByTenPixelsOfTheImageOrOneOfTheScreen) {
+    std::string script = R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 200
+        set rows 28000
+        press ok
+        menu "Show Info"
+        menu "Info Options"
+        set unit 1
+        press ok
+    )";
+    for (const auto& [factor, kind, title, rows] : std::vector<std::tuple<int, int, std::string, int>>{
+             {16, 2, "1:16", 16}, {4, 2, "1:4", 12}, {1, 1, "1:1", 10}, {2, 1, "2:1", 10}}) {
+        script += "key + ctrl alt \n set fact " + std::to_string(factor) + " \n set kind " +
+                  std::to_string(kind) + " \n press ok \n expect title " + title +
+                  " \n key home \n hover 160 160 \n" +
+                  "key pagedown shift \n expect info \"X:160 Y:" + std::to_string(160 + rows) + " \" \n" +
+                  "key pageup shift \n expect info \"X:160 Y:160 \" \n";
+    }
+    Scenario scenario;
+    EXPECT_TRUE(scenario.Run(script)) << scenario.errors;
 }
 
 // Two inches at 72 pixels per inch: the readout of a resting pointer follows the size of a point at once
