@@ -1,3 +1,4 @@
+#include <array>
 #include <set>
 
 #include "support/Scenario.h"
@@ -235,6 +236,80 @@ TEST(PreferencesDialogs, InterpolationAndAntiAliasingTakeEffectAtOnce) {
             else
                 EXPECT_EQ(levels, 2u) << name;
         }
+    }
+}
+
+// Each method of the popup makes the new pixels its own way. A row of black and white made twice as wide has
+// its new pixels a quarter of the way from the old ones: nearest neighbor copies the nearer, bilinear weighs
+// the two 3 to 1, and bicubic weighs the four around through the cubic kernel at those distances, -1728,
+// 14400, 4288 and -576 in 16384ths. The effects take the method as well.
+TEST(PreferencesDialogs, EachInterpolationGivesTheNewPixelsOfItsMethod) {
+    const std::string blackAndWhite = R"(
+        menu New
+        set mode 2
+        set colU 1
+        set cols 2
+        set rowU 1
+        set rows 2
+        press ok
+        tool 12
+        click 0 0
+        click 0 1
+    )";
+    const std::string widened = R"(
+        menu Image Size
+        set fsiz 0
+        set prop 0
+        set colU 2
+        set cols 4
+        press ok
+    )";
+    // A black square inside the selection, so that each effect moves edges of both directions.
+    const std::string effects = R"(
+        menu New
+        set mode 2
+        set colU 1
+        set cols 60
+        set rowU 1
+        set rows 60
+        press ok
+        tool 0
+        drag 10 10 30 30
+        key backspace shift
+        drag 5 5 40 40
+        menu Scale
+        hover 40 40
+        drag 40 40 53 49
+        key enter
+        dump scaled.pam
+        key z ctrl
+        menu Perspective
+        hover 40 5
+        drag 40 5 40 12
+        key enter
+        dump tilted.pam
+        key z ctrl
+        menu Free
+        hover 40 40
+        drag 40 40 44 30
+        key enter
+        dump turned.pam
+    )";
+    constexpr std::pair<int, std::array<int, 4>> methods[] = {
+        {1, {0, 0, 255, 255}}, {2, {0, 64, 191, 255}}, {3, {0, 58, 197, 255}}};
+    Scenario runs[std::size(methods)];
+    for (size_t n = 0; n < std::size(methods); ++n) {
+        const auto& [item, row] = methods[n];
+        std::string script =
+            "menu General \n set intp " + std::to_string(item) + "\n press ok \n" + blackAndWhite + widened;
+        for (int x = 0; x < 4; ++x)
+            script += "expect pixel " + std::to_string(x) + " 1 " + std::to_string(row[x]) + "\n";
+        ASSERT_TRUE(runs[n].Run(script + effects)) << item;
+    }
+    for (const char* name : {"scaled.pam", "tilted.pam", "turned.pam"}) {
+        EXPECT_EQ(LevelsOf(runs[0].Dump(name)).size(), 2u) << name;
+        EXPECT_GT(LevelsOf(runs[1].Dump(name)).size(), 2u) << name;
+        EXPECT_NE(runs[1].Dump(name), runs[2].Dump(name)) << name;
     }
 }
 
