@@ -93,11 +93,13 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
         const std::string scale =
             scaled ? Factor(across / resolution) + " " + Factor(down / resolution) + " scale " : "";
         // The gray raster has no header to say its depth, and art that asks the page for other levels of gray
-        // would have the device pack its pixels in other widths, so that its rows run across each other. Such
-        // a request is passed over; the rest of what the art asks of the page still goes.
+        // would have the device pack its pixels in other widths, so that its rows run across each other. The
+        // device takes levels of red, green or blue for its gray as well. Such a request is passed over; the
+        // rest of what the art asks of the page still goes.
         const std::string keepGray =
             request.kind == RasterKind::gray
-                ? "/setpagedevice { dup /GrayValues known { dup length dict copy dup /GrayValues undef } if "
+                ? "/setpagedevice { [/GrayValues /RedValues /GreenValues /BlueValues] { 2 copy known "
+                  "{ exch dup length dict copy dup 3 -1 roll undef } { pop } ifelse } forall "
                   "setpagedevice } bind def "
                 : "";
         arguments.push_back(keepGray + "<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +

@@ -307,6 +307,23 @@ TEST_F(Clipboard, TheFewBitsOfAColourInAPictureFromAnotherProgramReachTheFullLev
     EXPECT_EQ(BytesOfArray(*small.planes[0]), (Bytes{255, 255, 0}));
     EXPECT_EQ(BytesOfArray(*small.planes[1]), (Bytes{255, 0, 0}));
     EXPECT_EQ(BytesOfArray(*small.planes[2]), (Bytes{255, 0, 0}));
+
+    // Masks that give a colour more than 8 bits give its highest 8, where the picture came in black.
+    for (const auto& [masks, white, other] :
+         {std::tuple(std::vector<uint32_t>{0x3FF00000, 0x000FFC00, 0x000003FF}, 0x3FFFFFFFU,
+                     0x200U << 20 | 3),
+          std::tuple(std::vector<uint32_t>{0xFFFF0000, 0x0000FF00, 0x000000FF}, 0xFFFFFFFFU,
+                     0x80FFU << 16)}) {
+        Bytes row;
+        for (const uint32_t pixel : {white, other, 0U})
+            for (int byte = 0; byte < 4; ++byte) row.push_back(uint8_t(pixel >> (8 * byte)));
+        OfferFileInOtherProgram("image/bmp", MakeBitmapFile(1, row, 32, 3, masks));
+        const ClipboardImage wide = ConvertClipboardBitmap(ReadClipboardData(ClipboardKind::picture));
+        ASSERT_EQ(wide.planes.size(), 3U) << masks[0];
+        EXPECT_EQ(BytesOfArray(*wide.planes[0]), (Bytes{255, 128, 0})) << masks[0];
+        EXPECT_EQ(BytesOfArray(*wide.planes[1]), (Bytes{255, 0, 0})) << masks[0];
+        EXPECT_EQ(BytesOfArray(*wide.planes[2]), (Bytes{255, 0, 0})) << masks[0];
+    }
 }
 
 int64_t PeakResidentBytes() {

@@ -87,14 +87,14 @@ TEST_F(RasterizeTest, TheLevelsOfAGrayPictureInTheArtAreKept) {
     }
 }
 
-// Art made for a printer of its own may ask for more levels of gray, or fewer; each row of the raster is
-// still its own pixels, one byte each.
+// Art made for a printer of its own may ask for more levels of gray, or fewer, or of each colour, which a
+// gray page takes for its own; each row of the raster is still its own pixels, one byte each.
 TEST_F(RasterizeTest, ArtThatAsksForOtherLevelsOfGrayComesInWithItsRows) {
     Scenario s;
-    for (const char* levels : {"65536", "16"}) {
+    for (const char* levels : {"/GrayValues 65536", "/GrayValues 16", "/RedValues 16", "/GreenValues 4",
+                               "/BlueValues 65536", "/RedValues 16 /GreenValues 16 /BlueValues 16"}) {
         WriteWholeFile(s.Path("half.eps"),
-                       std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< /GrayValues ") +
-                           levels +
+                       std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< ") + levels +
                            " >> setpagedevice\n0 setgray 0 0 4 2 rectfill\n"
                            "showpage showpage showpage showpage showpage\n");
         ASSERT_TRUE(s.Run("open half.eps \n set anti 0 \n set mode 1 \n press ok \n dump half.pam"))

@@ -250,6 +250,28 @@ bool RowsCutShort(const QByteArray& file) {
     return file.size() < start + rows;
 }
 
+// Qt reads a colour that a BMP file's masks give more than 8 bits, as 10 of 32, as its value times a step
+// that comes to 0, so that such a picture came in black. Each such mask is narrowed to its highest 8 bits,
+// which Qt reads as the levels of the colour.
+void NarrowMasksOfManyBits(QByteArray& file) {
+    constexpr int kInfoHeader = 40, kLongerHeader = 108, kMasksAt = kBitmapFileHeader + kInfoHeader;
+    constexpr uint32_t kMasks = 3;
+    if (!file.startsWith("BM") || file.size() < kMasksAt + 12) return;
+    const uint32_t header = LittleEndianAt(file, kBitmapFileHeader, 4);
+    if (header < kInfoHeader || LittleEndianAt(file, 30, 4) != kMasks) return;
+    // Only a longer header holds a mask of alpha; after the shorter one the rows follow the three masks.
+    const int count = header >= kLongerHeader && file.size() >= kMasksAt + 16 ? 4 : 3;
+    for (int i = 0; i < count; ++i) {
+        const int at = kMasksAt + 4 * i;
+        uint32_t mask = LittleEndianAt(file, at, 4);
+        const int shift = mask ? std::countr_zero(mask) : 0;
+        const int bits = std::popcount(mask);
+        if (bits <= 8 || std::countr_one(mask >> shift) != bits) continue;
+        mask = mask >> (shift + bits - 8) << (shift + bits - 8);
+        for (int byte = 0; byte < 4; ++byte) file[at + byte] = char(mask >> (8 * byte));
+    }
+}
+
 // Qt reads a colour that a BMP file's masks give fewer than 8 bits as its value times the step between two
 // values, so that the largest falls short of the full level: white at 16 bits a pixel came in as 248, 252,
 // 248, and no such picture was ever white. Each value is spread again over the whole range of levels.
@@ -310,6 +332,7 @@ QImage BlankImage(QSize size, QImage::Format format) {
 // channels, that would fit, and which Qt counts at all its bytes.
 QImage ImageOfFile(QByteArray bytes) {
     if (RowsCutShort(bytes)) return {};
+    NarrowMasksOfManyBits(bytes);
     QBuffer file(&bytes);
     QImageReader reader(&file);
     QSize size = reader.size();
