@@ -231,5 +231,59 @@ TEST(Separations, TheRampUnderTheBlackGenerationCurveRunsFromPaperToBlack) {
     EXPECT_EQ(lightening, 0) << "and none runs from black to paper";
 }
 
+// A screen of two colours shows the inks only as dithers, of which the lightest is mostly white and the grid
+// a row of dots among the curves; there the plot draws every curve in black and no grid. The pixels are found
+// on a screen of full colour, where the dialog stands in the same place.
+TEST(Separations, OnAScreenOfTwoColorsThePlotDrawsEveryInkInBlackWithoutTheGrid) {
+    Scenario s;
+    const auto bandsOfShot = [&](const std::vector<std::string>& options, int bands) {
+        std::vector<std::string> read;
+        if (!s.Run("menu 'Separation Setup' \n shot plot.png \n press cncl", options)) return read;
+        for (int band = 0; band < bands; ++band) {
+            const std::string command = "cd '" + s.Path("") + "' && vips extract_band plot.png band.v " +
+                                        std::to_string(band) + " && vips rawsave band.v band.raw";
+            if (std::system(command.c_str()) != 0) return std::vector<std::string>{};
+            read.push_back(ReadWholeFile(s.Path("band.raw")));
+        }
+        return read;
+    };
+    const std::vector<std::string> deep = bandsOfShot({}, 3);  // red, green and blue
+    const std::vector<std::string> twoColors = bandsOfShot({"--depth", "1"}, 1);
+    ASSERT_EQ(deep.size(), 3u) << s.errors;
+    ASSERT_EQ(twoColors.size(), 1u) << s.errors;
+    const std::string& flat = twoColors[0];
+    const auto has = [&](size_t pixel, int red, int green, int blue) {
+        return uint8_t(deep[0][pixel]) == red && uint8_t(deep[1][pixel]) == green &&
+               uint8_t(deep[2][pixel]) == blue;
+    };
+    // The plot is the square over the curves, which start from its bottom edge; the gray of its grid also
+    // smooths the letters of the dialog.
+    constexpr size_t kWidth = 1600;
+    size_t left = kWidth, right = 0, bottom = 0;
+    for (size_t pixel = 0; pixel < flat.size(); ++pixel)
+        if (has(pixel, 0, 0x99, 0xCC) || has(pixel, 0xFF, 0, 0x66) || has(pixel, 0xFF, 0xCC, 0)) {
+            left = std::min(left, pixel % kWidth);
+            right = std::max(right, pixel % kWidth);
+            bottom = std::max(bottom, pixel / kWidth);
+        }
+    ASSERT_GT(right - left, 100u) << "the curves are found";
+    right = left + 127;  // black may hide the others at an end
+    int yellow = 0, yellowNotBlack = 0, grid = 0, gridNotWhite = 0;
+    for (size_t row = bottom - 127; row <= bottom; ++row)
+        for (size_t pixel = row * kWidth + left; pixel <= row * kWidth + right; ++pixel) {
+            if (has(pixel, 0xFF, 0xCC, 0)) {
+                ++yellow;
+                yellowNotBlack += uint8_t(flat[pixel]) != 0;
+            } else if (has(pixel, 0xBB, 0xBB, 0xBB)) {
+                ++grid;
+                gridNotWhite += uint8_t(flat[pixel]) != 0xFF;
+            }
+        }
+    ASSERT_GT(yellow, 50);
+    ASSERT_GT(grid, 500);
+    EXPECT_EQ(yellowNotBlack, 0);
+    EXPECT_EQ(gridNotWhite, 0);
+}
+
 }  // namespace
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include "platform/base/Strings.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/toolbox/Colors.h"
+#include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Input.h"
 #include "platform/toolbox/Shapes.h"
 #include "resources/color.h"
@@ -81,17 +82,23 @@ public:
         const Rect frame = GetExtent();
         OutlineRect(frame);
         const Rect inner = frame.Inset(1);
-        for (const int offset : {33, 65, 96}) {
-            FillRectWithColor(
-                {inner.bottom - offset, inner.left, inner.bottom - offset + 1, inner.left + 127}, kGrid);
-            FillRectWithColor(
-                {inner.bottom - 127, inner.left + offset - 1, inner.bottom, inner.left + offset}, kGrid);
-        }
+        // On a screen of few colours the inks and the grid would come out as dithers of single pixels, which
+        // leave most of a light curve out and break the others: there each curve is drawn in the pen's colour
+        // and the grid not at all.
+        const bool inColor = ScreenDepth() > 3;
+        if (inColor)
+            for (const int offset : {33, 65, 96}) {
+                FillRectWithColor(
+                    {inner.bottom - offset, inner.left, inner.bottom - offset + 1, inner.left + 127}, kGrid);
+                FillRectWithColor(
+                    {inner.bottom - 127, inner.left + offset - 1, inner.bottom, inner.left + offset}, kGrid);
+            }
+        const RGBColor pen = GetPortForeColor();
         // Black last, as it matters most; yellow first, as it matters least.
         for (const int ink : {2, 1, 0, 3})
             for (int step = 0; step < kPlotSteps; ++step) {
                 const int v = inner.bottom - curves[ink][step] - 1, h = inner.left + step;
-                FillRectWithColor({v, h, v + 1, h + 1}, kInkColors[ink]);
+                FillRectWithColor({v, h, v + 1, h + 1}, inColor ? kInkColors[ink] : pen);
             }
     }
 
