@@ -12,12 +12,28 @@
 #include "platform/shell/Program.h"
 
 #ifdef __SANITIZE_ADDRESS__
+#include <pthread.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 
 // Scripts read what the driver writes on standard error, which only a leak should add to.
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
+
+namespace {
+
+pthread_t leakChecker;
+int statusOfScript = 0;
+
+// Under a small limit on processes the leak checker cannot start the thread that it stops the others with,
+// and it would end the process as failed: no leak has been found then, and the driver ends as the script ran,
+// after the checker's note. A fault in another thread meanwhile still ends as the sanitizer ends it.
+void EndAsTheScriptRan() {
+    if (pthread_equal(pthread_self(), leakChecker)) std::_Exit(statusOfScript);
+}
+
+}  // namespace
 #endif
 
 namespace {
@@ -107,6 +123,9 @@ int main(int argc, char** argv) {
 #ifdef __SANITIZE_ADDRESS__
         // Ending at once skips the leak checker that runs at a normal exit, so it looks here, while what the
         // program still holds is reachable and only memory that nothing reaches any more is reported.
+        leakChecker = pthread_self();
+        statusOfScript = status;
+        __sanitizer_set_death_callback(EndAsTheScriptRan);
         if (__lsan_do_recoverable_leak_check() != 0 && status == 0) status = 23;
 #endif
         std::_Exit(status);

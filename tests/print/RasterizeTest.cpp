@@ -663,13 +663,10 @@ TEST(Rasterizing, ARasterizerThatTheSystemLetsNoMoreProgramsStartIsNotCalledBrok
         expect alert "because too many programs are running"
         answer ok)");
     const std::string place = "'" + folder.Path() + "'";
-    // Nor can the leak checker start the thread that it stops the others with.
-    const std::string command =
-        "cd " + place + " && HOME=" + place + " XDG_CONFIG_HOME=" + place +
-        "/config XDG_CACHE_HOME=" + place +
-        "/cache ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec env -u XDG_RUNTIME_DIR " +
-        "prlimit --nproc=" + limit + " " + asNobody + "'" + BuiltProgram("kelvandor-drive") +
-        "' script >errors 2>&1";
+    const std::string command = "cd " + place + " && HOME=" + place + " XDG_CONFIG_HOME=" + place +
+                                "/config XDG_CACHE_HOME=" + place +
+                                "/cache exec env -u XDG_RUNTIME_DIR prlimit --nproc=" + limit + " " +
+                                asNobody + "'" + BuiltProgram("kelvandor-drive") + "' script >errors 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(folder.Path("errors"));
