@@ -102,8 +102,15 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
                   "{ exch dup length dict copy dup 3 -1 roll undef } { pop } ifelse } forall "
                   "setpagedevice } bind def "
                 : "";
+        // Art may still reach the device past that name, as through systemdict; a page of other levels is
+        // then not given out, and the raster that falls short fails, where the bytes of such pages read
+        // as one picture whole.
+        const std::string grayPages =
+            request.kind == RasterKind::gray
+                ? "/EndPage { exch pop 2 ne currentpagedevice /GrayValues get 256 eq and } "
+                : "";
         arguments.push_back(keepGray + "<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
-                            " translate } >> setpagedevice");
+                            " translate } " + grayPages + ">> setpagedevice");
     }
     arguments.push_back("-f");
     arguments.push_back(request.path);
