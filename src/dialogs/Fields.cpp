@@ -17,6 +17,13 @@ bool AllDigits(std::string_view text) {
     return text.find_first_not_of("0123456789") == text.npos;
 }
 
+// A fraction other than zeros, which a whole number would round away.
+bool HasFraction(std::string_view text) {
+    const std::string plain = ReplaceAll(TrimBlanks(text), host::GetNumberFormat().decimalPoint, ".");
+    const size_t point = plain.find('.');
+    return point != plain.npos && plain.find_first_not_of('0', point + 1) != plain.npos;
+}
+
 }  // namespace
 
 std::string DecimalToText(int64_t value, int decimals, NumberStyle style) {
@@ -110,8 +117,11 @@ void TFixedPoint::TextEdited() {
     if (ParseText()) DeliverNotice(kNoticeNumberChanged, this, nullptr);
 }
 
+// Typing may round, so that a preview follows a fraction, but OK takes a whole number only as typed: 1.5
+// would otherwise close the dialog as 2 with the alert's "whole number" never shown.
 TView* TFixedPoint::FindInvalidEntry() {
-    return IsViewVisible(*this) && IsViewOperable(*this) && !ParseText() ? this : nullptr;
+    const bool refused = !ParseText() || (decimals == 0 && HasFraction(GetText()));
+    return IsViewVisible(*this) && IsViewOperable(*this) && refused ? this : nullptr;
 }
 
 void TFixedPoint::ReportInvalidEntry(TView&) {

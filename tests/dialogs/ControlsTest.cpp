@@ -67,6 +67,27 @@ TEST_F(DialogTest, ANumberFieldReportsOnlyAcceptableValues) {
     EXPECT_TRUE(Item<TFixedPoint>(*dialog, "b   "_cc).ParseText());
 }
 
+// While typing, a fraction in a whole-number field is rounded so that a preview can follow it, but OK
+// refuses it: the dialog would otherwise go on with 2 for a typed 1.5, and say nothing.
+TEST_F(DialogTest, AWholeNumberFieldRefusesAFractionAtOK) {
+    const auto dialog = Describe("    number @a range=1..250\n    number @b range=0..9.9");
+    auto& whole = Item<TFixedPoint>(*dialog, "a   "_cc);
+    for (const auto& [typed, refused] : {std::pair{"1.5", true},
+                                         {"0.5", true},
+                                         {"250.4", true},
+                                         {"7.0", false},
+                                         {"7.", false},
+                                         {"12", false}}) {
+        Type(whole, typed);
+        EXPECT_EQ(whole.FindInvalidEntry(), refused ? &whole : nullptr) << typed;
+    }
+    Type(whole, "1.5");
+    EXPECT_EQ(whole.GetValue(), 2);
+    auto& tenths = Item<TFixedPoint>(*dialog, "b   "_cc);
+    Type(tenths, "2.54");
+    EXPECT_EQ(tenths.FindInvalidEntry(), nullptr);
+}
+
 TEST_F(DialogTest, AnotherUnitConvertsASetValueAndReinterpretsATypedOne) {
     const auto dialog = Describe("    length @size field=fld +percent +pixels +columns");
     auto& cluster = Item<TImageSizeUnit>(*dialog, "size"_cc);
