@@ -9,6 +9,7 @@
 #include "framework/core/Progress.h"
 #include "platform/base/Resources.h"
 #include "platform/base/ScopeGuard.h"
+#include "platform/toolbox/Colors.h"
 #include "platform/toolbox/Cursors.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Theme.h"
@@ -136,10 +137,12 @@ void THistogramView::SetHistogramBars(const LevelCounts& counts) {
 void THistogramView::Draw(const VRect&) {
     const VRect graph = GetViewExtent().Inset(1);
     DrawWellFrame(GetViewExtent());
+    // On a screen of few colours the gray would come out as a dither, which leaves white dots in every bar
+    // and most of a bar one pixel wide out: there the bars are drawn in the pen's colour.
+    const RGBColor color = ScreenDepth() > 3 ? kBarColor : GetPortForeColor();
     for (int level = 0; level < 256; ++level)
         FillRectWithColor(
-            {graph.bottom - bars[level], graph.left + level, graph.bottom, graph.left + level + 1},
-            kBarColor);
+            {graph.bottom - bars[level], graph.left + level, graph.bottom, graph.left + level + 1}, color);
     if (dragging)
         InvertRectArea({graph.top, graph.left + rangeLow, graph.bottom, graph.left + rangeHigh + 1});
 }

@@ -102,13 +102,13 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
                   "{ exch dup length dict copy dup 3 -1 roll undef } { pop } ifelse } forall "
                   "setpagedevice } bind def "
                 : "";
-        // Art may still reach the device past that name, as through systemdict; a page of other levels is
-        // then not given out, and the raster that falls short fails, where the bytes of such pages read
-        // as one picture whole.
-        const std::string grayPages =
-            request.kind == RasterKind::gray
-                ? "/EndPage { exch pop 2 ne currentpagedevice /GrayValues get 256 eq and } "
-                : "";
+        // Art may still reach the device past that name, as through systemdict; at a page of other levels
+        // the job then ends, and the raster that falls short fails, where the bytes of such pages read as
+        // one picture whole, or a later page of 256 levels would come in as the first.
+        const std::string grayPages = request.kind == RasterKind::gray
+                                          ? "/EndPage { exch pop 2 ne dup { currentpagedevice /GrayValues "
+                                            "get 256 ne { quit } if } if } "
+                                          : "";
         arguments.push_back(keepGray + "<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } " + grayPages + ">> setpagedevice");
     }

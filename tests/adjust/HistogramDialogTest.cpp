@@ -1,4 +1,5 @@
 // The Histogram command as a user reads it.
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -69,6 +70,42 @@ TEST_F(HistogramDialog, CountsOnlyTheSelectionAndOnlyInEightBitImages) {
     EXPECT_TRUE(
         scenario.Run("open gray.tif \n menu 1017 \n key delete \n menu Histogram \n "
                      "expect item pixl 60000 \n expect item medi 255 \n expect item stdv 0.00 \n press ok"));
+}
+
+// A screen of two colours would show the dark gray of the bars as a dither, which leaves white dots in every
+// bar and most of a bar one pixel wide out; there the bars are drawn in the pen's colour. The bars are found
+// on a screen of full colour, where the dialog stands in the same place.
+TEST_F(HistogramDialog, OnAScreenOfTwoColorsTheBarsAreWhole) {
+    const auto shot = [&](const std::vector<std::string>& options) {
+        if (!scenario.Run("open gray.tif \n menu Histogram \n shot graph.png \n press ok", options))
+            return Bytes{};
+        const std::string command =
+            "cd " + ShellWord(scenario.Path("")) +
+            " && vips colourspace graph.png graph.v b-w && vips rawsave graph.v graph.raw";
+        if (std::system(command.c_str()) != 0) return Bytes{};
+        const std::string read = ReadWholeFile(scenario.Path("graph.raw"));
+        return Bytes(read.begin(), read.end());
+    };
+    const Bytes deep = shot({}), twoColors = shot({"--depth", "1"});
+    ASSERT_EQ(deep.size(), twoColors.size()) << scenario.errors;
+    // The bars stand on the row that holds most of their gray, which also smooths the letters of the dialog.
+    constexpr size_t kWidth = 1600;
+    std::vector<int> grayInRow(deep.size() / kWidth);
+    for (size_t pixel = 0; pixel < deep.size(); ++pixel) grayInRow[pixel / kWidth] += deep[pixel] == 56;
+    const size_t bottom = size_t(std::ranges::max_element(grayInRow) - grayInRow.begin());
+    ASSERT_GT(grayInRow[bottom], 100) << "the bars are found";
+    size_t left = kWidth, right = 0;
+    for (size_t column = 0; column < kWidth; ++column)
+        if (deep[bottom * kWidth + column] == 56) left = std::min(left, column), right = column;
+    int bar = 0, barNotBlack = 0;
+    for (size_t row = bottom - 100; row <= bottom; ++row)
+        for (size_t pixel = row * kWidth + left; pixel <= row * kWidth + right; ++pixel)
+            if (deep[pixel] == 56) {
+                ++bar;
+                barNotBlack += twoColors[pixel] != 0;
+            }
+    ASSERT_GT(bar, 1000);
+    EXPECT_EQ(barNotBlack, 0);
 }
 
 }  // namespace

@@ -109,17 +109,21 @@ TEST_F(RasterizeTest, ArtThatAsksForOtherLevelsOfGrayComesInWithItsRows) {
     }
 
     // Art that asks the device itself, past the name that it would look up, is not rendered, where the
-    // rows of its pages were taken as one picture whole.
-    for (const char* levels : {"/GrayValues 65536", "/RedValues 16"}) {
-        WriteWholeFile(s.Path("past.eps"),
-                       std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< ") + levels +
-                           " >> systemdict /setpagedevice get exec\n0 setgray 0 0 4 2 rectfill\n"
-                           "showpage showpage showpage showpage showpage\n");
-        EXPECT_TRUE(
-            s.Run("open past.eps \n set anti 0 \n set mode 1 \n press ok \n expect alert \"could not "
-                  "render the PostScript\" \n answer ok"))
-            << levels;
-    }
+    // rows of its pages were taken as one picture whole; nor, where its first page was passed over, a later
+    // page of 256 levels in its place.
+    const char* const later = "<< /GrayValues 256 >> systemdict /setpagedevice get exec\nshowpage\n";
+    for (const char* levels : {"/GrayValues 65536", "/RedValues 16"})
+        for (const char* after : {"", later}) {
+            WriteWholeFile(s.Path("past.eps"),
+                           std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< ") + levels +
+                               " >> systemdict /setpagedevice get exec\n0 setgray 0 0 4 2 rectfill\n"
+                               "showpage showpage showpage showpage showpage\n" +
+                               after);
+            EXPECT_TRUE(
+                s.Run("open past.eps \n set anti 0 \n set mode 1 \n press ok \n expect alert \"could not "
+                      "render the PostScript\" \n answer ok"))
+                << levels << after;
+        }
 }
 
 // Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies, nor
