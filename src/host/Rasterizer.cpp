@@ -104,10 +104,11 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
                 : "";
         // Art may still reach the device past that name, as through systemdict; at a page of other levels
         // the job then ends, and the raster that falls short fails, where the bytes of such pages read as
-        // one picture whole, or a later page of 256 levels would come in as the first.
+        // one picture whole, or a later page of 256 levels would come in as the first. The names are bound
+        // now, or art that made quit do nothing would have those pages given out after all.
         const std::string grayPages = request.kind == RasterKind::gray
                                           ? "/EndPage { exch pop 2 ne dup { currentpagedevice /GrayValues "
-                                            "get 256 ne { quit } if } if } "
+                                            "get 256 ne { quit } if } if } bind "
                                           : "";
         arguments.push_back(keepGray + "<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } " + grayPages + ">> setpagedevice");

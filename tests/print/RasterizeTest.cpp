@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "document/ImageDocument.h"
 #include "framework/core/Progress.h"
@@ -110,19 +111,23 @@ TEST_F(RasterizeTest, ArtThatAsksForOtherLevelsOfGrayComesInWithItsRows) {
 
     // Art that asks the device itself, past the name that it would look up, is not rendered, where the
     // rows of its pages were taken as one picture whole; nor, where its first page was passed over, a later
-    // page of 256 levels in its place.
+    // page of 256 levels in its place; nor where the art has made the names that end the job do nothing.
     const char* const later = "<< /GrayValues 256 >> systemdict /setpagedevice get exec\nshowpage\n";
     for (const char* levels : {"/GrayValues 65536", "/RedValues 16"})
-        for (const char* after : {"", later}) {
+        for (const auto& [before, after] :
+             {std::pair{"", ""},
+              {"", later},
+              {"/quit {} def /currentpagedevice { << /GrayValues 256 >> } def\n", ""}}) {
             WriteWholeFile(s.Path("past.eps"),
-                           std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< ") + levels +
+                           std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n") + before + "<< " +
+                               levels +
                                " >> systemdict /setpagedevice get exec\n0 setgray 0 0 4 2 rectfill\n"
                                "showpage showpage showpage showpage showpage\n" +
                                after);
             EXPECT_TRUE(
                 s.Run("open past.eps \n set anti 0 \n set mode 1 \n press ok \n expect alert \"could not "
                       "render the PostScript\" \n answer ok"))
-                << levels << after;
+                << levels << before << after;
         }
 }
 
