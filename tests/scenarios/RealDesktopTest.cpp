@@ -139,6 +139,30 @@ TEST(RealDesktop, ShiftHeldAsAMenuClosesKeepsItsHint) {
     EXPECT_TRUE(ReadWholeFile(scenario.Path("closed.pnm")) == held);
 }
 
+// Caps Lock, on before the program starts, gives the pencil its crosshair (hot spot 11,11) over the image at
+// once. Only the keys told of Caps Lock, so that the pencil's own cursor (2,21) showed until a key was typed.
+TEST(RealDesktop, CapsLockOnBeforeTheStartGivesTheCrosshair) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario,
+                             R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -n 1)
+        x=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+        xdotool mousemove $((x + 55)) $((y + 248)) click 1 mousemove $((x + 200)) $((y + 200))
+        sleep 1
+        xdotool mousemove $((x + 205)) $((y + 205))
+        sleep 0.5
+        ')" + BuiltProgram("pointer-cursor") +
+                                 R"(' >cursor.txt
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true, "1280x800x24", "xdotool key Caps_Lock"));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("cursor.txt")), "11,11\n");
+}
+
 // An X server without the RENDER extension, as one reached through an untrusted ssh -X appears, takes no
 // picture for a cursor, and the pointer kept the arrow over every tool.
 TEST(RealDesktop, ToolsShowTheirCursorsOnAServerWithoutPicturesForThem) {

@@ -240,6 +240,7 @@ void ApplicationStateChanged(Qt::ApplicationState state) {
     const bool active = state == Qt::ApplicationActive;
     if (HasNoDisplay()) return;
     if (!active) AddInput({.kind = Input::kAllReleased, .silent = true});
+    if (active) ReadCapsLockFromDesktop();
     PostMessage(GetFrameWindow(), WM_ACTIVATEAPP, active);
 }
 
@@ -654,6 +655,7 @@ void StartQt() {
         passOnRemark = qInstallMessageHandler(EndOnLostDisplay);
     ApplyTheme();
     InstallInputFilter();
+    if (!HasNoDisplay()) ReadCapsLockFromDesktop();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, ApplicationStateChanged);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, AnswerEndOfSession);
     QObject::connect(qApp, &QGuiApplication::saveStateRequest,

@@ -246,6 +246,10 @@ bool AddScheduledInput() {
     return true;
 }
 
+void NoteCapsLock(bool on) {
+    TheState().capsLock = on;
+}
+
 int GetKeyState(int virtualKey) {
     const State& state = TheState();
     return (state.down[virtualKey & 0xFF] ? -0x8000 : 0) | (virtualKey == VK_CAPITAL && state.capsLock);

@@ -47,6 +47,9 @@ struct Input {
 // InputFilter.cpp
 void InstallInputFilter();
 bool ShortcutModifiersHeld();  // Ctrl or Alt, with the last key pressed on an X server
+// Caps Lock as the X server holds it. Only the keys tell of it otherwise, and it may be on before the program
+// starts, or be struck in another program's window, while the program hears no key.
+void ReadCapsLockFromDesktop();
 
 // Keys.cpp
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
@@ -73,6 +76,7 @@ POINT PointerPosition();
 // the press of a modifier on an X server, which tells of those held before it.
 Qt::KeyboardModifiers ModifiersLastTold();
 void ForgetEscape();
+void NoteCapsLock(bool on);
 // Input that a script gives at a time of its choosing: `add` runs at the first poll from `time` on.
 void ScheduleInput(uint32_t time, std::function<void()> add);
 bool AddScheduledInput();                               // true when nothing is left to add

@@ -9,6 +9,7 @@
 #include <QTabletEvent>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 #include <map>
 
 #include "host/qt/Desktop.h"
@@ -348,6 +349,18 @@ void InstallInputFilter() {
 
 bool ShortcutModifiersHeld() {
     return shortcutModifiersHeld;
+}
+
+void ReadCapsLockFromDesktop() {
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_pointer_reply_t* const reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    if (!reply) return;
+    NoteCapsLock(reply->mask & XCB_MOD_MASK_LOCK);
+    std::free(reply);
 }
 
 int GetDoubleClickTime() {
