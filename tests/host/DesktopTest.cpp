@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "host/Clipboard.h"
 #include "host/CommonDialogs.h"
@@ -1000,6 +1002,38 @@ TEST_F(DesktopTest, IndexesPastAPicturesColorTableAreBlack) {
     std::vector<uint8_t> expected{0, 0, 200, 0, 200, 0};
     expected.resize(256 * 3);
     EXPECT_EQ(std::vector(dib.begin() + 40, dib.end()), expected);
+}
+
+// Another program's picture file keeps the resolution it names, and one that names none has none, rather
+// than the 96 pixels an inch that Qt makes up for it.
+TEST_F(DesktopTest, APictureFileGivesOnlyTheResolutionItNames) {
+    for (const int dotsPerMeter : {0, 2835, 11811}) {
+        for (const char* kind : {"png", "bmp"}) {
+            QImage picture(2, 1, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            if (dotsPerMeter) {
+                picture.setDotsPerMeterX(dotsPerMeter);
+                picture.setDotsPerMeterY(dotsPerMeter);
+            }
+            QBuffer file;
+            picture.save(&file, kind);
+            QByteArray bytes = file.data();
+            // Qt writes its own resolution into a picture that has none; wipe it, as in a file without one.
+            if (!dotsPerMeter && std::string_view(kind) == "bmp") bytes.replace(38, 8, QByteArray(8, '\0'));
+            if (!dotsPerMeter && std::string_view(kind) == "png") {
+                const qsizetype at = bytes.indexOf("pHYs");
+                ASSERT_GT(at, 0);
+                bytes.remove(at - 4, 4 + 4 + 9 + 4);
+            }
+            const std::vector<uint8_t> dib = DibOfPictureFile({bytes.begin(), bytes.end()});
+            ASSERT_GE(dib.size(), 40u) << kind;
+            for (const int at : {24, 28}) {
+                uint32_t value = 0;
+                for (int i = 4; i-- > 0;) value = value << 8 | dib[size_t(at + i)];
+                EXPECT_EQ(value, uint32_t(dotsPerMeter)) << kind << " " << dotsPerMeter;
+            }
+        }
+    }
 }
 
 // A person's pointer reaches Qt's menu bar while it only hovers. Once a menu has closed, passing

@@ -74,6 +74,11 @@ QImage WithWholeColorTable(QImage image) {
     return image;
 }
 
+// What a picture read from a file holds where the file names no resolution. Qt would give it its own of
+// 96 pixels an inch, which a paste took for the picture's and a new image for its size in print.
+constexpr int kNoDotsPerMeter = 1;
+constexpr int kDibDotsPerMeterAt = 24;  // of the packed bitmap's header, across and down
+
 QByteArray DibOfImage(const QImage& image) {
     QImage opaque(image.size(), QImage::Format_RGB32);
     if (opaque.isNull()) return {};
@@ -83,7 +88,12 @@ QByteArray DibOfImage(const QImage& image) {
     opaque.setDotsPerMeterY(image.dotsPerMeterY());
     QBuffer file;
     opaque.save(&file, "bmp");
-    return file.data().mid(kBitmapFileHeader);
+    QByteArray dib = file.data().mid(kBitmapFileHeader);
+    const int dotsPerMeter[] = {image.dotsPerMeterX(), image.dotsPerMeterY()};
+    for (int axis = 0; axis < 2; ++axis)
+        if (dotsPerMeter[axis] == kNoDotsPerMeter && dib.size() >= kDibDotsPerMeterAt + 8)
+            std::fill_n(dib.begin() + kDibDotsPerMeterAt + 4 * axis, 4, '\0');
+    return dib;
 }
 
 // A picture is converted only when another program asks for it, and only to the lossless formats that
@@ -344,6 +354,9 @@ QImage ImageOfFile(QByteArray bytes) {
     // the rows that run-length codes never reach as they are: blank, not what memory held before.
     QImage image;
     if (size.isValid()) image = BlankImage(size, reader.imageFormat());
+    // Qt's readers set a resolution only where the file has one.
+    image.setDotsPerMeterX(kNoDotsPerMeter);
+    image.setDotsPerMeterY(kNoDotsPerMeter);
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
     if (!read) return {};
