@@ -116,6 +116,34 @@ TEST_F(FilterDialogs, EmbossTurnsFlatAreasGrayAndAHeightOfOneStillMeetsItsNeighb
     }
 }
 
+// Their dialog is the one that Median takes, whose radius goes to 16; theirs stops at 10. On a single row the
+// square of a radius r is the run of 2r + 1 pixels, with the ends of the row repeated.
+TEST_F(FilterDialogs, MaximumAndMinimumReachTheirRadiusAlongARowAndNoFurtherThanTen) {
+    std::string row(25, '\0');
+    row[3] = char(255);
+    WriteWholeFile(scenario.Path("row.pgm"), "P5 25 1 255\n" + row);
+    ASSERT_EQ(std::system(("ppm2tiff " + ShellWord(scenario.Path("row.pgm")) + " " +
+                           ShellWord(scenario.Path("row.tif")))
+                              .c_str()),
+              0);
+    const auto run = [&](const std::string& filter, int radius, bool invert) {
+        const std::string inverted = invert ? "\n menu Invert \n" : "\n";
+        EXPECT_TRUE(scenario.Run("open row.tif" + inverted + "menu " + filter +
+                                 "\n set rad 11 \n press ok \n expect alert \n answer ok \n set rad " +
+                                 std::to_string(radius) + "\n press ok" + inverted + "dump after"))
+            << filter;
+        const PamImage after = scenario.Dump("after");
+        std::string white;
+        for (int x = 0; x < 25; ++x) white += after.At(x, 0) == 255 ? '#' : '.';
+        return white;
+    };
+    EXPECT_EQ(run("Maximum", 10, false), "##############...........");
+    EXPECT_EQ(run("Maximum", 1, false), "..###....................");
+    // The inverted row is black at one pixel: Minimum spreads it as Maximum spreads white.
+    EXPECT_EQ(run("Minimum", 10, true), "##############...........");
+    EXPECT_EQ(run("Minimum", 2, true), ".#####...................");
+}
+
 TEST_F(FilterDialogs, OffsetFillsWhatItUncoversWithTheBackgroundTheEdgesOrWhatLeftOnTheOtherSide) {
     EXPECT_TRUE(scenario.Run("open gray.tif \n dump before"));
     const PamImage before = scenario.Dump("before");
