@@ -172,6 +172,34 @@ TEST(ReducedModes, FewColoursBecomeIndexesExactlyAndComeBackTheSame) {
     EXPECT_EQ(sums.at("redone"), sums.at("indexed"));
 }
 
+// With dot gain for grayscale images, a gray image shows its levels as the black ink prints them, and so does
+// the RGB image made from it. Made indexed, it keeps that look, and becomes gray again with its own levels.
+TEST(ReducedModes, AGrayImageWithDotGainKeepsItsLookAndItsLevelsThroughIndexedColor) {
+    Scenario s;
+    WriteTIFF(s.Path("ramp.tif"), 64, 1, Ramp(64, 4));
+    ASSERT_TRUE(s.Run(R"(
+        menu "Printing Inks Setup"
+        set gdot 1
+        press ok
+        open ramp.tif
+        menu "RGB Color"
+        dump shown.pam
+        menu 101
+        menu "Indexed Color"
+        menu "RGB Color"
+        dump indexed.pam
+        menu 101
+        menu Grayscale
+        answer ok
+        dump back.pam
+    )")) << s.errors;
+    const PamImage shown = s.Dump("shown.pam");
+    EXPECT_NE(shown.At(32, 0), Ramp(64, 1)[32]) << "the dot gain shows";
+    EXPECT_EQ(s.Dump("indexed.pam"), shown);
+    const PamImage back = s.Dump("back.pam");
+    for (int x = 0; x < 64; ++x) EXPECT_NEAR(back.At(x, 2), Ramp(64, 1)[size_t(x)], 1) << x;
+}
+
 // The ids of the menu bar's grayed items after each "mark NAME" line.
 std::map<std::string, std::set<int>> GrayedByMark(const std::string& output) {
     std::map<std::string, std::set<int>> grayed;

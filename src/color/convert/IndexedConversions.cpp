@@ -4,6 +4,7 @@
 #include "color/convert/Conversions.h"
 #include "color/convert/ConvertImageMode.h"
 #include "color/model/BitmapKernels.h"
+#include "color/model/InkModel.h"
 #include "color/model/SystemPalette.h"
 #include "color/table/ColorTable.h"
 #include "dialogs/Dialogs.h"
@@ -339,12 +340,15 @@ private:
     IndexedRequest request;
 };
 
+// The colour table holds the colours that the levels showed: a duotone's, or the grays as the black ink
+// prints them while grayscale follows the dot gain, so that the image looks as it did and comes back gray as
+// it was.
 class TGrayToIndexed : public TConvertImageMode {
     void ConvertPlanes() override {
         if (Document().Mode() == kModeGrayscale)
             for (int i = 0; i < 256; ++i)
                 other.colorTable.red[size_t(i)] = other.colorTable.green[size_t(i)] =
-                    other.colorTable.blue[size_t(i)] = uint8_t(i);
+                    other.colorTable.blue[size_t(i)] = GrayToScreenTable()[size_t(i)];
         else
             other.colorTable = Document().colorTable;
         KeepChannel(0, false);
