@@ -1005,8 +1005,17 @@ TEST_F(DesktopTest, IndexesPastAPicturesColorTableAreBlack) {
 }
 
 // Another program's picture file keeps the resolution it names, and one that names none has none, rather
-// than the 96 pixels an inch that Qt makes up for it.
+// than the 96 pixels an inch that Qt makes up for it. A GIF file never names one.
 TEST_F(DesktopTest, APictureFileGivesOnlyTheResolutionItNames) {
+    const auto expectResolution = [](const QByteArray& bytes, int dotsPerMeter, const std::string& what) {
+        const std::vector<uint8_t> dib = DibOfPictureFile({bytes.begin(), bytes.end()});
+        ASSERT_GE(dib.size(), 40u) << what;
+        for (const int at : {24, 28}) {
+            uint32_t value = 0;
+            for (int i = 4; i-- > 0;) value = value << 8 | dib[size_t(at + i)];
+            EXPECT_EQ(value, uint32_t(dotsPerMeter)) << what;
+        }
+    };
     for (const int dotsPerMeter : {0, 2835, 11811}) {
         for (const char* kind : {"png", "bmp"}) {
             QImage picture(2, 1, QImage::Format_RGB32);
@@ -1025,15 +1034,13 @@ TEST_F(DesktopTest, APictureFileGivesOnlyTheResolutionItNames) {
                 ASSERT_GT(at, 0);
                 bytes.remove(at - 4, 4 + 4 + 9 + 4);
             }
-            const std::vector<uint8_t> dib = DibOfPictureFile({bytes.begin(), bytes.end()});
-            ASSERT_GE(dib.size(), 40u) << kind;
-            for (const int at : {24, 28}) {
-                uint32_t value = 0;
-                for (int i = 4; i-- > 0;) value = value << 8 | dib[size_t(at + i)];
-                EXPECT_EQ(value, uint32_t(dotsPerMeter)) << kind << " " << dotsPerMeter;
-            }
+            expectResolution(bytes, dotsPerMeter, kind + (" " + std::to_string(dotsPerMeter)));
         }
     }
+    // Two pixels of a table of two colours; Qt writes no GIF.
+    constexpr uint8_t kGif[] = {'G', 'I',  'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 255,  0,    0, 0,   0,
+                                255, 0x2C, 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x44, 0x0A, 0, 0x3B};
+    expectResolution(QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif), 0, "gif");
 }
 
 // A person's pointer reaches Qt's menu bar while it only hovers. Once a menu has closed, passing

@@ -465,5 +465,36 @@ TEST(Painting, UndoIsNamedAfterTheStrokeThatItTakesBack) {
         expect pixel 12 60 255)"));
 }
 
+// On a screen of two colours every line between the tips of the Brushes palette shows, where the shadow's
+// dither left whole columns without a dot and every other line was lost. The lines are found on a screen
+// of full colour, where the palette stands in the same place.
+TEST(Painting, TheLinesBetweenTheTipsShowOnAScreenOfTwoColors) {
+    Scenario scenario;
+    const auto shot = [&](const std::vector<std::string>& options) {
+        if (!scenario.Run("shot tips.png", options)) return std::string();
+        const std::string command =
+            "cd " + ShellWord(scenario.Path("")) +
+            " && vips colourspace tips.png tips.v b-w && vips rawsave tips.v tips.raw";
+        return std::system(command.c_str()) == 0 ? ReadWholeFile(scenario.Path("tips.raw")) : std::string();
+    };
+    const std::string deep = shot({}), twoColors = shot({"--depth", "1"});
+    ASSERT_EQ(deep.size(), twoColors.size()) << scenario.errors;
+    constexpr size_t kWidth = 1600;
+    constexpr char kShadow = char(176);
+    int lines = 0;
+    for (size_t column = 0; column < 400; ++column) {
+        int shadow = 0, black = 0;
+        for (size_t row = 700; row < deep.size() / kWidth; ++row)
+            if (deep[row * kWidth + column] == kShadow) {
+                ++shadow;
+                black += twoColors[row * kWidth + column] == 0;
+            }
+        if (shadow < 40) continue;
+        ++lines;
+        EXPECT_GE(black, shadow / 3) << "the line at " << column;
+    }
+    EXPECT_GE(lines, 5);
+}
+
 }  // namespace
 }  // namespace kv

@@ -354,12 +354,18 @@ QImage ImageOfFile(QByteArray bytes) {
     // the rows that run-length codes never reach as they are: blank, not what memory held before.
     QImage image;
     if (size.isValid()) image = BlankImage(size, reader.imageFormat());
+    const QByteArray kind = reader.format();  // once the file is read, Qt can no longer tell
     // Qt's readers set a resolution only where the file has one.
     image.setDotsPerMeterX(kNoDotsPerMeter);
     image.setDotsPerMeterY(kNoDotsPerMeter);
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
     if (!read) return {};
+    // A GIF file names no resolution, but Qt hands over a picture that it decoded into one of its own.
+    if (kind == "gif") {
+        image.setDotsPerMeterX(kNoDotsPerMeter);
+        image.setDotsPerMeterY(kNoDotsPerMeter);
+    }
     SpreadLevelsOfFewBits(bytes, image);
     return image;
 }

@@ -23,6 +23,7 @@
 #include "platform/shell/MenuCommands.h"
 #include "platform/toolbox/DrawPort.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Pattern.h"
 #include "resources/paint.h"
 
 namespace kv {
@@ -58,7 +59,7 @@ public:
         for (int index = 0; index < BrushCount(); ++index) {
             const VRect cell = CellRect(index);
             if (Overlap(cell.Inset(-1), area).IsEmpty()) continue;
-            Frame(cell.Inset(-1), 1, kShadowColor);
+            FrameCell(cell.Inset(-1));
             BrushAt(index)->DrawBrush(cell.Inset(1), softDisplay);
         }
         if (Selected()) Frame(CellRect(selection).Inset(-1), 3, kAccentColor);
@@ -165,6 +166,17 @@ private:
 
     static void Frame(const VRect& rect, int thickness, const RGBColor& color) {
         FillRegionWithColor(Region(rect) - Region(rect.Inset(thickness)), color);
+    }
+
+    // On a screen of two colours the shadow's dither leaves whole rows and columns without a dot, so that
+    // the line between two tips on one of them would not show: there each line takes every other pixel.
+    static void FrameCell(const VRect& rect) {
+        if (GetCurrentDrawPort().Depth() != 1) return Frame(rect, 1, kShadowColor);
+        for (const VRect& edge : {VRect{rect.top, rect.left, rect.top + 1, rect.right},
+                                  VRect{rect.bottom - 1, rect.left, rect.bottom, rect.right},
+                                  VRect{rect.top, rect.left, rect.bottom, rect.left + 1},
+                                  VRect{rect.top, rect.right - 1, rect.bottom, rect.right}})
+            FillRectWithPattern(edge, kGrayPattern);
     }
 
     void Choose(int index) {
