@@ -68,7 +68,10 @@ void Apply(State& state, const Input& input) {
             SetKey(state, key, input.kind == Input::kKeyDown);
         if (input.kind == Input::kKeyDown) state.wentDown[key] = true;
         if (key != VK_CAPITAL && !input.scripted) state.capsLock = input.capsLock;
-        if (key == VK_CAPITAL && input.kind == Input::kKeyDown) state.capsLock = !state.capsLock;
+        // The lock read from the X server as the program comes to the front may already hold a Caps Lock
+        // that waits among the events, and would be turned again.
+        if (key == VK_CAPITAL && input.kind == Input::kKeyDown)
+            state.capsLock = input.lockTold ? !input.capsLock : !state.capsLock;
     } else if (input.kind != Input::kAllReleased && input.kind != Input::kKeysReleased) {
         if (input.kind != Input::kMove)
             SetKey(state, VK_LBUTTON, input.kind == Input::kPress && !input.silent);
