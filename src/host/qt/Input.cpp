@@ -72,6 +72,10 @@ void Apply(State& state, const Input& input) {
         // that waits among the events, and would be turned again.
         if (key == VK_CAPITAL && input.kind == Input::kKeyDown)
             state.capsLock = input.lockTold ? !input.capsLock : !state.capsLock;
+        // Caps Lock that went down in another program's window, where the lock was on, unlocks only as it
+        // comes up here, which the key does not tell.
+        if (key == VK_CAPITAL && input.kind == Input::kKeyUp && input.lockTold && input.wentDownAs == 0)
+            ReadCapsLockFromDesktop();
     } else if (input.kind != Input::kAllReleased && input.kind != Input::kKeysReleased) {
         if (input.kind != Input::kMove)
             SetKey(state, VK_LBUTTON, input.kind == Input::kPress && !input.silent);
