@@ -21,6 +21,16 @@ extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
 
+// A fault that the sanitizers find is a crash, and ends apart from a failed line, which ends with 1 as they
+// would of their own accord.
+extern "C" const char* __asan_default_options() {
+    return "exitcode=70";
+}
+
+extern "C" const char* __ubsan_default_options() {
+    return "exitcode=70";
+}
+
 namespace {
 
 pthread_t leakChecker;

@@ -34,6 +34,14 @@ TEST(Driver, RefusalsNameTheLineAndTheReason) {
     }
 }
 
+// A crash ends with a status of its own, apart from a failed line's, also where the sanitizers report it.
+TEST(Driver, ACrashEndsApartFromAFailedLine) {
+    Scenario scenario;
+    scenario.Run("shell kill -SEGV $PPID \n wait 5000");
+    EXPECT_NE(scenario.status, 0);
+    EXPECT_NE(scenario.status, 1) << scenario.errors;
+}
+
 TEST(Driver, ReportsWhatItIsAskedFor) {
     Scenario scenario;
     ASSERT_TRUE(scenario.Run(kQuestionUp + R"(

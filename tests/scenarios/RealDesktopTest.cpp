@@ -163,6 +163,81 @@ TEST(RealDesktop, CapsLockOnBeforeTheStartGivesTheCrosshair) {
     EXPECT_EQ(ReadWholeFile(scenario.Path("cursor.txt")), "11,11\n");
 }
 
+// Caps Lock struck just as the program comes to the front, before it has read its events, turns the lock
+// once. The lock that it read from the X server already held the key, which then turned it back, and the
+// pencil kept its own cursor with the lock on, or the crosshair with it off.
+TEST(RealDesktop, CapsLockStruckAsTheProgramComesToTheFrontTurnsTheLockOnce) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario,
+                             R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -n 1)
+        x=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+        xdotool mousemove $((x + 55)) $((y + 248)) click 1 mousemove $((x + 200)) $((y + 200))
+        # Apart, so that the session still waits for the program.
+        (xmessage -geometry 200x80+900+600 other &)
+        other=$(timeout 30 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)
+        program=$(xdotool getwindowpid $frame)
+        for round in on off; do
+            xdotool windowactivate --sync $other
+            sleep 0.5
+            # Stopped, the program finds its coming to the front and the key among its events at once.
+            kill -STOP $program
+            xdotool windowactivate $frame
+            sleep 0.5
+            xdotool key Caps_Lock
+            kill -CONT $program
+            sleep 1
+            xdotool mousemove $((x + 205)) $((y + 205))
+            sleep 0.5
+            ')" + BuiltProgram("pointer-cursor") +
+                                 R"(' >$round.txt
+            xdotool mousemove $((x + 200)) $((y + 200))
+        done
+        xdotool windowkill $other
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("on.txt")), "11,11\n");
+    EXPECT_EQ(ReadWholeFile(scenario.Path("off.txt")), "2,21\n");
+}
+
+// Caps Lock pressed in another program's window while the lock is on, and let go of in the program's, unlocks
+// as it comes up, which the key that the program hears does not tell: the pencil kept the crosshair.
+TEST(RealDesktop, CapsLockLetGoOfInTheProgramUnlocks) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario,
+                             R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -n 1)
+        x=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+        xdotool mousemove $((x + 55)) $((y + 248)) click 1 mousemove $((x + 200)) $((y + 200))
+        (xmessage -geometry 200x80+900+600 other &)
+        other=$(timeout 30 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)
+        xdotool windowactivate --sync $other
+        sleep 0.5
+        xdotool keydown Caps_Lock
+        xdotool windowactivate --sync $frame
+        sleep 0.5
+        xdotool keyup Caps_Lock
+        sleep 0.5
+        xdotool mousemove $((x + 205)) $((y + 205))
+        sleep 0.5
+        ')" + BuiltProgram("pointer-cursor") +
+                                 R"(' >cursor.txt
+        xdotool windowkill $other
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true, "1280x800x24", "xdotool key Caps_Lock"));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("cursor.txt")), "2,21\n");
+}
+
 // An X server without the RENDER extension, as one reached through an untrusted ssh -X appears, takes no
 // picture for a cursor, and the pointer kept the arrow over every tool.
 TEST(RealDesktop, ToolsShowTheirCursorsOnAServerWithoutPicturesForThem) {

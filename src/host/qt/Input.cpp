@@ -68,7 +68,14 @@ void Apply(State& state, const Input& input) {
             SetKey(state, key, input.kind == Input::kKeyDown);
         if (input.kind == Input::kKeyDown) state.wentDown[key] = true;
         if (key != VK_CAPITAL && !input.scripted) state.capsLock = input.capsLock;
-        if (key == VK_CAPITAL && input.kind == Input::kKeyDown) state.capsLock = !state.capsLock;
+        // The lock read from the X server as the program comes to the front may already hold a Caps Lock
+        // that waits among the events, and would be turned again.
+        if (key == VK_CAPITAL && input.kind == Input::kKeyDown)
+            state.capsLock = input.lockTold ? !input.capsLock : !state.capsLock;
+        // Caps Lock that went down in another program's window, where the lock was on, unlocks only as it
+        // comes up here, which the key does not tell.
+        if (key == VK_CAPITAL && input.kind == Input::kKeyUp && input.lockTold && input.wentDownAs == 0)
+            ReadCapsLockFromDesktop();
     } else if (input.kind != Input::kAllReleased && input.kind != Input::kKeysReleased) {
         if (input.kind != Input::kMove)
             SetKey(state, VK_LBUTTON, input.kind == Input::kPress && !input.silent);

@@ -38,6 +38,9 @@ struct Input {
     QString text;
     bool repeat = false;
     bool capsLock = false;  // before this key
+    // An X server tells the lock before each key, Caps Lock's own too, so that the lock after that key
+    // follows from it, and not from the lock as the program last heard of it.
+    bool lockTold = false;
     bool silent = false;    // went to a menu or box of Qt's; it changes the state and no more
     bool scripted = false;  // has not happened until the program has seen the one before it
     HWND aim{};             // a script's target, whatever covers it; the field that text was composed in

@@ -284,6 +284,7 @@ private:
                     .text = event.text(),
                     .repeat = event.isAutoRepeat(),
                     .capsLock = bool(event.nativeModifiers() & kLockMask),
+                    .lockTold = qApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr,
                     .silent = !ours};
         // A key held on repeats as the key that went down too.
         if (input.keyCode != 0 && down && !input.repeat) {
