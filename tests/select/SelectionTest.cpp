@@ -1,5 +1,6 @@
 // Masks, the commands that combine them, and moving and trimming what they select.
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "document/CompositeControls.h"
@@ -219,6 +220,234 @@ TEST_F(ImageTest, EveryComparedChannelLimitsAColorRange) {
     }
     EXPECT_EQ(similar(*indexed, 0b01), (Bytes{255, 0, 255, 255, 255}));
     EXPECT_EQ(similar(*indexed, 0b10), (Bytes{255, 255, 0, 255, 255}));
+}
+
+// What a colour range selects, worked out pixel by pixel from the rules alone: the wand from the pixels of a
+// seed area, Grow and Similar from the pixels that the selection holds above the threshold.
+class ColorRangeReference {
+public:
+    ColorRangeReference(const TImageDocument& image, ChannelSet channels)
+        : size(image.GetImageBounds().Size()), pixels(size.v * size.h) {
+        const bool hasColor =
+            image.Mode() == kModeRGB || image.Mode() == kModeCMYK || image.Mode() == kModeLab;
+        std::vector<int> colors, others;
+        for (int channel = 0; channel < image.ChannelCount(); ++channel)
+            if (channels & (1u << channel)) (hasColor && channel < 3 ? colors : others).push_back(channel);
+        // In CMYK the black weights the inks, and is not compared by itself.
+        const bool weighted = image.Mode() == kModeCMYK && !colors.empty() && channels & 0b1000;
+        if (weighted) std::erase(others, 3);
+        if (colors.empty()) colors.push_back(others.front()), others.erase(others.begin());
+        const bool indexed = image.Mode() == kModeIndexed && colors.front() == 0;
+        const int colorCount = indexed ? 3 : int(colors.size());
+        differences = {colorCount, colorCount == 1 ? 1 : colorCount == 2 ? 4 : 6};
+
+        std::vector<Bytes> levels;
+        for (int channel = 0; channel < image.ChannelCount(); ++channel)
+            levels.push_back(BytesOfArray(*image.GetDocumentPlane(channel)));
+        for (int i = 0; i < int(pixels.size()); ++i) {
+            std::vector<int> color;
+            for (const int channel : colors) color.push_back(levels[channel][i]);
+            if (indexed) {
+                const int index = color.front();
+                color = {image.colorTable.red[index], image.colorTable.green[index],
+                         image.colorTable.blue[index]};
+            }
+            if (weighted)
+                for (int& level : color) level = (level * levels[3][i] + 127) / 255;
+            std::vector<int>& measures = pixels[i];
+            measures = color;
+            if (color.size() == 2)
+                measures.insert(measures.end(), {(color[0] - color[1] + 256) / 2, (color[0] + color[1]) / 2});
+            if (color.size() == 3)
+                measures.insert(measures.end(),
+                                {(color[0] - color[1] + 256) / 2, (color[1] - color[2] + 256) / 2,
+                                 (color[2] - color[0] + 256) / 2});
+            for (const int channel : others) measures.push_back(levels[channel][i]);
+        }
+    }
+
+    Bytes AtPoint(const ColorRange& range, const VRect& seed) const {
+        Bytes sampled(pixels.size());
+        for (int v = seed.top; v < seed.bottom; ++v)
+            for (int h = seed.left; h < seed.right; ++h) sampled[Index(v, h)] = 255;
+        return Mask(range, sampled, seed, 0, false);
+    }
+
+    // The selection's levels, over the whole image.
+    Bytes FromSelection(const ColorRange& range, const Bytes& selection, const VRect& bounds,
+                        int threshold) const {
+        return Mask(range, selection, bounds, threshold, true);
+    }
+
+private:
+    int Index(int v, int h) const { return v * size.h + h; }
+
+    Bytes Mask(const ColorRange& range, const Bytes& sampled, const VRect& area, int threshold,
+               bool grow) const {
+        // 0 to 127 is how far a pixel lies within the range; 254 marks a seed and 255 what is taken.
+        std::vector<int> mask = Memberships(range, sampled, area, threshold);
+        const VRect taken = Take(range, sampled, area, threshold, grow, mask);
+        if (taken.IsEmpty()) return Bytes(pixels.size());
+        const int cutoff = range.softEdges ? EdgeCutoff(taken, mask) : 254;
+        Bytes result(pixels.size());
+        for (size_t i = 0; i < mask.size(); ++i)
+            result[i] = mask[i] <= cutoff
+                            ? 0
+                            : uint8_t(((mask[i] - cutoff) * 255 + (255 - cutoff) / 2) / (255 - cutoff));
+        return result;
+    }
+
+    // Each measure's range runs between the sampled levels that the cut leaves at its ends, widened by the
+    // tolerance, and by half of it for a difference.
+    std::vector<int> Memberships(const ColorRange& range, const Bytes& sampled, const VRect& area,
+                                 int threshold) const {
+        const int count = int(pixels.front().size());
+        std::vector<std::array<int64_t, 256>> histograms(count);
+        for (int v = area.top; v < area.bottom; ++v)
+            for (int h = area.left; h < area.right; ++h)
+                if (sampled[Index(v, h)] > threshold)
+                    for (int k = 0; k < count; ++k) ++histograms[k][pixels[Index(v, h)][k]];
+
+        std::vector<int> low(count), high(count), ramp(count);
+        for (int k = 0; k < count; ++k) {
+            const bool difference = k >= differences.first && k < differences.second;
+            const int64_t total = std::reduce(histograms[k].begin(), histograms[k].end(), int64_t{0});
+            const int64_t cut = (total * ((range.cutPercent * 65536 + 50) / 100) + 32768) / 65536;
+            low[k] = 255, high[k] = 0;
+            for (int64_t level = 0, sum = 0; level < 256; ++level)
+                if ((sum += histograms[k][level]) > cut) {
+                    low[k] = int(level);
+                    break;
+                }
+            for (int64_t level = 255, sum = 0; level >= 0; --level)
+                if ((sum += histograms[k][level]) > cut) {
+                    high[k] = int(level);
+                    break;
+                }
+            const int tolerance = difference ? range.tolerance / 2 : range.tolerance;
+            low[k] -= tolerance, high[k] += tolerance;
+            ramp[k] = range.softEdges ? (difference ? 129 : 256) : 1;
+        }
+        std::vector<int> mask(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            mask[i] = 127;
+            for (int k = 0; k < count; ++k) {
+                const int level = pixels[i][k];
+                const int distance = level < low[k] ? low[k] - level : level > high[k] ? level - high[k] : 0;
+                mask[i] = std::min(mask[i], std::max(0, ramp[k] - distance) * 127 / ramp[k]);
+            }
+        }
+        return mask;
+    }
+
+    // Answers the bounds of what is taken.
+    VRect Take(const ColorRange& range, const Bytes& sampled, const VRect& area, int threshold, bool grow,
+               std::vector<int>& mask) const {
+        for (int v = area.top; v < area.bottom; ++v)
+            for (int h = area.left; h < area.right; ++h) {
+                if (!range.contiguous || sampled[Index(v, h)] <= threshold) continue;
+                // A selected pixel that is no candidate lends its seed to the first of its neighbours that
+                // is.
+                for (const auto& [dv, dh] : {std::pair{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+                    if (!grow && (dv || dh)) break;
+                    if (!area.Contains(VPoint{v + dv, h + dh}) || mask[Index(v + dv, h + dh)] != 127)
+                        continue;
+                    mask[Index(v + dv, h + dh)] = 254;
+                    break;
+                }
+            }
+        VRect taken;
+        std::vector<VPoint> open;
+        for (int i = 0; i < int(mask.size()); ++i)
+            if (mask[i] == (range.contiguous ? 254 : 127))
+                mask[i] = 127, open.push_back({i / size.h, i % size.h});
+        while (!open.empty()) {
+            const auto [v, h] = open.back();
+            open.pop_back();
+            if (!VRect::At({}, size).Contains(VPoint{v, h}) || mask[Index(v, h)] != 127) continue;
+            mask[Index(v, h)] = 255;
+            taken = CombineAreas(taken, VRect::At({v, h}, {1, 1}));
+            if (range.contiguous) open.insert(open.end(), {{v - 1, h}, {v + 1, h}, {v, h - 1}, {v, h + 1}});
+        }
+        return taken;
+    }
+
+    // The pixels beside what is taken, first above and below it, then beside those too, rise by 128; twice
+    // their mean level before is where the soft edge begins.
+    int EdgeCutoff(const VRect& taken, std::vector<int>& mask) const {
+        const VRect edge = Overlap(taken.Inset(-1), VRect::At({}, size));
+        int64_t edges = 0, sum = 0;
+        for (const VPoint step : {VPoint{1, 0}, VPoint{0, 1}}) {
+            std::vector<int> marked;
+            for (int v = edge.top; v < edge.bottom; ++v)
+                for (int h = edge.left; h < edge.right; ++h) {
+                    const auto high = [&](VPoint p) {
+                        return edge.Contains(p) && mask[Index(p.v, p.h)] >= 128;
+                    };
+                    if (mask[Index(v, h)] >= 128 ||
+                        !(high({v + step.v, h + step.h}) || high({v - step.v, h - step.h})))
+                        continue;
+                    ++edges, sum += mask[Index(v, h)];
+                    marked.push_back(Index(v, h));
+                }
+            for (const int i : marked) mask[i] += 128;
+        }
+        return std::clamp(int(2 * (edges ? (sum + edges / 2) / edges : 64)), 128, 254);
+    }
+
+    Point size;
+    std::vector<std::vector<int>> pixels;  // the measures that a range limits
+    std::pair<int, int> differences;       // the measures from first to last that are halved differences
+};
+
+// In every mode, with any of the channels, hard and soft: levels in steps of 32 make areas that join at the
+// tolerances tried, and a soft edge whose threshold rises above its least.
+TEST_F(ImageTest, AColorRangeSelectsWhatItsRulesSelectInEveryMode) {
+    constexpr Point kSize{37, 41};
+    constexpr VRect bounds{0, 0, kSize.v, kSize.h};
+    LookUpTable steps;
+    for (int level = 0; level < 256; ++level) steps[level] = uint8_t(level / 32 * 32 + 5);
+    for (const ImageMode mode :
+         {kModeGrayscale, kModeDuotone, kModeIndexed, kModeRGB, kModeCMYK, kModeLab, kModeMultichannel}) {
+        TImageView& view = OpenImage(NewNoiseImage(mode, kSize, 1, 7));
+        TImageDocument& image = view.Document();
+        for (int channel = mode == kModeIndexed; channel < image.ChannelCount(); ++channel)
+            MapArrayRect(*image.GetDocumentPlane(channel), bounds, steps);
+        const VRect area{5, 6, 12, 15};
+        const auto selectFaintly = [&] {
+            Owned<TVMArray> mask = NewNoiseArray(area, 8, 5);
+            LookUpTable half;
+            for (int level = 0; level < 256; ++level) half[level] = uint8_t(level / 2);
+            MapArrayRect(*mask, area, half);
+            image.SetSelectionMask(std::move(mask), true, true);
+        };
+        const std::function<void()> selections[] = {[&] { SelectRectangle(image, area); },
+                                                    [&] { SelectNoise(image, area); }, selectFaintly};
+
+        for (ChannelSet channels = 1; channels < (1u << image.ChannelCount()); ++channels) {
+            const ColorRangeReference reference(image, channels);
+            for (const int tolerance : {0, 40, 255})
+                for (const bool soft : {false, true})
+                    for (const bool contiguous : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "mode " << int(mode) << ", channels " << channels << ", tolerance "
+                                     << tolerance << (soft ? ", soft" : "")
+                                     << (contiguous ? ", contiguous" : ""));
+                        const ColorRange click{0, tolerance, soft, contiguous};
+                        for (const VRect seed : {VRect{20, 20, 21, 21}, VRect{34, 38, 37, 41}})
+                            ASSERT_TRUE(Compute(NewColorMaskAtPoint(image, channels, click, seed), bounds) ==
+                                        reference.AtPoint(click, seed));
+                        const ColorRange similar{10, tolerance, soft, contiguous};
+                        for (const auto& select : selections) {
+                            select();
+                            const Bytes selection = SelectionOf(image);
+                            ASSERT_TRUE(
+                                Compute(NewColorMaskFromSelection(image, channels, similar), bounds) ==
+                                reference.FromSelection(similar, selection, area, image.faintMask ? 0 : 127));
+                        }
+                    }
+        }
+    }
 }
 
 TEST_F(ImageTest, GrowTakesWhatTouchesAndSimilarTakesAll) {
