@@ -468,16 +468,18 @@ TEST(Painting, UndoIsNamedAfterTheStrokeThatItTakesBack) {
 // On a screen of two colours every line between the tips of the Brushes palette shows, where the shadow's
 // dither left whole columns without a dot and every other line was lost. The lines are found on a screen
 // of full colour, where the palette stands in the same place.
+// The screen after the script, a byte of gray a pixel, rows of 1600; empty when the script failed.
+std::string GrayShot(Scenario& scenario, const std::string& script, const std::vector<std::string>& options) {
+    if (!scenario.Run(script + "\n shot screen.png", options)) return std::string();
+    const std::string command =
+        "cd " + ShellWord(scenario.Path("")) +
+        " && vips colourspace screen.png screen.v b-w && vips rawsave screen.v screen.raw";
+    return std::system(command.c_str()) == 0 ? ReadWholeFile(scenario.Path("screen.raw")) : std::string();
+}
+
 TEST(Painting, TheLinesBetweenTheTipsShowOnAScreenOfTwoColors) {
     Scenario scenario;
-    const auto shot = [&](const std::vector<std::string>& options) {
-        if (!scenario.Run("shot tips.png", options)) return std::string();
-        const std::string command =
-            "cd " + ShellWord(scenario.Path("")) +
-            " && vips colourspace tips.png tips.v b-w && vips rawsave tips.v tips.raw";
-        return std::system(command.c_str()) == 0 ? ReadWholeFile(scenario.Path("tips.raw")) : std::string();
-    };
-    const std::string deep = shot({}), twoColors = shot({"--depth", "1"});
+    const std::string deep = GrayShot(scenario, "", {}), twoColors = GrayShot(scenario, "", {"--depth", "1"});
     ASSERT_EQ(deep.size(), twoColors.size()) << scenario.errors;
     constexpr size_t kWidth = 1600;
     constexpr char kShadow = char(176);
@@ -494,6 +496,47 @@ TEST(Painting, TheLinesBetweenTheTipsShowOnAScreenOfTwoColors) {
         EXPECT_GE(black, shadow / 3) << "the line at " << column;
     }
     EXPECT_GE(lines, 5);
+}
+
+// On a screen of two colours the ellipse of a tip shows in its dialog by its outline, where its light gray
+// came out white and left only the axes. The ellipse is found on a screen of full colour, where the dialog
+// stands in the same place: at each of its rows a dot of the outline lies within four pixels of either end,
+// the width of the tip's soft edge and of the line beside it.
+TEST(Painting, TheShapeOfATipShowsOnAScreenOfTwoColors) {
+    Scenario scenario;
+    const std::string script = "menu 'New Brush' \n set angl 30 \n set roun 40 \n wait 300";
+    const std::string deep = GrayShot(scenario, script, {}),
+                      twoColors = GrayShot(scenario, script, {"--depth", "1"});
+    ASSERT_EQ(deep.size(), twoColors.size()) << scenario.errors;
+    constexpr int kWidth = 1600;
+    constexpr uint8_t kEllipse = 192;  // a quarter of black
+    const int height = int(deep.size()) / kWidth;
+    const auto at = [&](const std::string& shot, int row, int column) {
+        return uint8_t(shot[size_t(row) * kWidth + size_t(column)]);
+    };
+    // The ellipse's gray, in the columns that hold much of it: the dialog's other grays are dots of text.
+    std::vector<int> columns;
+    for (int column = 0; column < kWidth; ++column) {
+        int gray = 0;
+        for (int row = 0; row < height; ++row) gray += at(deep, row, column) == kEllipse;
+        if (gray >= 5) columns.push_back(column);
+    }
+    const auto black = [&](int row, int column) {
+        for (int h = std::max(column - 4, 0); h <= std::min(column + 4, kWidth - 1); ++h)
+            if (at(twoColors, row, h) == 0) return true;
+        return false;
+    };
+    int rows = 0;
+    for (int row = 0; row < height; ++row) {
+        std::vector<int> gray;
+        std::ranges::copy_if(columns, std::back_inserter(gray),
+                             [&](int h) { return at(deep, row, h) == kEllipse; });
+        if (gray.size() < 10) continue;
+        ++rows;
+        EXPECT_TRUE(black(row, gray.front())) << "the left end of row " << row;
+        EXPECT_TRUE(black(row, gray.back())) << "the right end of row " << row;
+    }
+    EXPECT_GE(rows, 30);
 }
 
 }  // namespace

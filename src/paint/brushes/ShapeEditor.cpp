@@ -21,6 +21,7 @@ constexpr int kHandleRadius = 3;
 constexpr int kAxisOverhang = 8;
 constexpr int kBarbDegrees = 5;
 constexpr uint32_t kSettleTicks = 15;
+constexpr int kOutlineStep = 5;  // degrees between the corners of the outline
 
 int NearestMultiple(int value, int step) {
     return FloorDivide(value + step / 2, step) * step;
@@ -84,8 +85,23 @@ void TShapeEditor::DrawEllipse() const {
                    GetViewExtent(), GetViewExtent());
 }
 
+// A screen of two colours has no light gray to fill the ellipse with, so there it is drawn as its outline.
+void TShapeEditor::DrawOutline() const {
+    const double radians = angle * kRadiansPerDegree;
+    const double along = EllipseRadius(), across = EllipseRadius() * roundness / 100.0;
+    std::array<Point, 360 / kOutlineStep + 1> corners;
+    for (size_t corner = 0; corner < corners.size(); ++corner) {
+        const double turn = int(corner) * kOutlineStep * kRadiansPerDegree;
+        const double x = along * std::cos(turn), y = across * std::sin(turn);
+        corners[corner] = Center() + Point{int(std::lround(-x * std::sin(radians) - y * std::cos(radians))),
+                                           int(std::lround(x * std::cos(radians) - y * std::sin(radians)))};
+    }
+    DrawSmoothPolyline(corners, kTextColor);
+}
+
 void TShapeEditor::Draw(const VRect&) {
     DrawEllipse();
+    if (GetCurrentDrawPort().Depth() == 1) DrawOutline();
     DrawWellFrame(GetViewExtent());
 
     const Point center = Center();

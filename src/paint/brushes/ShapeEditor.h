@@ -32,6 +32,7 @@ private:
     bool IsOnHandle(Point offset) const;
     int RoundnessAt(Point offset, bool snap) const;
     void DrawEllipse() const;
+    void DrawOutline() const;
 
     int angle = 0;
     int roundness = 100;
