@@ -566,6 +566,42 @@ TEST(StartedIgnoringTheEndsOfChildren, StillLearnsHowTheRasterizerEnded) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Started with the termination signals blocked, as a launcher may leave them for its children, the program
+// never took them, since every thread shared that mask: `kill` left it running as if it had not been sent.
+// The signal comes once the line that sends it is over, as the driver ignores an interrupt while it runs one.
+TEST(StartedWithTerminationSignalsBlocked, StillEndsAtEachOfThem) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const TemporaryFolder folder;
+        WriteWholeFile(folder.Path("script"), "menu New \n press ok \n shell '(sleep 0.2; kill -" +
+                                                  std::to_string(signal) +
+                                                  " $PPID) &' \n wait 5000 \n expect title Untitled-1");
+        const std::string program = BuiltProgram("kelvandor-drive"), place = folder.Path();
+        const pid_t child = fork();
+        if (child == 0) {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            // The tests may run in the background of a script, which ignores interrupts, and the program
+            // leaves a signal that it was started to ignore alone.
+            for (const int each : {SIGTERM, SIGHUP, SIGINT}) {
+                std::signal(each, SIG_DFL);
+                sigaddset(&blocked, each);
+            }
+            sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            if (chdir(place.c_str()) == 0 &&
+                dup2(open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO) == STDERR_FILENO)
+                execl(program.c_str(), program.c_str(), "script", nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(ReadWholeFile(folder.Path("errors")).find("the program has ended"), std::string::npos)
+            << ReadWholeFile(folder.Path("errors"));
+    }
+}
+
 // Under a budget that holds little more than one row of tiles of its four channels, a wide CMYK image comes
 // back from an EPS file as it was saved, now that the reader fills whole rows of tiles at a time. (How fast,
 // against the same image from a TIFF file, is a row of scripts/bench.)

@@ -323,11 +323,18 @@ void ListenForTermination() {
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
+    // A launcher may start the program with these signals blocked, and the threads made since share its mask:
+    // no thread would take them, and `kill` would do nothing. Taken on this thread, they reach the handler.
+    sigset_t listened;
+    sigemptyset(&listened);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction before {};
         sigaction(signal, nullptr, &before);
-        if (signal == SIGTERM || before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+        if (signal != SIGTERM && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+        sigaddset(&listened, signal);
     }
+    pthread_sigmask(SIG_UNBLOCK, &listened, nullptr);
 }
 
 // The font configuration takes a good part of starting up to read, and needs nothing else.
