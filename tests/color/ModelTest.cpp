@@ -40,6 +40,20 @@ TEST(Curves, PassThroughTheirPointsAndAreFlatBeyond) {
     for (const auto& [in, out] : {std::pair{0, 0}, {32, 0}, {80, 114}, {128, 200}, {176, 241}, {250, 255}})
         EXPECT_EQ(table[in], out) << in;
     EXPECT_NE(CheckCurveRecord({{{0, 10}, {255, 10}}}), kNoError) << "a segment without width";
+
+    // As many points as a curve can hold, unevenly spaced, so that every row of the slopes' system differs.
+    const int inputs[] = {0, 9, 20, 33, 50, 64, 80, 99, 118, 140, 160, 181, 200, 222, 240, 255};
+    const int outputs[] = {0, 40, 15, 70, 52, 110, 90, 150, 128, 190, 170, 225, 205, 250, 236, 255};
+    CurveRecord most{{}};
+    for (int point = 0; point < CurveRecord::kMaxPoints; ++point)
+        most.points.push_back({.v = outputs[point], .h = inputs[point]});
+    const LookUpTable mostTable = BuildCurveTable(most);
+    // Halfway along each segment, from the spline's own formulas.
+    const int halfway[] = {25, 29, 36, 64, 80, 103, 116, 142, 158, 181, 195, 217, 226, 245, 241};
+    for (int segment = 0; segment < CurveRecord::kMaxPoints - 1; ++segment) {
+        const int level = (inputs[segment] + inputs[segment + 1]) / 2;
+        EXPECT_EQ(mostTable[level], halfway[segment]) << level;
+    }
 }
 
 TEST_F(ColorTest, TheMonitorGivesThePublishedColors) {
