@@ -1,12 +1,14 @@
 // When a disk fills up or the user thinks better of a save, nothing that was there is lost: not the file on
 // the disk, not the changes in the window, not the pixels of the image.
 #include <sched.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/base/ScopeGuard.h"
 #include "scenarios/NoiseTIFF.h"
 #include "support/Scenario.h"
 
@@ -306,6 +308,46 @@ TEST(FullScratchDisk, OpensNoImageAndLeavesTheLastChangeToUndo) {
                              {"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=10"}));
     EXPECT_TRUE(scenario.Dump("after.pam") == scenario.Dump("inverted.pam"));
     EXPECT_TRUE(scenario.Dump("undone.pam") == scenario.Dump("before.pam"));
+}
+
+// The scratch space that a save gives up, as that of the last change made final, goes back to the disk in the
+// background. On a disk that the scratch files share with the image, it is the room for the new file beside
+// the old one, so the save is made safely, without asking to write over the only copy. Only a process that
+// may mount a small disk gets one.
+TEST(FullScratchDisk, GivesASaveTheRoomThatTheSaveFreesOnIt) {
+    Scenario scenario;
+    const std::string disk = scenario.Path("disk");
+    std::filesystem::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=20m") != 0)
+        GTEST_SKIP() << "no file system can be mounted here";
+    const OnExit unmount([&] { umount2(disk.c_str(), MNT_DETACH); });
+    std::filesystem::create_directory(disk + "/cache");
+    setenv("XDG_CACHE_HOME", (disk + "/cache").c_str(), 1);
+    const OnExit uncached([] { unsetenv("XDG_CACHE_HOME"); });
+    // An image of 5.9 MB, its undo and the file take 18 MB of the disk's 20.
+    ASSERT_TRUE(scenario.Run(R"(
+        menu New
+        set colU 1
+        set rowU 1
+        set cols 1400
+        set rows 1400
+        set mode 3
+        press ok
+        menu "Add Noise"
+        set amt 100
+        press ok
+        menu "Save As"
+        file disk/a.tif
+        press ok
+        menu Invert
+        dump inverted.pam
+        menu Save
+        menu Close
+        open disk/a.tif
+        dump saved.pam
+    )",
+                             {"--set", "APPLICATIONMEMORY=8192", "--set", "MEMORYUSAGE=1"}));
+    EXPECT_TRUE(scenario.Dump("saved.pam") == scenario.Dump("inverted.pam"));
 }
 
 // Taking a change back or making it again cannot stop halfway because the scratch disk will take no more: a

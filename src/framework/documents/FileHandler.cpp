@@ -1,5 +1,6 @@
 #include "framework/documents/FileHandler.h"
 
+#include "engine/VMemory.h"
 #include "framework/application/Application.h"
 #include "framework/core/File.h"
 #include "framework/core/Progress.h"
@@ -88,6 +89,12 @@ bool TFileHandler::MustWriteInPlace(TFile& target) {
     int64_t free = 0;
     FailOnError(target.GetFreeSpace(free));
     const int64_t needed = document->AddToSaveSize(target) + kDiskBlock;
+    // The scratch space that the save has just given up goes back to the disk in the background, and may be
+    // the room that is missing.
+    if (needed > free) {
+        FinishScratchTrimming();
+        FailOnError(target.GetFreeSpace(free));
+    }
     if (needed <= free) return saveMode == SaveMode::inPlace || saveMode == SaveMode::inPlaceAsk;
 
     int64_t oldSize = 0;
