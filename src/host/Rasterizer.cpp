@@ -94,24 +94,23 @@ std::vector<std::string> Arguments(const RasterizeRequest& request) {
             scaled ? Factor(across / resolution) + " " + Factor(down / resolution) + " scale " : "";
         // The gray raster has no header to say its depth, and art that asks the page for other levels of gray
         // would have the device pack its pixels in other widths, so that its rows run across each other. The
-        // device takes levels of red, green or blue for its gray as well, and the colour device takes any of
-        // them, under a header that still tells of 256 levels. Such a request is passed over; the rest of
-        // what the art asks of the page still goes.
-        const bool bytes = request.kind == RasterKind::gray || request.kind == RasterKind::rgb;
+        // device takes levels of red, green or blue for its gray as well, and the colour devices take any of
+        // them, the RGB one under a header that still tells of 256 levels, the CMYK one giving its header
+        // and no pixels. Such a request is passed over; the rest of what the art asks of the page still goes.
         const std::string keepLevels =
-            bytes ? "/setpagedevice { [/GrayValues /RedValues /GreenValues /BlueValues] { 2 copy known "
-                    "{ exch dup length dict copy dup 3 -1 roll undef } { pop } ifelse } forall "
-                    "setpagedevice } bind def "
-                  : "";
+            "/setpagedevice { [/GrayValues /RedValues /GreenValues /BlueValues] { 2 copy known "
+            "{ exch dup length dict copy dup 3 -1 roll undef } { pop } ifelse } forall "
+            "setpagedevice } bind def ";
         // Art may still reach the device past that name, as through systemdict; at a page of other levels
         // the job then ends, and the raster that falls short fails, where the bytes of such pages read as
         // one picture whole, or a later page of 256 levels would come in as the first. The names are bound
         // now, or art that made quit do nothing would have those pages given out after all.
-        const std::string levelsAsked = request.kind == RasterKind::gray
-                                            ? "currentpagedevice /GrayValues get 256 ne"
-                                            : "currentpagedevice /BitsPerPixel get 24 ne";
+        const std::string levelsAsked =
+            request.kind == RasterKind::gray  ? "currentpagedevice /GrayValues get 256 ne"
+            : request.kind == RasterKind::rgb ? "currentpagedevice /BitsPerPixel get 24 ne"
+                                              : "currentpagedevice /BitsPerPixel get 32 ne";
         const std::string wholePages =
-            bytes ? "/EndPage { exch pop 2 ne dup { " + levelsAsked + " { quit } if } if } bind " : "";
+            "/EndPage { exch pop 2 ne dup { " + levelsAsked + " { quit } if } if } bind ";
         arguments.push_back(keepLevels + "<< /Install { " + scale + Number(-left) + " " + Number(-bottom) +
                             " translate } " + wholePages + ">> setpagedevice");
     }

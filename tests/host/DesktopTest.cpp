@@ -1041,6 +1041,15 @@ TEST_F(DesktopTest, APictureFileGivesOnlyTheResolutionItNames) {
     constexpr uint8_t kGif[] = {'G', 'I',  'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 255,  0,    0, 0,   0,
                                 255, 0x2C, 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x44, 0x0A, 0, 0x3B};
     expectResolution(QByteArray(reinterpret_cast<const char*>(kGif), sizeof kGif), 0, "gif");
+    // Nor does an icon or a cursor, which Qt also decodes into a picture of its own.
+    for (const char* kind : {"ico", "cur"}) {
+        QImage picture(2, 1, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&file, kind)) << kind;
+        expectResolution(file.data(), 0, kind);
+    }
 }
 
 // A person's pointer reaches Qt's menu bar while it only hovers. Once a menu has closed, passing

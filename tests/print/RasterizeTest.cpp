@@ -131,33 +131,38 @@ TEST_F(RasterizeTest, ArtThatAsksForOtherLevelsOfGrayComesInWithItsRows) {
         }
 }
 
-// The colour device takes other levels too, and packs its pixels in other widths under a header that still
-// tells of 256, so that the rows ran across each other in colour as well; art that asks the device itself
-// is not rendered.
+// The colour devices take other levels too, and pack their pixels in other widths, the RGB one under a
+// header that still tells of 256, so that the rows ran across each other, and the CMYK one gives no pixels at
+// all; art that asks the device itself is not rendered.
 TEST_F(RasterizeTest, ArtThatAsksForOtherLevelsOfRedComesInWithItsRows) {
     Scenario s;
-    for (const char* levels : {"/RedValues 16", "/GrayValues 16", "/BlueValues 4"})
-        for (const char* asked : {"setpagedevice", "systemdict /setpagedevice get exec"}) {
-            WriteWholeFile(s.Path("red.eps"),
-                           std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n<< ") + levels +
-                               " >> " + asked + "\n1 0 0 setrgbcolor 0 0 4 2 rectfill showpage\n");
-            if (std::string_view(asked) != "setpagedevice") {
-                EXPECT_TRUE(
-                    s.Run("open red.eps \n set anti 0 \n set mode 2 \n press ok \n expect alert \"could "
-                          "not render the PostScript\" \n answer ok"))
-                    << levels;
-                continue;
+    const auto art = [](const std::string& asking) {
+        return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 2\n" + asking +
+               "\n1 0 0 setrgbcolor 0 0 4 2 rectfill showpage\n";
+    };
+    for (const int mode : {2, 3}) {
+        const std::string open =
+            "open red.eps \n set anti 0 \n set mode " + std::to_string(mode) + " \n press ok \n";
+        WriteWholeFile(s.Path("red.eps"), art(""));
+        ASSERT_TRUE(s.Run(open + "dump plain.pam"));
+        const PamImage plain = s.Dump("plain.pam");
+        ASSERT_EQ(plain.width, 8);
+        if (mode == 2)
+            for (int column = 0; column < 8; ++column)
+                for (int channel = 0; channel < 3; ++channel)
+                    ASSERT_EQ(plain.At(column, 1, channel), channel == 0 || column >= 4 ? 255 : 0);
+        for (const char* levels : {"/RedValues 16", "/GrayValues 16", "/BlueValues 4"})
+            for (const char* asked : {"setpagedevice", "systemdict /setpagedevice get exec"}) {
+                WriteWholeFile(s.Path("red.eps"), art(std::string("<< ") + levels + " >> " + asked));
+                if (std::string_view(asked) != "setpagedevice") {
+                    EXPECT_TRUE(s.Run(open + "expect alert \"could not render the PostScript\" \n answer ok"))
+                        << levels << " in mode " << mode;
+                    continue;
+                }
+                ASSERT_TRUE(s.Run(open + "dump red.pam")) << levels << " in mode " << mode;
+                EXPECT_EQ(s.Dump("red.pam"), plain) << levels << " in mode " << mode;
             }
-            ASSERT_TRUE(s.Run("open red.eps \n set anti 0 \n set mode 2 \n press ok \n dump red.pam"))
-                << levels;
-            const PamImage red = s.Dump("red.pam");
-            ASSERT_EQ(red.width, 8);
-            for (int row = 0; row < 2; ++row)
-                for (int column = 0; column < 8; ++column)
-                    for (int channel = 0; channel < 3; ++channel)
-                        EXPECT_EQ(red.At(column, row, channel), channel == 0 || column >= 4 ? 255 : 0)
-                            << levels << " at " << column << ", " << row;
-        }
+    }
 }
 
 // Ghostscript renders nothing below a few pixels an inch, where a small picture of large art lies, nor

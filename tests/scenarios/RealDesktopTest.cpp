@@ -205,6 +205,39 @@ TEST(RealDesktop, CapsLockStruckAsTheProgramComesToTheFrontTurnsTheLockOnce) {
     EXPECT_EQ(ReadWholeFile(scenario.Path("off.txt")), "2,21\n");
 }
 
+// Caps Lock struck in another program's window during a stay there shorter than a tenth of a second, of which
+// Qt does not tell, is heard of as the program comes to the front again: the pencil kept the cursor of the
+// lock as it was.
+TEST(RealDesktop, CapsLockStruckDuringAShortStayElsewhereIsHeardOf) {
+    Scenario scenario;
+    ASSERT_TRUE(
+        scenario.Run("menu New \n set colU 1 \n set rowU 1 \n set cols 400 \n set rows 300 \n press ok \n"
+                     "menu \"Save As\" \n file picture.tif \n press ok"));
+    ASSERT_TRUE(RunOnDesktop(scenario,
+                             R"(
+        frame=$(xdotool search --onlyvisible --name '^Kelvandor$' | head -n 1)
+        x=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id $frame | sed -n 's/.*Absolute upper-left Y: *//p')
+        xdotool mousemove $((x + 55)) $((y + 248)) click 1 mousemove $((x + 200)) $((y + 200))
+        (xmessage -geometry 200x80+900+600 other &)
+        other=$(timeout 30 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)
+        for round in on off; do
+            xdotool windowactivate --sync $other key Caps_Lock windowactivate --sync $frame
+            sleep 1
+            xdotool mousemove $((x + 205)) $((y + 205))
+            sleep 0.5
+            ')" + BuiltProgram("pointer-cursor") +
+                                 R"(' >$round.txt
+            xdotool mousemove $((x + 200)) $((y + 200))
+        done
+        xdotool windowkill $other
+        xdotool key ctrl+q
+    )",
+                             "picture.tif", true));
+    EXPECT_EQ(ReadWholeFile(scenario.Path("on.txt")), "11,11\n");
+    EXPECT_EQ(ReadWholeFile(scenario.Path("off.txt")), "2,21\n");
+}
+
 // Caps Lock pressed in another program's window while the lock is on, and let go of in the program's, unlocks
 // as it comes up, which the key that the program hears does not tell: the pencil kept the crosshair.
 TEST(RealDesktop, CapsLockLetGoOfInTheProgramUnlocks) {

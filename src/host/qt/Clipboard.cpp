@@ -345,6 +345,8 @@ QImage ImageOfFile(QByteArray bytes) {
     NarrowMasksOfManyBits(bytes);
     QBuffer file(&bytes);
     QImageReader reader(&file);
+    // Before anything else is asked: once the size is, Qt no longer tells an icon's.
+    const QByteArray kind = reader.format();
     QSize size = reader.size();
     // Qt tells the height of a BMP file whose rows run from the top as the file has it, negative.
     size.setHeight(std::abs(size.height()));
@@ -354,15 +356,15 @@ QImage ImageOfFile(QByteArray bytes) {
     // the rows that run-length codes never reach as they are: blank, not what memory held before.
     QImage image;
     if (size.isValid()) image = BlankImage(size, reader.imageFormat());
-    const QByteArray kind = reader.format();  // once the file is read, Qt can no longer tell
     // Qt's readers set a resolution only where the file has one.
     image.setDotsPerMeterX(kNoDotsPerMeter);
     image.setDotsPerMeterY(kNoDotsPerMeter);
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
     if (!read) return {};
-    // A GIF file names no resolution, but Qt hands over a picture that it decoded into one of its own.
-    if (kind == "gif") {
+    // A GIF file, an icon or a cursor names no resolution, but Qt hands over a picture that it decoded into
+    // one of its own.
+    if (kind == "gif" || kind == "ico" || kind == "cur") {
         image.setDotsPerMeterX(kNoDotsPerMeter);
         image.setDotsPerMeterY(kNoDotsPerMeter);
     }

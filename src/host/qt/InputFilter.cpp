@@ -57,6 +57,8 @@ private:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_FOCUS_OUT)
             KeyboardTaken(*reinterpret_cast<const xcb_focus_out_event_t*>(event));
+        if ((event->response_type & 0x7f) == XCB_FOCUS_IN)
+            KeyboardBack(*reinterpret_cast<const xcb_focus_in_event_t*>(event));
         if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
             FrameDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
             WindowOfItsOwnDestroyed(*reinterpret_cast<const xcb_destroy_notify_event_t*>(event));
@@ -80,6 +82,14 @@ private:
         if (!FrameWidget() || event.event != FrameWidget()->winId() || QApplication::activePopupWidget())
             return;
         AddInput({.kind = Input::kKeysReleased, .silent = true});
+    }
+
+    // Caps Lock may have been struck in another program's window meanwhile. Qt tells of the program being
+    // left only when that lasts a tenth of a second, and a quicker stay would leave the lock as it was.
+    static void KeyboardBack(const xcb_focus_in_event_t& event) {
+        if (event.detail == XCB_NOTIFY_DETAIL_POINTER) return;
+        if (!FrameWidget() || event.event != FrameWidget()->winId()) return;
+        ReadCapsLockFromDesktop();
     }
 
     // Another program on an X desktop may destroy the frame's window, as a tool that closes windows by force
