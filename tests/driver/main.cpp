@@ -46,6 +46,14 @@ void EndAsTheScriptRan() {
 }  // namespace
 #endif
 
+#ifdef __SANITIZE_THREAD__
+// The driver ends at once, past the look at a normal exit that fails the process for the races reported: a
+// race ends it as it is reported, as a crash, and apart from a failed line.
+extern "C" const char* __tsan_default_options() {
+    return "halt_on_error=1 exitcode=70";
+}
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
