@@ -465,9 +465,6 @@ TEST(Painting, UndoIsNamedAfterTheStrokeThatItTakesBack) {
         expect pixel 12 60 255)"));
 }
 
-// On a screen of two colours every line between the tips of the Brushes palette shows, where the shadow's
-// dither left whole columns without a dot and every other line was lost. The lines are found on a screen
-// of full colour, where the palette stands in the same place.
 // The screen after the script, a byte of gray a pixel, rows of 1600; empty when the script failed.
 std::string GrayShot(Scenario& scenario, const std::string& script, const std::vector<std::string>& options) {
     if (!scenario.Run(script + "\n shot screen.png", options)) return std::string();
@@ -477,6 +474,9 @@ std::string GrayShot(Scenario& scenario, const std::string& script, const std::v
     return std::system(command.c_str()) == 0 ? ReadWholeFile(scenario.Path("screen.raw")) : std::string();
 }
 
+// On a screen of two colours every line between the tips of the Brushes palette shows, where the shadow's
+// dither left whole columns without a dot and every other line was lost. The lines are found on a screen
+// of full colour, where the palette stands in the same place.
 TEST(Painting, TheLinesBetweenTheTipsShowOnAScreenOfTwoColors) {
     Scenario scenario;
     const std::string deep = GrayShot(scenario, "", {}), twoColors = GrayShot(scenario, "", {"--depth", "1"});
