@@ -1050,6 +1050,23 @@ TEST_F(DesktopTest, APictureFileGivesOnlyTheResolutionItNames) {
         ASSERT_TRUE(picture.save(&file, kind)) << kind;
         expectResolution(file.data(), 0, kind);
     }
+    // An icon whose picture is a PNG file has the resolution that file names, or none.
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(11811);
+    picture.setDotsPerMeterY(11811);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&png, "png"));
+    for (const int dotsPerMeter : {11811, 0}) {
+        QByteArray bytes = png.data();
+        if (!dotsPerMeter) bytes.remove(bytes.indexOf("pHYs") - 4, 4 + 4 + 9 + 4);
+        // One entry of 2 by 1 pixels at 32 bits, its bytes just past the entry.
+        QByteArray icon("\0\0\1\0\1\0\2\1\0\0\1\0\x20\0", 14);
+        for (const qsizetype value : {bytes.size(), qsizetype{22}})
+            for (int i = 0; i < 4; ++i) icon.append(char(value >> 8 * i & 0xff));
+        expectResolution(icon + bytes, dotsPerMeter, "icon of a PNG file " + std::to_string(dotsPerMeter));
+    }
 }
 
 // A person's pointer reaches Qt's menu bar while it only hovers. Once a menu has closed, passing

@@ -324,6 +324,28 @@ void SpreadLevelsOfFewBits(const QByteArray& file, QImage& image) {
     }
 }
 
+// The first picture of an icon or a cursor, the one that is read, may be a whole PNG file, and that may name
+// a resolution in its own header.
+bool FirstIconNamesResolution(const QByteArray& file) {
+    // The icon's words run from their low byte, the PNG file's from their high one.
+    const auto word = [&](qsizetype at, bool lowFirst) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value = value << 8 | uint8_t(file[at + (lowFirst ? 3 - i : i)]);
+        return value;
+    };
+    constexpr qsizetype kFirstOffsetAt = 6 + 12;
+    if (file.size() < kFirstOffsetAt + 4) return false;
+    qsizetype at = qsizetype(word(kFirstOffsetAt, true));
+    if (at < 0 || at > file.size() || !file.sliced(at).startsWith("\x89PNG\r\n\x1a\n")) return false;
+    // The chunks before the pixels, each of its length, its name, its data and a check.
+    for (at += 8; at + 8 <= file.size(); at += 12 + qsizetype(word(at, false))) {
+        const QByteArray name = file.sliced(at + 4, 4);
+        if (name == "pHYs") return true;
+        if (name == "IDAT") return false;
+    }
+    return false;
+}
+
 // Zeros, as calloc gives them, which take memory only as they are written: a file of a few bytes that claims
 // a large picture costs no more memory than reading it does.
 QImage BlankImage(QSize size, QImage::Format format) {
@@ -362,9 +384,9 @@ QImage ImageOfFile(QByteArray bytes) {
     const bool read = reader.read(&image);
     QImageReader::setAllocationLimit(kLargestPictureMegabytes);
     if (!read) return {};
-    // A GIF file, an icon or a cursor names no resolution, but Qt hands over a picture that it decoded into
-    // one of its own.
-    if (kind == "gif" || kind == "ico" || kind == "cur") {
+    // A GIF file names no resolution, nor does an icon or a cursor but through a PNG file of its own, but Qt
+    // hands over a picture that it decoded into one of its own.
+    if (kind == "gif" || ((kind == "ico" || kind == "cur") && !FirstIconNamesResolution(bytes))) {
         image.setDotsPerMeterX(kNoDotsPerMeter);
         image.setDotsPerMeterY(kNoDotsPerMeter);
     }
