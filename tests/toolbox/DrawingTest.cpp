@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/Windows.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
@@ -206,6 +208,45 @@ TEST_P(Drawing, ADimmedIconStaysVisible) {
     const int normal = inked(IconState::normal), dimmed = inked(IconState::dimmed);
     EXPECT_GT(dimmed, 0);
     EXPECT_LT(dimmed, normal);
+}
+
+// On a screen of two colours an icon shows every pixel that its smoothed lines darken as a colour that dark
+// shows there, in black, where the thin slanting lines of the pencil and the eyedropper, which cover no pixel
+// more than half, came out white and left only their tips.
+TEST(Pictures, OnAScreenOfTwoColorsAnIconKeepsItsThinLines) {
+    // Gray levels, as colours show on a port of one bit; those within a step or two of the lightest black
+    // may go either way.
+    constexpr int kSurelyBlack = 190, kSurelyWhite = 202;
+    const auto picture = [](const char* path, int depth) {
+        const SimulatedScreen screen(depth);
+        const Canvas canvas({0, 0, 24, 24});
+        DrawIcon(path, {0, 0, 24, 24});
+        std::string shown;
+        for (int v = 0; v < 24; ++v)
+            for (int h = 0; h < 24; ++h) {
+                const host::COLORREF color = canvas.At({v, h});
+                const int level = (38 * host::GetRValue(color) + 76 * host::GetGValue(color) +
+                                   14 * host::GetBValue(color) + 64) /
+                                  128;
+                shown += depth == 1              ? (color == kBlack   ? '#'
+                                                    : color == kWhite ? '.'
+                                                                      : '?')
+                         : level <= kSurelyBlack ? '#'
+                         : level >= kSurelyWhite ? '.'
+                                                 : '*';
+            }
+        return shown;
+    };
+    for (const char* path : {"paint/icons/pencil.svg", "paint/icons/eyedropper.svg", "paint/icons/crop.svg",
+                             "paint/icons/paintbrush.svg", "document/icons/channel-shown.svg"}) {
+        std::string twoColors = picture(path, 1);
+        const std::string deep = picture(path, 32);
+        for (size_t pixel = 0; pixel < deep.size(); ++pixel)
+            if (deep[pixel] == '*') twoColors[pixel] = '*';
+        EXPECT_EQ(twoColors, deep) << path;
+        const int inked = int(std::count(deep.begin(), deep.end(), '#'));
+        EXPECT_GT(inked, 10) << path;
+    }
 }
 
 TEST(Pictures, EveryCursorLoadsAndAMissingOneChangesNothing) {

@@ -90,6 +90,25 @@ bool CursorsMayBePictures() {
     return pictures;
 }
 
+// A screen of two colours shows the nearer of black and white, so that a thin slanting line, which covers no
+// pixel more than half, would come out white there. Instead, every pixel that the icon darkens as much as a
+// colour that shows as black on such a port takes the ink whole.
+QImage InkedForTwoColors(const QImage& rendered, COLORREF ink) {
+    constexpr int kLightestBlack = 196;  // of gray levels
+    QImage inked = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb solid = ToQColor(ink).rgb();
+    for (int y = 0; y < inked.height(); ++y) {
+        QRgb* const row = reinterpret_cast<QRgb*>(inked.scanLine(y));
+        for (int x = 0; x < inked.width(); ++x) {
+            const QRgb pixel = row[x];
+            // Over white, as the face is on such a screen.
+            const int level = qGray(qRed(pixel), qGreen(pixel), qBlue(pixel)) + 255 - qAlpha(pixel);
+            if (qAlpha(pixel) != 0 && level <= kLightestBlack) row[x] = solid;
+        }
+    }
+    return inked;
+}
+
 }  // namespace
 
 QCursor CursorOfBitmaps(const QImage& rendered, QPoint hot) {
@@ -136,9 +155,11 @@ void DrawIcon(HDC dc, std::string_view path, const RECT& rect, COLORREF ink, dou
     const RECT place = dc->ToDevice(rect);
     const QImage* pixels = dc->Pixels();
     const QImage under = pixels ? pixels->copy(ToQRect(place)) : QImage();
+    const QImage rendered = RenderIcon(path, ToQRect(rect).size(), ink);
     PaintOn(dc, rect, [&](QPainter& painter) {
         painter.setOpacity(opacity);
-        painter.drawImage(rect.left, rect.top, RenderIcon(path, ToQRect(rect).size(), ink));
+        painter.drawImage(rect.left, rect.top,
+                          dc->Depth() == 1 ? InkedForTwoColors(rendered, ink) : rendered);
     });
     if (!under.isNull()) dc->MarkIcon(dc->Drawable(place), place, path, ink, opacity, under);
 }
