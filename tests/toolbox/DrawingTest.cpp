@@ -210,9 +210,9 @@ TEST_P(Drawing, ADimmedIconStaysVisible) {
     EXPECT_LT(dimmed, normal);
 }
 
-// On a screen of two colours an icon shows every pixel that its smoothed lines darken as a colour that dark
-// shows there, in black, where the thin slanting lines of the pencil and the eyedropper, which cover no pixel
-// more than half, came out white and left only their tips.
+// On a screen of two colours an icon shows in black every pixel that its lines darken as a colour that dark
+// shows there, where the thin slanting lines of the pencil and the eyedropper, which cover no pixel more than
+// half, came out white and left only their tips. The icons here have no fill of a middle gray.
 TEST(Pictures, OnAScreenOfTwoColorsAnIconKeepsItsThinLines) {
     // Gray levels, as colours show on a port of one bit; those within a step or two of the lightest black
     // may go either way.
@@ -237,8 +237,9 @@ TEST(Pictures, OnAScreenOfTwoColorsAnIconKeepsItsThinLines) {
             }
         return shown;
     };
-    for (const char* path : {"paint/icons/pencil.svg", "paint/icons/eyedropper.svg", "paint/icons/crop.svg",
-                             "paint/icons/paintbrush.svg", "document/icons/channel-shown.svg"}) {
+    for (const char* path :
+         {"paint/icons/eyedropper.svg", "paint/icons/crop.svg", "paint/icons/paintbrush.svg",
+          "paint/icons/lasso.svg", "document/icons/channel-shown.svg"}) {
         std::string twoColors = picture(path, 1);
         const std::string deep = picture(path, 32);
         for (size_t pixel = 0; pixel < deep.size(); ++pixel)
@@ -247,6 +248,26 @@ TEST(Pictures, OnAScreenOfTwoColorsAnIconKeepsItsThinLines) {
         const int inked = int(std::count(deep.begin(), deep.end(), '#'));
         EXPECT_GT(inked, 10) << path;
     }
+}
+
+// On a screen of two colours a fill of a middle gray shows as every other pixel, so that the eyedroppers of
+// the black, the gray and the white point stay three, where the gray one came out as one of the others.
+TEST(Pictures, OnAScreenOfTwoColorsAGrayFillShowsAsAPattern) {
+    const SimulatedScreen screen(1);
+    const auto picture = [](const char* path) {
+        const Canvas canvas({0, 0, 20, 20});
+        DrawIcon(path, {0, 0, 20, 20});
+        return canvas.Picture();
+    };
+    const std::string black = picture("paint/icons/black-point.svg"),
+                      gray = picture("paint/icons/gray-point.svg"),
+                      white = picture("paint/icons/white-point.svg");
+    EXPECT_NE(gray, black);
+    EXPECT_NE(gray, white);
+    EXPECT_NE(black, white);
+    // Inside the swatch at the corner, which the gray fills.
+    const std::string swatch = gray.substr(15 * 21 + 14, 4) + gray.substr(16 * 21 + 14, 4);
+    EXPECT_EQ(swatch, "#.#..#.#") << gray;
 }
 
 TEST(Pictures, EveryCursorLoadsAndAMissingOneChangesNothing) {
