@@ -26,6 +26,13 @@ constexpr int kLabelTextSize = 9;
 constexpr int kDigitHeight = 8;
 constexpr int kLongestLabel = 7 * kDigitHeight;
 
+// The ticks, the edge and the cross of the box are lines of the pen. On a screen of two colours the gray of
+// the frame would come out as a dither of every other pixel, which leaves the short ticks a dot or none;
+// there they take the pen's own black.
+RGBColor RulerLineColor(const RGBColor& color) {
+    return GetCurrentDrawPort().Depth() == 1 ? kBlackColor : color;
+}
+
 void InvertDottedLine(VPoint from, VPoint to) {
     const PerScreenDrawing inverting;
     SetPenPattern(kGrayPattern);
@@ -119,7 +126,8 @@ void TRulerView::Draw(const VRect& area) {
     const ScopedClip clip(area);
     const ScopedPen pen;
     FillRectWithColor(area, kFieldColor);
-    FillRectWithColor(VRect::FromCorners(At(start, kEdge), At(end, kRulerThickness)), kFrameColor);
+    FillRectWithColor(VRect::FromCorners(At(start, kEdge), At(end, kRulerThickness)),
+                      RulerLineColor(kFrameColor));
     SetPortForeColor(kTextColor);
     SetPortFont(kApplicationFont, kLabelTextSize);
 
@@ -141,7 +149,7 @@ void TRulerView::Draw(const VRect& area) {
     for (int tick = tickAt(start - kLongestLabel) - 1; tick <= tickAt(end) + 1; ++tick) {
         const int position = zero + int(std::lround(tick * scale.tickSpacing));
         const VPoint tip = At(position, kEdge - 1 - scale.TickLength(tick));
-        FillRectWithColor(VRect::FromCorners(tip, At(position + 1, kEdge)), kFrameColor);
+        FillRectWithColor(VRect::FromCorners(tip, At(position + 1, kEdge)), RulerLineColor(kFrameColor));
         if (scale.HasLabel(tick) && tick / scale.tickDivisors[0] % every == 0)
             DrawLabelAt(position, scale.Label(tick));
     }
@@ -181,10 +189,10 @@ void TRulerBox::InitRulerBox(TImageView& measured) {
 
 void TRulerBox::Draw(const VRect&) {
     constexpr int kCross = 10;
-    FillRectWithColor(GetViewExtent(), kFrameColor);
+    FillRectWithColor(GetViewExtent(), RulerLineColor(kFrameColor));
     FillRectWithColor({0, 0, kEdge, kEdge}, kFieldColor);
-    FillRectWithColor({kCross, 0, kCross + 1, kEdge}, kShadowColor);
-    FillRectWithColor({0, kCross, kEdge, kCross + 1}, kShadowColor);
+    FillRectWithColor({kCross, 0, kCross + 1, kEdge}, RulerLineColor(kShadowColor));
+    FillRectWithColor({0, kCross, kEdge, kCross + 1}, RulerLineColor(kShadowColor));
 }
 
 void TRulerBox::MouseDownInView(VPoint point, TToolboxEvent& event) {

@@ -237,6 +237,35 @@ TEST(ImageWindows, TheInfoPalettesDividersShowOnAScreenOfTwoColors) {
     EXPECT_EQ(dividers.size(), 2u);
 }
 
+// On a screen of two colours the ticks and the edge of a ruler are solid black, where the gray of the frame
+// came out as a dither of every other pixel that left the short ticks a dot or none. The lines are the pixels
+// of that gray below the labels on a screen of full colour, where the ruler stands in the same place.
+TEST(ImageWindows, TheRulersLinesShowOnAScreenOfTwoColors) {
+    Scenario s;
+    const auto redOfShot = [&](const std::vector<std::string>& options) {
+        if (!s.Run(kNewImage + "menu 1002 \n shot rulers.png", options)) return std::string();
+        const std::string command = "cd '" + s.Path("") + "' && vips extract_band rulers.png red.v 0 && " +
+                                    "vips rawsave red.v red.raw";
+        return std::system(command.c_str()) == 0 ? ReadWholeFile(s.Path("red.raw")) : std::string();
+    };
+    const std::string deep = redOfShot({}), twoColors = redOfShot({"--depth", "1"});
+    ASSERT_EQ(deep.size(), twoColors.size()) << s.errors;
+    ASSERT_EQ(deep.size() % 1600, 0u);
+    constexpr size_t kWidth = 1600;
+    constexpr size_t kEdgeRow = 67, kLeft = 100, kRight = 590;  // within the ruler of a new image's window
+    const char line = deep[kEdgeRow * kWidth + kLeft];
+    ASSERT_NE(uint8_t(line), 255) << "the edge is found";
+    int lines = 0, lost = 0;
+    for (size_t row = kEdgeRow - 6; row <= kEdgeRow; ++row)
+        for (size_t column = kLeft; column < kRight; ++column)
+            if (deep[row * kWidth + column] == line) {
+                ++lines;
+                lost += twoColors[row * kWidth + column] != 0;
+            }
+    EXPECT_GT(lines, 500);
+    EXPECT_EQ(lost, 0);
+}
+
 // The channels palette's column of eyes and pencils lies on the face, as the palettes around it do: in its
 // gray on a screen of colours, and in plain white on a screen of two, where it had come out in the white of
 // the list's names on every screen.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/Windows.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Resources.h"
@@ -206,6 +208,66 @@ TEST_P(Drawing, ADimmedIconStaysVisible) {
     const int normal = inked(IconState::normal), dimmed = inked(IconState::dimmed);
     EXPECT_GT(dimmed, 0);
     EXPECT_LT(dimmed, normal);
+}
+
+// On a screen of two colours an icon shows in black every pixel that its lines darken as a colour that dark
+// shows there, where the thin slanting lines of the pencil and the eyedropper, which cover no pixel more than
+// half, came out white and left only their tips. The icons here have no fill of a middle gray.
+TEST(Pictures, OnAScreenOfTwoColorsAnIconKeepsItsThinLines) {
+    // Gray levels, as colours show on a port of one bit; those within a step or two of the lightest black
+    // may go either way.
+    constexpr int kSurelyBlack = 190, kSurelyWhite = 202;
+    const auto picture = [](const char* path, int depth) {
+        const SimulatedScreen screen(depth);
+        const Canvas canvas({0, 0, 24, 24});
+        DrawIcon(path, {0, 0, 24, 24});
+        std::string shown;
+        for (int v = 0; v < 24; ++v)
+            for (int h = 0; h < 24; ++h) {
+                const host::COLORREF color = canvas.At({v, h});
+                const int level = (38 * host::GetRValue(color) + 76 * host::GetGValue(color) +
+                                   14 * host::GetBValue(color) + 64) /
+                                  128;
+                shown += depth == 1              ? (color == kBlack   ? '#'
+                                                    : color == kWhite ? '.'
+                                                                      : '?')
+                         : level <= kSurelyBlack ? '#'
+                         : level >= kSurelyWhite ? '.'
+                                                 : '*';
+            }
+        return shown;
+    };
+    for (const char* path :
+         {"paint/icons/eyedropper.svg", "paint/icons/crop.svg", "paint/icons/paintbrush.svg",
+          "paint/icons/lasso.svg", "document/icons/channel-shown.svg"}) {
+        std::string twoColors = picture(path, 1);
+        const std::string deep = picture(path, 32);
+        for (size_t pixel = 0; pixel < deep.size(); ++pixel)
+            if (deep[pixel] == '*') twoColors[pixel] = '*';
+        EXPECT_EQ(twoColors, deep) << path;
+        const int inked = int(std::count(deep.begin(), deep.end(), '#'));
+        EXPECT_GT(inked, 10) << path;
+    }
+}
+
+// On a screen of two colours a fill of a middle gray shows as every other pixel, so that the eyedroppers of
+// the black, the gray and the white point stay three, where the gray one came out as one of the others.
+TEST(Pictures, OnAScreenOfTwoColorsAGrayFillShowsAsAPattern) {
+    const SimulatedScreen screen(1);
+    const auto picture = [](const char* path) {
+        const Canvas canvas({0, 0, 20, 20});
+        DrawIcon(path, {0, 0, 20, 20});
+        return canvas.Picture();
+    };
+    const std::string black = picture("paint/icons/black-point.svg"),
+                      gray = picture("paint/icons/gray-point.svg"),
+                      white = picture("paint/icons/white-point.svg");
+    EXPECT_NE(gray, black);
+    EXPECT_NE(gray, white);
+    EXPECT_NE(black, white);
+    // Inside the swatch at the corner, which the gray fills.
+    const std::string swatch = gray.substr(15 * 21 + 14, 4) + gray.substr(16 * 21 + 14, 4);
+    EXPECT_EQ(swatch, "#.#..#.#") << gray;
 }
 
 TEST(Pictures, EveryCursorLoadsAndAMissingOneChangesNothing) {

@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <cstdlib>
@@ -90,6 +91,51 @@ bool CursorsMayBePictures() {
     return pictures;
 }
 
+// What the icon paints in its ink alone, its fills left out.
+QImage RenderIconInk(std::string_view path, QSize size, COLORREF ink) {
+    using Key = std::tuple<std::string, int, int, COLORREF>;
+    return Cached<Key, QImage>({std::string(path), size.width(), size.height(), ink}, [&] {
+        QString svg = QString::fromUtf8(SvgText(path));
+        if (svg.isEmpty() || size.isEmpty()) return QImage();
+        svg.replace(QRegularExpression(R"(fill="(#|url)[^"]*")"), R"(fill="none")");
+        svg.replace("currentColor", ToQColor(ink).name());
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QSvgRenderer(svg.toUtf8()).render(&painter);
+        painter.end();
+        return image;
+    });
+}
+
+// A screen of two colours shows the nearer of black and white, so that a thin slanting line, which covers no
+// pixel more than half, would come out white there, and a gray fill as white or black, like the fills of the
+// white or the black eyedropper. Instead, every pixel that the ink covers a quarter or more takes the ink
+// whole, and a fill of a middle gray shows as every other pixel of ink.
+QImage InkedForTwoColors(std::string_view path, const QImage& rendered, COLORREF ink) {
+    constexpr int kFaintestInk = 64;  // of coverage
+    constexpr int kDarkestGray = 64;  // of gray levels, over white as the face is on such a screen
+    constexpr int kLightestBlack = 196;
+    constexpr int kLightestGray = 224;
+    const QImage lines = RenderIconInk(path, rendered.size(), ink);
+    QImage inked = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb solid = ToQColor(ink).rgb();
+    for (int y = 0; y < inked.height(); ++y) {
+        QRgb* const row = reinterpret_cast<QRgb*>(inked.scanLine(y));
+        for (int x = 0; x < inked.width(); ++x) {
+            const QRgb pixel = row[x];
+            const int level = qGray(qRed(pixel), qGreen(pixel), qBlue(pixel)) + 255 - qAlpha(pixel);
+            // Ink that a later fill covers stays hidden.
+            const bool lined = qAlpha(lines.pixel(x, y)) >= kFaintestInk && level < kLightestGray;
+            if (lined || (qAlpha(pixel) != 0 && level <= kDarkestGray))
+                row[x] = solid;
+            else if (qAlpha(pixel) >= 128 && level <= kLightestBlack)
+                row[x] = (x + y) % 2 != 0 ? solid : qRgb(255, 255, 255);
+        }
+    }
+    return inked;
+}
+
 }  // namespace
 
 QCursor CursorOfBitmaps(const QImage& rendered, QPoint hot) {
@@ -136,9 +182,11 @@ void DrawIcon(HDC dc, std::string_view path, const RECT& rect, COLORREF ink, dou
     const RECT place = dc->ToDevice(rect);
     const QImage* pixels = dc->Pixels();
     const QImage under = pixels ? pixels->copy(ToQRect(place)) : QImage();
+    const QImage rendered = RenderIcon(path, ToQRect(rect).size(), ink);
     PaintOn(dc, rect, [&](QPainter& painter) {
         painter.setOpacity(opacity);
-        painter.drawImage(rect.left, rect.top, RenderIcon(path, ToQRect(rect).size(), ink));
+        painter.drawImage(rect.left, rect.top,
+                          dc->Depth() == 1 ? InkedForTwoColors(path, rendered, ink) : rendered);
     });
     if (!under.isNull()) dc->MarkIcon(dc->Drawable(place), place, path, ink, opacity, under);
 }
