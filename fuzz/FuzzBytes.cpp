@@ -126,9 +126,9 @@ void ReadBitmap(ByteSpan data) {
         (void)ConvertClipboardColors(image, ImageColors{.mode = mode});
 }
 
-// A BMP or PNG file that another program offers on the clipboard, taken as a paste takes it; a file of
-// another kind is left to its reader's own tests. One that claims more than a few million pixels is left out
-// too: its blank rows would only take the fuzzer's memory.
+// A BMP or PNG file, or an icon or a cursor, that another program offers on the clipboard, taken as a paste
+// takes it; a file of another kind is left to its reader's own tests. One that claims more than a few million
+// pixels is left out too: its blank rows would only take the fuzzer's memory.
 void ReadPictureFile(ByteSpan data) {
     const auto at = [&](size_t offset, int size, bool bigEndian) {
         uint32_t value = 0;
@@ -143,6 +143,13 @@ void ReadPictureFile(ByteSpan data) {
         const bool core = at(14, 4, false) == 12;
         columns = core ? at(18, 2, false) : int32_t(at(18, 4, false));
         rows = core ? at(20, 2, false) : int32_t(at(22, 4, false));
+    } else if (data.size() >= 22 && at(0, 2, false) == 0 && (at(2, 2, false) == 1 || at(2, 2, false) == 2)) {
+        // The first picture is the one read: a PNG file of its own, or a bitmap of at most 256 a side.
+        const size_t first = at(18, 4, false);
+        if (first < data.size() && at(first, 4, true) == 0x89504e47)
+            columns = at(first + 16, 4, true), rows = at(first + 20, 4, true);
+        else
+            columns = data[6] ? data[6] : 256, rows = data[7] ? data[7] : 256;
     } else {
         return;
     }
