@@ -1,4 +1,6 @@
 // The painting tools as the user meets them: through the palettes, the dialogs and the menus.
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "scenarios/NoiseTIFF.h"
